@@ -1,0 +1,51 @@
+# Shared build helpers. Each layer folder is one library whose sources are found by pattern, so
+# adding a class means adding its files, not editing a list.
+
+# Compiler warnings of JUCE's recommended set, for our own targets.
+add_library (corvane_warnings INTERFACE)
+target_link_libraries (corvane_warnings INTERFACE juce::juce_recommended_warning_flags)
+
+# corvane_layer (NAME <target> SOURCES <glob patterns...> LINKS <targets...>)
+# A static library of the matching sources, or an interface library while the layer is empty.
+function (corvane_layer)
+    cmake_parse_arguments (ARG "" "NAME" "SOURCES;LINKS" ${ARGN})
+    file (GLOB sources CONFIGURE_DEPENDS ${ARG_SOURCES})
+    list (FILTER sources EXCLUDE REGEX "Test\\.cpp$")
+    if (sources)
+        add_library (${ARG_NAME} STATIC ${sources})
+        target_include_directories (${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries (${ARG_NAME} PUBLIC ${ARG_LINKS} PRIVATE corvane_warnings)
+    else ()
+        add_library (${ARG_NAME} INTERFACE)
+        target_include_directories (${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries (${ARG_NAME} INTERFACE ${ARG_LINKS})
+    endif ()
+endfunction ()
+
+# corvane_tests (DIR <folder> LINKS <targets...>)
+# One GoogleTest executable per *Test.cpp in the folder, registered with CTest.
+function (corvane_tests)
+    cmake_parse_arguments (ARG "" "DIR" "LINKS" ${ARGN})
+    file (GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*Test.cpp)
+    foreach (test_source ${tests})
+        get_filename_component (test_name ${test_source} NAME_WE)
+        add_executable (${test_name} ${test_source})
+        target_link_libraries (${test_name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main corvane_warnings)
+        target_include_directories (${test_name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+        gtest_discover_tests (${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                              WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    endforeach ()
+endfunction ()
+
+# corvane_benchmarks (DIR <folder> LINKS <targets...>)
+# One Google Benchmark executable per .cpp in the folder; built, never run by CI.
+function (corvane_benchmarks)
+    cmake_parse_arguments (ARG "" "DIR" "LINKS" ${ARGN})
+    file (GLOB benches CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+    foreach (bench_source ${benches})
+        get_filename_component (bench_name ${bench_source} NAME_WE)
+        add_executable (${bench_name} ${bench_source})
+        target_link_libraries (${bench_name} PRIVATE ${ARG_LINKS} benchmark::benchmark_main corvane_warnings)
+        target_include_directories (${bench_name} PRIVATE ${PROJECT_SOURCE_DIR})
+    endforeach ()
+endfunction ()

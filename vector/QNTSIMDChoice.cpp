@@ -1,0 +1,101 @@
+#include "QNTSIMDChoice.h"
+
+#include "QNTCPUDetect.h"
+#include "avx/QNTAVX.h"
+#include "sse41/QNTSSE41.h"
+
+#include <cstdint>
+#include <immintrin.h>
+#include <stdexcept>
+
+namespace
+{
+// The one table from (level, FMA3) to implementation. The FMA and AVX-512 classes are not built
+// yet, so the levels that would take them fall back to AVX, which every such processor runs.
+QNTSIMD* makeFor (int level, bool fma)
+{
+    (void) fma;
+    if (level >= 7)
+        return new QNTAVX();
+    if (level >= 5)
+        return new QNTSSE41();
+    return nullptr;
+}
+
+// A throw out of a static initialiser would abort the host while it scans plug-ins, so a missing
+// instruction set leaves the holder empty and is reported when an instance is created.
+std::unique_ptr<QNTSIMD> chooseAtLoad() noexcept
+{
+    try
+    {
+        return ChooseSIMD();
+    }
+    catch (...)
+    {
+        return {};
+    }
+}
+} // namespace
+
+std::unique_ptr<QNTSIMD> vQNT_simd = chooseAtLoad();
+
+std::unique_ptr<QNTSIMD> ChooseSIMD()
+{
+    std::unique_ptr<QNTSIMD> chosen (makeFor (QNTCPUDetect::instrset_detect(), QNTCPUDetect::hasFMA3()));
+    if (chosen == nullptr)
+        throw std::runtime_error ("ChooseSIMD: this processor lacks SSE4.1, which Corvane Limiter requires");
+    return chosen;
+}
+
+QNTSIMD* GetSIMDFor (int level, bool fma) { return makeFor (level, fma); }
+
+bool vQNT_vSSETestInit (int level, bool fma)
+{
+    if (QNTCPUDetect::instrset_detect() < level)
+        return false;
+    if (fma && ! QNTCPUDetect::hasFMA3())
+        return false;
+    // An empty holder must never be reported as success: the caller would crash on its next call.
+    if (level < 5)
+        return false;
+    vQNT_simd.reset (makeFor (level, fma));
+    return true;
+}
+
+bool vQNT_wrapperReset() { return vQNT_vSSETestInit (QNTCPUDetect::instrset_detect(), QNTCPUDetect::hasFMA3()); }
+
+void vQNT_vInit() {}
+
+void vQNT_requireSIMD()
+{
+    if (vQNT_simd == nullptr)
+        throw std::runtime_error ("vQNT_requireSIMD: no vector implementation for this processor (SSE4.1 or later is required)");
+}
+
+int vQNT_alignment() { return vQNT_simd->getAlignment(); }
+
+bool vQNT_isAligned (const void* p)
+{
+    const auto low = static_cast<std::uint32_t> (reinterpret_cast<std::uintptr_t> (p));
+    return (low & static_cast<std::uint32_t> (vQNT_alignment() - 1)) == 0;
+}
+
+unsigned int vQNT_getNumParallel (const float* p)
+{
+    unsigned int n = vQNT_simd->getNumParallel (p);
+    if (n == 0)
+        n = 1;
+    return n >= 17 ? n : 16;
+}
+
+unsigned int vQNT_getNumParallel (const double* p)
+{
+    unsigned int n = vQNT_simd->getNumParallel (p);
+    if (n == 0)
+        n = 1;
+    return n >= 9 ? n : 8;
+}
+
+void vQNT_pause() { _mm_pause(); }
+
+void vQNT_setDAZFTZ (bool on) { vQNT_simd->setDAZFTZ (on); }
