@@ -1,9 +1,28 @@
-// Placeholder until the element-wise extremes kernels land: any call aborts.
+#include "AVXLanes.h"
 #include "QNTAVX.h"
 
-#include <cstdlib>
+namespace qnt_avx
+{
+#include "../kernels/ElementwiseShape.inl"
+#include "../kernels/ExtremesKernels.inl"
+} // namespace qnt_avx
 
-void QNTAVX::vMax (float const*, float const*, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vMax (double const*, double const*, double*, unsigned int) const { std::abort(); }
-void QNTAVX::vMaxMag (float const*, float const*, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vMaxMag (double const*, double const*, double*, unsigned int) const { std::abort(); }
+void QNTAVX::vMax (float const* a, float const* b, float* out, unsigned int count) const
+{
+    qnt_avx::vMaxKernel (a, b, out, count);
+}
+
+void QNTAVX::vMax (double const* a, double const* b, double* out, unsigned int count) const
+{
+    qnt_avx::vMaxKernel (a, b, out, count);
+}
+
+void QNTAVX::vMaxMag (float const* a, float const* b, float* out, unsigned int count) const
+{
+    qnt_avx::vMaxMagKernel (a, b, out, count);
+}
+
+void QNTAVX::vMaxMag (double const* a, double const* b, double* out, unsigned int count) const
+{
+    qnt_avx::vMaxMagKernel (a, b, out, count);
+}

@@ -1,9 +1,28 @@
-// Placeholder until the element-wise extremes kernels land: any call aborts.
 #include "QNTSSE41.h"
+#include "SSE41Lanes.h"
 
-#include <cstdlib>
+namespace qnt_sse41
+{
+#include "../kernels/ElementwiseShape.inl"
+#include "../kernels/ExtremesKernels.inl"
+} // namespace qnt_sse41
 
-void QNTSSE41::vMax (float const*, float const*, float*, unsigned int) const { std::abort(); }
-void QNTSSE41::vMax (double const*, double const*, double*, unsigned int) const { std::abort(); }
-void QNTSSE41::vMaxMag (float const*, float const*, float*, unsigned int) const { std::abort(); }
-void QNTSSE41::vMaxMag (double const*, double const*, double*, unsigned int) const { std::abort(); }
+void QNTSSE41::vMax (float const* a, float const* b, float* out, unsigned int count) const
+{
+    qnt_sse41::vMaxKernel (a, b, out, count);
+}
+
+void QNTSSE41::vMax (double const* a, double const* b, double* out, unsigned int count) const
+{
+    qnt_sse41::vMaxKernel (a, b, out, count);
+}
+
+void QNTSSE41::vMaxMag (float const* a, float const* b, float* out, unsigned int count) const
+{
+    qnt_sse41::vMaxMagKernel (a, b, out, count);
+}
+
+void QNTSSE41::vMaxMag (double const* a, double const* b, double* out, unsigned int count) const
+{
+    qnt_sse41::vMaxMagKernel (a, b, out, count);
+}
