@@ -1,0 +1,428 @@
+#include "platform/accelerate/vDSPFFT.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
+
+// A decimation-in-time radix-2 FFT on split arrays, in place: one bit-reversal permutation, a first
+// pass doing the spans 1 and 2 together, then the remaining spans two at a time (one span alone
+// when their number is odd), so each pass reads and writes the data once for two radix-2 stages.
+// The inverse runs the forward code with the real and imaginary arrays exchanged, which conjugates
+// input and output and so flips the sign of the exponent.
+
+namespace
+{
+/** The tables of one set-up. twiddleRe/Im[h - 1 + j] = e^(-i pi j / h) for every span h = 1, 2, 4, ...
+    below 2^maxLog2n and j below h; the same entries serve every shorter length, and the span n/2
+    also holds the e^(-2 pi i k / n) that the real transforms need.
+*/
+template <typename T>
+struct FFTTables
+{
+    vDSP_Length maxLog2n = 0;
+    std::vector<T> twiddleRe;
+    std::vector<T> twiddleIm;
+    std::vector<std::uint32_t> bitReverse; // of 2^maxLog2n indices, reversed over maxLog2n bits
+};
+
+template <typename T>
+void buildTables (FFTTables<T>& tables, vDSP_Length log2n)
+{
+    const std::size_t n = std::size_t { 1 } << log2n;
+    tables.maxLog2n = log2n;
+    tables.twiddleRe.resize (n > 1 ? n - 1 : 0);
+    tables.twiddleIm.resize (tables.twiddleRe.size());
+    const double pi = 3.14159265358979323846;
+    for (std::size_t h = 1; h < n; h *= 2)
+    {
+        for (std::size_t j = 0; j < h; ++j)
+        {
+            // Quarter turns exactly, so the Nyquist and quarter-rate bins carry no rounding residue.
+            double c = 0.0;
+            double s = 0.0;
+            if (j == 0)
+                c = 1.0;
+            else if (2 * j == h)
+                s = 1.0;
+            else
+            {
+                const double angle = pi * static_cast<double> (j) / static_cast<double> (h);
+                c = std::cos (angle);
+                s = std::sin (angle);
+            }
+            tables.twiddleRe[h - 1 + j] = static_cast<T> (c);
+            tables.twiddleIm[h - 1 + j] = static_cast<T> (-s);
+        }
+    }
+    tables.bitReverse.resize (n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        std::uint32_t r = 0;
+        for (vDSP_Length b = 0; b < log2n; ++b)
+            if ((i >> b) & 1u)
+                r |= std::uint32_t { 1 } << (log2n - 1 - b);
+        tables.bitReverse[i] = r;
+    }
+}
+
+template <typename T>
+void bitReversePermute (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
+{
+    const std::size_t n = std::size_t { 1 } << log2n;
+    const auto shift = tables.maxLog2n - log2n;
+    const std::uint32_t* rev = tables.bitReverse.data();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const std::size_t j = rev[i] >> shift;
+        if (i < j)
+        {
+            std::swap (re[i], re[j]);
+            std::swap (im[i], im[j]);
+        }
+    }
+}
+
+/** The spans 1 and 2 on groups of four, whose twiddles are 1 and -i. */
+template <typename T>
+void firstPass (T* re, T* im, std::size_t n)
+{
+    if (n == 2)
+    {
+        const T r0 = re[0], i0 = im[0], r1 = re[1], i1 = im[1];
+        re[0] = r0 + r1;
+        im[0] = i0 + i1;
+        re[1] = r0 - r1;
+        im[1] = i0 - i1;
+        return;
+    }
+    for (std::size_t k = 0; k < n; k += 4)
+    {
+        const T ar = re[k] + re[k + 1], ai = im[k] + im[k + 1];
+        const T br = re[k] - re[k + 1], bi = im[k] - im[k + 1];
+        const T cr = re[k + 2] + re[k + 3], ci = im[k + 2] + im[k + 3];
+        const T dr = re[k + 2] - re[k + 3], di = im[k + 2] - im[k + 3];
+        re[k] = ar + cr;
+        im[k] = ai + ci;
+        re[k + 2] = ar - cr;
+        im[k + 2] = ai - ci;
+        // d times -i is (di, -dr).
+        re[k + 1] = br + di;
+        im[k + 1] = bi - dr;
+        re[k + 3] = br - di;
+        im[k + 3] = bi + dr;
+    }
+}
+
+/** One radix-2 stage of span h. */
+template <typename T>
+void spanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
+{
+    const T* __restrict wr = tables.twiddleRe.data() + (h - 1);
+    const T* __restrict wi = tables.twiddleIm.data() + (h - 1);
+    for (std::size_t k = 0; k < n; k += 2 * h)
+    {
+        T* __restrict ar = re + k;
+        T* __restrict ai = im + k;
+        T* __restrict br = re + k + h;
+        T* __restrict bi = im + k + h;
+        for (std::size_t j = 0; j < h; ++j)
+        {
+            const T tr = wr[j] * br[j] - wi[j] * bi[j];
+            const T ti = wr[j] * bi[j] + wi[j] * br[j];
+            br[j] = ar[j] - tr;
+            bi[j] = ai[j] - ti;
+            ar[j] = ar[j] + tr;
+            ai[j] = ai[j] + ti;
+        }
+    }
+}
+
+/** The stages of spans h and 2h in one pass over blocks of 4h. */
+template <typename T>
+void doubleSpanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
+{
+    const T* __restrict w1r = tables.twiddleRe.data() + (h - 1);
+    const T* __restrict w1i = tables.twiddleIm.data() + (h - 1);
+    const T* __restrict w2r = tables.twiddleRe.data() + (2 * h - 1);
+    const T* __restrict w2i = tables.twiddleIm.data() + (2 * h - 1);
+    for (std::size_t k = 0; k < n; k += 4 * h)
+    {
+        T* __restrict ar = re + k;
+        T* __restrict ai = im + k;
+        T* __restrict br = re + k + h;
+        T* __restrict bi = im + k + h;
+        T* __restrict cr = re + k + 2 * h;
+        T* __restrict ci = im + k + 2 * h;
+        T* __restrict dr = re + k + 3 * h;
+        T* __restrict di = im + k + 3 * h;
+        for (std::size_t j = 0; j < h; ++j)
+        {
+            // Span h: (a, b) and (c, d) with the twiddle w1.
+            const T tbr = w1r[j] * br[j] - w1i[j] * bi[j];
+            const T tbi = w1r[j] * bi[j] + w1i[j] * br[j];
+            const T tdr = w1r[j] * dr[j] - w1i[j] * di[j];
+            const T tdi = w1r[j] * di[j] + w1i[j] * dr[j];
+            const T a1r = ar[j] + tbr, a1i = ai[j] + tbi;
+            const T b1r = ar[j] - tbr, b1i = ai[j] - tbi;
+            const T c1r = cr[j] + tdr, c1i = ci[j] + tdi;
+            const T d1r = cr[j] - tdr, d1i = ci[j] - tdi;
+
+            // Span 2h: (a1, c1) with w2, (b1, d1) with w2 times -i.
+            const T tcr = w2r[j] * c1r - w2i[j] * c1i;
+            const T tci = w2r[j] * c1i + w2i[j] * c1r;
+            const T ter = w2r[j] * d1r - w2i[j] * d1i;
+            const T tei = w2r[j] * d1i + w2i[j] * d1r;
+            ar[j] = a1r + tcr;
+            ai[j] = a1i + tci;
+            cr[j] = a1r - tcr;
+            ci[j] = a1i - tci;
+            // (ter, tei) times -i is (tei, -ter).
+            br[j] = b1r + tei;
+            bi[j] = b1i - ter;
+            dr[j] = b1r - tei;
+            di[j] = b1i + ter;
+        }
+    }
+}
+
+/** Forward complex transform of 2^log2n elements in place. */
+template <typename T>
+void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
+{
+    if (log2n == 0)
+        return;
+    const std::size_t n = std::size_t { 1 } << log2n;
+    bitReversePermute (tables, re, im, log2n);
+    firstPass (re, im, n);
+    std::size_t h = 4;
+    if (log2n >= 3 && (log2n - 2) % 2 == 1)
+    {
+        spanPass (tables, re, im, n, h);
+        h *= 2;
+    }
+    for (; h < n; h *= 4)
+        doubleSpanPass (tables, re, im, n, h);
+}
+
+template <typename T>
+void complexInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n, vDSPFFTDirection direction)
+{
+    if (direction == vDSP_FFT_INVERSE)
+        forwardInPlace (tables, im, re, log2n);
+    else
+        forwardInPlace (tables, re, im, log2n);
+}
+
+/** Packed signal z, already transformed in place to Z (n/2 elements), into packed 2X. */
+template <typename T>
+void realForwardPost (const FFTTables<T>& tables, T* re, T* im, std::size_t half)
+{
+    const T r0 = re[0];
+    const T i0 = im[0];
+    re[0] = (r0 + i0) + (r0 + i0);
+    im[0] = (r0 - i0) + (r0 - i0);
+    if (half < 2)
+        return;
+    // e^(-2 pi i k / n) for the length n = 2 half is the span-half table.
+    const T* wr = tables.twiddleRe.data() + (half - 1);
+    const T* wi = tables.twiddleIm.data() + (half - 1);
+    for (std::size_t k = 1; k < half / 2; ++k)
+    {
+        const std::size_t m = half - k;
+        // A = Z[k], B = conj (Z[m]); E = A + B, O = A - B, P = W^k O.
+        const T er = re[k] + re[m], ei = im[k] - im[m];
+        const T orr = re[k] - re[m], oi = im[k] + im[m];
+        const T pr = wr[k] * orr - wi[k] * oi;
+        const T pi = wr[k] * oi + wi[k] * orr;
+        // 2X[k] = E - iP, 2X[m] = conj (E) - i conj (P).
+        re[k] = er + pi;
+        im[k] = ei - pr;
+        re[m] = er - pi;
+        im[m] = -ei - pr;
+    }
+    const std::size_t q = half / 2;
+    re[q] = re[q] + re[q];
+    im[q] = -(im[q] + im[q]);
+}
+
+/** Packed Hermitian spectrum Y from (yr, yi) into the Z whose inverse transform is S in signal
+    order, written to (re, im). The arrays may be the same: each pair is read before it is written.
+*/
+template <typename T>
+void realInversePre (const FFTTables<T>& tables, const T* yr, const T* yi, T* re, T* im, std::size_t half)
+{
+    const T y0 = yr[0];
+    const T yn = yi[0];
+    re[0] = y0 + yn;
+    im[0] = y0 - yn;
+    if (half < 2)
+        return;
+    const T* wr = tables.twiddleRe.data() + (half - 1);
+    const T* wi = tables.twiddleIm.data() + (half - 1);
+    for (std::size_t k = 1; k < half / 2; ++k)
+    {
+        const std::size_t m = half - k;
+        // A = Y[k], B = conj (Y[m]); E = A + B, O = A - B, Q = conj (W^k) O.
+        const T er = yr[k] + yr[m], ei = yi[k] - yi[m];
+        const T orr = yr[k] - yr[m], oi = yi[k] + yi[m];
+        const T qr = wr[k] * orr + wi[k] * oi;
+        const T qi = wr[k] * oi - wi[k] * orr;
+        // Z[k] = E + iQ, Z[m] = conj (E) + i conj (Q).
+        re[k] = er - qi;
+        im[k] = ei + qr;
+        re[m] = er + qi;
+        im[m] = qr - ei;
+    }
+    const std::size_t q = half / 2;
+    const T r = yr[q];
+    const T i = yi[q];
+    re[q] = r + r;
+    im[q] = -(i + i);
+}
+
+template <typename T>
+void realTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
+                    vDSPFFTDirection direction)
+{
+    if (log2n == 0)
+        return; // a single real value has no pairs to move
+    const std::size_t half = std::size_t { 1 } << (log2n - 1);
+    if (direction == vDSP_FFT_INVERSE)
+    {
+        realInversePre (tables, ar, ai, cr, ci, half);
+        complexInPlace (tables, cr, ci, log2n - 1, vDSP_FFT_INVERSE);
+        return;
+    }
+    if (cr != ar)
+        for (std::size_t k = 0; k < half; ++k)
+        {
+            cr[k] = ar[k];
+            ci[k] = ai[k];
+        }
+    complexInPlace (tables, cr, ci, log2n - 1, vDSP_FFT_FORWARD);
+    realForwardPost (tables, cr, ci, half);
+}
+
+template <typename T>
+void complexTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
+                       vDSPFFTDirection direction)
+{
+    const std::size_t n = std::size_t { 1 } << log2n;
+    if (cr != ar)
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            cr[k] = ar[k];
+            ci[k] = ai[k];
+        }
+    complexInPlace (tables, cr, ci, log2n, direction);
+}
+
+template <typename Setup, typename Data>
+Setup createSetup (vDSP_Length log2n, vDSPFFTRadix radix)
+{
+    if (radix != vDSP_FFT_RADIX2 || log2n > vDSP_FFT_MAX_LOG2N)
+        return nullptr;
+    try
+    {
+        auto* setup = new Data();
+        try
+        {
+            buildTables (*setup, log2n);
+        }
+        catch (...)
+        {
+            delete setup;
+            throw;
+        }
+        return setup;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
+struct vDSPFFTSetupData : FFTTables<float>
+{
+};
+
+struct vDSPFFTSetupDataD : FFTTables<double>
+{
+};
+
+vDSPFFTSetup vDSP_create_fftsetup (vDSP_Length log2n, vDSPFFTRadix radix)
+{
+    return createSetup<vDSPFFTSetup, vDSPFFTSetupData> (log2n, radix);
+}
+
+vDSPFFTSetupD vDSP_create_fftsetupD (vDSP_Length log2n, vDSPFFTRadix radix)
+{
+    return createSetup<vDSPFFTSetupD, vDSPFFTSetupDataD> (log2n, radix);
+}
+
+void vDSP_destroy_fftsetup (vDSPFFTSetup setup)
+{
+    delete setup;
+}
+
+void vDSP_destroy_fftsetupD (vDSPFFTSetupD setup)
+{
+    delete setup;
+}
+
+void vDSP_fft_zript (vDSPFFTSetup setup, const vDSPSplitComplex* C, vDSP_Stride strideC, const vDSPSplitComplex*,
+                     vDSP_Length log2n, vDSPFFTDirection direction)
+{
+    assert (strideC == 1 && log2n <= setup->maxLog2n);
+    (void) strideC;
+    realTransform<float> (*setup, C->realp, C->imagp, C->realp, C->imagp, log2n, direction);
+}
+
+void vDSP_fft_zriptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* C, vDSP_Stride strideC, const vDSPSplitComplexD*,
+                      vDSP_Length log2n, vDSPFFTDirection direction)
+{
+    assert (strideC == 1 && log2n <= setup->maxLog2n);
+    (void) strideC;
+    realTransform<double> (*setup, C->realp, C->imagp, C->realp, C->imagp, log2n, direction);
+}
+
+void vDSP_fft_zropt (vDSPFFTSetup setup, const vDSPSplitComplex* A, vDSP_Stride strideA, const vDSPSplitComplex* C,
+                     vDSP_Stride strideC, const vDSPSplitComplex*, vDSP_Length log2n, vDSPFFTDirection direction)
+{
+    assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
+    (void) strideA;
+    (void) strideC;
+    realTransform<float> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
+}
+
+void vDSP_fft_zroptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stride strideA,
+                      const vDSPSplitComplexD* C, vDSP_Stride strideC, const vDSPSplitComplexD*, vDSP_Length log2n,
+                      vDSPFFTDirection direction)
+{
+    assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
+    (void) strideA;
+    (void) strideC;
+    realTransform<double> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
+}
+
+void vDSP_fft_zopt (vDSPFFTSetup setup, const vDSPSplitComplex* A, vDSP_Stride strideA, const vDSPSplitComplex* C,
+                    vDSP_Stride strideC, const vDSPSplitComplex*, vDSP_Length log2n, vDSPFFTDirection direction)
+{
+    assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
+    (void) strideA;
+    (void) strideC;
+    complexTransform<float> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
+}
+
+void vDSP_fft_zoptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stride strideA, const vDSPSplitComplexD* C,
+                     vDSP_Stride strideC, const vDSPSplitComplexD*, vDSP_Length log2n, vDSPFFTDirection direction)
+{
+    assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
+    (void) strideA;
+    (void) strideC;
+    complexTransform<double> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
+}
