@@ -1,0 +1,241 @@
+// Clipping and thresholds: the four kernels on every implementation, and the front end's clips,
+// folds, wraps, thresholds and denormal flush.
+
+#include "VectorTestSupport.h"
+
+#include "vector/frontend/vQNT_Clipping.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace
+{
+using namespace corvane_test;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// Exact match, signed zeros included; a NaN matches any NaN (which NaN a subtraction of infinities
+// gives is the processor's affair).
+template <typename T> bool matches (T actual, double expected)
+{
+    return std::isnan (expected) ? std::isnan (actual) : sameBits (actual, static_cast<T> (expected));
+}
+
+// Runs an element-wise kernel on every implementation, for counts around the lane and block sizes,
+// aligned and misaligned, with fresh outputs and in place on each input in turn. Each input array
+// repeats the case's values, so every value visits every position of the vector body and the tail;
+// the result must match the expected values bit for bit and nothing outside the arrays may change.
+template <typename T, typename Kernel>
+void expectElementwise (const std::vector<std::vector<double>>& inputs, const std::vector<double>& expected,
+                        unsigned int blockVectors, Kernel kernel)
+{
+    for (const auto& impl : runnableImplementations())
+    {
+        const auto simd = makeImplementation (impl);
+        const unsigned int lanes = sizeof (T) == 4 ? impl.floatLanes : impl.doubleLanes;
+        for (unsigned int count : interestingCounts (lanes, lanes * blockVectors))
+            for (unsigned int offset : {0u, 1u})
+                for (int inPlace = -1; inPlace < static_cast<int> (inputs.size()); ++inPlace)
+                {
+                    SCOPED_TRACE (impl.name + " count " + std::to_string (count) + " offset " +
+                                  std::to_string (offset) + " in place on " + std::to_string (inPlace));
+                    std::vector<GuardedArray<T>> arrays;
+                    for (std::size_t k = 0; k <= inputs.size(); ++k)
+                        arrays.emplace_back (count, offset);
+                    for (std::size_t k = 0; k < inputs.size(); ++k)
+                        for (unsigned int i = 0; i < count; ++i)
+                            arrays[k][i] = static_cast<T> (inputs[k][i % inputs[k].size()]);
+                    std::vector<const T*> in;
+                    for (std::size_t k = 0; k < inputs.size(); ++k)
+                        in.push_back (arrays[k].data());
+                    T* out = inPlace < 0 ? arrays.back().data() : arrays[static_cast<std::size_t> (inPlace)].data();
+                    kernel (*simd, in, out, count);
+                    for (unsigned int i = 0; i < count; ++i)
+                        ASSERT_TRUE (matches (out[i], expected[i % expected.size()]))
+                            << "element " << i << ": " << out[i] << ", expected " << expected[i % expected.size()];
+                    for (const auto& a : arrays)
+                        ASSERT_TRUE (a.canariesIntact());
+                }
+    }
+}
+
+// Pins the process-wide object to one implementation for the front-end tests, and restores the
+// processor's own choice afterwards.
+class HeldImplementation
+{
+public:
+    explicit HeldImplementation (const Implementation& impl) { EXPECT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma)); }
+    ~HeldImplementation() { vQNT_wrapperReset(); }
+};
+
+struct ScalarCase
+{
+    const char* name;
+    double p, q;
+    std::vector<double> in, expected;
+};
+
+template <typename T> void checkClippingKernels()
+{
+    const std::vector<ScalarCase> clip{
+        {"range [-1, 1]; a NaN gives low", -1, 1, {-1.5, 0.25, 7, nan, 1, -1}, {-1, 0.25, 1, -1, 1, -1}},
+        {"low above high gives high", 1, -1, {0, 5, -5, nan}, {-1, -1, -1, -1}},
+        {"an element equal to a bound becomes the bound", 0.0, 1, {-0.0, 0.5}, {0.0, 0.5}},
+        {"NaN low gives high", nan, 1, {0.5, -3}, {1, 1}},
+        {"NaN high gives NaN", -1, nan, {0.5, -3}, {nan, nan}},
+    };
+    for (const auto& c : clip)
+    {
+        SCOPED_TRACE (c.name);
+        const auto low = static_cast<T> (c.p), high = static_cast<T> (c.q);
+        expectElementwise<T> ({c.in}, c.expected, 4,
+                              [=] (const QNTSIMD& s, auto in, T* out, unsigned int n)
+                              { s.vClip (in[0], low, high, out, n); });
+    }
+
+    const std::vector<ScalarCase> threshold{
+        {"at or above passes, below and NaN take the threshold", 0.0, 0, {-1, -0.0, 3, nan}, {0, -0.0, 3, 0}},
+        {"positive threshold", 0.5, 0, {0.25, 0.5, 0.75}, {0.5, 0.5, 0.75}},
+    };
+    for (const auto& c : threshold)
+    {
+        SCOPED_TRACE (c.name);
+        const auto t = static_cast<T> (c.p);
+        expectElementwise<T> ({c.in}, c.expected, 1,
+                              [=] (const QNTSIMD& s, auto in, T* out, unsigned int n)
+                              { s.vThreshold (in[0], t, out, n); });
+    }
+
+    const std::vector<ScalarCase> signedConst{
+        {"threshold 0, constant 2", 0, 2, {0, 0.5, -0.5, nan, -0.0}, {2, 2, -2, -2, 2}},
+        {"negative constant flips too", 1, -3, {1, 0}, {-3, 3}},
+    };
+    for (const auto& c : signedConst)
+    {
+        SCOPED_TRACE (c.name);
+        const auto t = static_cast<T> (c.p), k = static_cast<T> (c.q);
+        expectElementwise<T> ({c.in}, c.expected, 4,
+                              [=] (const QNTSIMD& s, auto in, T* out, unsigned int n)
+                              { s.vThreshSignedConst (in[0], t, k, out, n); });
+    }
+
+    const std::vector<ScalarCase> signedThreshold{
+        {"magnitude floor keeps the sign bit",
+         0.5,
+         0,
+         {0.2, -0.2, -3, 0.0, -0.0, -nan, nan, 0.5},
+         {0.5, -0.5, -3, 0.5, -0.5, -0.5, 0.5, 0.5}},
+    };
+    for (const auto& c : signedThreshold)
+    {
+        SCOPED_TRACE (c.name);
+        const auto t = static_cast<T> (c.p);
+        expectElementwise<T> ({c.in}, c.expected, 1,
+                              [=] (const QNTSIMD& s, auto in, T* out, unsigned int n)
+                              { s.vSignedThreshold (in[0], t, out, n); });
+    }
+}
+
+TEST (ClippingKernels, Float) { checkClippingKernels<float>(); }
+TEST (ClippingKernels, Double) { checkClippingKernels<double>(); }
+
+template <typename T> class ClippingFrontEnd : public ::testing::Test
+{
+};
+
+using ElementTypes = ::testing::Types<float, double>;
+TYPED_TEST_SUITE (ClippingFrontEnd, ElementTypes);
+
+// Each case repeats its values over more than one stretch of the in-place path, and runs with two
+// arrays and in place, on every implementation held by the front end.
+TYPED_TEST (ClippingFrontEnd, ComposedAndForwardedFunctions)
+{
+    using T = TypeParam;
+    using Run = std::function<void (const T*, T*, unsigned int)>;
+    struct Case
+    {
+        const char* name;
+        Run run;
+        std::vector<double> in, expected;
+    };
+    const std::vector<Case> cases{
+        {"clip to [-1, 1]",
+         [] (const T* s, T* d, unsigned int n) { vQNT_vClip (s, d, n); },
+         {-1.5, 0.25, 7, -1},
+         {-1, 0.25, 1, -1}},
+        {"clip to a range",
+         [] (const T* s, T* d, unsigned int n) { vQNT_vClip (s, T (-0.5), T (2), d, n); },
+         {-1.5, 0.25, 7},
+         {-0.5, 0.25, 2}},
+        {"mirror",
+         [] (const T* s, T* d, unsigned int n) { vQNT_vClipMirror (s, d, n); },
+         {1.5, -2.5, 1, 2, 2.5, 3, -1.5, -2, 0.3, -1},
+         {0.5, -0.5, 1, 0.0, 0.5, 1, -0.5, -0.0, 0.3, -1}},
+        {"wrap by truncation",
+         [] (const T* s, T* d, unsigned int n) { vQNT_vClipWrapI (s, d, n); },
+         {1.5, -1.5, 2, 0.25},
+         {0.5, -0.5, 0, 0.25}},
+        {"wrap with period 2; odd integers follow ties to even",
+         [] (const T* s, T* d, unsigned int n) { vQNT_vClipWrapII (s, d, n); },
+         {0.75, 1.5, 2.5, -1.5, 4, 0.25, 1, 3, -1, -3},
+         {0.75, -0.5, 0.5, 0.5, 0, 0.25, 1, -1, -1, 1}},
+        {"threshold with zero fill",
+         [] (const T* s, T* d, unsigned int n) { vQNT_vThreshold (s, T (0.5), d, n, true); },
+         {0.25, 0.75, 0.5},
+         {0, 0.75, 0.5}},
+        {"threshold without zero fill",
+         [] (const T* s, T* d, unsigned int n) { vQNT_vThreshold (s, T (0.5), d, n, false); },
+         {0.25, 0.75, 0.5},
+         {0.5, 0.75, 0.5}},
+        {"signed constant",
+         [] (const T* s, T* d, unsigned int n) { vQNT_vThreshSignedConst (s, T (0), T (2), d, n); },
+         {0, 0.5, -0.5},
+         {2, 2, -2}},
+        {"signed threshold",
+         [] (const T* s, T* d, unsigned int n) { vQNT_vSignedThreshold (s, T (0.5), d, n); },
+         {0.2, -0.2, -3, -0.0},
+         {0.5, -0.5, -3, -0.5}},
+    };
+    for (const auto& impl : runnableImplementations())
+    {
+        HeldImplementation held (impl);
+        for (const auto& c : cases)
+            for (unsigned int count : {0u, static_cast<unsigned int> (c.in.size()), 601u})
+                for (bool inPlace : {false, true})
+                {
+                    SCOPED_TRACE (impl.name + " " + c.name + " count " + std::to_string (count) +
+                                  (inPlace ? " in place" : ""));
+                    GuardedArray<T> source (count, 1), destination (count, 3);
+                    for (unsigned int i = 0; i < count; ++i)
+                        source[i] = static_cast<T> (c.in[i % c.in.size()]);
+                    T* out = inPlace ? source.data() : destination.data();
+                    c.run (source.data(), out, count);
+                    for (unsigned int i = 0; i < count; ++i)
+                        ASSERT_TRUE (matches (out[i], c.expected[i % c.expected.size()]))
+                            << "element " << i << ": " << out[i];
+                    if (!inPlace)
+                    {
+                        for (unsigned int i = 0; i < count; ++i)
+                            ASSERT_TRUE (matches (source[i], c.in[i % c.in.size()])) << "source changed at " << i;
+                    }
+                    ASSERT_TRUE (source.canariesIntact() && destination.canariesIntact());
+                }
+    }
+}
+
+TYPED_TEST (ClippingFrontEnd, UndenormalizeFlushesZerosAndSubnormalsToPositiveZero)
+{
+    using T = TypeParam;
+    using Limits = std::numeric_limits<T>;
+    const T smallest = Limits::min();
+    const std::vector<T> in{-T (0),    smallest / 2,        -Limits::denorm_min(), smallest,
+                            -smallest, -Limits::infinity(), Limits::quiet_NaN(),   T (1.5)};
+    const std::vector<T> expected{0, 0, 0, smallest, -smallest, -Limits::infinity(), Limits::quiet_NaN(), T (1.5)};
+    std::vector<T> out (in.size());
+    vQNT_vUndenormalize (in.data(), out.data(), static_cast<unsigned int> (in.size()));
+    for (std::size_t i = 0; i < in.size(); ++i)
+        EXPECT_TRUE (sameBits (out[i], expected[i])) << i;
+}
+} // namespace
