@@ -1,0 +1,254 @@
+#include "VectorTestSupport.h"
+
+#include "vector/frontend/vQNT_Reductions.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace corvane_test;
+
+namespace
+{
+/** How an implementation must sum: lanes per vector, accumulators, and whether the tail is a
+    separate sum (sumSq, dot products) or is added onto the tree (mean).
+*/
+struct Order
+{
+    unsigned int lanes;
+    unsigned int accumulators;
+    bool separateTail;
+};
+
+/** The stated summation order, evaluated element by element on already rounded terms. */
+template <typename T> T orderedSum (const std::vector<T>& terms, Order order)
+{
+    const auto count = static_cast<unsigned int> (terms.size());
+    const unsigned int block = order.lanes * order.accumulators;
+    const unsigned int whole = count - count % block;
+
+    std::vector<T> lanes (order.lanes, T (0));
+    for (unsigned int l = 0; l < order.lanes; ++l)
+    {
+        std::vector<T> acc (order.accumulators, T (0));
+        for (unsigned int start = 0; start < whole; start += block)
+            for (unsigned int m = 0; m < order.accumulators; ++m)
+                acc[m] = acc[m] + terms[start + m * order.lanes + l];
+        T combined = acc[0];
+        for (unsigned int m = 1; m < order.accumulators; ++m)
+            combined = combined + acc[m];
+        lanes[l] = combined;
+    }
+    for (unsigned int width = order.lanes; width > 1; width /= 2)
+        for (unsigned int k = 0; k < width / 2; ++k)
+            lanes[k] = lanes[2 * k] + lanes[2 * k + 1];
+    T total = lanes[0];
+
+    if (!order.separateTail)
+    {
+        for (unsigned int i = whole; i < count; ++i)
+            total = total + terms[i];
+        return total;
+    }
+    if (whole == count)
+        return total;
+    T tail = T (0);
+    for (unsigned int i = whole; i < count; ++i)
+        tail = tail + terms[i];
+    return total + tail;
+}
+
+template <typename T> unsigned int lanesOf (const Implementation& impl)
+{
+    return sizeof (T) == sizeof (float) ? impl.floatLanes : impl.doubleLanes;
+}
+
+template <typename T> void checkExactCases (const QNTSIMD& simd)
+{
+    const T nan = std::numeric_limits<T>::quiet_NaN();
+    // Small integers: every summation order gives the same exact result.
+    const std::vector<T> a{1, 2, 3}, b{4, 5, 6}, c{5, 6}, b2{3, 4};
+    const std::vector<T> oneToFive{1, 2, 3, 4, 5}, alternating{1, -1, 1, -1}, threeFour{3, 4};
+    T out = nan, outB = nan;
+    simd.sumSq (threeFour.data(), &out, 2);
+    EXPECT_EQ (out, T (25));
+    simd.dotProduct (a.data(), b.data(), &out, 3);
+    EXPECT_EQ (out, T (32));
+    simd.dotProduct2 (a.data(), b2.data(), c.data(), &out, &outB, 2);
+    EXPECT_EQ (out, T (17));
+    EXPECT_EQ (outB, T (39));
+    simd.mean (oneToFive.data(), &out, 5);
+    EXPECT_EQ (out, T (3));
+    simd.meanSq (alternating.data(), &out, 4);
+    EXPECT_EQ (out, T (1));
+
+    // A count of 0: the means divide 0 by 0, the sums stay +0.
+    const T one = 1;
+    simd.mean (&one, &out, 0);
+    EXPECT_TRUE (std::isnan (out));
+    simd.meanSq (&one, &out, 0);
+    EXPECT_TRUE (std::isnan (out));
+    simd.sumSq (&one, &out, 0);
+    EXPECT_TRUE (sameBits (out, T (0)));
+    simd.dotProduct (&one, &one, &out, 0);
+    EXPECT_TRUE (sameBits (out, T (0)));
+    simd.dotProduct2 (&one, &one, &one, &out, &outB, 0);
+    EXPECT_TRUE (sameBits (out, T (0)));
+    EXPECT_TRUE (sameBits (outB, T (0)));
+
+    // NaN and opposite infinities propagate.
+    const std::vector<T> withNaN{1, nan, 2, 3, 4, 5, 6, 7, 8};
+    simd.sumSq (withNaN.data(), &out, 9);
+    EXPECT_TRUE (std::isnan (out));
+    const T inf = std::numeric_limits<T>::infinity();
+    const std::vector<T> infinities{inf, -inf};
+    simd.mean (infinities.data(), &out, 2);
+    EXPECT_TRUE (std::isnan (out));
+}
+
+template <typename T> void checkSummationOrder (const Implementation& impl)
+{
+    const auto simd = makeImplementation (impl);
+    const unsigned int lanes = lanesOf<T> (impl);
+    const unsigned int dotAccumulators = sizeof (T) == sizeof (float) ? 2 : 4;
+    std::mt19937 rng (1234);
+
+    for (unsigned int count : interestingCounts (lanes, lanes * 4))
+        for (unsigned int offset : {0u, 1u})
+        {
+            SCOPED_TRACE (testing::Message() << impl.name << " count " << count << " offset " << offset);
+            // Wide magnitudes so that any change of order shows in the float result.
+            GuardedArray<T> a (count, offset), b (count, offset), c (count, offset);
+            a.fillRandom (rng, -1000.0, 1000.0);
+            b.fillRandom (rng, -1.0, 1.0);
+            c.fillRandom (rng, -0.001, 0.001);
+
+            std::vector<T> values (a.data(), a.data() + count), squares, productsAB, productsAC, productsBC;
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                squares.push_back (a[i] * a[i]);
+                productsAB.push_back (a[i] * b[i]);
+                productsAC.push_back (a[i] * c[i]);
+                productsBC.push_back (b[i] * c[i]);
+            }
+
+            T out = 0, outB = 0;
+            simd->mean (a.data(), &out, count);
+            const T expectedMean = orderedSum (values, {lanes, 1, false}) / static_cast<T> (count);
+            EXPECT_TRUE (sameBits (out, expectedMean) || (std::isnan (out) && std::isnan (expectedMean)));
+
+            simd->sumSq (a.data(), &out, count);
+            EXPECT_TRUE (sameBits (out, orderedSum (squares, {lanes, 4, true})));
+
+            simd->meanSq (a.data(), &out, count);
+            const T expectedMeanSq = orderedSum (squares, {lanes, 4, true}) / static_cast<T> (count);
+            EXPECT_TRUE (sameBits (out, expectedMeanSq) || (std::isnan (out) && count == 0));
+
+            simd->dotProduct (a.data(), b.data(), &out, count);
+            EXPECT_TRUE (sameBits (out, orderedSum (productsAB, {lanes, dotAccumulators, true})));
+
+            simd->dotProduct2 (a.data(), b.data(), c.data(), &out, &outB, count);
+            EXPECT_TRUE (sameBits (out, orderedSum (productsAC, {lanes, dotAccumulators, true})));
+            EXPECT_TRUE (sameBits (outB, orderedSum (productsBC, {lanes, dotAccumulators, true})));
+
+            EXPECT_TRUE (a.canariesIntact() && b.canariesIntact() && c.canariesIntact());
+        }
+}
+
+TEST (ReductionsKernels, ExactCasesOnEveryImplementation)
+{
+    for (const auto& impl : runnableImplementations())
+    {
+        SCOPED_TRACE (impl.name);
+        const auto simd = makeImplementation (impl);
+        checkExactCases<float> (*simd);
+        checkExactCases<double> (*simd);
+    }
+}
+
+TEST (ReductionsKernels, FixedSummationOrderForEveryCountAndAlignment)
+{
+    for (const auto& impl : runnableImplementations())
+    {
+        checkSummationOrder<float> (impl);
+        checkSummationOrder<double> (impl);
+    }
+}
+
+TEST (ReductionsKernels, SeventeenFloatsSplitAtTheBlock)
+{
+    // Squares 2^24, 1, 1 (elements 0, 1, 5) and 1 (element 16). Near 2^24 a float steps by 2, so
+    // adding the ones one by one loses each of them, while adding them to each other first keeps them.
+    // SSE4.1: elements 1 and 5 meet in lane 1 (sum 2), the tree gives 2^24 + 2, the tail adds
+    // element 16: 2^24 + 3 rounds to 2^24 + 4. AVX: 17 is below its 32-element block, so all 17
+    // are summed one by one from 2^24 and every 1 is lost.
+    std::vector<float> values (17, 0.0f);
+    values[0] = 4096.0f;
+    values[1] = 1.0f;
+    values[5] = 1.0f;
+    values[16] = 1.0f;
+    for (const auto& impl : runnableImplementations())
+    {
+        SCOPED_TRACE (impl.name);
+        float out = 0;
+        makeImplementation (impl)->sumSq (values.data(), &out, 17);
+        EXPECT_EQ (out, impl.floatLanes == 4 ? 16777220.0f : 16777216.0f);
+    }
+}
+
+TEST (ReductionsFrontEnd, SumsAndScans)
+{
+    const std::vector<double> d{1, 2, 3, 4};
+    const std::vector<float> f{1, 2, 3, 4};
+    double outD = 0;
+    float outF = 0;
+    vQNT_sum (d.data(), &outD, 4);
+    EXPECT_EQ (outD, 10.0);
+    vQNT_sum (f.data(), &outF, 4);
+    EXPECT_EQ (outF, 10.0f);
+    vQNT_mean (d.data(), &outD, 4);
+    EXPECT_EQ (outD, 2.5);
+    vQNT_mean (f.data(), &outF, 4);
+    EXPECT_EQ (outF, 2.5f);
+    vQNT_rms (d.data(), &outD, 4);
+    EXPECT_DOUBLE_EQ (outD, std::sqrt (7.5));
+    vQNT_rms (f.data(), &outF, 4);
+    EXPECT_FLOAT_EQ (outF, std::sqrt (7.5f));
+    vQNT_sumSq (d.data(), &outD, 4);
+    EXPECT_EQ (outD, 30.0);
+    vQNT_meanSq (f.data(), &outF, 4);
+    EXPECT_EQ (outF, 7.5f);
+    vQNT_dotProduct (d.data(), d.data(), &outD, 4);
+    EXPECT_EQ (outD, 30.0);
+    double outB = 0;
+    vQNT_dotProduct2 (d.data(), d.data(), d.data(), &outD, &outB, 4);
+    EXPECT_EQ (outD, 30.0);
+    EXPECT_EQ (outB, 30.0);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        std::vector<double> a, b;
+        bool isZero, equals, containsNaN;
+    };
+    const Case cases[] = {
+        {{0.0, -0.0}, {-0.0, 0.0}, true, true, false},
+        {{0.0, nan}, {0.0, nan}, false, false, true},
+        {{inf, -inf}, {inf, -inf}, false, true, false},
+        {{0.0, 1.0}, {0.0, 2.0}, false, false, false},
+        {{}, {}, true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "first " << (c.a.empty() ? 99.0 : c.a[0]) << " size " << c.a.size());
+        const auto n = static_cast<unsigned int> (c.a.size());
+        EXPECT_EQ (vQNT_isZero (c.a.data(), n), c.isZero);
+        EXPECT_EQ (vQNT_equals (c.a.data(), c.b.data(), n), c.equals);
+        EXPECT_EQ (vQNT_containsNaN (c.a.data(), n), c.containsNaN);
+        std::vector<float> af (c.a.begin(), c.a.end()), bf (c.b.begin(), c.b.end());
+        EXPECT_EQ (vQNT_isZero (af.data(), n), c.isZero);
+        EXPECT_EQ (vQNT_equals (af.data(), bf.data(), n), c.equals);
+        EXPECT_EQ (vQNT_containsNaN (af.data(), n), c.containsNaN);
+    }
+}
+} // namespace
