@@ -1,17 +1,59 @@
-// Placeholder until the sign, triangle, rounding kernels land: any call aborts.
+#include "AVXLanes.h"
 #include "QNTAVX.h"
 
-#include <cstdlib>
+namespace qnt_avx
+{
+#include "../kernels/ElementwiseShape.inl"
+#include "../kernels/SignRoundingKernels.inl"
+} // namespace qnt_avx
 
-void QNTAVX::vCopySign (float const*, float const*, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vCopySign (double const*, double const*, double*, unsigned int) const { std::abort(); }
-void QNTAVX::vFloor (float const*, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vFloor (double const*, double*, unsigned int) const { std::abort(); }
-void QNTAVX::vFrac (float const*, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vFrac (double const*, double*, unsigned int) const { std::abort(); }
-void QNTAVX::vSignSplit (float const*, float*, float*, unsigned int, bool) const { std::abort(); }
-void QNTAVX::vSignSplit (double const*, double*, double*, unsigned int, bool) const { std::abort(); }
-void QNTAVX::vTri (float const*, float, float, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vTri (double const*, double, double, double*, unsigned int) const { std::abort(); }
-void QNTAVX::vTriNorm (float const*, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vTriNorm (double const*, double*, unsigned int) const { std::abort(); }
+void QNTAVX::vCopySign (float const* magnitude, float const* sign, float* out, unsigned int count) const
+{
+    qnt_avx::vCopySignKernel (magnitude, sign, out, count);
+}
+
+void QNTAVX::vCopySign (double const* magnitude, double const* sign, double* out, unsigned int count) const
+{
+    qnt_avx::vCopySignKernel (magnitude, sign, out, count);
+}
+
+void QNTAVX::vFloor (float const* in, float* out, unsigned int count) const { qnt_avx::vFloorKernel (in, out, count); }
+
+void QNTAVX::vFloor (double const* in, double* out, unsigned int count) const
+{
+    qnt_avx::vFloorKernel (in, out, count);
+}
+
+void QNTAVX::vFrac (float const* in, float* out, unsigned int count) const { qnt_avx::vFracKernel (in, out, count); }
+
+void QNTAVX::vFrac (double const* in, double* out, unsigned int count) const { qnt_avx::vFracKernel (in, out, count); }
+
+void QNTAVX::vSignSplit (float const* in, float* positive, float* negative, unsigned int count, bool negate) const
+{
+    qnt_avx::vSignSplitKernel (in, positive, negative, count, negate);
+}
+
+void QNTAVX::vSignSplit (double const* in, double* positive, double* negative, unsigned int count, bool negate) const
+{
+    qnt_avx::vSignSplitKernel (in, positive, negative, count, negate);
+}
+
+void QNTAVX::vTri (float const* in, float peak, float scale, float* out, unsigned int count) const
+{
+    qnt_avx::vTriKernel (in, peak, scale, out, count);
+}
+
+void QNTAVX::vTri (double const* in, double peak, double scale, double* out, unsigned int count) const
+{
+    qnt_avx::vTriKernel (in, peak, scale, out, count);
+}
+
+void QNTAVX::vTriNorm (float const* in, float* out, unsigned int count) const
+{
+    qnt_avx::vTriNormKernel (in, out, count);
+}
+
+void QNTAVX::vTriNorm (double const* in, double* out, unsigned int count) const
+{
+    qnt_avx::vTriNormKernel (in, out, count);
+}

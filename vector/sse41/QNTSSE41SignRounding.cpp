@@ -1,17 +1,68 @@
-// Placeholder until the sign, triangle, rounding kernels land: any call aborts.
 #include "QNTSSE41.h"
+#include "SSE41Lanes.h"
 
-#include <cstdlib>
+namespace qnt_sse41
+{
+#include "../kernels/ElementwiseShape.inl"
+#include "../kernels/SignRoundingKernels.inl"
+} // namespace qnt_sse41
 
-void QNTSSE41::vCopySign (float const*, float const*, float*, unsigned int) const { std::abort(); }
-void QNTSSE41::vCopySign (double const*, double const*, double*, unsigned int) const { std::abort(); }
-void QNTSSE41::vFloor (float const*, float*, unsigned int) const { std::abort(); }
-void QNTSSE41::vFloor (double const*, double*, unsigned int) const { std::abort(); }
-void QNTSSE41::vFrac (float const*, float*, unsigned int) const { std::abort(); }
-void QNTSSE41::vFrac (double const*, double*, unsigned int) const { std::abort(); }
-void QNTSSE41::vSignSplit (float const*, float*, float*, unsigned int, bool) const { std::abort(); }
-void QNTSSE41::vSignSplit (double const*, double*, double*, unsigned int, bool) const { std::abort(); }
-void QNTSSE41::vTri (float const*, float, float, float*, unsigned int) const { std::abort(); }
-void QNTSSE41::vTri (double const*, double, double, double*, unsigned int) const { std::abort(); }
-void QNTSSE41::vTriNorm (float const*, float*, unsigned int) const { std::abort(); }
-void QNTSSE41::vTriNorm (double const*, double*, unsigned int) const { std::abort(); }
+void QNTSSE41::vCopySign (float const* magnitude, float const* sign, float* out, unsigned int count) const
+{
+    qnt_sse41::vCopySignKernel (magnitude, sign, out, count);
+}
+
+void QNTSSE41::vCopySign (double const* magnitude, double const* sign, double* out, unsigned int count) const
+{
+    qnt_sse41::vCopySignKernel (magnitude, sign, out, count);
+}
+
+void QNTSSE41::vFloor (float const* in, float* out, unsigned int count) const
+{
+    qnt_sse41::vFloorKernel (in, out, count);
+}
+
+void QNTSSE41::vFloor (double const* in, double* out, unsigned int count) const
+{
+    qnt_sse41::vFloorKernel (in, out, count);
+}
+
+void QNTSSE41::vFrac (float const* in, float* out, unsigned int count) const
+{
+    qnt_sse41::vFracKernel (in, out, count);
+}
+
+void QNTSSE41::vFrac (double const* in, double* out, unsigned int count) const
+{
+    qnt_sse41::vFracKernel (in, out, count);
+}
+
+void QNTSSE41::vSignSplit (float const* in, float* positive, float* negative, unsigned int count, bool negate) const
+{
+    qnt_sse41::vSignSplitKernel (in, positive, negative, count, negate);
+}
+
+void QNTSSE41::vSignSplit (double const* in, double* positive, double* negative, unsigned int count, bool negate) const
+{
+    qnt_sse41::vSignSplitKernel (in, positive, negative, count, negate);
+}
+
+void QNTSSE41::vTri (float const* in, float peak, float scale, float* out, unsigned int count) const
+{
+    qnt_sse41::vTriKernel (in, peak, scale, out, count);
+}
+
+void QNTSSE41::vTri (double const* in, double peak, double scale, double* out, unsigned int count) const
+{
+    qnt_sse41::vTriKernel (in, peak, scale, out, count);
+}
+
+void QNTSSE41::vTriNorm (float const* in, float* out, unsigned int count) const
+{
+    qnt_sse41::vTriNormKernel (in, out, count);
+}
+
+void QNTSSE41::vTriNorm (double const* in, double* out, unsigned int count) const
+{
+    qnt_sse41::vTriNormKernel (in, out, count);
+}
