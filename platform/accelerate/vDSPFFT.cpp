@@ -25,7 +25,11 @@ struct FFTTables
     vDSP_Length maxLog2n = 0;
     std::vector<T> twiddleRe;
     std::vector<T> twiddleIm;
-    std::vector<std::uint32_t> bitReverse; // of 2^maxLog2n indices, reversed over maxLog2n bits
+    // For each length 2^L up to the largest, the index pairs (i, j), i < j, that the bit-reversal
+    // permutation swaps: swapPairs[2p], swapPairs[2p + 1] for p from swapStart[L] to swapStart[L + 1].
+    // A list instead of a test per index keeps the permutation free of unpredictable branches.
+    std::vector<std::uint32_t> swapPairs;
+    std::vector<std::size_t> swapStart;
 };
 
 template <typename T>
@@ -57,31 +61,36 @@ void buildTables (FFTTables<T>& tables, vDSP_Length log2n)
             tables.twiddleIm[h - 1 + j] = static_cast<T> (-s);
         }
     }
-    tables.bitReverse.resize (n);
-    for (std::size_t i = 0; i < n; ++i)
+    tables.swapStart.assign (1, 0);
+    for (vDSP_Length bits = 0; bits <= log2n; ++bits)
     {
-        std::uint32_t r = 0;
-        for (vDSP_Length b = 0; b < log2n; ++b)
-            if ((i >> b) & 1u)
-                r |= std::uint32_t { 1 } << (log2n - 1 - b);
-        tables.bitReverse[i] = r;
+        const std::size_t length = std::size_t { 1 } << bits;
+        for (std::size_t i = 0; i < length; ++i)
+        {
+            std::size_t r = 0;
+            for (vDSP_Length b = 0; b < bits; ++b)
+                if ((i >> b) & 1u)
+                    r |= std::size_t { 1 } << (bits - 1 - b);
+            if (i < r)
+            {
+                tables.swapPairs.push_back (static_cast<std::uint32_t> (i));
+                tables.swapPairs.push_back (static_cast<std::uint32_t> (r));
+            }
+        }
+        tables.swapStart.push_back (tables.swapPairs.size() / 2);
     }
 }
 
 template <typename T>
 void bitReversePermute (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
 {
-    const std::size_t n = std::size_t { 1 } << log2n;
-    const auto shift = tables.maxLog2n - log2n;
-    const std::uint32_t* rev = tables.bitReverse.data();
-    for (std::size_t i = 0; i < n; ++i)
+    const std::uint32_t* pairs = tables.swapPairs.data();
+    for (std::size_t p = tables.swapStart[log2n]; p < tables.swapStart[log2n + 1]; ++p)
     {
-        const std::size_t j = rev[i] >> shift;
-        if (i < j)
-        {
-            std::swap (re[i], re[j]);
-            std::swap (im[i], im[j]);
-        }
+        const std::uint32_t i = pairs[2 * p];
+        const std::uint32_t j = pairs[2 * p + 1];
+        std::swap (re[i], re[j]);
+        std::swap (im[i], im[j]);
     }
 }
 
@@ -116,27 +125,80 @@ void firstPass (T* re, T* im, std::size_t n)
     }
 }
 
+// The inner loops take their arrays as restrict parameters: the blocks they touch never overlap,
+// and saying so lets the compiler run them on whole vectors.
+
+/** The butterflies of one block of a radix-2 stage: a = a + w b, b = a - w b. */
+template <typename T>
+void spanBlock (const T* __restrict wr, const T* __restrict wi, T* __restrict ar, T* __restrict ai, T* __restrict br,
+                T* __restrict bi, std::size_t h)
+{
+    for (std::size_t j = 0; j < h; ++j)
+    {
+        const T tr = wr[j] * br[j] - wi[j] * bi[j];
+        const T ti = wr[j] * bi[j] + wi[j] * br[j];
+        br[j] = ar[j] - tr;
+        bi[j] = ai[j] - ti;
+        ar[j] = ar[j] + tr;
+        ai[j] = ai[j] + ti;
+    }
+}
+
 /** One radix-2 stage of span h. */
 template <typename T>
 void spanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
 {
-    const T* __restrict wr = tables.twiddleRe.data() + (h - 1);
-    const T* __restrict wi = tables.twiddleIm.data() + (h - 1);
+    const T* wr = tables.twiddleRe.data() + (h - 1);
+    const T* wi = tables.twiddleIm.data() + (h - 1);
     for (std::size_t k = 0; k < n; k += 2 * h)
+        spanBlock (wr, wi, re + k, im + k, re + k + h, im + k + h, h);
+}
+
+/** The twiddles of the two stages that one double-span pass does. */
+template <typename T>
+struct SpanTwiddles
+{
+    const T* w1r;
+    const T* w1i;
+    const T* w2r;
+    const T* w2i;
+};
+
+/** One block of 4h of the stages h and 2h; a, b, c and d are its four quarters. */
+template <typename T>
+void doubleSpanBlock (SpanTwiddles<T> w, T* __restrict ar, T* __restrict ai, T* __restrict br, T* __restrict bi,
+                      T* __restrict cr, T* __restrict ci, T* __restrict dr, T* __restrict di, std::size_t h)
+{
+    const T* __restrict w1r = w.w1r;
+    const T* __restrict w1i = w.w1i;
+    const T* __restrict w2r = w.w2r;
+    const T* __restrict w2i = w.w2i;
+    for (std::size_t j = 0; j < h; ++j)
     {
-        T* __restrict ar = re + k;
-        T* __restrict ai = im + k;
-        T* __restrict br = re + k + h;
-        T* __restrict bi = im + k + h;
-        for (std::size_t j = 0; j < h; ++j)
-        {
-            const T tr = wr[j] * br[j] - wi[j] * bi[j];
-            const T ti = wr[j] * bi[j] + wi[j] * br[j];
-            br[j] = ar[j] - tr;
-            bi[j] = ai[j] - ti;
-            ar[j] = ar[j] + tr;
-            ai[j] = ai[j] + ti;
-        }
+        // Span h: (a, b) and (c, d) with the twiddle w1.
+        const T tbr = w1r[j] * br[j] - w1i[j] * bi[j];
+        const T tbi = w1r[j] * bi[j] + w1i[j] * br[j];
+        const T tdr = w1r[j] * dr[j] - w1i[j] * di[j];
+        const T tdi = w1r[j] * di[j] + w1i[j] * dr[j];
+        const T a1r = ar[j] + tbr, a1i = ai[j] + tbi;
+        const T b1r = ar[j] - tbr, b1i = ai[j] - tbi;
+        const T c1r = cr[j] + tdr, c1i = ci[j] + tdi;
+        const T d1r = cr[j] - tdr, d1i = ci[j] - tdi;
+
+        // Span 2h: (a1, c1) with w2, (b1, d1) with w2 times -i.
+        const T tcr = w2r[j] * c1r - w2i[j] * c1i;
+        const T tci = w2r[j] * c1i + w2i[j] * c1r;
+        const T ter = w2r[j] * d1r - w2i[j] * d1i;
+        const T tei = w2r[j] * d1i + w2i[j] * d1r;
+        ar[j] = a1r + tcr;
+        ai[j] = a1i + tci;
+        cr[j] = a1r - tcr;
+        ci[j] = a1i - tci;
+        // (ter, tei) times -i is (tei, -ter).
+        br[j] = b1r + tei;
+        bi[j] = b1i - ter;
+        dr[j] = b1r - tei;
+        di[j] = b1i + ter;
     }
 }
 
@@ -144,48 +206,11 @@ void spanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::siz
 template <typename T>
 void doubleSpanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
 {
-    const T* __restrict w1r = tables.twiddleRe.data() + (h - 1);
-    const T* __restrict w1i = tables.twiddleIm.data() + (h - 1);
-    const T* __restrict w2r = tables.twiddleRe.data() + (2 * h - 1);
-    const T* __restrict w2i = tables.twiddleIm.data() + (2 * h - 1);
+    const SpanTwiddles<T> w { tables.twiddleRe.data() + (h - 1), tables.twiddleIm.data() + (h - 1),
+                              tables.twiddleRe.data() + (2 * h - 1), tables.twiddleIm.data() + (2 * h - 1) };
     for (std::size_t k = 0; k < n; k += 4 * h)
-    {
-        T* __restrict ar = re + k;
-        T* __restrict ai = im + k;
-        T* __restrict br = re + k + h;
-        T* __restrict bi = im + k + h;
-        T* __restrict cr = re + k + 2 * h;
-        T* __restrict ci = im + k + 2 * h;
-        T* __restrict dr = re + k + 3 * h;
-        T* __restrict di = im + k + 3 * h;
-        for (std::size_t j = 0; j < h; ++j)
-        {
-            // Span h: (a, b) and (c, d) with the twiddle w1.
-            const T tbr = w1r[j] * br[j] - w1i[j] * bi[j];
-            const T tbi = w1r[j] * bi[j] + w1i[j] * br[j];
-            const T tdr = w1r[j] * dr[j] - w1i[j] * di[j];
-            const T tdi = w1r[j] * di[j] + w1i[j] * dr[j];
-            const T a1r = ar[j] + tbr, a1i = ai[j] + tbi;
-            const T b1r = ar[j] - tbr, b1i = ai[j] - tbi;
-            const T c1r = cr[j] + tdr, c1i = ci[j] + tdi;
-            const T d1r = cr[j] - tdr, d1i = ci[j] - tdi;
-
-            // Span 2h: (a1, c1) with w2, (b1, d1) with w2 times -i.
-            const T tcr = w2r[j] * c1r - w2i[j] * c1i;
-            const T tci = w2r[j] * c1i + w2i[j] * c1r;
-            const T ter = w2r[j] * d1r - w2i[j] * d1i;
-            const T tei = w2r[j] * d1i + w2i[j] * d1r;
-            ar[j] = a1r + tcr;
-            ai[j] = a1i + tci;
-            cr[j] = a1r - tcr;
-            ci[j] = a1i - tci;
-            // (ter, tei) times -i is (tei, -ter).
-            br[j] = b1r + tei;
-            bi[j] = b1i - ter;
-            dr[j] = b1r - tei;
-            di[j] = b1i + ter;
-        }
-    }
+        doubleSpanBlock (w, re + k, im + k, re + k + h, im + k + h, re + k + 2 * h, im + k + 2 * h, re + k + 3 * h,
+                         im + k + 3 * h, h);
 }
 
 /** Forward complex transform of 2^log2n elements in place. */
