@@ -1,11 +1,44 @@
-// Placeholder until the convolution and decimation kernels land: any call aborts.
+#include "AVXLanes.h"
 #include "QNTAVX.h"
 
-#include <cstdlib>
+namespace qnt_avx
+{
+#include "../kernels/ConvolutionKernels.inl"
+}
 
-void QNTAVX::vConv (float const*, int, float const*, int, float*, int, unsigned int, unsigned int) const { std::abort(); }
-void QNTAVX::vConv (double const*, int, double const*, int, double*, int, unsigned int, unsigned int) const { std::abort(); }
-void QNTAVX::vDownsample (float const*, int, float const*, unsigned int, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vDownsample (double const*, int, double const*, unsigned int, double*, unsigned int) const { std::abort(); }
-void QNTAVX::vDownsample2 (float const*, float const*, int, float const*, unsigned int, float*, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vDownsample2 (double const*, double const*, int, double const*, unsigned int, double*, double*, unsigned int) const { std::abort(); }
+// The kernel's signal and result are always contiguous: their strides are not read.
+void QNTAVX::vConv (float const* signal, int, float const* filter, int filterStride, float* result, int,
+                    unsigned int numOutputs, unsigned int numTaps) const
+{
+    qnt_avx::vConvKernel (signal, filter, filterStride, result, numOutputs, numTaps);
+}
+
+void QNTAVX::vConv (double const* signal, int, double const* filter, int filterStride, double* result, int,
+                    unsigned int numOutputs, unsigned int numTaps) const
+{
+    qnt_avx::vConvKernel (signal, filter, filterStride, result, numOutputs, numTaps);
+}
+
+void QNTAVX::vDownsample (float const* input, int factor, float const* filter, unsigned int numTaps, float* output,
+                          unsigned int numOutputs) const
+{
+    qnt_avx::vDownsampleKernel (input, factor, filter, numTaps, output, numOutputs);
+}
+
+void QNTAVX::vDownsample (double const* input, int factor, double const* filter, unsigned int numTaps, double* output,
+                          unsigned int numOutputs) const
+{
+    qnt_avx::vDownsampleKernel (input, factor, filter, numTaps, output, numOutputs);
+}
+
+void QNTAVX::vDownsample2 (float const* input1, float const* input2, int factor, float const* filter,
+                           unsigned int numTaps, float* output1, float* output2, unsigned int numOutputs) const
+{
+    qnt_avx::vDownsample2Kernel (input1, input2, factor, filter, numTaps, output1, output2, numOutputs);
+}
+
+void QNTAVX::vDownsample2 (double const* input1, double const* input2, int factor, double const* filter,
+                           unsigned int numTaps, double* output1, double* output2, unsigned int numOutputs) const
+{
+    qnt_avx::vDownsample2Kernel (input1, input2, factor, filter, numTaps, output1, output2, numOutputs);
+}
