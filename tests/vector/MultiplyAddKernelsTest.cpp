@@ -1,0 +1,415 @@
+#include "VectorTestSupport.h"
+
+#include "vector/QNTSIMDChoice.h"
+#include "vector/frontend/vQNT_MultiplyAdd.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+
+using namespace corvane_test;
+
+namespace
+{
+// Inputs that exercise the arithmetic: ordinary values of both signs, signed zeros, infinities,
+// denormals and values near overflow. No NaN goes in, so every NaN a kernel makes is the default
+// NaN and results can be compared bit for bit.
+template <typename T>
+std::vector<T> sampleValues (unsigned int count, unsigned int seed)
+{
+    using Limits = std::numeric_limits<T>;
+    const T specials[] = { T (0), -T (0), Limits::infinity(), -Limits::infinity(), Limits::denorm_min(),
+                           -Limits::denorm_min(), Limits::max(), -Limits::max(), Limits::min(), T (1), T (-3) };
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<double> value (-4.0, 4.0);
+    std::uniform_int_distribution<unsigned int> pick (0, 3 * std::size (specials) - 1);
+    std::vector<T> result (count);
+    for (auto& v : result)
+    {
+        const auto p = pick (rng);
+        v = p < std::size (specials) ? specials[p] : static_cast<T> (value (rng));
+    }
+    return result;
+}
+
+template <typename T>
+unsigned int lanesOf (const Implementation& impl)
+{
+    return sizeof (T) == 4 ? impl.floatLanes : impl.doubleLanes;
+}
+
+/** An element-wise kernel with Inputs input arrays, and the formula it must reproduce exactly. */
+template <typename T, std::size_t Inputs>
+struct ElementwiseKernel
+{
+    const char* name;
+    unsigned int blockVectors;
+    // False for the in-place forms, whose output is already one of their inputs.
+    bool outputMayAliasInput;
+    std::function<void (const QNTSIMD&, const std::array<const T*, Inputs>&, T*, unsigned int)> run;
+    std::function<T (const std::array<T, Inputs>&)> reference;
+};
+
+// Element offsets of each input and of the output: all aligned, one array misaligned, all
+// misaligned, and all at 16 bytes (aligned for SSE4.1, not for AVX).
+template <typename T, std::size_t Inputs>
+std::vector<std::array<unsigned int, Inputs + 1>> layouts()
+{
+    std::vector<std::array<unsigned int, Inputs + 1>> result;
+    std::array<unsigned int, Inputs + 1> l {};
+    result.push_back (l);
+    for (std::size_t k = 0; k <= Inputs; ++k)
+    {
+        l = {};
+        l[k] = 1;
+        result.push_back (l);
+    }
+    l.fill (1);
+    result.push_back (l);
+    l.fill (static_cast<unsigned int> (16 / sizeof (T)));
+    result.push_back (l);
+    return result;
+}
+
+template <typename T, std::size_t Inputs>
+std::vector<T> expectedFor (const ElementwiseKernel<T, Inputs>& k, const std::vector<std::vector<T>>& in, unsigned int count)
+{
+    std::vector<T> expected (count);
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        std::array<T, Inputs> args;
+        for (std::size_t j = 0; j < Inputs; ++j)
+            args[j] = in[j][i];
+        expected[i] = k.reference (args);
+    }
+    return expected;
+}
+
+template <typename T>
+::testing::AssertionResult matches (const T* actual, const std::vector<T>& expected)
+{
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (! sameBits (actual[i], expected[i]))
+            return ::testing::AssertionFailure() << "element " << i << ": " << actual[i] << " instead of " << expected[i];
+    return ::testing::AssertionSuccess();
+}
+
+// Every implementation, every interesting count, every layout and every in-place choice must give
+// exactly the reference's bits, write nothing outside the output and leave the inputs alone.
+template <typename T, std::size_t Inputs>
+void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
+{
+    SCOPED_TRACE (k.name);
+    std::map<unsigned int, std::vector<T>> firstImplementationResults;
+    for (const auto& impl : runnableImplementations())
+    {
+        SCOPED_TRACE (impl.name);
+        const auto simd = makeImplementation (impl);
+        const unsigned int lanes = lanesOf<T> (impl);
+        const auto counts = interestingCounts (lanes, lanes * k.blockVectors);
+        for (const unsigned int count : counts)
+        {
+            SCOPED_TRACE (testing::Message() << "count " << count);
+            std::vector<std::vector<T>> in;
+            for (std::size_t j = 0; j < Inputs; ++j)
+                in.push_back (sampleValues<T> (count, static_cast<unsigned int> (17 * j + count)));
+            const auto expected = expectedFor (k, in, count);
+
+            for (const auto& layout : layouts<T, Inputs>())
+            {
+                SCOPED_TRACE (testing::Message() << "output offset " << layout[Inputs] << ", first input offset " << layout[0]);
+                std::vector<GuardedArray<T>> arrays;
+                std::array<const T*, Inputs> pointers;
+                for (std::size_t j = 0; j < Inputs; ++j)
+                {
+                    arrays.emplace_back (count, layout[j]);
+                    std::copy (in[j].begin(), in[j].end(), arrays[j].data());
+                    pointers[j] = arrays[j].data();
+                }
+                GuardedArray<T> out (count, layout[Inputs]);
+                k.run (*simd, pointers, out.data(), count);
+                EXPECT_TRUE (matches (out.data(), expected));
+                EXPECT_TRUE (out.canariesIntact());
+                for (std::size_t j = 0; j < Inputs; ++j)
+                {
+                    EXPECT_TRUE (matches (arrays[j].data(), in[j])) << "input " << j << " changed";
+                    EXPECT_TRUE (arrays[j].canariesIntact());
+                }
+            }
+
+            for (std::size_t alias = 0; k.outputMayAliasInput && alias < Inputs; ++alias)
+            {
+                SCOPED_TRACE (testing::Message() << "output is input " << alias);
+                std::vector<GuardedArray<T>> arrays;
+                std::array<const T*, Inputs> pointers;
+                for (std::size_t j = 0; j < Inputs; ++j)
+                {
+                    arrays.emplace_back (count, 0);
+                    std::copy (in[j].begin(), in[j].end(), arrays[j].data());
+                    pointers[j] = arrays[j].data();
+                }
+                k.run (*simd, pointers, arrays[alias].data(), count);
+                EXPECT_TRUE (matches (arrays[alias].data(), expected));
+                EXPECT_TRUE (arrays[alias].canariesIntact());
+            }
+
+            // The results must also agree across implementations, bit for bit.
+            GuardedArray<T> out (count, 0);
+            std::array<const T*, Inputs> pointers;
+            for (std::size_t j = 0; j < Inputs; ++j)
+                pointers[j] = in[j].data();
+            k.run (*simd, pointers, out.data(), count);
+            std::vector<T> result (out.data(), out.data() + count);
+            const auto first = firstImplementationResults.find (count);
+            if (first == firstImplementationResults.end())
+                firstImplementationResults[count] = result;
+            else
+                EXPECT_TRUE (matches (result.data(), first->second)) << "differs from another implementation";
+        }
+    }
+}
+
+// Each formula is written one rounded step per statement, so the reference never fuses.
+template <typename T>
+void checkMultiplyAddKernels()
+{
+    using Three = std::array<const T*, 3>;
+    using Four = std::array<const T*, 4>;
+    const std::vector<ElementwiseKernel<T, 3>> ternary {
+        { "vAddMul", 1, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vAddMul (in[0], in[1], in[2], out, n); },
+          [] (const std::array<T, 3>& x)
+          {
+              const T sum = x[0] + x[1];
+              return sum * x[2];
+          } },
+        { "vSubMul", 2, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vSubMul (in[0], in[1], in[2], out, n); },
+          [] (const std::array<T, 3>& x)
+          {
+              const T difference = x[0] - x[1];
+              return difference * x[2];
+          } },
+        { "vMulAdd", 1, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulAdd (in[0], in[1], in[2], out, n); },
+          [] (const std::array<T, 3>& x)
+          {
+              const T product = x[0] * x[1];
+              return product + x[2];
+          } },
+        { "vMulSub", 1, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulSub (in[0], in[1], in[2], out, n); },
+          [] (const std::array<T, 3>& x)
+          {
+              const T product = x[0] * x[1];
+              return product - x[2];
+          } },
+        { "vMulMul", 2, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulMul (in[0], in[1], in[2], out, n); },
+          [] (const std::array<T, 3>& x)
+          {
+              const T product = x[0] * x[1];
+              return product * x[2];
+          } },
+    };
+    const std::vector<ElementwiseKernel<T, 4>> quaternary {
+        { "vMulMulAdd", 1, true,
+          [] (const QNTSIMD& q, const Four& in, T* out, unsigned int n) { q.vMulMulAdd (in[0], in[1], in[2], in[3], out, n); },
+          [] (const std::array<T, 4>& x)
+          {
+              const T p = x[0] * x[1];
+              const T r = x[2] * x[3];
+              return p + r;
+          } },
+        { "vMulMulSub", 1, true,
+          [] (const QNTSIMD& q, const Four& in, T* out, unsigned int n) { q.vMulMulSub (in[0], in[1], in[2], in[3], out, n); },
+          [] (const std::array<T, 4>& x)
+          {
+              const T p = x[0] * x[1];
+              const T r = x[2] * x[3];
+              return p - r;
+          } },
+    };
+    for (const auto& k : ternary)
+        checkElementwise (k);
+    for (const auto& k : quaternary)
+        checkElementwise (k);
+}
+
+TEST (MultiplyAddKernels, FloatMatchesRoundedFormulaOnEveryPath) { checkMultiplyAddKernels<float>(); }
+TEST (MultiplyAddKernels, DoubleMatchesRoundedFormulaOnEveryPath) { checkMultiplyAddKernels<double>(); }
+
+// Values where a fused multiply-add or a reordered product would show.
+template <typename T>
+void checkSingleValues()
+{
+    using Limits = std::numeric_limits<T>;
+    const T eps = Limits::epsilon();
+    const T inf = Limits::infinity();
+    const T nan = Limits::quiet_NaN();
+    const T big = Limits::max();
+    enum class Op { mulAdd, mulSub, mulMulAdd, mulMulSub, mulMul };
+    struct Case
+    {
+        const char* what;
+        Op op;
+        T a, b, c, d;
+        T expected; // exact
+    };
+    const Case cases[] = {
+        { "(1+e)(1-e) - 1 rounds the product first", Op::mulAdd, 1 + eps, 1 - eps, -1, 0, 0 },
+        { "the same as a difference", Op::mulSub, 1 + eps, 1 - eps, 1, 0, 0 },
+        { "both products rounded before the sum", Op::mulMulAdd, 1 + eps, 1 - eps, -1, 1, 0 },
+        { "both products rounded before the difference", Op::mulMulSub, 1 + eps, 1 - eps, 1, 1, 0 },
+        { "an overflowing product plus -inf", Op::mulAdd, big, 2, -inf, 0, nan },
+        { "a * b first, then times c", Op::mulMul, big, 2, T (0.5), 0, inf },
+        { "3 * 4 - 5", Op::mulSub, 3, 4, 5, 0, 7 },
+        { "3 * 4 - 5 * 2", Op::mulMulSub, 3, 4, 5, 2, 2 },
+    };
+    constexpr unsigned int count = 37;
+    for (const auto& impl : runnableImplementations())
+    {
+        const auto simd = makeImplementation (impl);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << impl.name << ": " << c.what);
+            GuardedArray<T> a (count), b (count), cc (count), d (count), out (count);
+            std::fill (a.data(), a.data() + count, c.a);
+            std::fill (b.data(), b.data() + count, c.b);
+            std::fill (cc.data(), cc.data() + count, c.c);
+            std::fill (d.data(), d.data() + count, c.d);
+            switch (c.op)
+            {
+                case Op::mulAdd: simd->vMulAdd (a.data(), b.data(), cc.data(), out.data(), count); break;
+                case Op::mulSub: simd->vMulSub (a.data(), b.data(), cc.data(), out.data(), count); break;
+                case Op::mulMulAdd: simd->vMulMulAdd (a.data(), b.data(), cc.data(), d.data(), out.data(), count); break;
+                case Op::mulMulSub: simd->vMulMulSub (a.data(), b.data(), cc.data(), d.data(), out.data(), count); break;
+                case Op::mulMul: simd->vMulMul (a.data(), b.data(), cc.data(), out.data(), count); break;
+            }
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                if (std::isnan (c.expected))
+                    EXPECT_TRUE (std::isnan (out[i])) << i;
+                else
+                    EXPECT_TRUE (sameBits (out[i], c.expected)) << i << ": " << out[i];
+            }
+        }
+    }
+}
+
+TEST (MultiplyAddKernels, FloatSingleValues) { checkSingleValues<float>(); }
+TEST (MultiplyAddKernels, DoubleSingleValues) { checkSingleValues<double>(); }
+
+/** Pins the process-wide object to one implementation for a test and restores the choice after. */
+class MultiplyAddFrontEnd : public ::testing::Test
+{
+protected:
+    void TearDown() override { vQNT_wrapperReset(); }
+};
+
+// Every forwarding front end must reach the kernel of its own name with the arguments in order.
+template <typename T>
+void checkForwarding()
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const T*, const T*, const T*, const T*, T*, unsigned int)> call;
+        std::function<T (T, T, T, T)> expected; // exact for the small integers used
+    };
+    const Case cases[] = {
+        { "vAddMul", [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vAddMul (a, b, c, o, n); },
+          [] (T a, T b, T c, T) { return (a + b) * c; } },
+        { "vSubMul", [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vSubMul (a, b, c, o, n); },
+          [] (T a, T b, T c, T) { return (a - b) * c; } },
+        { "vMulAdd", [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vMulAdd (a, b, c, o, n); },
+          [] (T a, T b, T c, T) { return a * b + c; } },
+        { "vMulSub", [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vMulSub (a, b, c, o, n); },
+          [] (T a, T b, T c, T) { return a * b - c; } },
+        { "vMulMul", [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vMulMul (a, b, c, o, n); },
+          [] (T a, T b, T c, T) { return a * b * c; } },
+        { "vMulMulAdd", [] (const T* a, const T* b, const T* c, const T* d, T* o, unsigned int n) { vQNT_vMulMulAdd (a, b, c, d, o, n); },
+          [] (T a, T b, T c, T d) { return a * b + c * d; } },
+        { "vMulMulSub", [] (const T* a, const T* b, const T* c, const T* d, T* o, unsigned int n) { vQNT_vMulMulSub (a, b, c, d, o, n); },
+          [] (T a, T b, T c, T d) { return a * b - c * d; } },
+    };
+    constexpr unsigned int count = 13;
+    std::vector<T> a (count), b (count), c (count), d (count);
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        a[i] = T (i) + 1;
+        b[i] = T (7) - T (i);
+        c[i] = T (2 * i) - 5;
+        d[i] = T (3) + T (i % 4);
+    }
+    for (const auto& impl : runnableImplementations())
+    {
+        ASSERT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma));
+        for (const auto& k : cases)
+        {
+            SCOPED_TRACE (testing::Message() << impl.name << ": " << k.name);
+            GuardedArray<T> out (count, 1);
+            k.call (a.data(), b.data(), c.data(), d.data(), out.data(), count);
+            for (unsigned int i = 0; i < count; ++i)
+                EXPECT_EQ (out[i], k.expected (a[i], b[i], c[i], d[i])) << i;
+            EXPECT_TRUE (out.canariesIntact());
+        }
+    }
+}
+
+TEST_F (MultiplyAddFrontEnd, FloatFormsForward) { checkForwarding<float>(); }
+TEST_F (MultiplyAddFrontEnd, DoubleFormsForward) { checkForwarding<double>(); }
+
+template <typename T>
+void checkComposites()
+{
+    using Limits = std::numeric_limits<T>;
+    const T inf = Limits::infinity();
+    const T nan = Limits::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        bool oneMinus; // vOneMinus (a) instead of vMulOneMinus (a, b)
+        T a, b;
+        T expected; // exact
+    };
+    const Case cases[] = {
+        { "a (1 - b)", false, 8, T (0.25), 6 },
+        { "b = 1 gives -0", false, 5, 1, -T (0) },
+        { "b = 1 gives -0 for a negative a too", false, -3, 1, -T (0) },
+        { "infinite a with b = 0 is NaN", false, inf, 0, nan },
+        { "infinite a with b = 2 is NaN", false, inf, 2, nan },
+        { "a b rounded before the difference", false, 1 + Limits::epsilon(), 1 - Limits::epsilon(), Limits::epsilon() },
+        { "1 - 1 is +0", true, 1, 0, T (0) },
+        { "1 - 0.25", true, T (0.25), 0, T (0.75) },
+        { "1 - NaN", true, nan, 0, nan },
+        { "1 - -inf", true, -inf, 0, inf },
+    };
+    for (const auto& impl : runnableImplementations())
+    {
+        ASSERT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma));
+        for (const auto& c : cases)
+            for (const int where : { 0, 1, 2 }) // separate output, output is a, output is b
+            {
+                SCOPED_TRACE (testing::Message() << impl.name << ": " << c.what << ", output " << where);
+                constexpr unsigned int count = 5;
+                GuardedArray<T> a (count), b (count), out (count);
+                std::fill (a.data(), a.data() + count, c.a);
+                std::fill (b.data(), b.data() + count, c.b);
+                T* o = where == 0 ? out.data() : where == 1 ? a.data() : b.data();
+                if (c.oneMinus)
+                    vQNT_vOneMinus (a.data(), o, count);
+                else
+                    vQNT_vMulOneMinus (a.data(), b.data(), o, count);
+                for (unsigned int i = 0; i < count; ++i)
+                {
+                    if (std::isnan (c.expected))
+                        EXPECT_TRUE (std::isnan (o[i])) << i;
+                    else
+                        EXPECT_TRUE (sameBits (o[i], c.expected)) << i << ": " << o[i];
+                }
+                EXPECT_TRUE (a.canariesIntact() && b.canariesIntact() && out.canariesIntact());
+            }
+    }
+}
+
+TEST_F (MultiplyAddFrontEnd, FloatComposites) { checkComposites<float>(); }
+TEST_F (MultiplyAddFrontEnd, DoubleComposites) { checkComposites<double>(); }
+} // namespace
