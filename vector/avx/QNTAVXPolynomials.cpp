@@ -1,9 +1,27 @@
-// Placeholder until the quadratic interpolation and polynomials kernels land: any call aborts.
+#include "AVXLanes.h"
 #include "QNTAVX.h"
 
-#include <cstdlib>
+namespace qnt_avx
+{
+#include "../kernels/PolynomialsKernels.inl"
+}
 
-void QNTAVX::vInterpQuad (float const*, float const*, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vInterpQuad (double const*, double const*, double*, unsigned int) const { std::abort(); }
-void QNTAVX::vPoly (float const*, float const*, unsigned int, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vPoly (double const*, double const*, unsigned int, double*, unsigned int) const { std::abort(); }
+void QNTAVX::vInterpQuad (float const* a, float const* b, float* c, unsigned int count) const
+{
+    qnt_avx::vInterpQuadKernel (a, b, c, count);
+}
+
+void QNTAVX::vInterpQuad (double const* a, double const* b, double* c, unsigned int count) const
+{
+    qnt_avx::vInterpQuadKernel (a, b, c, count);
+}
+
+void QNTAVX::vPoly (float const* a, float const* b, unsigned int numCoefficients, float* c, unsigned int count) const
+{
+    qnt_avx::vPolyKernel (a, b, numCoefficients, c, count);
+}
+
+void QNTAVX::vPoly (double const* a, double const* b, unsigned int numCoefficients, double* c, unsigned int count) const
+{
+    qnt_avx::vPolyKernel (a, b, numCoefficients, c, count);
+}
