@@ -1,11 +1,18 @@
-// Placeholder until the fill, clear and swap kernels land: any call aborts.
+// The fill, clear and swap kernels of the AVX implementation. The kernels are shared templates,
+// instantiated here inside qnt_avx so that code compiled for this instruction set stays with it.
 #include "QNTAVX.h"
+#include "AVXLanes.h"
 
-#include <cstdlib>
+#include <cstring>
 
-void QNTAVX::vClr (float*, unsigned int) const { std::abort(); }
-void QNTAVX::vClr (double*, unsigned int) const { std::abort(); }
-void QNTAVX::vFill (float*, float, unsigned int) const { std::abort(); }
-void QNTAVX::vFill (double*, double, unsigned int) const { std::abort(); }
-void QNTAVX::vSwap (float*, float*, unsigned int) const { std::abort(); }
-void QNTAVX::vSwap (double*, double*, unsigned int) const { std::abort(); }
+namespace qnt_avx
+{
+#include "../kernels/CopyKernels.inl"
+} // namespace qnt_avx
+
+void QNTAVX::vClr (float* dst, unsigned int n) const { qnt_avx::vClrKernel (dst, n); }
+void QNTAVX::vClr (double* dst, unsigned int n) const { qnt_avx::vClrKernel (dst, n); }
+void QNTAVX::vFill (float* dst, float value, unsigned int n) const { qnt_avx::vFillKernel (dst, value, n); }
+void QNTAVX::vFill (double* dst, double value, unsigned int n) const { qnt_avx::vFillKernel (dst, value, n); }
+void QNTAVX::vSwap (float* a, float* b, unsigned int n) const { qnt_avx::vSwapKernel (a, b, n); }
+void QNTAVX::vSwap (double* a, double* b, unsigned int n) const { qnt_avx::vSwapKernel (a, b, n); }
