@@ -14,6 +14,7 @@ struct QNT0007ParameterSpecs
     static constexpr unsigned count = 22;
 
     /** The rows, indexed by parameter index; callers check the index is below count. */
+    // clang-format off
     static constexpr std::array<QNTParameterSpec, count> rows {{
         // index, minimum, maximum, default, fine, coarse, medium, logarithmicStep, secondStepFlag,
         // finerStep, divisor, id, logarithmic, powerOfTwoSteps, finerBelowOne
@@ -40,4 +41,5 @@ struct QNT0007ParameterSpecs
         { 20, -30.0f,  30.0f,  0.0f,   { 1, 10 }, { 3, 1 },  { 1, 2 },  false, false, false, -1.0f, "ppig",  false, false, false },
         { 21, -30.0f,  30.0f,  0.0f,   { 1, 10 }, { 3, 1 },  { 1, 2 },  false, false, false, -1.0f, "ppog",  false, false, false },
     }};
+    // clang-format on
 };

@@ -22,12 +22,11 @@ struct IdentityRow
     Descriptor::Version sinceVersion; // patch, minor, major
 };
 
-constexpr Descriptor::Version v3_5_1 { 1, 5, 3 };
-constexpr Descriptor::Version v3_10_0 { 0, 10, 3 };
-constexpr Descriptor::Version v3_12_0 { 0, 12, 3 };
+constexpr Descriptor::Version v3_5_1{1, 5, 3};
+constexpr Descriptor::Version v3_10_0{0, 10, 3};
+constexpr Descriptor::Version v3_12_0{0, 12, 3};
 
-constexpr QNTStepFraction one { 1, 1 }, half { 1, 2 }, tenth { 1, 10 }, three { 3, 1 }, five { 5, 1 },
-                          ten { 10, 1 }, twentyFive { 25, 1 };
+constexpr QNTStepFraction one{1, 1}, half{1, 2}, tenth{1, 10}, three{3, 1}, five{5, 1}, ten{10, 1}, twentyFive{25, 1};
 
 // clang-format off
 constexpr IdentityRow identityRows[QNT0007Parameters::count] {
@@ -166,12 +165,12 @@ Descriptor makeDescriptor (unsigned index)
     d.frameOffset = geometry.frameOffset;
     d.frameSize = geometry.frameSize;
     d.cornerRadius = control.cornerRadius;
-    d.ids = { identity.id };
+    d.ids = {identity.id};
     d.unitCode = control.unitCode;
     d.controlStyle = control.controlStyle;
     d.displayStyle = control.displayStyle;
     d.auxStyle = control.auxStyle;
-    d.labelFonts = { { control.labelFontId, control.labelFontSize, { { "", 0 } } } };
+    d.labelFonts = {{control.labelFontId, control.labelFontSize, {{"", 0}}}};
     d.alwaysBright = control.alwaysBright;
     d.valueKind = identity.valueKind;
     d.displayKind = identity.displayKind;
@@ -187,10 +186,7 @@ Descriptor makeDescriptor (unsigned index)
     return d;
 }
 
-std::vector<QNTRect> repeated (QNTRect area, size_t times)
-{
-    return std::vector<QNTRect> (times, area);
-}
+std::vector<QNTRect> repeated (QNTRect area, size_t times) { return std::vector<QNTRect> (times, area); }
 
 std::vector<bool> excludedFrom (size_t bits, size_t firstExcluded)
 {
@@ -208,75 +204,69 @@ void addChoicesAndMarks (std::array<Descriptor, QNT0007Parameters::count>& table
     using P = QNT0007Parameters;
 
     auto& power = table[P::masterOnOff];
-    power.choiceNames = { "Off", "On" };
-    power.longChoiceNames = { "Master On/Off: Off", "Master On/Off: On" };
-    power.choiceHitAreas = repeated ({ 438, 206, 46, 46 }, 2);
+    power.choiceNames = {"Off", "On"};
+    power.longChoiceNames = {"Master On/Off: Off", "Master On/Off: On"};
+    power.choiceHitAreas = repeated ({438, 206, 46, 46}, 2);
 
-    table[P::threshold].valueMarks = { { -36, 241, 257 },
-                                       { 0, 14, 30 },
-                                       { -24, 165.3333f, 181.3333f },
-                                       { -12, 89.66666f, 105.6667f } };
+    table[P::threshold].valueMarks = {
+        {-36, 241, 257}, {0, 14, 30}, {-24, 165.3333f, 181.3333f}, {-12, 89.66666f, 105.6667f}};
 
     auto& ratio = table[P::ratio];
-    ratio.choiceNames = { "2:1", "4:1", "8:1", "20:1" };
-    ratio.longChoiceNames = { "Ratio: 2:1", "Ratio: 4:1", "Ratio: 8:1", "Ratio: 20:1" };
-    ratio.choiceValues = { 2, 4, 8, 20 };
+    ratio.choiceNames = {"2:1", "4:1", "8:1", "20:1"};
+    ratio.longChoiceNames = {"Ratio: 2:1", "Ratio: 4:1", "Ratio: 8:1", "Ratio: 20:1"};
+    ratio.choiceValues = {2, 4, 8, 20};
     ratio.excludedIntegers = excludedFrom (4, 4);
-    ratio.choiceHitAreas = repeated ({ 102, 165, 226, 44 }, 4);
-    ratio.valueMarks = { { 0, 17, 33 }, { 3, 243, 259 }, { 1, 92.33334f, 108.3333f }, { 2, 167.6667f, 183.6667f } };
+    ratio.choiceHitAreas = repeated ({102, 165, 226, 44}, 4);
+    ratio.valueMarks = {{0, 17, 33}, {3, 243, 259}, {1, 92.33334f, 108.3333f}, {2, 167.6667f, 183.6667f}};
 
-    table[P::outputGain].valueMarks = { { -36, 178, 194 },
-                                        { 18, 10, 26 },
-                                        { 0, 66, 82 },
-                                        { -24, 140.6667f, 156.6667f },
-                                        { -12, 103.3333f, 119.3333f },
-                                        { 12, 28.66667f, 44.66667f } };
+    table[P::outputGain].valueMarks = {
+        {-36, 178, 194},           {18, 10, 26}, {0, 66, 82}, {-24, 140.6667f, 156.6667f}, {-12, 103.3333f, 119.3333f},
+        {12, 28.66667f, 44.66667f}};
 
-    table[P::autoGain].valueLabels = { { -20, "Off" } };
+    table[P::autoGain].valueLabels = {{-20, "Off"}};
 
     auto& linkMode = table[P::linkMode];
-    linkMode.choiceNames = { "Left/Right", "Mid/Side" };
-    linkMode.longChoiceNames = { "Link Mode: Left/Right", "Link Mode: Mid/Side" };
+    linkMode.choiceNames = {"Left/Right", "Mid/Side"};
+    linkMode.longChoiceNames = {"Link Mode: Left/Right", "Link Mode: Mid/Side"};
     linkMode.excludedIntegers = excludedFrom (2, 2);
-    linkMode.choiceHitAreas = { { 500, 44, 107.5f, 26 }, { 616.5f, 44, 107.5f, 26 } };
+    linkMode.choiceHitAreas = {{500, 44, 107.5f, 26}, {616.5f, 44, 107.5f, 26}};
 
     auto& listen = table[P::sidechainListen];
-    listen.choiceNames = { "Off", "On" };
-    listen.longChoiceNames = { "Sidechain Listen: Off", "Sidechain Listen: On" };
-    listen.choiceHitAreas = repeated ({ 699, 186, 30, 30 }, 2);
+    listen.choiceNames = {"Off", "On"};
+    listen.longChoiceNames = {"Sidechain Listen: Off", "Sidechain Listen: On"};
+    listen.choiceHitAreas = repeated ({699, 186, 30, 30}, 2);
 
     auto& source = table[P::sidechainSource];
-    source.choiceNames = { "Internal", "External" };
-    source.longChoiceNames = { "Sidechain Source: Internal", "Sidechain Source: External" };
+    source.choiceNames = {"Internal", "External"};
+    source.longChoiceNames = {"Sidechain Source: Internal", "Sidechain Source: External"};
     source.excludedIntegers = excludedFrom (2, 2);
-    source.choiceHitAreas = { { 500, 227, 107.5f, 26 }, { 616.5f, 227, 107.5f, 26 } };
+    source.choiceHitAreas = {{500, 227, 107.5f, 26}, {616.5f, 227, 107.5f, 26}};
 
     auto& filter = table[P::sidechainHPF];
-    filter.valueLabels = { { 20, "Off" } };
-    filter.preferredValues = { 20, 25, 31, 40, 50, 63, 80, 100, 125, 160, 200, 250 };
+    filter.valueLabels = {{20, "Off"}};
+    filter.preferredValues = {20, 25, 31, 40, 50, 63, 80, 100, 125, 160, 200, 250};
 
     auto& hq = table[P::hqMode];
-    hq.choiceNames = { "Off", "On" };
-    hq.longChoiceNames = { "HQ Mode: Off", "HQ Mode: On" };
-    hq.choiceHitAreas = repeated ({ 496, 368, 30, 18 }, 2);
+    hq.choiceNames = {"Off", "On"};
+    hq.longChoiceNames = {"HQ Mode: Off", "HQ Mode: On"};
+    hq.choiceHitAreas = repeated ({496, 368, 30, 18}, 2);
 
-    table[P::masterMix].valueMarks = { { 0, 89, 105 }, { 100, 325, 341 }, { 50, 207, 223 }, { 25, 148, 164 }, { 75, 266, 282 } };
+    table[P::masterMix].valueMarks = {{0, 89, 105}, {100, 325, 341}, {50, 207, 223}, {25, 148, 164}, {75, 266, 282}};
 
     // Only the first three readouts exist; the reserved choices are kept so that stored values
     // keep their meaning, and are marked invalid.
     auto& readout = table[P::topBarReadout];
-    readout.choiceNames = { "Max GR",     "LUFS (LT)",  "Loudness Range", "Reserved 1", "Reserved 2", "Reserved 3",
-                            "Reserved 4", "Reserved 5", "Reserved 6",     "Reserved 7", "Reserved 8", "Reserved 9" };
-    readout.longChoiceNames = { "Top Bar Readout: Max Gain Reduction",
-                                "Top Bar Readout: Long Term LUFS",
-                                "Top Bar Readout: Loudness Range" };
+    readout.choiceNames = {"Max GR",     "LUFS (LT)",  "Loudness Range", "Reserved 1", "Reserved 2", "Reserved 3",
+                           "Reserved 4", "Reserved 5", "Reserved 6",     "Reserved 7", "Reserved 8", "Reserved 9"};
+    readout.longChoiceNames = {"Top Bar Readout: Max Gain Reduction", "Top Bar Readout: Long Term LUFS",
+                               "Top Bar Readout: Loudness Range"};
     readout.excludedIntegers = excludedFrom (12, 3);
-    readout.choiceHitAreas = repeated ({ 81, 4, 162, 16 }, 12);
+    readout.choiceHitAreas = repeated ({81, 4, 162, 16}, 12);
 
     auto& reset = table[P::resetMeters];
-    reset.choiceNames = { "Off", "On" };
-    reset.longChoiceNames = { "Reset Meters" };
-    reset.choiceHitAreas = repeated ({ 524, 368, 26, 18 }, 2);
+    reset.choiceNames = {"Off", "On"};
+    reset.longChoiceNames = {"Reset Meters"};
+    reset.choiceHitAreas = repeated ({524, 368, 26, 18}, 2);
 }
 
 /** Which controls and drawings a parameter switches off, and the per-layout rules. */
@@ -290,19 +280,19 @@ void addDependenciesAndLayoutRules (std::array<Descriptor, QNT0007Parameters::co
     for (int32_t i = 1; i < static_cast<int32_t> (P::count); ++i)
         everyOther.push_back (i);
 
-    power.disableMap = { { 0.0f, everyOther } };
-    power.dependents = { 5, 8, 3, 16, 11, 9, 10, 17, 7, 21, 20, 2, 6, 19, 15, 12, 13, 14, 1, 18, 4 };
-    power.sketchDisableMap = { { 0.0f, { 1, 2 } } };
-    power.sketchDependents = { 2, 1 };
+    power.disableMap = {{0.0f, everyOther}};
+    power.dependents = {5, 8, 3, 16, 11, 9, 10, 17, 7, 21, 20, 2, 6, 19, 15, 12, 13, 14, 1, 18, 4};
+    power.sketchDisableMap = {{0.0f, {1, 2}}};
+    power.sketchDependents = {2, 1};
 
     // Link side gain only acts in Mid/Side mode.
     auto& linkMode = table[P::linkMode];
-    linkMode.disableMap = { { 0.0f, { 10 } } };
-    linkMode.dependents = { 10 };
+    linkMode.disableMap = {{0.0f, {10}}};
+    linkMode.dependents = {10};
 
     // The link parameters apply only to stereo in and stereo out; elsewhere they are held at 0.
-    for (auto index : { P::linkMode, P::linkSideGain, P::linkAmount })
-        table[index].layoutRules = { { { -1, -1 }, { 0, 0.0f, true } }, { { 1, 1 }, { 1, 0.0f, false } } };
+    for (auto index : {P::linkMode, P::linkSideGain, P::linkAmount})
+        table[index].layoutRules = {{{-1, -1}, {0, 0.0f, true}}, {{1, 1}, {1, 0.0f, false}}};
 }
 
 std::array<Descriptor, QNT0007Parameters::count> makeTable()

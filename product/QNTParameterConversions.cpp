@@ -10,7 +10,7 @@ namespace
 // Logarithmic ranges: the time constants run 0.125 .. 8 as 0.125 x 64^x, the sidechain filter
 // 20 .. 250 Hz as 20 x 12.5^x. The constants are the rounded single-precision values on purpose,
 // so every caller (host, presets, DSP) gets the same bits.
-constexpr float lnEighth = 2.0794415f;      // -ln 0.125 = ln 8
+constexpr float lnEighth = 2.0794415f; // -ln 0.125 = ln 8
 constexpr float ln64 = 4.1588831f;
 constexpr float inverseLn64 = 0.24044918f;
 constexpr float ln20 = 2.9957323f;
@@ -20,14 +20,12 @@ constexpr float inverseLn12p5 = 0.39592534f;
 // Rounds half away from zero by adding just under one half before truncating, in single precision,
 // so that 0.49999997 stays at 0 while 0.5 still reaches 1. Keep this exact sequence: quantised
 // values are compared for equality by the host parameters and the DSP.
-float roundHalfAwayFromZero (float x)
-{
-    return std::trunc (x + std::copysign (0.49999997f, x));
-}
+float roundHalfAwayFromZero (float x) { return std::trunc (x + std::copysign (0.49999997f, x)); }
 } // namespace
 
 float normaliseParameter (unsigned index, float x)
 {
+    // clang-format off
     switch (index)
     {
         case 0:  return x;
@@ -54,10 +52,12 @@ float normaliseParameter (unsigned index, float x)
         case 21: return (x + 30.0f) / 60.0f;
         default: return 0.0f;
     }
+    // clang-format on
 }
 
 float denormaliseParameter (unsigned index, float x)
 {
+    // clang-format off
     switch (index)
     {
         case 0:  return x;
@@ -84,6 +84,7 @@ float denormaliseParameter (unsigned index, float x)
         case 21: return x * 60.0f - 30.0f;
         default: return 0.0f;
     }
+    // clang-format on
 }
 
 float quantiseParameterValue (unsigned index, float v)
@@ -104,7 +105,7 @@ float quantiseParameterValue (unsigned index, float v)
     auto n = static_cast<float> (row.fineStep.numerator);
     auto d = static_cast<float> (row.fineStep.denominator);
 
-    if (row.logarithmicStep && ! row.secondStepFlag)
+    if (row.logarithmicStep && !row.secondStepFlag)
     {
         auto r = 1.0f;
 

@@ -5,7 +5,7 @@
 
 float QNTParameterDescriptor::LayoutRule::getValue() const
 {
-    if (! valueValid)
+    if (!valueValid)
         throw std::runtime_error ("QNTChecked: value not valid");
 
     return value;
@@ -17,14 +17,14 @@ const QNTParameterDescriptor::LayoutRule* QNTParameterDescriptor::findLayoutRule
     if (layoutRules.empty())
         return nullptr;
 
-    const LayoutKey keys[] = { { inputLayout, outputLayout }, { inputLayout, -1 }, { -1, outputLayout }, { -1, -1 } };
+    const LayoutKey keys[] = {{inputLayout, outputLayout}, {inputLayout, -1}, {-1, outputLayout}, {-1, -1}};
 
     for (const auto& key : keys)
         if (auto found = layoutRules.find (key); found != layoutRules.end())
             return &found->second;
 
     // Rules exist but none matches: the parameter applies on this layout, as under mode 1.
-    static constexpr LayoutRule available { 1, 0.0f, false };
+    static constexpr LayoutRule available{1, 0.0f, false};
     return &available;
 }
 
@@ -48,7 +48,4 @@ bool QNTParameterDescriptor::disablesDrawing (float realValue, int32_t dependent
     return listedFor (sketchDisableMap, realValue, dependent);
 }
 
-bool QNTParameterDescriptor::isBipolar() const
-{
-    return valueKind == 0 && minimum < 0.0f && maximum > 0.0f;
-}
+bool QNTParameterDescriptor::isBipolar() const { return valueKind == 0 && minimum < 0.0f && maximum > 0.0f; }

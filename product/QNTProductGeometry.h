@@ -62,9 +62,8 @@ struct QNTColour
     /** Builds a colour from a 24-bit 0xRRGGBB value; each component is stored as n / 255. */
     static constexpr QNTColour fromRGB (uint32_t rgb)
     {
-        return { static_cast<float> ((rgb >> 16) & 0xffu) / 255.0f,
-                 static_cast<float> ((rgb >> 8) & 0xffu) / 255.0f,
-                 static_cast<float> (rgb & 0xffu) / 255.0f };
+        return {static_cast<float> ((rgb >> 16) & 0xffu) / 255.0f, static_cast<float> ((rgb >> 8) & 0xffu) / 255.0f,
+                static_cast<float> (rgb & 0xffu) / 255.0f};
     }
 
     /** True when all three components are equal. */

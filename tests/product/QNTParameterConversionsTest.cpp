@@ -33,6 +33,7 @@ struct QuantiseCase
     float tolerance;
 };
 
+// clang-format off
 const QuantiseCase quantiseCases[] = {
     // power: choice index, rounded half away from zero
     { 0, 0.7f, 1.0f, 1.0f, 0.0f },
@@ -105,11 +106,12 @@ const QuantiseCase quantiseCases[] = {
     { 7, -1e30f, -36.0f, 0.0f, 0.0f },
     { 6, 1e30f, 8.0f, 1.0f, 2e-6f },
 };
+// clang-format on
 } // namespace
 
 TEST (QNTParameterConversions, QuantisesAndNormalisesEveryParameter)
 {
-    bool covered[QNT0007ParameterSpecs::count] {};
+    bool covered[QNT0007ParameterSpecs::count]{};
 
     for (const auto& c : quantiseCases)
     {
@@ -122,9 +124,13 @@ TEST (QNTParameterConversions, QuantisesAndNormalisesEveryParameter)
         const auto n = normaliseParameter (c.index, q);
 
         if (c.tolerance == 0.0f)
+        {
             EXPECT_EQ (n, c.normalised);
+        }
         else
+        {
             EXPECT_NEAR (n, c.normalised, c.tolerance);
+        }
 
         // A host round trip of a quantised value lands on the same step again.
         EXPECT_EQ (quantiseParameterValue (c.index, denormaliseParameter (c.index, n)), q);
@@ -154,12 +160,13 @@ TEST (QNTParameterConversions, FormulasMapTheRangeOntoTheUnitInterval)
             double real, normalised;
         };
 
-        for (const auto& p : { Point { lo, 0.0 }, Point { hi, 1.0 }, Point { mid, 0.5 }, Point { quarter, 0.25 } })
+        for (const auto& p : {Point{lo, 0.0}, Point{hi, 1.0}, Point{mid, 0.5}, Point{quarter, 0.25}})
         {
             SCOPED_TRACE (p.real);
             const auto real = static_cast<float> (p.real);
             EXPECT_NEAR (normaliseParameter (index, real), p.normalised, 2e-6);
-            EXPECT_NEAR (denormaliseParameter (index, static_cast<float> (p.normalised)), p.real, std::abs (p.real) * 2e-6 + 2e-6);
+            EXPECT_NEAR (denormaliseParameter (index, static_cast<float> (p.normalised)), p.real,
+                         std::abs (p.real) * 2e-6 + 2e-6);
         }
 
         // Neither formula clamps: a value beyond the range stays beyond it.
@@ -179,14 +186,14 @@ TEST (QNTParameterConversions, DocumentedValuesAndOutOfRangeIndices)
     };
 
     const Case cases[] = {
-        { "cat: 1 is the geometric middle of 0.125..8", normaliseParameter (5, 1.0f), 0.5f, 1e-7f },
-        { "cre: 0.125 is the bottom", normaliseParameter (6, 0.125f), 0.0f, 1e-7f },
-        { "scf: 0 is 20 Hz", denormaliseParameter (15, 0.0f), 20.0f, 2e-6f },
-        { "scf: 1 is 250 Hz", denormaliseParameter (15, 1.0f), 250.0f, 5e-5f },
-        { "cat: 1 is 8", denormaliseParameter (5, 1.0f), 8.0f, 2e-6f },
-        { "normalise index 22", normaliseParameter (22, 5.0f), 0.0f, 0.0f },
-        { "denormalise index 22", denormaliseParameter (22, 0.5f), 0.0f, 0.0f },
-        { "normalise a huge index", normaliseParameter (1000, 0.25f), 0.0f, 0.0f },
+        {"cat: 1 is the geometric middle of 0.125..8", normaliseParameter (5, 1.0f), 0.5f, 1e-7f},
+        {"cre: 0.125 is the bottom", normaliseParameter (6, 0.125f), 0.0f, 1e-7f},
+        {"scf: 0 is 20 Hz", denormaliseParameter (15, 0.0f), 20.0f, 2e-6f},
+        {"scf: 1 is 250 Hz", denormaliseParameter (15, 1.0f), 250.0f, 5e-5f},
+        {"cat: 1 is 8", denormaliseParameter (5, 1.0f), 8.0f, 2e-6f},
+        {"normalise index 22", normaliseParameter (22, 5.0f), 0.0f, 0.0f},
+        {"denormalise index 22", denormaliseParameter (22, 0.5f), 0.0f, 0.0f},
+        {"normalise a huge index", normaliseParameter (1000, 0.25f), 0.0f, 0.0f},
     };
 
     for (const auto& c : cases)
