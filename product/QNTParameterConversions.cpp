@@ -89,6 +89,11 @@ float denormaliseParameter (unsigned index, float x)
 
 float quantiseParameterValue (unsigned index, float v)
 {
+    // Callers check the index, but a bad one must not read beyond the rows on the audio thread;
+    // it gives 0 like the two formula functions.
+    if (index >= QNT0007ParameterSpecs::count)
+        return 0.0f;
+
     const auto& row = QNT0007ParameterSpecs::rows[index];
 
     auto lo = row.minimum;

@@ -16,5 +16,6 @@ float normaliseParameter (unsigned index, float real);
 float denormaliseParameter (unsigned index, float normalised);
 
 /** The real value snapped to the parameter's fine step and limited to its range; a bound is
-    returned exactly. NaN gives the lower bound. The index must be 0..21 (callers check it). */
+    returned exactly. NaN gives the lower bound. Callers check the index is 0..21; a larger
+    one gives 0 rather than reading beyond the table. */
 float quantiseParameterValue (unsigned index, float real);

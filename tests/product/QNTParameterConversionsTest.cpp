@@ -194,6 +194,7 @@ TEST (QNTParameterConversions, DocumentedValuesAndOutOfRangeIndices)
         {"normalise index 22", normaliseParameter (22, 5.0f), 0.0f, 0.0f},
         {"denormalise index 22", denormaliseParameter (22, 0.5f), 0.0f, 0.0f},
         {"normalise a huge index", normaliseParameter (1000, 0.25f), 0.0f, 0.0f},
+        {"quantise beyond the table", quantiseParameterValue (22, 5.0f), 0.0f, 0.0f},
     };
 
     for (const auto& c : cases)
