@@ -1,0 +1,22 @@
+#pragma once
+
+#include "product/QNTConsec.h"
+
+/** Sliding maximum of the magnitude over a window, at constant cost per sample whatever the
+    window length (running maxima over window-sized blocks, forward and backward, then one
+    element-wise maximum). Audio thread only.
+*/
+template <typename T>
+class QNTConsecMaxMag : public QNTConsec<T>
+{
+public:
+    /** maxOutputs: the largest n of a call; maxSpan: the largest window + n of a call. */
+    QNTConsecMaxMag (unsigned maxOutputs, unsigned maxSpan);
+
+    /** output[k] = max |x[k … k + window − 1]|. */
+    void process (T const* x, unsigned window, unsigned n) noexcept override;
+
+private:
+    QNTArray<T> forward;
+    QNTArray<T> backward;
+};

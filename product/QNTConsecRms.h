@@ -1,0 +1,24 @@
+#pragma once
+
+#include "product/QNTConsec.h"
+
+/** Sliding RMS level over a window: one vector square, one running window sum and one square
+    root per sample. With `doubled` set the mean square is doubled, so that a sine measured over
+    whole periods reads its peak. Audio thread only.
+*/
+template <typename T>
+class QNTConsecRms : public QNTConsec<T>
+{
+public:
+    /** maxOutputs: the largest n of a call; maxSpan: the largest window + n of a call. */
+    QNTConsecRms (unsigned maxOutputs, unsigned maxSpan);
+
+    /** output[k] = sqrt (sum of x² over x[k … k + window − 1] × s), s = 1/window or 2/window. */
+    void process (T const* x, unsigned window, unsigned n) noexcept override;
+
+    /** Doubles the mean square (set by the owner before processing). */
+    bool doubled = false;
+
+private:
+    QNTArray<T> squares;
+};

@@ -1,0 +1,140 @@
+#include "product/QNTConsecRms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+std::vector<double> randomSignal (unsigned n, unsigned seed)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<double> value (-1.0, 1.0);
+    std::vector<double> x (n);
+
+    for (auto& v : x)
+        v = value (generator);
+
+    return x;
+}
+
+double bruteForceRms (std::vector<double> const& x, unsigned start, unsigned window, bool doubled)
+{
+    long double sum = 0.0L;
+
+    for (unsigned i = start; i < start + window; ++i)
+        sum += static_cast<long double> (x[i]) * x[i];
+
+    return std::sqrt (static_cast<double> (sum) * (doubled ? 2.0 : 1.0) / window);
+}
+} // namespace
+
+// Tolerance: the running sum adds one rounding per step; 1e-12 relative covers thousands of steps.
+TEST (QNTConsecRms, MatchesBruteForceWindow)
+{
+    struct Case
+    {
+        unsigned window, n;
+        bool doubled;
+    };
+
+    const Case cases[] = {
+        { 1, 64, false }, { 2, 1, true }, { 7, 100, false }, { 64, 512, true }, { 557, 512, true },
+        { 278, 512, false }, { 4460, 512, true }, { 300, 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "window " << c.window << ", n " << c.n << ", doubled " << c.doubled);
+        const auto x = randomSignal (c.window + c.n - 1, c.window + 7u * c.n);
+
+        QNTConsecRms<double> detector (512, 4460 + 512);
+        detector.doubled = c.doubled;
+        detector.process (x.data(), c.window, c.n);
+
+        for (unsigned k = 0; k < c.n; ++k)
+        {
+            const double expected = bruteForceRms (x, k, c.window, c.doubled);
+            ASSERT_NEAR (detector.output[k], expected, 1e-12 * expected) << "output " << k;
+        }
+    }
+}
+
+TEST (QNTConsecRms, WindowOfOneGivesMagnitudeOrMagnitudeTimesRootTwo)
+{
+    const auto x = randomSignal (32, 3);
+
+    for (bool doubled : { false, true })
+    {
+        SCOPED_TRACE (doubled ? "doubled" : "plain");
+        QNTConsecRms<double> detector (32, 33);
+        detector.doubled = doubled;
+        detector.process (x.data(), 1, 32);
+
+        for (unsigned k = 0; k < 32; ++k)
+            EXPECT_NEAR (detector.output[k], std::abs (x[k]) * (doubled ? std::sqrt (2.0) : 1.0), 1e-15);
+    }
+}
+
+TEST (QNTConsecRms, DoubledFullScaleSineReadsOneOverWholePeriods)
+{
+    struct Case
+    {
+        unsigned period, periods;
+    };
+
+    const Case cases[] = { { 48, 10 }, { 100, 3 }, { 557, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "period " << c.period);
+        const unsigned window = c.period * c.periods, n = 256;
+        std::vector<double> x (window + n - 1);
+
+        for (unsigned i = 0; i < x.size(); ++i)
+            x[i] = std::sin (2.0 * M_PI * i / c.period + 0.3);
+
+        QNTConsecRms<double> detector (n, window + n);
+        detector.doubled = true;
+        detector.process (x.data(), window, n);
+
+        for (unsigned k = 0; k < n; ++k)
+            ASSERT_NEAR (detector.output[k], 1.0, 1e-12) << "output " << k;
+    }
+}
+
+TEST (QNTConsecRms, SilenceAfterLoudPassageReadsZeroNeverNaN)
+{
+    const unsigned window = 64, n = 400;
+    std::vector<double> x (window + n - 1, 0.0);
+
+    for (unsigned i = 0; i < 200; ++i)
+        x[i] = (i % 3 == 0 ? 1e3 : -0.7e3) * (1.0 + 1e-3 * i);
+
+    QNTConsecRms<double> detector (n, window + n);
+    detector.process (x.data(), window, n);
+
+    for (unsigned k = 200; k < n; ++k)
+    {
+        ASSERT_FALSE (std::isnan (detector.output[k])) << "output " << k;
+        ASSERT_LE (detector.output[k], 1e-4) << "output " << k;
+    }
+}
+
+TEST (QNTConsecRms, ReadsOnlyItsSpanAndWritesOnlyItsOutputs)
+{
+    const unsigned window = 37, n = 20;
+    auto x = randomSignal (window + n, 5);
+    x[window + n - 1] = std::numeric_limits<double>::quiet_NaN();
+
+    QNTConsecRms<double> detector (n + 1, window + n);
+    detector.process (x.data(), window, n);
+
+    for (unsigned k = 0; k < n; ++k)
+        EXPECT_NEAR (detector.output[k], bruteForceRms (x, k, window, false), 1e-12);
+
+    EXPECT_EQ (detector.output[n], 0.0);
+}
