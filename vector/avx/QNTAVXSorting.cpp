@@ -1,7 +1,18 @@
-// Placeholder until the index sorting kernels land: any call aborts.
 #include "QNTAVX.h"
 
-#include <cstdlib>
+#include <algorithm>
 
-void QNTAVX::vSortIndex (float const*, int*, unsigned int, bool) const { std::abort(); }
-void QNTAVX::vSortIndex (double const*, int*, unsigned int, bool) const { std::abort(); }
+namespace qnt_avx
+{
+#include "../kernels/SortingKernels.inl"
+} // namespace qnt_avx
+
+void QNTAVX::vSortIndex (float const* values, int* index, unsigned int count, bool ascending) const
+{
+    qnt_avx::vSortIndexKernel (values, index, count, ascending);
+}
+
+void QNTAVX::vSortIndex (double const* values, int* index, unsigned int count, bool ascending) const
+{
+    qnt_avx::vSortIndexKernel (values, index, count, ascending);
+}

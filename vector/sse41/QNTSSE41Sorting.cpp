@@ -1,7 +1,18 @@
-// Placeholder until the index sorting kernels land: any call aborts.
 #include "QNTSSE41.h"
 
-#include <cstdlib>
+#include <algorithm>
 
-void QNTSSE41::vSortIndex (float const*, int*, unsigned int, bool) const { std::abort(); }
-void QNTSSE41::vSortIndex (double const*, int*, unsigned int, bool) const { std::abort(); }
+namespace qnt_sse41
+{
+#include "../kernels/SortingKernels.inl"
+} // namespace qnt_sse41
+
+void QNTSSE41::vSortIndex (float const* values, int* index, unsigned int count, bool ascending) const
+{
+    qnt_sse41::vSortIndexKernel (values, index, count, ascending);
+}
+
+void QNTSSE41::vSortIndex (double const* values, int* index, unsigned int count, bool ascending) const
+{
+    qnt_sse41::vSortIndexKernel (values, index, count, ascending);
+}
