@@ -1,0 +1,65 @@
+// Sliding maximum and RMS over the limiter's window lengths: 557 samples (lookahead at 48 kHz)
+// and 4460 (at 192 kHz doubled), with 512 outputs per call. Reported as time per output sample.
+
+#include "product/QNTConsecMaxMag.h"
+#include "product/QNTConsecRms.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr unsigned outputs = 512;
+
+std::vector<double> signalFor (unsigned window)
+{
+    std::mt19937 generator (window);
+    std::uniform_real_distribution<double> value (-1.0, 1.0);
+    std::vector<double> x (window + outputs - 1);
+
+    for (auto& v : x)
+        v = value (generator);
+
+    return x;
+}
+
+void SlidingMaximum (benchmark::State& state)
+{
+    const auto window = static_cast<unsigned> (state.range (0));
+    const auto x = signalFor (window);
+    QNTConsecMaxMag<double> detector (outputs, window + outputs);
+
+    for (auto _ : state)
+    {
+        detector.process (x.data(), window, outputs);
+        benchmark::DoNotOptimize (detector.output.data());
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["ns/sample"] = benchmark::Counter (double (outputs) * double (state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void SlidingRms (benchmark::State& state)
+{
+    const auto window = static_cast<unsigned> (state.range (0));
+    const auto x = signalFor (window);
+    QNTConsecRms<double> detector (outputs, window + outputs);
+    detector.doubled = true;
+
+    for (auto _ : state)
+    {
+        detector.process (x.data(), window, outputs);
+        benchmark::DoNotOptimize (detector.output.data());
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["ns/sample"] = benchmark::Counter (double (outputs) * double (state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK (SlidingMaximum)->Arg (557)->Arg (4460);
+BENCHMARK (SlidingRms)->Arg (557)->Arg (4460);
