@@ -98,7 +98,7 @@ template <typename T> void checkMaxKernels()
 TEST (ExtremesKernels, MaxAndMaxMagFloat) { checkMaxKernels<float>(); }
 TEST (ExtremesKernels, MaxAndMaxMagDouble) { checkMaxKernels<double>(); }
 
-// The Part's sign rule for a NaN in b: the sign bit is cleared with the other lanes' magnitudes.
+// A NaN in b loses its sign bit like any other magnitude, in the vector body and the tail alike.
 template <typename T> void checkMaxMagClearsNaNSign()
 {
     for (const auto& impl : runnableImplementations())
