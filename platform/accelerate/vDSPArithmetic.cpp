@@ -58,7 +58,8 @@ void vDSP_vadd (const float* A, vDSP_Stride IA, const float* B, vDSP_Stride IB, 
     binary (A, IA, B, IB, C, IC, N, [] (float a, float b) { return a + b; });
 }
 
-void vDSP_vaddD (const double* A, vDSP_Stride IA, const double* B, vDSP_Stride IB, double* C, vDSP_Stride IC, vDSP_Length N)
+void vDSP_vaddD (const double* A, vDSP_Stride IA, const double* B, vDSP_Stride IB, double* C, vDSP_Stride IC,
+                 vDSP_Length N)
 {
     binary (A, IA, B, IB, C, IC, N, [] (double a, double b) { return a + b; });
 }
@@ -75,7 +76,8 @@ void vDSP_vdiv (const float* B, vDSP_Stride IB, const float* A, vDSP_Stride IA, 
     binary (A, IA, B, IB, C, IC, N, [] (float a, float b) { return a / b; });
 }
 
-void vDSP_vdivD (const double* B, vDSP_Stride IB, const double* A, vDSP_Stride IA, double* C, vDSP_Stride IC, vDSP_Length N)
+void vDSP_vdivD (const double* B, vDSP_Stride IB, const double* A, vDSP_Stride IA, double* C, vDSP_Stride IC,
+                 vDSP_Length N)
 {
     binary (A, IA, B, IB, C, IC, N, [] (double a, double b) { return a / b; });
 }
@@ -112,39 +114,45 @@ void vDSP_vabsD (const double* A, vDSP_Stride IA, double* C, vDSP_Stride IC, vDS
     unary (A, IA, C, IC, N, [] (double a) { return withSign (a, false, true); });
 }
 
-void vDSP_vsmsa (const float* A, vDSP_Stride IA, const float* B, const float* C, float* D, vDSP_Stride ID, vDSP_Length N)
+void vDSP_vsmsa (const float* A, vDSP_Stride IA, const float* B, const float* C, float* D, vDSP_Stride ID,
+                 vDSP_Length N)
 {
     const float s = *B;
     const float t = *C;
     unary (A, IA, D, ID, N, [s, t] (float a) { return a * s + t; });
 }
 
-void vDSP_vsmsaD (const double* A, vDSP_Stride IA, const double* B, const double* C, double* D, vDSP_Stride ID, vDSP_Length N)
+void vDSP_vsmsaD (const double* A, vDSP_Stride IA, const double* B, const double* C, double* D, vDSP_Stride ID,
+                  vDSP_Length N)
 {
     const double s = *B;
     const double t = *C;
     unary (A, IA, D, ID, N, [s, t] (double a) { return a * s + t; });
 }
 
-void vDSP_vasm (const float* A, vDSP_Stride IA, const float* B, vDSP_Stride IB, const float* C, float* D, vDSP_Stride ID, vDSP_Length N)
+void vDSP_vasm (const float* A, vDSP_Stride IA, const float* B, vDSP_Stride IB, const float* C, float* D,
+                vDSP_Stride ID, vDSP_Length N)
 {
     const float s = *C;
     binary (A, IA, B, IB, D, ID, N, [s] (float a, float b) { return (a + b) * s; });
 }
 
-void vDSP_vasmD (const double* A, vDSP_Stride IA, const double* B, vDSP_Stride IB, const double* C, double* D, vDSP_Stride ID, vDSP_Length N)
+void vDSP_vasmD (const double* A, vDSP_Stride IA, const double* B, vDSP_Stride IB, const double* C, double* D,
+                 vDSP_Stride ID, vDSP_Length N)
 {
     const double s = *C;
     binary (A, IA, B, IB, D, ID, N, [s] (double a, double b) { return (a + b) * s; });
 }
 
-void vDSP_vmsb (const float* A, vDSP_Stride IA, const float* B, vDSP_Stride IB, const float* C, vDSP_Stride IC, float* D, vDSP_Stride ID, vDSP_Length N)
+void vDSP_vmsb (const float* A, vDSP_Stride IA, const float* B, vDSP_Stride IB, const float* C, vDSP_Stride IC,
+                float* D, vDSP_Stride ID, vDSP_Length N)
 {
     for (vDSP_Length i = 0; i < N; ++i)
         *at (D, ID, i) = *at (A, IA, i) * *at (B, IB, i) - *at (C, IC, i);
 }
 
-void vDSP_vmsbD (const double* A, vDSP_Stride IA, const double* B, vDSP_Stride IB, const double* C, vDSP_Stride IC, double* D, vDSP_Stride ID, vDSP_Length N)
+void vDSP_vmsbD (const double* A, vDSP_Stride IA, const double* B, vDSP_Stride IB, const double* C, vDSP_Stride IC,
+                 double* D, vDSP_Stride ID, vDSP_Length N)
 {
     for (vDSP_Length i = 0; i < N; ++i)
         *at (D, ID, i) = *at (A, IA, i) * *at (B, IB, i) - *at (C, IC, i);

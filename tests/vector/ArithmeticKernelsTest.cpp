@@ -540,5 +540,15 @@ TEST (ArithmeticFrontEndAccelerate, IntAndStridedSums)
             EXPECT_EQ (outf[i], static_cast<float> (c.expected[i])) << i;
         }
     }
+
+    // A negative stride walks back from the pointer it is given.
+    const double a[] = { 0, 1, 2, 3, 4 };
+    const double b[] = { 100, 200, 300 };
+    double out[4] = { -1, -1, -1, -1 };
+    vQNT_vAdd (a + 4, -2, b, 1, out, 1, 3);
+    EXPECT_EQ (out[0], 104);
+    EXPECT_EQ (out[1], 202);
+    EXPECT_EQ (out[2], 300);
+    EXPECT_EQ (out[3], -1);
 }
 } // namespace

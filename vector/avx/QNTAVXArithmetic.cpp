@@ -11,18 +11,60 @@ namespace qnt_avx
 
 void QNTAVX::vAdd (float const* a, float* b, unsigned int n) const { qnt_avx::vAddKernel (a, b, b, n); }
 void QNTAVX::vAdd (double const* a, double* b, unsigned int n) const { qnt_avx::vAddKernel (a, b, b, n); }
-void QNTAVX::vAdd (float const* a, float const* b, float* out, unsigned int n) const { qnt_avx::vAddKernel (a, b, out, n); }
-void QNTAVX::vAdd (double const* a, double const* b, double* out, unsigned int n) const { qnt_avx::vAddKernel (a, b, out, n); }
-void QNTAVX::vSub (float const* a, float const* b, float* out, unsigned int n) const { qnt_avx::vSubKernel (a, b, out, n); }
-void QNTAVX::vSub (double const* a, double const* b, double* out, unsigned int n) const { qnt_avx::vSubKernel (a, b, out, n); }
+
+void QNTAVX::vAdd (float const* a, float const* b, float* out, unsigned int n) const
+{
+    qnt_avx::vAddKernel (a, b, out, n);
+}
+
+void QNTAVX::vAdd (double const* a, double const* b, double* out, unsigned int n) const
+{
+    qnt_avx::vAddKernel (a, b, out, n);
+}
+
+void QNTAVX::vSub (float const* a, float const* b, float* out, unsigned int n) const
+{
+    qnt_avx::vSubKernel (a, b, out, n);
+}
+
+void QNTAVX::vSub (double const* a, double const* b, double* out, unsigned int n) const
+{
+    qnt_avx::vSubKernel (a, b, out, n);
+}
+
 void QNTAVX::vMul (float const* a, float* b, unsigned int n) const { qnt_avx::vMulKernel (a, b, b, n); }
 void QNTAVX::vMul (double const* a, double* b, unsigned int n) const { qnt_avx::vMulKernel (a, b, b, n); }
-void QNTAVX::vMul (float const* a, float const* b, float* out, unsigned int n) const { qnt_avx::vMulKernel (a, b, out, n); }
-void QNTAVX::vMul (double const* a, double const* b, double* out, unsigned int n) const { qnt_avx::vMulKernel (a, b, out, n); }
-void QNTAVX::vMul (int const* a, float const* b, int* out, unsigned int n) const { qnt_avx::vMulIntKernel (a, b, out, n); }
-void QNTAVX::vMul (int const* a, double const* b, int* out, unsigned int n) const { qnt_avx::vMulIntKernel (a, b, out, n); }
-void QNTAVX::vDiv (float const* a, float const* b, float* out, unsigned int n) const { qnt_avx::vDivKernel (a, b, out, n); }
-void QNTAVX::vDiv (double const* a, double const* b, double* out, unsigned int n) const { qnt_avx::vDivKernel (a, b, out, n); }
+
+void QNTAVX::vMul (float const* a, float const* b, float* out, unsigned int n) const
+{
+    qnt_avx::vMulKernel (a, b, out, n);
+}
+
+void QNTAVX::vMul (double const* a, double const* b, double* out, unsigned int n) const
+{
+    qnt_avx::vMulKernel (a, b, out, n);
+}
+
+void QNTAVX::vMul (int const* a, float const* b, int* out, unsigned int n) const
+{
+    qnt_avx::vMulIntKernel (a, b, out, n);
+}
+
+void QNTAVX::vMul (int const* a, double const* b, int* out, unsigned int n) const
+{
+    qnt_avx::vMulIntKernel (a, b, out, n);
+}
+
+void QNTAVX::vDiv (float const* a, float const* b, float* out, unsigned int n) const
+{
+    qnt_avx::vDivKernel (a, b, out, n);
+}
+
+void QNTAVX::vDiv (double const* a, double const* b, double* out, unsigned int n) const
+{
+    qnt_avx::vDivKernel (a, b, out, n);
+}
+
 void QNTAVX::vNeg (float const* a, float* out, unsigned int n) const { qnt_avx::vNegKernel (a, out, n); }
 void QNTAVX::vNeg (double const* a, double* out, unsigned int n) const { qnt_avx::vNegKernel (a, out, n); }
 void QNTAVX::vAbs (float const* a, float* out, unsigned int n) const { qnt_avx::vAbsKernel (a, out, n); }

@@ -3,20 +3,55 @@
 #include "platform/accelerate/vDSPArithmetic.h"
 #include "vector/QNTSIMDChoice.h"
 
-void vQNT_vAddMul (const float* a, const float* b, const float* c, float* out, unsigned int n) { vQNT_simd->vAddMul (a, b, c, out, n); }
-void vQNT_vAddMul (const double* a, const double* b, const double* c, double* out, unsigned int n) { vQNT_simd->vAddMul (a, b, c, out, n); }
+void vQNT_vAddMul (const float* a, const float* b, const float* c, float* out, unsigned int n)
+{
+    vQNT_simd->vAddMul (a, b, c, out, n);
+}
 
-void vQNT_vSubMul (const float* a, const float* b, const float* c, float* out, unsigned int n) { vQNT_simd->vSubMul (a, b, c, out, n); }
-void vQNT_vSubMul (const double* a, const double* b, const double* c, double* out, unsigned int n) { vQNT_simd->vSubMul (a, b, c, out, n); }
+void vQNT_vAddMul (const double* a, const double* b, const double* c, double* out, unsigned int n)
+{
+    vQNT_simd->vAddMul (a, b, c, out, n);
+}
 
-void vQNT_vMulAdd (const float* a, const float* b, const float* c, float* out, unsigned int n) { vQNT_simd->vMulAdd (a, b, c, out, n); }
-void vQNT_vMulAdd (const double* a, const double* b, const double* c, double* out, unsigned int n) { vQNT_simd->vMulAdd (a, b, c, out, n); }
+void vQNT_vSubMul (const float* a, const float* b, const float* c, float* out, unsigned int n)
+{
+    vQNT_simd->vSubMul (a, b, c, out, n);
+}
 
-void vQNT_vMulSub (const float* a, const float* b, const float* c, float* out, unsigned int n) { vQNT_simd->vMulSub (a, b, c, out, n); }
-void vQNT_vMulSub (const double* a, const double* b, const double* c, double* out, unsigned int n) { vQNT_simd->vMulSub (a, b, c, out, n); }
+void vQNT_vSubMul (const double* a, const double* b, const double* c, double* out, unsigned int n)
+{
+    vQNT_simd->vSubMul (a, b, c, out, n);
+}
 
-void vQNT_vMulMul (const float* a, const float* b, const float* c, float* out, unsigned int n) { vQNT_simd->vMulMul (a, b, c, out, n); }
-void vQNT_vMulMul (const double* a, const double* b, const double* c, double* out, unsigned int n) { vQNT_simd->vMulMul (a, b, c, out, n); }
+void vQNT_vMulAdd (const float* a, const float* b, const float* c, float* out, unsigned int n)
+{
+    vQNT_simd->vMulAdd (a, b, c, out, n);
+}
+
+void vQNT_vMulAdd (const double* a, const double* b, const double* c, double* out, unsigned int n)
+{
+    vQNT_simd->vMulAdd (a, b, c, out, n);
+}
+
+void vQNT_vMulSub (const float* a, const float* b, const float* c, float* out, unsigned int n)
+{
+    vQNT_simd->vMulSub (a, b, c, out, n);
+}
+
+void vQNT_vMulSub (const double* a, const double* b, const double* c, double* out, unsigned int n)
+{
+    vQNT_simd->vMulSub (a, b, c, out, n);
+}
+
+void vQNT_vMulMul (const float* a, const float* b, const float* c, float* out, unsigned int n)
+{
+    vQNT_simd->vMulMul (a, b, c, out, n);
+}
+
+void vQNT_vMulMul (const double* a, const double* b, const double* c, double* out, unsigned int n)
+{
+    vQNT_simd->vMulMul (a, b, c, out, n);
+}
 
 void vQNT_vMulMulAdd (const float* a, const float* b, const float* c, const float* d, float* out, unsigned int n)
 {
