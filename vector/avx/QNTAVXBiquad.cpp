@@ -1,7 +1,19 @@
-// Placeholder until the biquad cascade kernels land: any call aborts.
+#include "AVXLanes.h"
 #include "QNTAVX.h"
 
-#include <cstdlib>
+namespace qnt_avx
+{
+#include "../kernels/BiquadKernels.inl"
+}
 
-void QNTAVX::vBiquadProcess (double*, unsigned int, double const*, double*, unsigned int) const { std::abort(); }
-void QNTAVX::vBiquadProcess (float*, unsigned int, float const*, float*, unsigned int) const { std::abort(); }
+void QNTAVX::vBiquadProcess (double* samples, unsigned int count, double const* coefficients, double* delays,
+                             unsigned int numStages) const
+{
+    qnt_avx::vBiquadProcessKernel (samples, count, coefficients, delays, numStages);
+}
+
+void QNTAVX::vBiquadProcess (float* samples, unsigned int count, float const* coefficients, float* delays,
+                             unsigned int numStages) const
+{
+    qnt_avx::vBiquadProcessKernel (samples, count, coefficients, delays, numStages);
+}

@@ -1,7 +1,19 @@
-// Placeholder until the biquad cascade kernels land: any call aborts.
 #include "QNTSSE41.h"
+#include "SSE41Lanes.h"
 
-#include <cstdlib>
+namespace qnt_sse41
+{
+#include "../kernels/BiquadKernels.inl"
+}
 
-void QNTSSE41::vBiquadProcess (double*, unsigned int, double const*, double*, unsigned int) const { std::abort(); }
-void QNTSSE41::vBiquadProcess (float*, unsigned int, float const*, float*, unsigned int) const { std::abort(); }
+void QNTSSE41::vBiquadProcess (double* samples, unsigned int count, double const* coefficients, double* delays,
+                               unsigned int numStages) const
+{
+    qnt_sse41::vBiquadProcessKernel (samples, count, coefficients, delays, numStages);
+}
+
+void QNTSSE41::vBiquadProcess (float* samples, unsigned int count, float const* coefficients, float* delays,
+                               unsigned int numStages) const
+{
+    qnt_sse41::vBiquadProcessKernel (samples, count, coefficients, delays, numStages);
+}
