@@ -1,0 +1,49 @@
+// A 4-section cascade over 512-sample blocks, float and double, on each implementation the
+// processor can run, through the kernel as the limiter engine calls it.
+
+#include "vector/QNTCPUDetect.h"
+#include "vector/QNTSIMDChoice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr unsigned int blockSize = 512;
+constexpr unsigned int numStages = 4;
+
+template <typename T> void cascade (benchmark::State& state)
+{
+    const int level = static_cast<int> (state.range (0));
+    if (QNTCPUDetect::instrset_detect() < level)
+    {
+        state.SkipWithError ("implementation not available on this processor");
+        return;
+    }
+    const std::unique_ptr<QNTSIMD> simd (GetSIMDFor (level, false));
+
+    // Four gentle low-pass sections (b0, b1, b2, a0, a1, a2), already normalised.
+    std::vector<T> coefficients;
+    for (unsigned int k = 0; k < numStages; ++k)
+        for (double c : {0.02008, 0.04017, 0.02008, 1.0, -1.56102, 0.64135})
+            coefficients.push_back (static_cast<T> (c));
+    std::vector<T> delays (2 * numStages, T (0));
+    std::vector<T> samples (blockSize);
+    for (unsigned int i = 0; i < blockSize; ++i)
+        samples[i] = static_cast<T> ((i * 37u) % 101u) / T (101) - T (0.5);
+
+    for (auto _ : state)
+    {
+        simd->vBiquadProcess (samples.data(), blockSize, coefficients.data(), delays.data(), numStages);
+        benchmark::DoNotOptimize (samples.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (static_cast<int64_t> (state.iterations()) * blockSize);
+}
+} // namespace
+
+// The argument is the processor level that selects the implementation: 5 SSE4.1, 7 AVX.
+BENCHMARK_TEMPLATE (cascade, float)->Arg (5)->Arg (7);
+BENCHMARK_TEMPLATE (cascade, double)->Arg (5)->Arg (7);
