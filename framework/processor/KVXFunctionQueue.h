@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace juce
+{
+/** A single-producer, single-consumer ring of functions that carries work across threads.
+
+    The producer pushes std::function<void (C*)> objects; the consumer drains them, calling each
+    with itself. All slots exist from construction on, so pushing copies into an existing slot
+    and never grows the ring. A gated ring accepts work only while its consumer has announced
+    itself through `consumerActive`, so nothing piles up while no consumer exists.
+
+    One producer thread and one consumer thread at a time; neither locks.
+*/
+template <typename C>
+class KVXFunctionQueue
+{
+public:
+    /** The function type carried by the ring. */
+    using Function = std::function<void (C*)>;
+
+    /** Number of slots; one stays free to tell a full ring from an empty one. */
+    static constexpr int32_t defaultCapacity = 100;
+
+    /** Builds the ring with every slot empty. Message thread. */
+    explicit KVXFunctionQueue (bool isGated) : slots (static_cast<size_t> (capacity)), gated (isGated) {}
+
+    KVXFunctionQueue (const KVXFunctionQueue&) = delete;
+    KVXFunctionQueue& operator= (const KVXFunctionQueue&) = delete;
+
+    /** True when producers may push: the ring is not gated, or its consumer is active. Any thread. */
+    bool accepts () const noexcept { return ! gated || consumerActive.load (); }
+
+    /** Copies the function into the next slot. Returns false, dropping the function, when the ring
+        is full. Producer thread. The slot's previous occupant is destroyed here, on this thread. */
+    bool push (const Function& function)
+    {
+        const auto w = writeIndex.load (std::memory_order_relaxed);
+        const auto n = following (w);
+
+        if (n == readIndex.load (std::memory_order_acquire))
+            return false;
+
+        Function incoming (function);
+        std::swap (incoming, slots[static_cast<size_t> (w)]);
+        writeIndex.store (n, std::memory_order_release);
+        return true;
+    }
+
+    /** Runs every waiting function in push order with the consumer. Consumer thread. */
+    void drain (C* consumer)
+    {
+        auto r = readIndex.load (std::memory_order_relaxed);
+
+        while (r != writeIndex.load (std::memory_order_acquire))
+        {
+            if (const auto& function = slots[static_cast<size_t> (r)])
+                function (consumer);
+
+            r = following (r);
+            readIndex.store (r, std::memory_order_release);
+        }
+    }
+
+    /** Skips every waiting function without running it. Consumer thread. */
+    void discard () noexcept
+    {
+        auto r = readIndex.load (std::memory_order_relaxed);
+
+        while (r != writeIndex.load (std::memory_order_acquire))
+        {
+            r = following (r);
+            readIndex.store (r, std::memory_order_release);
+        }
+    }
+
+    /** True when the ring takes work only while its consumer is active. */
+    bool isGated () const noexcept { return gated; }
+
+    /** The number of slots. */
+    int32_t getCapacity () const noexcept { return capacity; }
+
+    /** Set by the consumer (atomic exchange) when it starts running the ring, cleared when it goes
+        away; read by the producers through `accepts`. */
+    std::atomic<bool> consumerActive {false};
+
+private:
+    int32_t following (int32_t i) const noexcept { return i + 1 == capacity ? 0 : i + 1; }
+
+    const int32_t capacity = defaultCapacity;
+    std::atomic<int32_t> readIndex {0};
+    std::atomic<int32_t> writeIndex {0};
+    std::vector<Function> slots;
+    const bool gated;
+};
+} // namespace juce
