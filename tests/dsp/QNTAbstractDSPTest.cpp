@@ -1,0 +1,327 @@
+#include "dsp/QNTAbstractDSP.h"
+#include "dsp/QNTResettable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+QNTParameterSpec makeSpec (int index, float minimum, float maximum, float defaultValue)
+{
+    QNTParameterSpec spec;
+    spec.index = index;
+    spec.minimum = minimum;
+    spec.maximum = maximum;
+    spec.defaultValue = defaultValue;
+    return spec;
+}
+
+const QNTParameterSpec specs[] = {
+    makeSpec (0, 0.0f, 1.0f, 1.0f),
+    makeSpec (1, -36.0f, 0.0f, -6.0f),
+    makeSpec (2, 0.0f, 200.0f, 100.0f),
+};
+
+/** The smallest instance: records its resets and exposes the base's per-block state. */
+class TestDSP : public QNTAbstractDSP
+{
+public:
+    explicit TestDSP (unsigned factor = 0, ValueTransform transform = {}, std::vector<std::string>* resetLog = nullptr)
+        : QNTAbstractDSP (makeHostConfig(), factor, specs, 3, 1, 4, std::move (transform), {}), log (resetLog)
+    {
+    }
+
+    static HostConfig makeHostConfig()
+    {
+        HostConfig config;
+        config.maxBlockSize = 256;
+        config.sampleRate = 44100.0;
+        config.numInputChannels = 2;
+        config.numOutputChannels = 2;
+        return config;
+    }
+
+    void process (QNTAudioBuffer<float>*, QNTAudioBuffer<float>*, QNTAudioBuffer<float>*, unsigned, bool) noexcept override {}
+
+    void onReset() override
+    {
+        ++onResetCalls;
+
+        if (log != nullptr)
+            log->push_back ("onReset");
+    }
+
+    void setLatencyForTest (int samples) { setOwnLatency (samples); }
+    const QNTAudioConfig& getAudioConfig() const { return audioConfig; }
+    const QNTAudioConfig& getBaseRateConfig() const { return baseRateConfig; }
+    bool getPlayStateChanged() const { return playStateChanged; }
+    bool getStartedPlaying() const { return startedPlaying; }
+    bool getStoppedPlaying() const { return stoppedPlaying; }
+    bool getMetersActiveChanged() const { return metersActiveChanged; }
+    bool getMetersActivated() const { return metersActivated; }
+    bool getTempoChanged() const { return tempoChanged; }
+
+    int onResetCalls = 0;
+
+private:
+    std::vector<std::string>* log;
+};
+
+/** A block that logs its reset. */
+class LoggingBlock : public QNTResettable
+{
+public:
+    LoggingBlock (const QNTAudioConfig& config, std::string blockName, std::vector<std::string>& resetLog)
+        : QNTResettable (config.resetter), name (std::move (blockName)), log (resetLog)
+    {
+    }
+
+    void reset() override { log.push_back (name); }
+
+private:
+    std::string name;
+    std::vector<std::string>& log;
+};
+} // namespace
+
+TEST (QNTAbstractDSP, FreshInstanceReportsEveryParameterChangedAtItsDefault)
+{
+    TestDSP dsp;
+    const float defaults[] = { 1.0f, -6.0f, 100.0f };
+
+    ASSERT_EQ (dsp.getParameters().size(), 3u);
+
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        const auto& state = dsp.getParameters()[i];
+        EXPECT_TRUE (state.changed);
+        EXPECT_EQ (state.value, defaults[i]);
+        EXPECT_EQ (state.previousValue, defaults[i]);
+        EXPECT_FALSE (state.rose || state.fell || state.snapOnNextSet);
+    }
+
+    EXPECT_TRUE (dsp.getPlayStateChanged());
+    EXPECT_TRUE (dsp.getMetersActiveChanged());
+
+    dsp.beginBlock();
+    EXPECT_EQ (dsp.onResetCalls, 0); // not playing
+    dsp.endBlock();
+
+    for (const auto& state : dsp.getParameters())
+        EXPECT_FALSE (state.changed || state.rose || state.fell);
+
+    EXPECT_FALSE (dsp.getPlayStateChanged());
+    EXPECT_FALSE (dsp.getMetersActiveChanged());
+}
+
+TEST (QNTAbstractDSP, ParameterFlagsWithinOneBlock)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> sets; // on parameter 1, default -6
+        bool changed, rose, fell;
+        float value, previousValue;
+    };
+
+    const Case cases[] = {
+        { "same value", { -6.0f }, false, false, false, -6.0f, -6.0f },
+        { "up", { -3.0f }, true, true, false, -3.0f, -6.0f },
+        { "down", { -9.0f }, true, false, true, -9.0f, -6.0f },
+        { "up then down", { -3.0f, -12.0f }, true, true, true, -12.0f, -3.0f },
+        { "up then back", { -3.0f, -6.0f }, true, true, true, -6.0f, -3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestDSP dsp;
+        dsp.endBlock();
+
+        for (auto v : c.sets)
+            dsp.setParameter (1, false, v);
+
+        const auto& state = dsp.getParameters()[1];
+        EXPECT_EQ (state.changed, c.changed);
+        EXPECT_EQ (state.rose, c.rose);
+        EXPECT_EQ (state.fell, c.fell);
+        EXPECT_EQ (state.value, c.value);
+        EXPECT_EQ (state.previousValue, c.previousValue);
+
+        dsp.endBlock();
+        EXPECT_EQ (state.previousValue, c.value);
+        EXPECT_FALSE (state.changed || state.rose || state.fell);
+    }
+}
+
+TEST (QNTAbstractDSP, ValueTransformIsAppliedOnRequest)
+{
+    TestDSP dsp (0, [] (unsigned index, float value) { return value * 10.0f + static_cast<float> (index); });
+    dsp.setParameter (2, true, 3.0f);
+    EXPECT_EQ (dsp.getParameters()[2].value, 32.0f);
+    dsp.setParameter (2, false, 3.0f);
+    EXPECT_EQ (dsp.getParameters()[2].value, 3.0f);
+
+    TestDSP withoutTransform;
+    EXPECT_THROW (withoutTransform.setParameter (0, true, 0.0f), std::bad_function_call);
+
+    // An index beyond the table is ignored rather than written past the states.
+    withoutTransform.setParameter (3, false, 1.0f);
+    EXPECT_EQ (withoutTransform.getParameters().size(), 3u);
+}
+
+TEST (QNTAbstractDSP, StartOfPlaybackResetsUnlessSuppressed)
+{
+    struct Case
+    {
+        const char* name;
+        bool suppress;
+        int expectedResets;
+    };
+
+    const Case cases[] = { { "resets", false, 1 }, { "suppressed", true, 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestDSP dsp;
+        dsp.beginBlock();
+        dsp.endBlock();
+
+        dsp.setSuppressResetOnPlay (c.suppress);
+        dsp.setPlaying (true);
+        EXPECT_TRUE (dsp.getStartedPlaying());
+        dsp.beginBlock();
+        EXPECT_EQ (dsp.onResetCalls, c.expectedResets);
+        dsp.endBlock();
+
+        // Still playing: no further reset, no edge.
+        dsp.setPlaying (true);
+        dsp.beginBlock();
+        EXPECT_EQ (dsp.onResetCalls, c.expectedResets);
+        EXPECT_FALSE (dsp.getPlayStateChanged());
+        dsp.endBlock();
+
+        dsp.setPlaying (false);
+        EXPECT_TRUE (dsp.getStoppedPlaying());
+        EXPECT_FALSE (dsp.getStartedPlaying());
+    }
+}
+
+TEST (QNTAbstractDSP, OversamplingScalesTheRunningRate)
+{
+    struct Case
+    {
+        unsigned factor;
+        unsigned blockSize;
+        double sampleRate;
+        bool oversampled;
+    };
+
+    const Case cases[] = { { 0, 256, 44100.0, false }, { 2, 512, 88200.0, true }, { 4, 1024, 176400.0, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.factor);
+        TestDSP dsp (c.factor);
+        EXPECT_EQ (dsp.getBlockSize(), c.blockSize);
+        EXPECT_EQ (dsp.getSampleRate(), c.sampleRate);
+        EXPECT_EQ (dsp.getBaseBlockSize(), 256u);
+        EXPECT_EQ (dsp.getBaseSampleRate(), 44100.0);
+        EXPECT_EQ (dsp.getIsOversampled(), c.oversampled);
+        EXPECT_EQ (dsp.getAudioConfig().blockSize, c.blockSize);
+        EXPECT_EQ (dsp.getAudioConfig().numChannels, 2);
+        EXPECT_EQ (dsp.getBaseRateConfig().blockSize, 256u);
+        EXPECT_EQ (dsp.getBaseRateConfig().sampleRate, 44100.0);
+    }
+}
+
+TEST (QNTAbstractDSP, OwnLatencyIsSetOnce)
+{
+    TestDSP dsp;
+    EXPECT_EQ (dsp.getLatency(), 0u);
+    dsp.setLatencyForTest (64);
+    dsp.setLatencyForTest (128);
+    EXPECT_EQ (dsp.getLatency(), 64u);
+}
+
+TEST (QNTAbstractDSP, ResetReachesRegisteredBlocksThenOnReset)
+{
+    std::vector<std::string> log;
+    TestDSP dsp (0, {}, &log);
+    LoggingBlock first (dsp.getAudioConfig(), "first", log);
+    LoggingBlock second (dsp.getBaseRateConfig(), "second", log);
+
+    dsp.reset();
+    EXPECT_EQ (log, (std::vector<std::string> { "first", "second", "onReset" }));
+}
+
+TEST (QNTAbstractDSP, MeterActivationEdgeLastsOneBlock)
+{
+    TestDSP dsp;
+    dsp.beginBlock();
+    dsp.endBlock();
+
+    dsp.getMeterMessaging()->registerMeterCallback<SharedMeterTypes::DataPoint<float>> (2, 0, [] (const MeterData&) {});
+    dsp.beginBlock();
+    EXPECT_TRUE (dsp.getMetersActivated());
+    EXPECT_TRUE (dsp.getMetersActiveChanged());
+    dsp.endBlock();
+
+    dsp.beginBlock();
+    EXPECT_FALSE (dsp.getMetersActivated());
+    EXPECT_FALSE (dsp.getMetersActiveChanged());
+}
+
+TEST (QNTAbstractDSP, TempoChangeIsAssignedPerCall)
+{
+    struct Case
+    {
+        double tempo;
+        bool changed;
+    };
+
+    // Starts at tempo 0.
+    const Case sequence[] = { { 120.0, true }, { 120.0, false }, { 90.0, true }, { std::nan (""), true }, { std::nan (""), true } };
+    TestDSP dsp;
+
+    for (const auto& c : sequence)
+    {
+        SCOPED_TRACE (c.tempo);
+        dsp.setTempoAndPosition (1.0, c.tempo);
+        EXPECT_EQ (dsp.getTempoChanged(), c.changed);
+    }
+}
+
+TEST (QNTAbstractDSP, DoublePrecisionProcessingIsNotProvided)
+{
+    TestDSP dsp;
+
+    try
+    {
+        dsp.processDouble (nullptr, nullptr, nullptr, 0, false);
+        FAIL() << "expected an exception";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ (error.what(), "Unimplemented 64-bit process function!");
+    }
+}
+
+TEST (QNTAbstractDSP, MeterTransportHasTheProductShape)
+{
+    TestDSP dsp;
+    const auto& meters = dsp.getMeterMessaging();
+    ASSERT_NE (meters, nullptr);
+    EXPECT_EQ (meters->getNumMeters(), 4u);
+    EXPECT_EQ (meters->getNumSubIndices(), 20u);
+    EXPECT_EQ (meters->getRingCapacity(), 46u);
+    EXPECT_FALSE (meters->isActive());
+    EXPECT_TRUE (meters->isDetached());
+    EXPECT_EQ (dsp.getOutputValues(), std::vector<float> { 0.0f });
+}
