@@ -13,6 +13,8 @@
 // The inverse runs the forward code with the real and imaginary arrays exchanged, which conjugates
 // input and output and so flips the sign of the exponent.
 
+#define FFT_INLINE [[gnu::always_inline]] inline
+
 namespace
 {
 /** The tables of one set-up. twiddleRe/Im[h - 1 + j] = e^(-i pi j / h) for every span h = 1, 2, 4, ...
@@ -30,6 +32,7 @@ struct FFTTables
     // A list instead of a test per index keeps the permutation free of unpredictable branches.
     std::vector<std::uint32_t> swapPairs;
     std::vector<std::size_t> swapStart;
+    bool avx = false; // the processor and the operating system run AVX: use the AVX build of the transforms
 };
 
 template <typename T>
@@ -37,6 +40,8 @@ void buildTables (FFTTables<T>& tables, vDSP_Length log2n)
 {
     const std::size_t n = std::size_t { 1 } << log2n;
     tables.maxLog2n = log2n;
+    __builtin_cpu_init();
+    tables.avx = __builtin_cpu_supports ("avx");
     tables.twiddleRe.resize (n > 1 ? n - 1 : 0);
     tables.twiddleIm.resize (tables.twiddleRe.size());
     const double pi = 3.14159265358979323846;
@@ -82,7 +87,7 @@ void buildTables (FFTTables<T>& tables, vDSP_Length log2n)
 }
 
 template <typename T>
-void bitReversePermute (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
+FFT_INLINE void bitReversePermute (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
 {
     const std::uint32_t* pairs = tables.swapPairs.data();
     for (std::size_t p = tables.swapStart[log2n]; p < tables.swapStart[log2n + 1]; ++p)
@@ -96,7 +101,7 @@ void bitReversePermute (const FFTTables<T>& tables, T* re, T* im, vDSP_Length lo
 
 /** The spans 1 and 2 on groups of four, whose twiddles are 1 and -i. */
 template <typename T>
-void firstPass (T* re, T* im, std::size_t n)
+FFT_INLINE void firstPass (T* re, T* im, std::size_t n)
 {
     if (n == 2)
     {
@@ -130,8 +135,8 @@ void firstPass (T* re, T* im, std::size_t n)
 
 /** The butterflies of one block of a radix-2 stage: a = a + w b, b = a - w b. */
 template <typename T>
-void spanBlock (const T* __restrict wr, const T* __restrict wi, T* __restrict ar, T* __restrict ai, T* __restrict br,
-                T* __restrict bi, std::size_t h)
+FFT_INLINE void spanBlock (const T* __restrict wr, const T* __restrict wi, T* __restrict ar, T* __restrict ai,
+                           T* __restrict br, T* __restrict bi, std::size_t h)
 {
     for (std::size_t j = 0; j < h; ++j)
     {
@@ -146,7 +151,7 @@ void spanBlock (const T* __restrict wr, const T* __restrict wi, T* __restrict ar
 
 /** One radix-2 stage of span h. */
 template <typename T>
-void spanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
+FFT_INLINE void spanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
 {
     const T* wr = tables.twiddleRe.data() + (h - 1);
     const T* wi = tables.twiddleIm.data() + (h - 1);
@@ -166,8 +171,9 @@ struct SpanTwiddles
 
 /** One block of 4h of the stages h and 2h; a, b, c and d are its four quarters. */
 template <typename T>
-void doubleSpanBlock (SpanTwiddles<T> w, T* __restrict ar, T* __restrict ai, T* __restrict br, T* __restrict bi,
-                      T* __restrict cr, T* __restrict ci, T* __restrict dr, T* __restrict di, std::size_t h)
+FFT_INLINE void doubleSpanBlock (SpanTwiddles<T> w, T* __restrict ar, T* __restrict ai, T* __restrict br,
+                                 T* __restrict bi, T* __restrict cr, T* __restrict ci, T* __restrict dr,
+                                 T* __restrict di, std::size_t h)
 {
     const T* __restrict w1r = w.w1r;
     const T* __restrict w1i = w.w1i;
@@ -204,10 +210,10 @@ void doubleSpanBlock (SpanTwiddles<T> w, T* __restrict ar, T* __restrict ai, T* 
 
 /** The stages of spans h and 2h in one pass over blocks of 4h. */
 template <typename T>
-void doubleSpanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
+FFT_INLINE void doubleSpanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
 {
-    const SpanTwiddles<T> w { tables.twiddleRe.data() + (h - 1), tables.twiddleIm.data() + (h - 1),
-                              tables.twiddleRe.data() + (2 * h - 1), tables.twiddleIm.data() + (2 * h - 1) };
+    const SpanTwiddles<T> w{ tables.twiddleRe.data() + (h - 1), tables.twiddleIm.data() + (h - 1),
+                             tables.twiddleRe.data() + (2 * h - 1), tables.twiddleIm.data() + (2 * h - 1) };
     for (std::size_t k = 0; k < n; k += 4 * h)
         doubleSpanBlock (w, re + k, im + k, re + k + h, im + k + h, re + k + 2 * h, im + k + 2 * h, re + k + 3 * h,
                          im + k + 3 * h, h);
@@ -215,7 +221,7 @@ void doubleSpanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, st
 
 /** Forward complex transform of 2^log2n elements in place. */
 template <typename T>
-void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
+FFT_INLINE void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
 {
     if (log2n == 0)
         return;
@@ -233,7 +239,7 @@ void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n
 }
 
 template <typename T>
-void complexInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n, vDSPFFTDirection direction)
+FFT_INLINE void complexInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n, vDSPFFTDirection direction)
 {
     if (direction == vDSP_FFT_INVERSE)
         forwardInPlace (tables, im, re, log2n);
@@ -241,9 +247,33 @@ void complexInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n
         forwardInPlace (tables, re, im, log2n);
 }
 
+/** The pairs (k, half - k), 0 < k < quarter, of the forward post-processing: Z into packed 2X.
+    lo points at element 0 and hi at element half, so element half - k is *(hi - k); the two halves
+    never overlap, which the restrict parameters tell the compiler so it can use whole vectors.
+*/
+template <typename T>
+FFT_INLINE void forwardPostPairs (const T* __restrict wr, const T* __restrict wi, T* __restrict loRe,
+                                  T* __restrict loIm, T* __restrict hiRe, T* __restrict hiIm, std::size_t quarter)
+{
+    for (std::size_t k = 1; k < quarter; ++k)
+    {
+        // A = Z[k], B = conj (Z[half - k]); E = A + B, O = A - B, P = W^k O.
+        const T zr = loRe[k], zi = loIm[k], ur = *(hiRe - k), ui = *(hiIm - k);
+        const T er = zr + ur, ei = zi - ui;
+        const T orr = zr - ur, oi = zi + ui;
+        const T pr = wr[k] * orr - wi[k] * oi;
+        const T pi = wr[k] * oi + wi[k] * orr;
+        // 2X[k] = E - iP, 2X[half - k] = conj (E) - i conj (P).
+        loRe[k] = er + pi;
+        loIm[k] = ei - pr;
+        *(hiRe - k) = er - pi;
+        *(hiIm - k) = -ei - pr;
+    }
+}
+
 /** Packed signal z, already transformed in place to Z (n/2 elements), into packed 2X. */
 template <typename T>
-void realForwardPost (const FFTTables<T>& tables, T* re, T* im, std::size_t half)
+FFT_INLINE void realForwardPost (const FFTTables<T>& tables, T* re, T* im, std::size_t half)
 {
     const T r0 = re[0];
     const T i0 = im[0];
@@ -252,65 +282,86 @@ void realForwardPost (const FFTTables<T>& tables, T* re, T* im, std::size_t half
     if (half < 2)
         return;
     // e^(-2 pi i k / n) for the length n = 2 half is the span-half table.
-    const T* wr = tables.twiddleRe.data() + (half - 1);
-    const T* wi = tables.twiddleIm.data() + (half - 1);
-    for (std::size_t k = 1; k < half / 2; ++k)
-    {
-        const std::size_t m = half - k;
-        // A = Z[k], B = conj (Z[m]); E = A + B, O = A - B, P = W^k O.
-        const T er = re[k] + re[m], ei = im[k] - im[m];
-        const T orr = re[k] - re[m], oi = im[k] + im[m];
-        const T pr = wr[k] * orr - wi[k] * oi;
-        const T pi = wr[k] * oi + wi[k] * orr;
-        // 2X[k] = E - iP, 2X[m] = conj (E) - i conj (P).
-        re[k] = er + pi;
-        im[k] = ei - pr;
-        re[m] = er - pi;
-        im[m] = -ei - pr;
-    }
     const std::size_t q = half / 2;
+    forwardPostPairs (tables.twiddleRe.data() + (half - 1), tables.twiddleIm.data() + (half - 1), re, im, re + half,
+                      im + half, q);
     re[q] = re[q] + re[q];
     im[q] = -(im[q] + im[q]);
 }
 
-/** Packed Hermitian spectrum Y from (yr, yi) into the Z whose inverse transform is S in signal
-    order, written to (re, im). The arrays may be the same: each pair is read before it is written.
+/** One pair (k, m = half - k) of the inverse pre-processing: from Y[k] = (yrk, yik) and
+    Y[m] = (yrm, yim), Z[k] = E + iQ and Z[m] = conj (E) + i conj (Q), where B = conj (Y[m]),
+    E = Y[k] + B, O = Y[k] - B, Q = conj (W^k) O.
 */
 template <typename T>
-void realInversePre (const FFTTables<T>& tables, const T* yr, const T* yi, T* re, T* im, std::size_t half)
+FFT_INLINE void inversePair (T wr, T wi, T yrk, T yik, T yrm, T yim, T& zrk, T& zik, T& zrm, T& zim)
+{
+    const T er = yrk + yrm, ei = yik - yim;
+    const T orr = yrk - yrm, oi = yik + yim;
+    const T qr = wr * orr + wi * oi;
+    const T qi = wr * oi - wi * orr;
+    zrk = er - qi;
+    zik = ei + qr;
+    zrm = er + qi;
+    zim = qr - ei;
+}
+
+/** The inverse pairs from separate input arrays, halves addressed as in forwardPostPairs. */
+template <typename T>
+FFT_INLINE void inversePairsSeparate (const T* __restrict wr, const T* __restrict wi, const T* __restrict yLoRe,
+                                      const T* __restrict yLoIm, const T* __restrict yHiRe, const T* __restrict yHiIm,
+                                      T* __restrict loRe, T* __restrict loIm, T* __restrict hiRe, T* __restrict hiIm,
+                                      std::size_t quarter)
+{
+    for (std::size_t k = 1; k < quarter; ++k)
+        inversePair (wr[k], wi[k], yLoRe[k], yLoIm[k], *(yHiRe - k), *(yHiIm - k), loRe[k], loIm[k], *(hiRe - k),
+                     *(hiIm - k));
+}
+
+/** The inverse pairs in place: each pair is read before it is written. */
+template <typename T>
+FFT_INLINE void inversePairsInPlace (const T* wr, const T* wi, T* re, T* im, std::size_t half)
+{
+    for (std::size_t k = 1; k < half / 2; ++k)
+    {
+        const std::size_t m = half - k;
+        T zrk, zik, zrm, zim;
+        inversePair (wr[k], wi[k], re[k], im[k], re[m], im[m], zrk, zik, zrm, zim);
+        re[k] = zrk;
+        im[k] = zik;
+        re[m] = zrm;
+        im[m] = zim;
+    }
+}
+
+/** Packed Hermitian spectrum Y from (yr, yi) into the Z whose inverse transform is S in signal
+    order, written to (re, im). The arrays may be the same.
+*/
+template <typename T>
+FFT_INLINE void realInversePre (const FFTTables<T>& tables, const T* yr, const T* yi, T* re, T* im, std::size_t half)
 {
     const T y0 = yr[0];
     const T yn = yi[0];
+    const std::size_t q = half / 2;
+    const T yrq = yr[q];
+    const T yiq = yi[q];
     re[0] = y0 + yn;
     im[0] = y0 - yn;
     if (half < 2)
         return;
     const T* wr = tables.twiddleRe.data() + (half - 1);
     const T* wi = tables.twiddleIm.data() + (half - 1);
-    for (std::size_t k = 1; k < half / 2; ++k)
-    {
-        const std::size_t m = half - k;
-        // A = Y[k], B = conj (Y[m]); E = A + B, O = A - B, Q = conj (W^k) O.
-        const T er = yr[k] + yr[m], ei = yi[k] - yi[m];
-        const T orr = yr[k] - yr[m], oi = yi[k] + yi[m];
-        const T qr = wr[k] * orr + wi[k] * oi;
-        const T qi = wr[k] * oi - wi[k] * orr;
-        // Z[k] = E + iQ, Z[m] = conj (E) + i conj (Q).
-        re[k] = er - qi;
-        im[k] = ei + qr;
-        re[m] = er + qi;
-        im[m] = qr - ei;
-    }
-    const std::size_t q = half / 2;
-    const T r = yr[q];
-    const T i = yi[q];
-    re[q] = r + r;
-    im[q] = -(i + i);
+    if (yr == re)
+        inversePairsInPlace (wr, wi, re, im, half);
+    else
+        inversePairsSeparate (wr, wi, yr, yi, yr + half, yi + half, re, im, re + half, im + half, q);
+    re[q] = yrq + yrq;
+    im[q] = -(yiq + yiq);
 }
 
 template <typename T>
-void realTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
-                    vDSPFFTDirection direction)
+FFT_INLINE void realTransformBody (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci,
+                                   vDSP_Length log2n, vDSPFFTDirection direction)
 {
     if (log2n == 0)
         return; // a single real value has no pairs to move
@@ -332,8 +383,8 @@ void realTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr,
 }
 
 template <typename T>
-void complexTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
-                       vDSPFFTDirection direction)
+FFT_INLINE void complexTransformBody (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci,
+                                      vDSP_Length log2n, vDSPFFTDirection direction)
 {
     const std::size_t n = std::size_t { 1 } << log2n;
     if (cr != ar)
@@ -343,6 +394,59 @@ void complexTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* 
             ci[k] = ai[k];
         }
     complexInPlace (tables, cr, ci, log2n, direction);
+}
+
+// Every step above is forced inline into the two entry points below, so each is compiled as a
+// whole: once for any x86-64 processor and once with AVX, whose wider vectors the butterfly loops
+// use. The set-up picks one when it is made. Both do the same operations in the same order, lane
+// by lane and without fused multiply-adds, so they give the same bits.
+
+template <typename T>
+void realTransformPortable (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
+                            vDSPFFTDirection direction)
+{
+    realTransformBody (tables, ar, ai, cr, ci, log2n, direction);
+}
+
+template <typename T>
+__attribute__ ((target ("avx"))) void realTransformAvx (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr,
+                                                        T* ci, vDSP_Length log2n, vDSPFFTDirection direction)
+{
+    realTransformBody (tables, ar, ai, cr, ci, log2n, direction);
+}
+
+template <typename T>
+void complexTransformPortable (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
+                               vDSPFFTDirection direction)
+{
+    complexTransformBody (tables, ar, ai, cr, ci, log2n, direction);
+}
+
+template <typename T>
+__attribute__ ((target ("avx"))) void complexTransformAvx (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr,
+                                                           T* ci, vDSP_Length log2n, vDSPFFTDirection direction)
+{
+    complexTransformBody (tables, ar, ai, cr, ci, log2n, direction);
+}
+
+template <typename T>
+void realTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
+                    vDSPFFTDirection direction)
+{
+    if (tables.avx)
+        realTransformAvx (tables, ar, ai, cr, ci, log2n, direction);
+    else
+        realTransformPortable (tables, ar, ai, cr, ci, log2n, direction);
+}
+
+template <typename T>
+void complexTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
+                       vDSPFFTDirection direction)
+{
+    if (tables.avx)
+        complexTransformAvx (tables, ar, ai, cr, ci, log2n, direction);
+    else
+        complexTransformPortable (tables, ar, ai, cr, ci, log2n, direction);
 }
 
 template <typename Setup, typename Data>
@@ -389,21 +493,15 @@ vDSPFFTSetupD vDSP_create_fftsetupD (vDSP_Length log2n, vDSPFFTRadix radix)
     return createSetup<vDSPFFTSetupD, vDSPFFTSetupDataD> (log2n, radix);
 }
 
-void vDSP_destroy_fftsetup (vDSPFFTSetup setup)
-{
-    delete setup;
-}
+void vDSP_destroy_fftsetup (vDSPFFTSetup setup) { delete setup; }
 
-void vDSP_destroy_fftsetupD (vDSPFFTSetupD setup)
-{
-    delete setup;
-}
+void vDSP_destroy_fftsetupD (vDSPFFTSetupD setup) { delete setup; }
 
 void vDSP_fft_zript (vDSPFFTSetup setup, const vDSPSplitComplex* C, vDSP_Stride strideC, const vDSPSplitComplex*,
                      vDSP_Length log2n, vDSPFFTDirection direction)
 {
     assert (strideC == 1 && log2n <= setup->maxLog2n);
-    (void) strideC;
+    (void)strideC;
     realTransform<float> (*setup, C->realp, C->imagp, C->realp, C->imagp, log2n, direction);
 }
 
@@ -411,7 +509,7 @@ void vDSP_fft_zriptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* C, vDSP_Stri
                       vDSP_Length log2n, vDSPFFTDirection direction)
 {
     assert (strideC == 1 && log2n <= setup->maxLog2n);
-    (void) strideC;
+    (void)strideC;
     realTransform<double> (*setup, C->realp, C->imagp, C->realp, C->imagp, log2n, direction);
 }
 
@@ -419,18 +517,17 @@ void vDSP_fft_zropt (vDSPFFTSetup setup, const vDSPSplitComplex* A, vDSP_Stride 
                      vDSP_Stride strideC, const vDSPSplitComplex*, vDSP_Length log2n, vDSPFFTDirection direction)
 {
     assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
-    (void) strideA;
-    (void) strideC;
+    (void)strideA;
+    (void)strideC;
     realTransform<float> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
 }
 
-void vDSP_fft_zroptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stride strideA,
-                      const vDSPSplitComplexD* C, vDSP_Stride strideC, const vDSPSplitComplexD*, vDSP_Length log2n,
-                      vDSPFFTDirection direction)
+void vDSP_fft_zroptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stride strideA, const vDSPSplitComplexD* C,
+                      vDSP_Stride strideC, const vDSPSplitComplexD*, vDSP_Length log2n, vDSPFFTDirection direction)
 {
     assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
-    (void) strideA;
-    (void) strideC;
+    (void)strideA;
+    (void)strideC;
     realTransform<double> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
 }
 
@@ -438,8 +535,8 @@ void vDSP_fft_zopt (vDSPFFTSetup setup, const vDSPSplitComplex* A, vDSP_Stride s
                     vDSP_Stride strideC, const vDSPSplitComplex*, vDSP_Length log2n, vDSPFFTDirection direction)
 {
     assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
-    (void) strideA;
-    (void) strideC;
+    (void)strideA;
+    (void)strideC;
     complexTransform<float> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
 }
 
@@ -447,7 +544,7 @@ void vDSP_fft_zoptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Strid
                      vDSP_Stride strideC, const vDSPSplitComplexD*, vDSP_Length log2n, vDSPFFTDirection direction)
 {
     assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
-    (void) strideA;
-    (void) strideC;
+    (void)strideA;
+    (void)strideC;
     complexTransform<double> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
 }
