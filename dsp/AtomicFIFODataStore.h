@@ -13,13 +13,13 @@
     the slot at the write index and then publishes it; the consumer (drawing thread) reads the slot
     at the read index and then releases it. Neither side waits, locks or allocates.
 */
-template <typename T>
-class AtomicFIFODataStore : public DataStore
+template <typename T> class AtomicFIFODataStore : public DataStore
 {
 public:
     /** Builds max (ringCapacity, 2) items, each constructed from itemArgs. Throws std::bad_alloc. */
     template <typename... ItemArgs>
-    explicit AtomicFIFODataStore (unsigned ringCapacity, const ItemArgs&... itemArgs) : capacity (std::max (ringCapacity, 2u))
+    explicit AtomicFIFODataStore (unsigned ringCapacity, const ItemArgs&... itemArgs)
+        : capacity (std::max (ringCapacity, 2u))
     {
         items.reserve (capacity);
 
@@ -71,7 +71,7 @@ public:
 
 private:
     const std::uint32_t capacity;
-    std::atomic<std::uint32_t> readIndex { 0 };
-    std::atomic<std::uint32_t> writeIndex { 0 };
+    std::atomic<std::uint32_t> readIndex{0};
+    std::atomic<std::uint32_t> writeIndex{0};
     std::vector<T> items;
 };

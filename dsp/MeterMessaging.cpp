@@ -24,7 +24,7 @@ MeterMessaging::MeterMessaging (unsigned meterCount, unsigned subIndexCount, uns
     // searches.
     for (unsigned id = 0; id < numMeters; ++id)
         for (unsigned sub = 0; sub < numSubIndices; ++sub)
-            stores.emplace (Key { static_cast<int> (id), static_cast<int> (sub) }, nullptr);
+            stores.emplace (Key{static_cast<int> (id), static_cast<int> (sub)}, nullptr);
 }
 
 MeterMessaging::~MeterMessaging()
@@ -40,10 +40,11 @@ MeterMessaging::~MeterMessaging()
             meter.flags[i].store (0);
 }
 
-void MeterMessaging::registerMeterCallback (int meterId, int subIndex, Callback callback, const unsigned& numChannels, const int& numFrames)
+void MeterMessaging::registerMeterCallback (int meterId, int subIndex, Callback callback, const unsigned& numChannels,
+                                            const int& numFrames)
 {
-    registerMeterCallback<SharedMeterTypes::QNTAudioBufferMeter<double>> (meterId, subIndex, std::move (callback), numChannels,
-                                                                          static_cast<unsigned> (std::max (numFrames, 0)));
+    registerMeterCallback<SharedMeterTypes::QNTAudioBufferMeter<double>> (
+        meterId, subIndex, std::move (callback), numChannels, static_cast<unsigned> (std::max (numFrames, 0)));
 }
 
 void MeterMessaging::detach()
@@ -58,10 +59,7 @@ void MeterMessaging::detach()
     waitForPushesInFlight();
 }
 
-void MeterMessaging::completeAttach() noexcept
-{
-    detached.store (false, std::memory_order_seq_cst);
-}
+void MeterMessaging::completeAttach() noexcept { detached.store (false, std::memory_order_seq_cst); }
 
 void MeterMessaging::pushMeterItem (int meterId, int subIndex, float value) noexcept
 {
@@ -70,24 +68,25 @@ void MeterMessaging::pushMeterItem (int meterId, int subIndex, float value) noex
 
 void MeterMessaging::pushMeterItem (int meterId, int subIndex, const float* values, unsigned numValues) noexcept
 {
-    push<SharedMeterTypes::DataArray<float>> (meterId, subIndex, [values, numValues] (auto& item) noexcept
-    {
-        const auto count = std::min (numValues, item.count);
-        std::copy (values, values + count, item.values.get());
-        item.validCount = count;
-    });
+    push<SharedMeterTypes::DataArray<float>> (meterId, subIndex,
+                                              [values, numValues] (auto& item) noexcept
+                                              {
+                                                  const auto count = std::min (numValues, item.count);
+                                                  std::copy (values, values + count, item.values.get());
+                                                  item.validCount = count;
+                                              });
 }
 
 void MeterMessaging::dispatchToCallbacks()
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    if (! active.load (std::memory_order_acquire))
+    if (!active.load (std::memory_order_acquire))
         return;
 
     const bool overflowed = overflow.load (std::memory_order_acquire);
 
-    if (! callbacks.empty())
+    if (!callbacks.empty())
     {
         for (auto& [key, ring] : stores)
         {
@@ -100,9 +99,9 @@ void MeterMessaging::dispatchToCallbacks()
                 continue;
 
             // Only what is there now: items pushed during delivery wait for the next frame.
-            for (auto n = ring->available(); n > 0 && ! ring->isEmpty(); --n)
+            for (auto n = ring->available(); n > 0 && !ring->isEmpty(); --n)
             {
-                if (! overflowed || ring->available() == 1)
+                if (!overflowed || ring->available() == 1)
                     for (auto receiver = receivers.first; receiver != receivers.second; ++receiver)
                         receiver->second (ring->front());
 
@@ -117,20 +116,20 @@ void MeterMessaging::dispatchToCallbacks()
 
 DataStore* MeterMessaging::getStore (int meterId, int subIndex) const
 {
-    const auto found = stores.find (Key { meterId, subIndex });
+    const auto found = stores.find (Key{meterId, subIndex});
     return found == stores.end() ? nullptr : found->second.get();
 }
 
 void MeterMessaging::checkKey (int meterId, int subIndex) const
 {
-    if (! isKeyInRange (meterId, subIndex))
+    if (!isKeyInRange (meterId, subIndex))
         throw std::out_of_range ("MeterMessaging::registerMeterCallback: meter key out of range");
 }
 
 bool MeterMessaging::isKeyInRange (int meterId, int subIndex) const noexcept
 {
-    return meterId >= 0 && subIndex >= 0 && static_cast<unsigned> (meterId) < numMeters
-        && static_cast<unsigned> (subIndex) < numSubIndices;
+    return meterId >= 0 && subIndex >= 0 && static_cast<unsigned> (meterId) < numMeters &&
+           static_cast<unsigned> (subIndex) < numSubIndices;
 }
 
 std::atomic<std::uint8_t>& MeterMessaging::flagFor (int meterId, int subIndex) const noexcept
@@ -146,7 +145,7 @@ void MeterMessaging::installRing (int meterId, int subIndex, std::unique_ptr<Dat
     flag.store (0, std::memory_order_seq_cst);
     waitForPushesInFlight();
 
-    stores[Key { meterId, subIndex }] = std::move (ring);
+    stores[Key{meterId, subIndex}] = std::move (ring);
 
     flag.store (1, std::memory_order_seq_cst);
     active.exchange (true);

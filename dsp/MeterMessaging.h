@@ -54,12 +54,13 @@ public:
     {
         checkKey (meterId, subIndex);
         auto ring = std::make_unique<AtomicFIFODataStore<Item>> (ringCapacity, itemArgs...);
-        callbacks.emplace (Key { meterId, subIndex }, std::move (callback));
+        callbacks.emplace (Key{meterId, subIndex}, std::move (callback));
         installRing (meterId, subIndex, std::move (ring));
     }
 
     /** Registers a key of double audio blocks of numChannels x numFrames samples. */
-    void registerMeterCallback (int meterId, int subIndex, Callback callback, const unsigned& numChannels, const int& numFrames);
+    void registerMeterCallback (int meterId, int subIndex, Callback callback, const unsigned& numChannels,
+                                const int& numFrames);
 
     /** Disables every key, removes every callback and marks the hub detached and inactive; returns
         once no push is in flight. Drawing thread.
@@ -81,12 +82,14 @@ public:
     template <typename T>
     void pushMeterItem (int meterId, int subIndex, const QNTAudioBuffer<T>& block, unsigned numFrames) noexcept
     {
-        push<SharedMeterTypes::QNTAudioBufferMeter<T>> (meterId, subIndex, [&block, numFrames] (auto& item) noexcept
-        {
-            const auto frames = std::min (numFrames, item.buffer->getNumFrames());
-            item.buffer->copyFrom (block, frames);
-            item.frames = frames;
-        });
+        push<SharedMeterTypes::QNTAudioBufferMeter<T>> (meterId, subIndex,
+                                                        [&block, numFrames] (auto& item) noexcept
+                                                        {
+                                                            const auto frames =
+                                                                std::min (numFrames, item.buffer->getNumFrames());
+                                                            item.buffer->copyFrom (block, frames);
+                                                            item.frames = frames;
+                                                        });
     }
 
     /** Hands every pending item to the callbacks of its key, at most the items present when the
@@ -134,19 +137,19 @@ private:
     void installRing (int meterId, int subIndex, std::unique_ptr<DataStore> ring);
     void waitForPushesInFlight() const noexcept;
 
-    template <typename Item, typename Filler>
-    void push (int meterId, int subIndex, Filler&& fill) noexcept
+    template <typename Item, typename Filler> void push (int meterId, int subIndex, Filler&& fill) noexcept
     {
-        if (! isKeyInRange (meterId, subIndex))
+        if (!isKeyInRange (meterId, subIndex))
             return;
 
         // Announce the push before looking at the flags: a registration or detach that clears a
         // flag and then sees no push in flight knows that no push can still reach the ring.
         pushesInFlight.fetch_add (1, std::memory_order_seq_cst);
 
-        if (! detached.load (std::memory_order_seq_cst) && flagFor (meterId, subIndex).load (std::memory_order_seq_cst) != 0)
+        if (!detached.load (std::memory_order_seq_cst) &&
+            flagFor (meterId, subIndex).load (std::memory_order_seq_cst) != 0)
         {
-            const auto found = stores.find (Key { meterId, subIndex });
+            const auto found = stores.find (Key{meterId, subIndex});
 
             if (found != stores.end())
             {
@@ -174,9 +177,9 @@ private:
     unsigned ringCapacity;
     unsigned numMeters;
     unsigned numSubIndices;
-    std::atomic<bool> overflow { false };
-    std::atomic<bool> active { false };
-    std::atomic<bool> detached { true };
-    std::atomic<unsigned> pushesInFlight { 0 };
+    std::atomic<bool> overflow{false};
+    std::atomic<bool> active{false};
+    std::atomic<bool> detached{true};
+    std::atomic<unsigned> pushesInFlight{0};
     std::mutex mutex;
 };

@@ -9,26 +9,22 @@ constexpr unsigned meterSubIndices = 20;
 constexpr unsigned meterRingCapacity = 46;
 } // namespace
 
-QNTAbstractDSP::QNTAbstractDSP (const HostConfig& hostConfig, unsigned factor, const QNTParameterSpec* specs, unsigned parameterCount,
-                                unsigned numOutputValues, unsigned numMeters, ValueTransform transform, ValueTransform inverse)
+QNTAbstractDSP::QNTAbstractDSP (const HostConfig& hostConfig, unsigned factor, const QNTParameterSpec* specs,
+                                unsigned parameterCount, unsigned numOutputValues, unsigned numMeters,
+                                ValueTransform transform, ValueTransform inverse)
     : config (hostConfig),
       blockSize (static_cast<unsigned> (std::max (hostConfig.maxBlockSize, 0)) * std::max (factor, 1u)),
       sampleRate (hostConfig.sampleRate * static_cast<double> (std::max (factor, 1u))),
-      numInputs (hostConfig.numInputChannels),
-      numOutputs (hostConfig.numOutputChannels),
-      numSidechainInputs (hostConfig.numSidechainChannels),
-      oversamplingFactor (factor),
+      numInputs (hostConfig.numInputChannels), numOutputs (hostConfig.numOutputChannels),
+      numSidechainInputs (hostConfig.numSidechainChannels), oversamplingFactor (factor),
       baseBlockSize (factor != 0 ? blockSize / factor : blockSize),
       baseSampleRate (factor != 0 ? sampleRate / static_cast<double> (factor) : sampleRate),
-      numParameters (parameterCount),
-      valueTransform (std::move (transform)),
-      inverseTransform (std::move (inverse)),
-      resetter (std::make_shared<QNTResetter>()),
-      audioConfig { blockSize, sampleRate, resetter, std::max (numInputs, numOutputs) },
-      inputConfig { blockSize, sampleRate, resetter, numInputs },
-      monoConfig { blockSize, sampleRate, resetter, 1 },
-      stereoConfig { blockSize, sampleRate, resetter, 2 },
-      baseRateConfig { baseBlockSize, baseSampleRate, resetter, std::max (numInputs, numOutputs) },
+      numParameters (parameterCount), valueTransform (std::move (transform)), inverseTransform (std::move (inverse)),
+      resetter (std::make_shared<QNTResetter>()), audioConfig{blockSize, sampleRate, resetter,
+                                                              std::max (numInputs, numOutputs)},
+      inputConfig{blockSize, sampleRate, resetter, numInputs}, monoConfig{blockSize, sampleRate, resetter, 1},
+      stereoConfig{blockSize, sampleRate, resetter, 2}, baseRateConfig{baseBlockSize, baseSampleRate, resetter,
+                                                                       std::max (numInputs, numOutputs)},
       outputValues (numOutputValues, 0.0f),
       meterMessaging (std::make_shared<MeterMessaging> (numMeters, meterSubIndices, meterRingCapacity)),
       isOversampled (factor != 0)
@@ -45,7 +41,8 @@ QNTAbstractDSP::QNTAbstractDSP (const HostConfig& hostConfig, unsigned factor, c
 
 QNTAbstractDSP::~QNTAbstractDSP() = default;
 
-void QNTAbstractDSP::processDouble (QNTAudioBuffer<double>*, QNTAudioBuffer<double>*, QNTAudioBuffer<double>*, unsigned, bool)
+void QNTAbstractDSP::processDouble (QNTAudioBuffer<double>*, QNTAudioBuffer<double>*, QNTAudioBuffer<double>*, unsigned,
+                                    bool)
 {
     throw std::runtime_error ("Unimplemented 64-bit process function!");
 }
@@ -73,10 +70,7 @@ unsigned QNTAbstractDSP::getLatency() const noexcept
     return total + static_cast<unsigned> (latency);
 }
 
-unsigned QNTAbstractDSP::getTailSamples() const noexcept
-{
-    return 0;
-}
+unsigned QNTAbstractDSP::getTailSamples() const noexcept { return 0; }
 
 void QNTAbstractDSP::beginBlock() noexcept
 {
@@ -85,13 +79,13 @@ void QNTAbstractDSP::beginBlock() noexcept
     if (nowActive != metersActive)
     {
         metersWereActive = metersActive;
-        metersActivated |= ! metersActive && nowActive;
-        metersDeactivated |= metersActive && ! nowActive;
+        metersActivated |= !metersActive && nowActive;
+        metersDeactivated |= metersActive && !nowActive;
         metersActive = nowActive;
         metersActiveChanged = true;
     }
 
-    if (playStateChanged && playing && ! suppressResetOnPlay)
+    if (playStateChanged && playing && !suppressResetOnPlay)
         onReset();
 
     for (auto& child : children)
@@ -152,7 +146,7 @@ void QNTAbstractDSP::setParameter (unsigned index, bool applyTransform, float va
 void QNTAbstractDSP::setTempoAndPosition (double newPosition, double newTempo) noexcept
 {
     // A NaN compares unequal to everything, so it always counts as a change.
-    tempoChanged = ! (newTempo == tempo);
+    tempoChanged = !(newTempo == tempo);
     tempo = newTempo;
     position = newPosition;
 
@@ -165,8 +159,8 @@ void QNTAbstractDSP::setPlaying (bool isPlaying) noexcept
     if (isPlaying != playing)
     {
         wasPlaying = playing;
-        startedPlaying |= ! playing && isPlaying;
-        stoppedPlaying |= playing && ! isPlaying;
+        startedPlaying |= !playing && isPlaying;
+        stoppedPlaying |= playing && !isPlaying;
         playing = isPlaying;
         playStateChanged = true;
     }
@@ -201,7 +195,7 @@ void QNTAbstractDSP::setFrameRateCode (int code) noexcept
 
 void QNTAbstractDSP::setOwnLatency (int samples) noexcept
 {
-    if (! latencySet)
+    if (!latencySet)
     {
         latency = samples;
         latencySet = true;

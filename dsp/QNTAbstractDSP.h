@@ -11,8 +11,7 @@
 #include <memory>
 #include <vector>
 
-template <typename T>
-class QNTLatencySanitizer;
+template <typename T> class QNTLatencySanitizer;
 
 /** Base of every signal-processing instance the DSP host runs.
 
@@ -91,8 +90,9 @@ public:
         flagged as changed. Creates the resetter, the block configurations and a meter transport
         for numMeters meter ids (20 sub indices, rings of 46), inactive. Throws std::bad_alloc.
     */
-    QNTAbstractDSP (const HostConfig& config, unsigned oversamplingFactor, const QNTParameterSpec* specs, unsigned numParameters,
-                    unsigned numOutputValues, unsigned numMeters, ValueTransform valueTransform, ValueTransform inverseTransform);
+    QNTAbstractDSP (const HostConfig& config, unsigned oversamplingFactor, const QNTParameterSpec* specs,
+                    unsigned numParameters, unsigned numOutputValues, unsigned numMeters, ValueTransform valueTransform,
+                    ValueTransform inverseTransform);
 
     virtual ~QNTAbstractDSP();
 
@@ -102,12 +102,12 @@ public:
     /** Double-precision processing; not provided. Throws std::runtime_error
         "Unimplemented 64-bit process function!".
     */
-    virtual void processDouble (QNTAudioBuffer<double>* in, QNTAudioBuffer<double>* out, QNTAudioBuffer<double>* sidechain,
-                                unsigned frames, bool hasSidechain);
+    virtual void processDouble (QNTAudioBuffer<double>* in, QNTAudioBuffer<double>* out,
+                                QNTAudioBuffer<double>* sidechain, unsigned frames, bool hasSidechain);
 
     /** Processes one block at the running rate; sidechain is null without sidechain channels. */
-    virtual void process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain, unsigned frames,
-                          bool hasSidechain) noexcept = 0;
+    virtual void process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain,
+                          unsigned frames, bool hasSidechain) noexcept = 0;
 
     /** Runs after process at the host rate (after down-sampling). Empty here. */
     virtual void postProcess (QNTAudioBuffer<float>* out, unsigned frames) noexcept;

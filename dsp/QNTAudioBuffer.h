@@ -14,8 +14,7 @@
     A channel view points into another buffer's channels and owns nothing. Sized on the thread that
     builds the block (setSize allocates); read and written on the audio thread. T is float or double.
 */
-template <typename T>
-class QNTAudioBuffer
+template <typename T> class QNTAudioBuffer
 {
 public:
     /** A buffer of the given channel count with no storage yet; call setSize before use. */
@@ -23,8 +22,7 @@ public:
 
     /** A view of the other buffer's channels first .. end - 1; it must not outlive the other. */
     QNTAudioBuffer (QNTAudioBuffer& other, unsigned firstChannel, unsigned endChannel)
-        : stride (other.stride),
-          channels (endChannel - firstChannel),
+        : stride (other.stride), channels (endChannel - firstChannel),
           pointers (other.pointers.begin() + firstChannel, other.pointers.begin() + endChannel)
     {
     }

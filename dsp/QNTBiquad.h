@@ -22,20 +22,14 @@
     processed on the audio thread, where nothing allocates. T is float or double; coefficients are
     designed in double.
 */
-template <typename T>
-class QNTBiquad : public QNTAudioBase
+template <typename T> class QNTBiquad : public QNTAudioBase
 {
 public:
     /** A pass-through filter with room for maxSections sections. Throws std::bad_alloc. */
     QNTBiquad (const QNTAudioConfig& config, unsigned maxSections, bool smoothChanges)
-        : QNTAudioBase (config),
-          capacity (maxSections),
-          smooth (smoothChanges),
-          coefficients (maxSections * 5, true),
-          scratch (config.blockSize, true),
-          designRows (static_cast<size_t> (maxSections) * 6, 0.0),
-          active (maxSections),
-          incoming (maxSections)
+        : QNTAudioBase (config), capacity (maxSections), smooth (smoothChanges), coefficients (maxSections * 5, true),
+          scratch (config.blockSize, true), designRows (static_cast<size_t> (maxSections) * 6, 0.0),
+          active (maxSections), incoming (maxSections)
     {
         setIdentityRows();
 
@@ -48,7 +42,7 @@ public:
         if (smooth)
         {
             fade = std::make_unique<QNTEasingFloat<T>> (
-                QNTAudioConfig { config.blockSize, config.sampleRate, getChildrenResetter(), config.numChannels });
+                QNTAudioConfig{config.blockSize, config.sampleRate, getChildrenResetter(), config.numChannels});
             fade->range = 1;
             fade->maxStep = static_cast<T> (6.666666666666667 / config.sampleRate);
             fade->snap = true;
@@ -109,7 +103,7 @@ public:
     {
         const auto n = std::min (numFrames, blockSize);
 
-        if (! smooth)
+        if (!smooth)
         {
             if (dirty)
             {
@@ -122,9 +116,9 @@ public:
             return;
         }
 
-        if (! fade->isRamping())
+        if (!fade->isRamping())
         {
-            if (! dirty)
+            if (!dirty)
             {
                 active.process (samples, n);
                 fade->setOutput (fade->getCurrent());

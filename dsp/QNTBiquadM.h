@@ -9,8 +9,7 @@
 /** One QNTBiquad per channel sharing one design; a reset of this block resets every channel.
     The owner processes each channel's filter itself. Same threads as QNTBiquad.
 */
-template <typename T>
-class QNTBiquadM : public QNTAudioBaseM
+template <typename T> class QNTBiquadM : public QNTAudioBaseM
 {
 public:
     /** One filter per channel of the configuration, registered with this block's own resetter.
@@ -18,7 +17,7 @@ public:
     */
     QNTBiquadM (const QNTAudioConfig& config, unsigned maxSections, bool smooth) : QNTAudioBaseM (config)
     {
-        const QNTAudioConfig channelConfig { config.blockSize, config.sampleRate, getChildrenResetter(), 1 };
+        const QNTAudioConfig channelConfig{config.blockSize, config.sampleRate, getChildrenResetter(), 1};
 
         for (int c = 0; c < config.numChannels; ++c)
             filters.push_back (std::make_unique<QNTBiquad<T>> (channelConfig, maxSections, smooth));
@@ -36,7 +35,7 @@ public:
     */
     bool addSections (unsigned type, bool invert, double frequency, double gainDb, double q, double order) noexcept
     {
-        if (filters.empty() || ! filters[0]->addSections (type, invert, frequency, gainDb, q, order))
+        if (filters.empty() || !filters[0]->addSections (type, invert, frequency, gainDb, q, order))
             return false;
 
         for (size_t c = 1; c < filters.size(); ++c)

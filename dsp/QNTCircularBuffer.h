@@ -13,8 +13,7 @@
     In overwrite mode the ring starts full of silence and each write first drops as many old
     samples as it adds (a delay line). Allocates at construction only; one owner, audio thread.
 */
-template <typename T>
-class QNTCircularBuffer
+template <typename T> class QNTCircularBuffer
 {
 public:
     /** Allocates 2 x capacity zeroed samples per channel. Set-up only; throws std::bad_alloc. */
@@ -89,8 +88,7 @@ public:
     unsigned getFill() const noexcept { return fill; }
 
 private:
-    template <typename Copier>
-    bool append (unsigned n, Copier&& copy) noexcept
+    template <typename Copier> bool append (unsigned n, Copier&& copy) noexcept
     {
         if (overwrite)
             consume (n);

@@ -7,8 +7,7 @@
 /** A two-state switch whose owner resets it to a state and sets its fade time; the interface the
     host's bypass and the engine's switches share. Not a resettable: owners reset it explicitly.
 */
-template <typename T, typename State>
-class QNTSwitcheroo
+template <typename T, typename State> class QNTSwitcheroo
 {
 public:
     virtual ~QNTSwitcheroo() = default;
@@ -27,18 +26,18 @@ public:
     ended. Built on the thread that builds the DSP instance; used on the audio thread, where it
     allocates nothing. Law 0 mixes linearly, law 1 with equal power.
 */
-template <typename T, typename State>
-class QNTCrossfaded : public QNTSwitcheroo<T, State>
+template <typename T, typename State> class QNTCrossfaded : public QNTSwitcheroo<T, State>
 {
 public:
     /** Builds the position smoother (bounded to [0, 1], at 0, next change jumps) and, for law 1,
         the mixer's scratch; the fade time starts at 100 ms. Throws std::bad_alloc.
     */
     QNTCrossfaded (const QNTAudioConfig& config, int mixLaw)
-        : law (mixLaw), position (config), scratch (mixLaw == 1 ? config.blockSize : 0u, true), sampleRate (config.sampleRate)
+        : law (mixLaw), position (config), scratch (mixLaw == 1 ? config.blockSize : 0u, true),
+          sampleRate (config.sampleRate)
     {
-        position.lowerBound = { 0, true };
-        position.upperBound = { 1, true };
+        position.lowerBound = {0, true};
+        position.upperBound = {1, true};
         position.jumpTo (0);
         position.snap = true;
         setTime (100);
@@ -48,8 +47,9 @@ public:
     void setTime (T milliseconds) override
     {
         position.range = 1;
-        position.maxStep = milliseconds == 0 ? std::numeric_limits<T>::infinity()
-                                             : static_cast<T> (1000.0 / static_cast<double> (milliseconds) / sampleRate);
+        position.maxStep = milliseconds == 0
+                               ? std::numeric_limits<T>::infinity()
+                               : static_cast<T> (1000.0 / static_cast<double> (milliseconds) / sampleRate);
         time = milliseconds;
     }
 
@@ -78,13 +78,13 @@ public:
     /** Advances the switch by one block of numFrames frames; call before mixing. */
     void process (unsigned numFrames) noexcept
     {
-        if (switching && ! position.isRamping())
+        if (switching && !position.isRamping())
         {
             state = incoming;
             switching = false;
             position.jumpTo (0);
         }
-        else if (pending && ! switching)
+        else if (pending && !switching)
         {
             // Only an idle switch starts a fade: retargeting a running one would swap the signal it
             // fades to in mid-fade, an audible jump. The request waits until the fade has ended.
@@ -149,14 +149,14 @@ public:
     const QNTEasingFloat<T>& getPosition() const noexcept { return position; }
 
 private:
-    State state {};
-    State target {};
+    State state{};
+    State target{};
     bool switching = false;
     bool pending = false;
     T time = 0;
     int law;
     QNTEasingFloat<T> position;
     QNTArray<T> scratch;
-    State incoming {};
+    State incoming{};
     double sampleRate;
 };

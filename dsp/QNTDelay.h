@@ -13,12 +13,11 @@
 
     Each block: write the input, then read; a read with extra 0 returns the input delayed by
     exactly delay samples, as one contiguous copy per channel. Not a resettable: its owner clears
-    it. Unusable until setup (which allocates, on the building thread); write, read and clear run
-    on the audio thread and allocate nothing. The owner keeps delay + extra <= maxDelay and blocks
+    it. Until setup (which allocates, on the building thread) writes and reads do nothing; write,
+    read and clear run on the audio thread and allocate nothing. The owner keeps delay + extra <= maxDelay and blocks
     <= maxBlockSize.
 */
-template <typename T>
-class QNTDelay
+template <typename T> class QNTDelay
 {
 public:
     QNTDelay() = default;
@@ -52,13 +51,19 @@ public:
     }
 
     /** Appends n frames of every channel of the line (the oldest n are dropped). */
-    void write (const QNTAudioBuffer<T>& in, unsigned n) noexcept { ring->write (in.getArrayOfReadPointers(), 0, n); }
+    void write (const QNTAudioBuffer<T>& in, unsigned n) noexcept
+    {
+        if (ring != nullptr)
+            ring->write (in.getArrayOfReadPointers(), 0, n);
+    }
 
     /** Appends n frames of a one-channel line. */
     void write (const QNTArray<T>& in, unsigned n) noexcept
     {
-        const T* channels[] = { in.data() };
-        ring->write (channels, 0, n);
+        const T* channels[] = {in.data()};
+
+        if (ring != nullptr)
+            ring->write (channels, 0, n);
     }
 
     /** For every channel of out (up to the line's), the n frames that start delay + extra frames
@@ -66,6 +71,9 @@ public:
     */
     void read (unsigned extra, QNTAudioBuffer<T>& out, unsigned n) noexcept
     {
+        if (ring == nullptr)
+            return;
+
         const auto channels = std::min (out.getNumChannels(), ring->getNumChannels());
 
         for (unsigned c = 0; c < channels; ++c)
@@ -75,7 +83,11 @@ public:
     /** As read, with a separate extra per channel. */
     void read (const std::vector<unsigned>& extraPerChannel, QNTAudioBuffer<T>& out, unsigned n) noexcept
     {
-        const auto channels = std::min ({ out.getNumChannels(), ring->getNumChannels(), static_cast<unsigned> (extraPerChannel.size()) });
+        if (ring == nullptr)
+            return;
+
+        const auto channels =
+            std::min ({out.getNumChannels(), ring->getNumChannels(), static_cast<unsigned> (extraPerChannel.size())});
 
         for (unsigned c = 0; c < channels; ++c)
             readBlock (channelStart (c), span(), extraPerChannel[c], out.getWritePointer (c), n);
@@ -85,7 +97,11 @@ public:
     void read (unsigned extra, QNTArray<T>& out, unsigned n) noexcept { read (extra, out.data(), n); }
 
     /** As read, channel 0 only. */
-    void read (unsigned extra, T* out, unsigned n) noexcept { readBlock (channelStart (0), span(), extra, out, n); }
+    void read (unsigned extra, T* out, unsigned n) noexcept
+    {
+        if (ring != nullptr)
+            readBlock (channelStart (0), span(), extra, out, n);
+    }
 
     /** Gathers out[k] = src[k - delays[k] + offset - delay], positions truncated toward zero and
         not interpolated; n at most the largest block.
@@ -122,7 +138,10 @@ public:
     unsigned delay = 0;
 
 private:
-    const T* channelStart (unsigned channel) const noexcept { return ring->getChannel (channel) + ring->getReadPosition(); }
+    const T* channelStart (unsigned channel) const noexcept
+    {
+        return ring->getChannel (channel) + ring->getReadPosition();
+    }
 
     unsigned span() const noexcept
     {

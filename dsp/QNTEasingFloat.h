@@ -24,8 +24,7 @@
     member is for the audio thread, allocates nothing and never throws. T is float or double; the
     float instance designs its cubics in double.
 */
-template <typename T>
-class QNTEasingFloat : public QNTAudioBase
+template <typename T> class QNTEasingFloat : public QNTAudioBase
 {
 public:
     /** A bound of the smoothed value. */
@@ -63,8 +62,7 @@ public:
         samples; the value starts still at 0 with range 1 and maximum step 10 / sample rate.
         Throws std::bad_alloc.
     */
-    explicit QNTEasingFloat (const QNTAudioConfig& config)
-        : QNTAudioBase (config), buffer (config.blockSize, true)
+    explicit QNTEasingFloat (const QNTAudioConfig& config) : QNTAudioBase (config), buffer (config.blockSize, true)
     {
         maxStep = static_cast<T> (10.0 / config.sampleRate);
         applyModifiers (1);
@@ -75,7 +73,7 @@ public:
     */
     void setTarget (T value, T rampTime) noexcept
     {
-        if (snap || ! (maxStep < std::numeric_limits<T>::infinity()))
+        if (snap || !(maxStep < std::numeric_limits<T>::infinity()))
         {
             jumpTo (value);
             return;
@@ -87,9 +85,9 @@ public:
         if (ramping)
         {
             if (current > target)
-                temporaryLower = { std::min (target, value), true };
+                temporaryLower = {std::min (target, value), true};
             else if (current < target)
-                temporaryUpper = { std::max (target, value), true };
+                temporaryUpper = {std::max (target, value), true};
         }
 
         if (value == current)
@@ -98,7 +96,9 @@ public:
             return;
         }
 
-        startRamp (toSampleCount (static_cast<double> (range) / static_cast<double> (maxStep) * static_cast<double> (rampTime)), value);
+        startRamp (toSampleCount (static_cast<double> (range) / static_cast<double> (maxStep) *
+                                  static_cast<double> (rampTime)),
+                   value);
     }
 
     /** Moves to value at once: no ramp, output updated, temporary bounds dropped. */
@@ -148,7 +148,7 @@ public:
             current = clampTo (current, lower, upper);
         }
 
-        if (wasRamping && ! advances)
+        if (wasRamping && !advances)
             ramping = false;
 
         output = current;
@@ -172,15 +172,15 @@ public:
     /** Appends a transform (Transform codes; others are ignored). Takes effect at the next process
         or setTarget. Set-up only (may allocate).
     */
-    void addTransform (int code) { modifiers.push_back ({ false, code }); }
+    void addTransform (int code) { modifiers.push_back ({false, code}); }
 
     /** Combines this value with another one (DependencyKind); the other must outlive this one and
         be processed before it. Set-up only (may allocate).
     */
     void addDependency (unsigned kind, QNTEasingFloat* other)
     {
-        modifiers.push_back ({ true, static_cast<int> (dependencies.size()) });
-        dependencies.push_back ({ kind, other });
+        modifiers.push_back ({true, static_cast<int> (dependencies.size())});
+        dependencies.push_back ({kind, other});
     }
 
     /** Makes the next target change jump, then resets the children. */
@@ -267,7 +267,7 @@ private:
 
     static unsigned toSampleCount (double samples) noexcept
     {
-        if (! (samples > 0.0))
+        if (!(samples > 0.0))
             return 0;
 
         const auto rounded = std::ceil (samples);
@@ -318,7 +318,7 @@ private:
         for (unsigned i = 0; i < m; ++i)
             x[i] = static_cast<T> (static_cast<double> (rampPosition + 1 + i) * step);
 
-        const T coefficients[] = { cubicA, cubicB, cubicC, cubicStart };
+        const T coefficients[] = {cubicA, cubicB, cubicC, cubicStart};
         vQNT_simd->vPoly (x, coefficients, 4, x, m);
 
         // The curve meets the target exactly where the ramp ends; the cubic evaluated at t = 1 can
@@ -339,16 +339,26 @@ private:
                     return std::exp (x * 0.115129255f);
                 else
                     return std::exp (x * 0.11512925464970228);
-            case exponential: return std::exp (x);
-            case powerOfTwo: return std::exp (x * static_cast<T> (0.69314718055994530942));
-            case absolute: return std::abs (x);
-            case square: return x * x;
-            case squareRoot: return std::sqrt (x);
-            case cubeRoot: return std::exp (std::log (x) / static_cast<T> (3));
-            case fourthRoot: return std::exp (std::log (x) / static_cast<T> (4));
-            case oneMinus: return static_cast<T> (1) - x;
-            case naturalLog: return std::log (x);
-            default: return x;
+            case exponential:
+                return std::exp (x);
+            case powerOfTwo:
+                return std::exp (x * static_cast<T> (0.69314718055994530942));
+            case absolute:
+                return std::abs (x);
+            case square:
+                return x * x;
+            case squareRoot:
+                return std::sqrt (x);
+            case cubeRoot:
+                return std::exp (std::log (x) / static_cast<T> (3));
+            case fourthRoot:
+                return std::exp (std::log (x) / static_cast<T> (4));
+            case oneMinus:
+                return static_cast<T> (1) - x;
+            case naturalLog:
+                return std::log (x);
+            default:
+                return x;
         }
     }
 
@@ -356,11 +366,16 @@ private:
     {
         switch (kind)
         {
-            case multiplyBy: return x * o;
-            case divideBy: return x / o;
-            case raiseTo: return std::pow (x, o);
-            case raisedBy: return std::pow (o, x);
-            default: return x;
+            case multiplyBy:
+                return x * o;
+            case divideBy:
+                return x / o;
+            case raiseTo:
+                return std::pow (x, o);
+            case raisedBy:
+                return std::pow (o, x);
+            default:
+                return x;
         }
     }
 
@@ -371,7 +386,7 @@ private:
         const bool blockForm = isRamping();
         auto* x = buffer.data();
 
-        if (blockForm && ! ramping)
+        if (blockForm && !ramping)
         {
             std::fill (x, x + n, output);
             fillValid = false;
@@ -379,11 +394,12 @@ private:
 
         for (const auto& modifier : modifiers)
         {
-            if (! blockForm)
+            if (!blockForm)
             {
-                output = modifier.isDependency ? combine (dependencies[static_cast<size_t> (modifier.index)].kind, output,
-                                                          dependencies[static_cast<size_t> (modifier.index)].other->output)
-                                               : transformScalar (modifier.index, output);
+                output = modifier.isDependency
+                             ? combine (dependencies[static_cast<size_t> (modifier.index)].kind, output,
+                                        dependencies[static_cast<size_t> (modifier.index)].other->output)
+                             : transformScalar (modifier.index, output);
                 continue;
             }
 
@@ -404,11 +420,11 @@ private:
             }
         }
 
-        if (! blockForm)
+        if (!blockForm)
         {
             const bool cached = fillValid && fillValue == output && fillCount >= n;
 
-            if (! cached && n > 0)
+            if (!cached && n > 0)
             {
                 std::fill (x, x + n, output);
                 fillValue = output;
@@ -423,9 +439,10 @@ private:
         else
         {
             for (const auto& modifier : modifiers)
-                output = modifier.isDependency ? combine (dependencies[static_cast<size_t> (modifier.index)].kind, output,
-                                                          dependencies[static_cast<size_t> (modifier.index)].other->output)
-                                               : transformScalar (modifier.index, output);
+                output = modifier.isDependency
+                             ? combine (dependencies[static_cast<size_t> (modifier.index)].kind, output,
+                                        dependencies[static_cast<size_t> (modifier.index)].other->output)
+                             : transformScalar (modifier.index, output);
         }
     }
 

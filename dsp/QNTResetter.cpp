@@ -4,10 +4,7 @@
 
 #include <algorithm>
 
-void QNTResetter::add (QNTResettable* item)
-{
-    items.push_back (item);
-}
+void QNTResetter::add (QNTResettable* item) { items.push_back (item); }
 
 void QNTResetter::remove (const QNTResettable* item)
 {

@@ -25,17 +25,15 @@ public:
 namespace SharedMeterTypes
 {
 /** One value per item. */
-template <typename T>
-class DataPoint : public MeterData
+template <typename T> class DataPoint : public MeterData
 {
 public:
     /** The value, in the unit of its key (for example decibels of gain reduction). */
-    T value {};
+    T value{};
 };
 
 /** A fixed number of values per item. */
-template <typename T>
-class DataArray : public MeterData
+template <typename T> class DataArray : public MeterData
 {
 public:
     /** An item with room for count values (12 for the top-bar readout). */
@@ -52,12 +50,12 @@ public:
 };
 
 /** A block of audio per item: a buffer of the registered shape and its valid frame count. */
-template <typename T>
-class QNTAudioBufferMeter : public MeterData
+template <typename T> class QNTAudioBufferMeter : public MeterData
 {
 public:
     /** An item holding a zeroed buffer of numChannels x numFrames samples. */
-    QNTAudioBufferMeter (unsigned numChannels, unsigned numFrames) : buffer (std::make_unique<QNTAudioBuffer<T>> (numChannels))
+    QNTAudioBufferMeter (unsigned numChannels, unsigned numFrames)
+        : buffer (std::make_unique<QNTAudioBuffer<T>> (numChannels))
     {
         if (numChannels > 0)
             buffer->setSize (numFrames);

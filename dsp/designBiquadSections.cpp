@@ -11,7 +11,7 @@ constexpr double pi = 3.14159265358979323846;
 // overflowing the caller's rows.
 unsigned truncatedOrder (double order) noexcept
 {
-    if (! (order >= 1.0))
+    if (!(order >= 1.0))
         return 0;
 
     return order >= 65536.0 ? 65536u : static_cast<unsigned> (order);
@@ -71,7 +71,8 @@ unsigned designButterworth (double rows[][6], bool highPass, double fs, double f
     return pairs + n % 2;
 }
 
-unsigned designSingle (double* row, unsigned type, double fs, double frequency, double fc, double gainDb, double q) noexcept
+unsigned designSingle (double* row, unsigned type, double fs, double frequency, double fc, double gainDb,
+                       double q) noexcept
 {
     const double a = std::pow (10.0, gainDb / 40.0);
     const double w0 = 2.0 * pi * fc / fs;
@@ -90,18 +91,23 @@ unsigned designSingle (double* row, unsigned type, double fs, double frequency, 
             }
 
             const double maximumSlope = (a * a + 1.0) / ((a - 1.0) * (a - 1.0));
-            const double alpha = std::sin (w0) / 2.0 * std::sqrt ((1.0 / std::min (q, maximumSlope) - 1.0) * (a + 1.0 / a) + 2.0);
+            const double alpha =
+                std::sin (w0) / 2.0 * std::sqrt ((1.0 / std::min (q, maximumSlope) - 1.0) * (a + 1.0 / a) + 2.0);
             const double cosine = std::cos (w0);
             const double twoRootAAlpha = 2.0 * std::sqrt (a) * alpha;
 
             if (type == lowShelf)
-                setRow (row, a * ((a + 1.0) - (a - 1.0) * cosine + twoRootAAlpha), 2.0 * a * ((a - 1.0) - (a + 1.0) * cosine),
-                        a * ((a + 1.0) - (a - 1.0) * cosine - twoRootAAlpha), (a + 1.0) + (a - 1.0) * cosine + twoRootAAlpha,
-                        -2.0 * ((a - 1.0) + (a + 1.0) * cosine), (a + 1.0) + (a - 1.0) * cosine - twoRootAAlpha);
+                setRow (row, a * ((a + 1.0) - (a - 1.0) * cosine + twoRootAAlpha),
+                        2.0 * a * ((a - 1.0) - (a + 1.0) * cosine),
+                        a * ((a + 1.0) - (a - 1.0) * cosine - twoRootAAlpha),
+                        (a + 1.0) + (a - 1.0) * cosine + twoRootAAlpha, -2.0 * ((a - 1.0) + (a + 1.0) * cosine),
+                        (a + 1.0) + (a - 1.0) * cosine - twoRootAAlpha);
             else
-                setRow (row, a * ((a + 1.0) + (a - 1.0) * cosine + twoRootAAlpha), -2.0 * a * ((a - 1.0) + (a + 1.0) * cosine),
-                        a * ((a + 1.0) + (a - 1.0) * cosine - twoRootAAlpha), (a + 1.0) - (a - 1.0) * cosine + twoRootAAlpha,
-                        2.0 * ((a - 1.0) - (a + 1.0) * cosine), (a + 1.0) - (a - 1.0) * cosine - twoRootAAlpha);
+                setRow (row, a * ((a + 1.0) + (a - 1.0) * cosine + twoRootAAlpha),
+                        -2.0 * a * ((a - 1.0) + (a + 1.0) * cosine),
+                        a * ((a + 1.0) + (a - 1.0) * cosine - twoRootAAlpha),
+                        (a + 1.0) - (a - 1.0) * cosine + twoRootAAlpha, 2.0 * ((a - 1.0) - (a + 1.0) * cosine),
+                        (a + 1.0) - (a - 1.0) * cosine - twoRootAAlpha);
             return 1;
         }
 
@@ -109,7 +115,8 @@ unsigned designSingle (double* row, unsigned type, double fs, double frequency, 
         {
             const double alpha = std::sin (w0) / (2.0 * q);
             const double cosine = std::cos (w0);
-            setRow (row, 1.0 + alpha * a, -2.0 * cosine, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * cosine, 1.0 - alpha / a);
+            setRow (row, 1.0 + alpha * a, -2.0 * cosine, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * cosine,
+                    1.0 - alpha / a);
             return 1;
         }
 
@@ -139,9 +146,11 @@ unsigned designSingle (double* row, unsigned type, double fs, double frequency, 
             const double cosine = std::cos (w);
 
             if (type == secondOrderLowPass)
-                setRow (row, (1.0 - cosine) / 2.0, 1.0 - cosine, (1.0 - cosine) / 2.0, 1.0 + alpha, -2.0 * cosine, 1.0 - alpha);
+                setRow (row, (1.0 - cosine) / 2.0, 1.0 - cosine, (1.0 - cosine) / 2.0, 1.0 + alpha, -2.0 * cosine,
+                        1.0 - alpha);
             else if (type == secondOrderHighPass)
-                setRow (row, (1.0 + cosine) / 2.0, -(1.0 + cosine), (1.0 + cosine) / 2.0, 1.0 + alpha, -2.0 * cosine, 1.0 - alpha);
+                setRow (row, (1.0 + cosine) / 2.0, -(1.0 + cosine), (1.0 + cosine) / 2.0, 1.0 + alpha, -2.0 * cosine,
+                        1.0 - alpha);
             else
                 setRow (row, 1.0, -2.0 * cosine, 1.0, 1.0 + alpha, -2.0 * cosine, 1.0 - alpha);
             return 1;
@@ -153,8 +162,8 @@ unsigned designSingle (double* row, unsigned type, double fs, double frequency, 
 }
 } // namespace
 
-unsigned designBiquadSections (double rows[][6], unsigned type, bool invert, double sampleRate, double frequency, double gainDb,
-                               double q, double order) noexcept
+unsigned designBiquadSections (double rows[][6], unsigned type, bool invert, double sampleRate, double frequency,
+                               double gainDb, double q, double order) noexcept
 {
     const double fs = sampleRate;
     const double fc = std::min (frequency, fs * 0.5 * 0.99);
@@ -175,7 +184,8 @@ unsigned designBiquadSections (double rows[][6], unsigned type, bool invert, dou
 
             if (n == 2)
             {
-                count = designSingle (rows[0], highPass ? secondOrderHighPass : secondOrderLowPass, fs, frequency, fc, 0.0, 0.5);
+                count = designSingle (rows[0], highPass ? secondOrderHighPass : secondOrderLowPass, fs, frequency, fc,
+                                      0.0, 0.5);
                 break;
             }
 

@@ -27,8 +27,8 @@ enum QNTBiquadType : unsigned
     numerator. rows must have room for biquadSectionCount (type, order) rows. Returns the number
     of sections written, 0 for an unknown type. Pure; any thread; allocates nothing.
 */
-unsigned designBiquadSections (double rows[][6], unsigned type, bool invert, double sampleRate, double frequency, double gainDb,
-                               double q, double order) noexcept;
+unsigned designBiquadSections (double rows[][6], unsigned type, bool invert, double sampleRate, double frequency,
+                               double gainDb, double q, double order) noexcept;
 
 /** The number of sections designBiquadSections writes for the type and order, so that callers
     with a fixed number of rows can refuse a request that would not fit.

@@ -13,13 +13,9 @@ namespace
 {
 constexpr unsigned blockSize = 512;
 
-QNTAudioConfig makeConfig()
-{
-    return QNTAudioConfig { blockSize, 48000.0, nullptr, 2 };
-}
+QNTAudioConfig makeConfig() { return QNTAudioConfig{blockSize, 48000.0, nullptr, 2}; }
 
-template <typename T>
-void smootherStill (benchmark::State& state)
+template <typename T> void smootherStill (benchmark::State& state)
 {
     QNTEasingFloat<T> smoother (makeConfig());
     smoother.addTransform (QNTEasingFloat<T>::decibelsToGain);
@@ -34,8 +30,7 @@ void smootherStill (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-template <typename T>
-void smootherRampingInDecibels (benchmark::State& state)
+template <typename T> void smootherRampingInDecibels (benchmark::State& state)
 {
     QNTEasingFloat<T> smoother (makeConfig());
     smoother.addTransform (QNTEasingFloat<T>::decibelsToGain);
@@ -52,8 +47,7 @@ void smootherRampingInDecibels (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-template <typename T>
-void biquadFourSections (benchmark::State& state)
+template <typename T> void biquadFourSections (benchmark::State& state)
 {
     const bool crossfading = state.range (0) != 0;
     QNTBiquad<T> filter (makeConfig(), 4, true);
@@ -78,8 +72,7 @@ void biquadFourSections (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-template <typename T>
-void delayStereo (benchmark::State& state)
+template <typename T> void delayStereo (benchmark::State& state)
 {
     QNTDelay<T> delay;
     delay.setup (2, blockSize, 4800);
@@ -101,7 +94,8 @@ void delayStereo (benchmark::State& state)
 void meterPushAndDispatch (benchmark::State& state)
 {
     MeterMessaging hub (4);
-    hub.registerMeterCallback (3, 1, [] (const MeterData& item) { benchmark::DoNotOptimize (&item); }, 2u, static_cast<int> (blockSize));
+    hub.registerMeterCallback (
+        3, 1, [] (const MeterData& item) { benchmark::DoNotOptimize (&item); }, 2u, static_cast<int> (blockSize));
     hub.completeAttach();
     QNTAudioBuffer<double> block (2);
     block.setSize (blockSize);

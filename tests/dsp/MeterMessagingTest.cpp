@@ -17,11 +17,12 @@ struct PointHub
 {
     PointHub()
     {
-        hub.registerMeterCallback<Point> (2, 0, [this] (const MeterData& item) { received.push_back (dynamic_cast<const Point&> (item).value); });
+        hub.registerMeterCallback<Point> (
+            2, 0, [this] (const MeterData& item) { received.push_back (dynamic_cast<const Point&> (item).value); });
         hub.completeAttach();
     }
 
-    MeterMessaging hub { 4 };
+    MeterMessaging hub{4};
     std::vector<float> received;
 };
 } // namespace
@@ -42,11 +43,9 @@ TEST (MeterMessaging, RingHoldsCapacityMinusOneAndOverflowKeepsOnlyTheNewest)
         all45.push_back (static_cast<float> (i));
 
     const Case cases[] = {
-        { 0, 0, false, {} },
-        { 10, 10, false, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
-        { 45, 45, false, all45 },
-        { 46, 45, true, { 44 } },
-        { 100, 45, true, { 44 } },
+        {0, 0, false, {}},      {10, 10, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {45, 45, false, all45}, {46, 45, true, {44}},
+        {100, 45, true, {44}},
     };
 
     for (const auto& c : cases)
@@ -70,7 +69,7 @@ TEST (MeterMessaging, RingHoldsCapacityMinusOneAndOverflowKeepsOnlyTheNewest)
         fixture.hub.pushMeterItem (2, 0, 7.0f);
         fixture.hub.pushMeterItem (2, 0, 8.0f);
         fixture.hub.dispatchToCallbacks();
-        EXPECT_EQ (fixture.received, (std::vector<float> { 7.0f, 8.0f }));
+        EXPECT_EQ (fixture.received, (std::vector<float>{7.0f, 8.0f}));
     }
 }
 
@@ -87,10 +86,10 @@ TEST (MeterMessaging, PushesAreIgnoredUnlessAViewIsAttachedAndTheKeyEnabled)
     };
 
     const Case cases[] = {
-        { "no view", false, false, 0, false, false },
-        { "registered but still detached", true, false, 0, false, true },
-        { "attached, other key", true, true, 1, false, true },
-        { "attached, registered key", true, true, 0, true, true },
+        {"no view", false, false, 0, false, false},
+        {"registered but still detached", true, false, 0, false, true},
+        {"attached, other key", true, true, 1, false, true},
+        {"attached, registered key", true, true, 0, true, true},
     };
 
     for (const auto& c : cases)
@@ -100,7 +99,9 @@ TEST (MeterMessaging, PushesAreIgnoredUnlessAViewIsAttachedAndTheKeyEnabled)
         std::vector<float> received;
 
         if (c.registerKey)
-            hub.registerMeterCallback<Point> (2, 0, [&received] (const MeterData& item) { received.push_back (dynamic_cast<const Point&> (item).value); });
+            hub.registerMeterCallback<Point> (2, 0,
+                                              [&received] (const MeterData& item)
+                                              { received.push_back (dynamic_cast<const Point&> (item).value); });
 
         if (c.attach)
             hub.completeAttach();
@@ -121,15 +122,16 @@ TEST (MeterMessaging, SecondCallbackSharesItemsAndReplacesTheRing)
     std::vector<float> second;
 
     fixture.hub.pushMeterItem (2, 0, 1.0f); // pending in the first ring: lost by the new registration
-    fixture.hub.registerMeterCallback<Point> (2, 0, [&second] (const MeterData& item) { second.push_back (dynamic_cast<const Point&> (item).value); });
+    fixture.hub.registerMeterCallback<Point> (
+        2, 0, [&second] (const MeterData& item) { second.push_back (dynamic_cast<const Point&> (item).value); });
     EXPECT_TRUE (fixture.hub.getStore (2, 0)->isEmpty());
 
     fixture.hub.pushMeterItem (2, 0, 2.0f);
     fixture.hub.pushMeterItem (2, 0, 3.0f);
     fixture.hub.dispatchToCallbacks();
 
-    EXPECT_EQ (fixture.received, (std::vector<float> { 2.0f, 3.0f }));
-    EXPECT_EQ (second, (std::vector<float> { 2.0f, 3.0f }));
+    EXPECT_EQ (fixture.received, (std::vector<float>{2.0f, 3.0f}));
+    EXPECT_EQ (second, (std::vector<float>{2.0f, 3.0f}));
 }
 
 TEST (MeterMessaging, DispatchDeliversOnlyWhatWasThereWhenTheKeyCameUp)
@@ -138,21 +140,22 @@ TEST (MeterMessaging, DispatchDeliversOnlyWhatWasThereWhenTheKeyCameUp)
     std::vector<float> received;
 
     // The callback pushes (as the audio thread could meanwhile); those items wait for the next dispatch.
-    hub.registerMeterCallback<Point> (1, 3, [&] (const MeterData& item)
-    {
-        const auto value = dynamic_cast<const Point&> (item).value;
-        received.push_back (value);
-        hub.pushMeterItem (1, 3, value + 10.0f);
-    });
+    hub.registerMeterCallback<Point> (1, 3,
+                                      [&] (const MeterData& item)
+                                      {
+                                          const auto value = dynamic_cast<const Point&> (item).value;
+                                          received.push_back (value);
+                                          hub.pushMeterItem (1, 3, value + 10.0f);
+                                      });
     hub.completeAttach();
 
     hub.pushMeterItem (1, 3, 1.0f);
     hub.pushMeterItem (1, 3, 2.0f);
     hub.dispatchToCallbacks();
-    EXPECT_EQ (received, (std::vector<float> { 1.0f, 2.0f }));
+    EXPECT_EQ (received, (std::vector<float>{1.0f, 2.0f}));
 
     hub.dispatchToCallbacks();
-    EXPECT_EQ (received, (std::vector<float> { 1.0f, 2.0f, 11.0f, 12.0f }));
+    EXPECT_EQ (received, (std::vector<float>{1.0f, 2.0f, 11.0f, 12.0f}));
 }
 
 TEST (MeterMessaging, ItemShapes)
@@ -162,18 +165,24 @@ TEST (MeterMessaging, ItemShapes)
     unsigned audioFrames = 0, audioChannels = 0;
     std::vector<float> array;
 
-    hub.registerMeterCallback (0, 0, [&] (const MeterData& item)
-    {
-        const auto& meter = dynamic_cast<const SharedMeterTypes::QNTAudioBufferMeter<double>&> (item);
-        audioFrames = meter.frames;
-        audioChannels = meter.buffer->getNumChannels();
-        audio.assign (meter.buffer->getReadPointer (1), meter.buffer->getReadPointer (1) + meter.frames);
-    }, 2u, 8);
-    hub.registerMeterCallback<SharedMeterTypes::DataArray<float>> (1, 0, [&] (const MeterData& item)
-    {
-        const auto& values = dynamic_cast<const SharedMeterTypes::DataArray<float>&> (item);
-        array.assign (values.values.get(), values.values.get() + values.validCount);
-    }, 12u);
+    hub.registerMeterCallback (
+        0, 0,
+        [&] (const MeterData& item)
+        {
+            const auto& meter = dynamic_cast<const SharedMeterTypes::QNTAudioBufferMeter<double>&> (item);
+            audioFrames = meter.frames;
+            audioChannels = meter.buffer->getNumChannels();
+            audio.assign (meter.buffer->getReadPointer (1), meter.buffer->getReadPointer (1) + meter.frames);
+        },
+        2u, 8);
+    hub.registerMeterCallback<SharedMeterTypes::DataArray<float>> (
+        1, 0,
+        [&] (const MeterData& item)
+        {
+            const auto& values = dynamic_cast<const SharedMeterTypes::DataArray<float>&> (item);
+            array.assign (values.values.get(), values.values.get() + values.validCount);
+        },
+        12u);
     hub.completeAttach();
 
     QNTAudioBuffer<double> block (2);
@@ -190,8 +199,8 @@ TEST (MeterMessaging, ItemShapes)
     };
 
     const Case cases[] = {
-        { "a block within the item", 5, 5 },
-        { "a block longer than the item is cut to it", 16, 8 },
+        {"a block within the item", 5, 5},
+        {"a block longer than the item is cut to it", 16, 8},
     };
 
     for (const auto& c : cases)
@@ -214,7 +223,7 @@ TEST (MeterMessaging, ItemShapes)
     hub.dispatchToCallbacks();
     EXPECT_EQ (audioFrames, 99u);
 
-    const float values[14] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 };
+    const float values[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
     hub.pushMeterItem (1, 0, values, 14);
     hub.dispatchToCallbacks();
     EXPECT_EQ (array, std::vector<float> (values, values + 12));
@@ -239,8 +248,9 @@ TEST (MeterMessaging, RegistrationRejectsKeysOutsideTheHub)
 {
     MeterMessaging hub (4);
 
-    for (auto key : { std::pair { 4, 0 }, std::pair { 0, 20 }, std::pair { -1, 0 } })
-        EXPECT_THROW (hub.registerMeterCallback<Point> (key.first, key.second, [] (const MeterData&) {}), std::out_of_range);
+    for (auto key : {std::pair{4, 0}, std::pair{0, 20}, std::pair{-1, 0}})
+        EXPECT_THROW (hub.registerMeterCallback<Point> (key.first, key.second, [] (const MeterData&) {}),
+                      std::out_of_range);
 }
 
 TEST (MeterMessaging, ReRegistrationWhileTheAudioThreadPushesIsSafe)
@@ -249,23 +259,24 @@ TEST (MeterMessaging, ReRegistrationWhileTheAudioThreadPushesIsSafe)
     // pushing: every ring that is replaced must be out of the producer's hands first. Every item
     // the producer completes holds one value in all its samples.
     MeterMessaging hub (4);
-    std::atomic<bool> stop { false };
-    std::atomic<bool> torn { false };
+    std::atomic<bool> stop{false};
+    std::atomic<bool> torn{false};
 
-    std::thread producer ([&]
-    {
-        QNTAudioBuffer<double> block (2);
-        block.setSize (64);
-        double value = 0.0;
-
-        while (! stop.load())
+    std::thread producer (
+        [&]
         {
-            value += 1.0;
-            std::fill (block.getWritePointer (0), block.getWritePointer (0) + 64, value);
-            std::fill (block.getWritePointer (1), block.getWritePointer (1) + 64, value);
-            hub.pushMeterItem (3, 1, block, 64);
-        }
-    });
+            QNTAudioBuffer<double> block (2);
+            block.setSize (64);
+            double value = 0.0;
+
+            while (!stop.load())
+            {
+                value += 1.0;
+                std::fill (block.getWritePointer (0), block.getWritePointer (0) + 64, value);
+                std::fill (block.getWritePointer (1), block.getWritePointer (1) + 64, value);
+                hub.pushMeterItem (3, 1, block, 64);
+            }
+        });
 
     const auto check = [&torn] (const MeterData& item)
     {

@@ -46,7 +46,10 @@ public:
         return config;
     }
 
-    void process (QNTAudioBuffer<float>*, QNTAudioBuffer<float>*, QNTAudioBuffer<float>*, unsigned, bool) noexcept override {}
+    void process (QNTAudioBuffer<float>*, QNTAudioBuffer<float>*, QNTAudioBuffer<float>*, unsigned,
+                  bool) noexcept override
+    {
+    }
 
     void onReset() override
     {
@@ -92,7 +95,7 @@ private:
 TEST (QNTAbstractDSP, FreshInstanceReportsEveryParameterChangedAtItsDefault)
 {
     TestDSP dsp;
-    const float defaults[] = { 1.0f, -6.0f, 100.0f };
+    const float defaults[] = {1.0f, -6.0f, 100.0f};
 
     ASSERT_EQ (dsp.getParameters().size(), 3u);
 
@@ -130,11 +133,11 @@ TEST (QNTAbstractDSP, ParameterFlagsWithinOneBlock)
     };
 
     const Case cases[] = {
-        { "same value", { -6.0f }, false, false, false, -6.0f, -6.0f },
-        { "up", { -3.0f }, true, true, false, -3.0f, -6.0f },
-        { "down", { -9.0f }, true, false, true, -9.0f, -6.0f },
-        { "up then down", { -3.0f, -12.0f }, true, true, true, -12.0f, -3.0f },
-        { "up then back", { -3.0f, -6.0f }, true, true, true, -6.0f, -3.0f },
+        {"same value", {-6.0f}, false, false, false, -6.0f, -6.0f},
+        {"up", {-3.0f}, true, true, false, -3.0f, -6.0f},
+        {"down", {-9.0f}, true, false, true, -9.0f, -6.0f},
+        {"up then down", {-3.0f, -12.0f}, true, true, true, -12.0f, -3.0f},
+        {"up then back", {-3.0f, -6.0f}, true, true, true, -6.0f, -3.0f},
     };
 
     for (const auto& c : cases)
@@ -184,7 +187,7 @@ TEST (QNTAbstractDSP, StartOfPlaybackResetsUnlessSuppressed)
         int expectedResets;
     };
 
-    const Case cases[] = { { "resets", false, 1 }, { "suppressed", true, 0 } };
+    const Case cases[] = {{"resets", false, 1}, {"suppressed", true, 0}};
 
     for (const auto& c : cases)
     {
@@ -223,7 +226,7 @@ TEST (QNTAbstractDSP, OversamplingScalesTheRunningRate)
         bool oversampled;
     };
 
-    const Case cases[] = { { 0, 256, 44100.0, false }, { 2, 512, 88200.0, true }, { 4, 1024, 176400.0, true } };
+    const Case cases[] = {{0, 256, 44100.0, false}, {2, 512, 88200.0, true}, {4, 1024, 176400.0, true}};
 
     for (const auto& c : cases)
     {
@@ -258,7 +261,7 @@ TEST (QNTAbstractDSP, ResetReachesRegisteredBlocksThenOnReset)
     LoggingBlock second (dsp.getBaseRateConfig(), "second", log);
 
     dsp.reset();
-    EXPECT_EQ (log, (std::vector<std::string> { "first", "second", "onReset" }));
+    EXPECT_EQ (log, (std::vector<std::string>{"first", "second", "onReset"}));
 }
 
 TEST (QNTAbstractDSP, MeterActivationEdgeLastsOneBlock)
@@ -287,7 +290,7 @@ TEST (QNTAbstractDSP, TempoChangeIsAssignedPerCall)
     };
 
     // Starts at tempo 0.
-    const Case sequence[] = { { 120.0, true }, { 120.0, false }, { 90.0, true }, { std::nan (""), true }, { std::nan (""), true } };
+    const Case sequence[] = {{120.0, true}, {120.0, false}, {90.0, true}, {std::nan (""), true}, {std::nan (""), true}};
     TestDSP dsp;
 
     for (const auto& c : sequence)
@@ -323,5 +326,5 @@ TEST (QNTAbstractDSP, MeterTransportHasTheProductShape)
     EXPECT_EQ (meters->getRingCapacity(), 46u);
     EXPECT_FALSE (meters->isActive());
     EXPECT_TRUE (meters->isDetached());
-    EXPECT_EQ (dsp.getOutputValues(), std::vector<float> { 0.0f });
+    EXPECT_EQ (dsp.getOutputValues(), std::vector<float>{0.0f});
 }

@@ -16,8 +16,7 @@ struct PinnedImplementation
     bool pinned = false;
 };
 
-template <typename T>
-void fillChannel (QNTAudioBuffer<T>& buffer, unsigned channel, T first)
+template <typename T> void fillChannel (QNTAudioBuffer<T>& buffer, unsigned channel, T first)
 {
     for (unsigned i = 0; i < buffer.getNumFrames(); ++i)
         buffer.getWritePointer (channel)[i] = first + static_cast<T> (i);
@@ -34,8 +33,8 @@ TEST (QNTAudioBuffer, StrideRoundsFramesUpToTheAlignment)
     };
 
     const Case cases[] = {
-        { 7, true, 3, 100, 104 },  { 7, false, 3, 100, 100 }, { 7, true, 2, 1, 8 },    { 7, false, 1, 5, 8 },
-        { 5, true, 3, 100, 100 },  { 5, true, 2, 101, 104 },  { 5, false, 2, 101, 102 },
+        {7, true, 3, 100, 104}, {7, false, 3, 100, 100}, {7, true, 2, 1, 8},      {7, false, 1, 5, 8},
+        {5, true, 3, 100, 100}, {5, true, 2, 101, 104},  {5, false, 2, 101, 102},
     };
 
     for (const auto& c : cases)
@@ -43,7 +42,7 @@ TEST (QNTAudioBuffer, StrideRoundsFramesUpToTheAlignment)
         SCOPED_TRACE (::testing::Message() << "level " << c.level << (c.isFloat ? " float " : " double ") << c.frames);
         PinnedImplementation implementation (c.level);
 
-        if (! implementation.pinned)
+        if (!implementation.pinned)
             continue;
 
         const auto check = [&c] (auto& buffer)
@@ -55,7 +54,8 @@ TEST (QNTAudioBuffer, StrideRoundsFramesUpToTheAlignment)
             for (unsigned ch = 0; ch < c.channels; ++ch)
             {
                 EXPECT_TRUE (vQNT_isAligned (buffer.getReadPointer (ch)));
-                EXPECT_EQ (buffer.getReadPointer (ch) - buffer.getReadPointer (0), static_cast<std::ptrdiff_t> (ch * c.stride));
+                EXPECT_EQ (buffer.getReadPointer (ch) - buffer.getReadPointer (0),
+                           static_cast<std::ptrdiff_t> (ch * c.stride));
 
                 for (unsigned i = 0; i < c.frames; ++i)
                     EXPECT_EQ (buffer.getReadPointer (ch)[i], 0);
@@ -86,10 +86,10 @@ TEST (QNTAudioBuffer, CopyFromFollowsTheChannelRule)
 
     // Source channel c holds 100 c + i.
     const Case cases[] = {
-        { "mono into stereo fills both", 1, 2, { 0.0f, 0.0f } },
-        { "stereo into mono takes the first", 2, 1, { 0.0f } },
-        { "equal counts copy channel by channel", 3, 3, { 0.0f, 100.0f, 200.0f } },
-        { "stereo into three keeps the third", 2, 3, { 0.0f, 100.0f, -1.0f } },
+        {"mono into stereo fills both", 1, 2, {0.0f, 0.0f}},
+        {"stereo into mono takes the first", 2, 1, {0.0f}},
+        {"equal counts copy channel by channel", 3, 3, {0.0f, 100.0f, 200.0f}},
+        {"stereo into three keeps the third", 2, 3, {0.0f, 100.0f, -1.0f}},
     };
 
     for (const auto& c : cases)

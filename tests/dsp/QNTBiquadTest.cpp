@@ -14,12 +14,11 @@ constexpr unsigned block = 64;
 
 QNTAudioConfig makeConfig (std::shared_ptr<QNTResetter> resetter = nullptr, int channels = 1)
 {
-    return QNTAudioConfig { block, rate, std::move (resetter), channels };
+    return QNTAudioConfig{block, rate, std::move (resetter), channels};
 }
 
 /** Runs total samples of a constant input through the filter in blocks; returns the output. */
-template <typename T>
-std::vector<T> runConstant (QNTBiquad<T>& filter, unsigned total, T input = T (1))
+template <typename T> std::vector<T> runConstant (QNTBiquad<T>& filter, unsigned total, T input = T (1))
 {
     std::vector<T> output;
 
@@ -34,13 +33,9 @@ std::vector<T> runConstant (QNTBiquad<T>& filter, unsigned total, T input = T (1
     return output;
 }
 
-double decibels (double gain)
-{
-    return 20.0 * std::log10 (gain);
-}
+double decibels (double gain) { return 20.0 * std::log10 (gain); }
 
-template <typename T>
-class BiquadTest : public ::testing::Test
+template <typename T> class BiquadTest : public ::testing::Test
 {
 };
 
@@ -52,7 +47,7 @@ TYPED_TEST (BiquadTest, EmptyDesignPassesTheSignalUnchanged)
 {
     using T = TypeParam;
 
-    for (bool smooth : { false, true })
+    for (bool smooth : {false, true})
     {
         SCOPED_TRACE (smooth);
         QNTBiquad<T> filter (makeConfig(), 4, smooth);
@@ -79,9 +74,9 @@ TYPED_TEST (BiquadTest, FirstDesignAppliesAtOnce)
     };
 
     const Case cases[] = {
-        { "after construction", false, false },
-        { "after construction, smoothed", true, false },
-        { "after a reset, smoothed", true, true },
+        {"after construction", false, false},
+        {"after construction, smoothed", true, false},
+        {"after a reset, smoothed", true, true},
     };
 
     for (const auto& c : cases)

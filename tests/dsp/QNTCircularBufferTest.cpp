@@ -37,18 +37,18 @@ TEST (QNTCircularBuffer, WritesIntoAFullRing)
 
     // Capacity 8, written 1..5 and then 6..10.
     const Case cases[] = {
-        { "without overwrite the second write is refused", false, false, { 1, 2, 3, 4, 5 } },
-        { "with overwrite the last 8 samples remain", true, true, { 3, 4, 5, 6, 7, 8, 9, 10 } },
+        {"without overwrite the second write is refused", false, false, {1, 2, 3, 4, 5}},
+        {"with overwrite the last 8 samples remain", true, true, {3, 4, 5, 6, 7, 8, 9, 10}},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         QNTCircularBuffer<float> ring (2, 8, c.overwrite);
-        const float first[] = { 1, 2, 3, 4, 5 };
-        const float second[] = { 6, 7, 8, 9, 10 };
-        const float* firstChannels[] = { first, first };
-        const float* secondChannels[] = { second, second };
+        const float first[] = {1, 2, 3, 4, 5};
+        const float second[] = {6, 7, 8, 9, 10};
+        const float* firstChannels[] = {first, first};
+        const float* secondChannels[] = {second, second};
 
         EXPECT_TRUE (ring.write (firstChannels, 0, 5));
         EXPECT_EQ (ring.write (secondChannels, 0, 5), c.secondAccepted);
@@ -66,7 +66,7 @@ TEST (QNTCircularBuffer, StaysMirroredAcrossWrapsAndConsumes)
     std::vector<float> expected;
     float next = 1;
 
-    for (unsigned n : { 3u, 2u, 4u, 1u, 6u, 5u, 7u, 2u, 3u })
+    for (unsigned n : {3u, 2u, 4u, 1u, 6u, 5u, 7u, 2u, 3u})
     {
         SCOPED_TRACE (n);
         std::vector<float> block;
@@ -74,7 +74,7 @@ TEST (QNTCircularBuffer, StaysMirroredAcrossWrapsAndConsumes)
         for (unsigned i = 0; i < n; ++i)
             block.push_back (next++);
 
-        const float* channels[] = { block.data() };
+        const float* channels[] = {block.data()};
 
         if (ring.getCapacity() - ring.getFill() < n)
         {
@@ -98,13 +98,13 @@ TEST (QNTCircularBuffer, StaysMirroredAcrossWrapsAndConsumes)
 TEST (QNTCircularBuffer, OffsetAndValueWrites)
 {
     QNTCircularBuffer<float> ring (1, 4, false);
-    const float source[] = { 0, 0, 5, 6 };
-    const float* channels[] = { source };
+    const float source[] = {0, 0, 5, 6};
+    const float* channels[] = {source};
 
     EXPECT_TRUE (ring.write (channels, 2, 2));
     EXPECT_TRUE (ring.writeValue (2, 9.0f));
     EXPECT_FALSE (ring.writeValue (1, 1.0f));
-    EXPECT_EQ (stored (ring, 0), (std::vector<float> { 5, 6, 9, 9 }));
+    EXPECT_EQ (stored (ring, 0), (std::vector<float>{5, 6, 9, 9}));
     EXPECT_EQ (ring.getFill(), 4u);
 }
 

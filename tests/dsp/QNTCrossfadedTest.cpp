@@ -11,10 +11,7 @@ constexpr unsigned block = 64;
 
 using Switch = QNTCrossfaded<float, bool>;
 
-QNTAudioConfig makeConfig()
-{
-    return QNTAudioConfig { block, 48000.0, nullptr, 1 };
-}
+QNTAudioConfig makeConfig() { return QNTAudioConfig{block, 48000.0, nullptr, 1}; }
 
 /** A switch past its first block (so its first fade does not jump), in state false. */
 struct IdleSwitch
@@ -32,7 +29,7 @@ struct IdleSwitch
         fader.process (block);
         std::vector<float> falseSignal (block, 0.0f), trueSignal (block, 1.0f), out (block);
 
-        if (! fader.isSwitching())
+        if (!fader.isSwitching())
             return fader.getState() ? trueSignal : falseSignal;
 
         const auto& from = fader.getState() ? trueSignal : falseSignal;
@@ -66,7 +63,7 @@ TEST (QNTCrossfaded, FadeLastsTheSetTime)
         unsigned samples; // at 48 kHz
     };
 
-    const Case cases[] = { { 50.0f, 2400 }, { 100.0f, 4800 }, { 10.0f, 480 } };
+    const Case cases[] = {{50.0f, 2400}, {100.0f, 4800}, {10.0f, 480}};
 
     for (const auto& c : cases)
     {
@@ -131,9 +128,9 @@ TEST (QNTCrossfaded, RequestsDuringAndOutsideFades)
     };
 
     const Case cases[] = {
-        { "asking for the current state while idle does nothing", false, false, false, false },
-        { "asking for the old state during a fade fades back after it", true, false, false, true },
-        { "asking for the incoming state again changes nothing", true, true, true, false },
+        {"asking for the current state while idle does nothing", false, false, false, false},
+        {"asking for the old state during a fade fades back after it", true, false, false, true},
+        {"asking for the incoming state again changes nothing", true, true, true, false},
     };
 
     for (const auto& c : cases)

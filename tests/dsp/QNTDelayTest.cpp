@@ -11,8 +11,7 @@ constexpr unsigned maxBlock = 512;
 constexpr unsigned maxDelay = 1000;
 
 /** Input sample i of channel c: distinct, never 0. */
-template <typename T>
-T inputSample (unsigned channel, unsigned i)
+template <typename T> T inputSample (unsigned channel, unsigned i)
 {
     return static_cast<T> (1 + i) * (channel == 0 ? T (1) : T (-1));
 }
@@ -52,8 +51,7 @@ std::vector<std::vector<T>> runDelay (QNTDelay<T>& delay, const std::vector<unsi
     return result;
 }
 
-template <typename T>
-class DelayTest : public ::testing::Test
+template <typename T> class DelayTest : public ::testing::Test
 {
 };
 
@@ -78,12 +76,12 @@ TYPED_TEST (DelayTest, DelaysByExactlyTheDelayAcrossBlockSizes)
     };
 
     const Case cases[] = {
-        { "1", { 1 } }, { "7", { 7 } }, { "64", { 64 } }, { "512", { 512 } }, { "random", randomSizes },
+        {"1", {1}}, {"7", {7}}, {"64", {64}}, {"512", {512}}, {"random", randomSizes},
     };
 
     for (const auto& c : cases)
     {
-        for (unsigned d : { 0u, 10u, 300u, maxDelay })
+        for (unsigned d : {0u, 10u, 300u, maxDelay})
         {
             SCOPED_TRACE (::testing::Message() << "blocks " << c.name << ", delay " << d);
             QNTDelay<T> delay;
@@ -95,7 +93,8 @@ TYPED_TEST (DelayTest, DelaysByExactlyTheDelayAcrossBlockSizes)
 
             for (unsigned ch = 0; ch < 2; ++ch)
                 for (unsigned i = 0; i < total; ++i)
-                    ASSERT_EQ (output[ch][i], i < d ? T (0) : inputSample<T> (ch, i - d)) << "channel " << ch << " frame " << i;
+                    ASSERT_EQ (output[ch][i], i < d ? T (0) : inputSample<T> (ch, i - d))
+                        << "channel " << ch << " frame " << i;
         }
     }
 }
@@ -127,7 +126,7 @@ TYPED_TEST (DelayTest, PerChannelExtrasAddToTheDelay)
     delay.setup (2, maxBlock, maxDelay);
     delay.delay = 20;
 
-    const auto output = runDelay (delay, { 33 }, 600, { 0, 7 });
+    const auto output = runDelay (delay, {33}, 600, {0, 7});
 
     for (unsigned i = 0; i < 600; ++i)
     {
@@ -147,7 +146,7 @@ TYPED_TEST (DelayTest, FillAndClear)
         T expected;
     };
 
-    const Case cases[] = { { "fill", true, T (0.5) }, { "clear after fill", false, T (0) } };
+    const Case cases[] = {{"fill", true, T (0.5)}, {"clear after fill", false, T (0)}};
 
     for (const auto& c : cases)
     {
@@ -157,10 +156,10 @@ TYPED_TEST (DelayTest, FillAndClear)
         delay.delay = 40;
         delay.fill (T (0.5));
 
-        if (! c.filled)
+        if (!c.filled)
             delay.clear();
 
-        const auto output = runDelay (delay, { 32 }, 32);
+        const auto output = runDelay (delay, {32}, 32);
 
         for (unsigned ch = 0; ch < 2; ++ch)
             for (auto v : output[ch])
@@ -178,8 +177,26 @@ TYPED_TEST (DelayTest, SetupAgainResizesAndKeepsTheDelay)
     EXPECT_EQ (delay.delay, 5u);
     EXPECT_TRUE (delay.isSetUp());
 
-    const auto output = runDelay (delay, { 400 }, 800);
+    const auto output = runDelay (delay, {400}, 800);
 
     for (unsigned i = 0; i < 800; ++i)
         ASSERT_EQ (output[0][i], i < 5 ? T (0) : inputSample<T> (0, i - 5));
+}
+
+TYPED_TEST (DelayTest, WritesAndReadsBeforeSetupDoNothing)
+{
+    using T = TypeParam;
+    QNTDelay<T> delay;
+    QNTAudioBuffer<T> in (2), out (2);
+    in.setSize (8);
+    out.setSize (8);
+    std::fill (out.getWritePointer (0), out.getWritePointer (0) + 8, T (3));
+
+    delay.write (in, 8);
+    delay.read (0, out, 8);
+    delay.clear();
+    delay.fill (T (1));
+
+    EXPECT_FALSE (delay.isSetUp());
+    EXPECT_EQ (out.getReadPointer (0)[7], T (3));
 }

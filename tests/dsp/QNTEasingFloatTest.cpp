@@ -10,12 +10,11 @@ namespace
 {
 QNTAudioConfig makeConfig (unsigned blockSize, double sampleRate = 48000.0)
 {
-    return QNTAudioConfig { blockSize, sampleRate, nullptr, 1 };
+    return QNTAudioConfig{blockSize, sampleRate, nullptr, 1};
 }
 
 /** Runs the smoother in blocks and returns every sample it produced. */
-template <typename T>
-std::vector<T> run (QNTEasingFloat<T>& smoother, unsigned totalFrames, unsigned blockSize)
+template <typename T> std::vector<T> run (QNTEasingFloat<T>& smoother, unsigned totalFrames, unsigned blockSize)
 {
     std::vector<T> samples;
 
@@ -30,8 +29,7 @@ std::vector<T> run (QNTEasingFloat<T>& smoother, unsigned totalFrames, unsigned 
 }
 
 /** Samples until the value first equals the target and stays there (the ramp length). */
-template <typename T>
-unsigned samplesToTarget (const std::vector<T>& samples, T target)
+template <typename T> unsigned samplesToTarget (const std::vector<T>& samples, T target)
 {
     auto length = static_cast<unsigned> (samples.size());
 
@@ -41,8 +39,7 @@ unsigned samplesToTarget (const std::vector<T>& samples, T target)
     return length + 1;
 }
 
-template <typename T>
-class EasingFloatTest : public ::testing::Test
+template <typename T> class EasingFloatTest : public ::testing::Test
 {
 };
 
@@ -62,12 +59,12 @@ TYPED_TEST (EasingFloatTest, RampLengthIsTheLongerOfTimeFactorAndStepLimit)
     };
 
     const Case cases[] = {
-        { "step limit wins over the time factor (20 / rate at 48 kHz)", 1.0, 20.0 / 48000.0, 0.25, 1.0, 0.0, 2400 },
-        { "time factor wins for a small change", 1.0, 1.0 / 64.0, 0.5, 0.0, 0.125, 32 },
-        { "step limit for a full-range change", 1.0, 1.0 / 64.0, 0.5, 0.0, 1.0, 64 },
-        { "range scales the time factor", 4.0, 1.0 / 64.0, 0.5, 0.0, 0.125, 128 },
-        { "downward change uses the magnitude", 1.0, 0.25, 0.0, 2.0, -1.0, 12 },
-        { "change below one step takes one sample", 1.0, 0.25, 0.0, 0.0, 0.125, 1 },
+        {"step limit wins over the time factor (20 / rate at 48 kHz)", 1.0, 20.0 / 48000.0, 0.25, 1.0, 0.0, 2400},
+        {"time factor wins for a small change", 1.0, 1.0 / 64.0, 0.5, 0.0, 0.125, 32},
+        {"step limit for a full-range change", 1.0, 1.0 / 64.0, 0.5, 0.0, 1.0, 64},
+        {"range scales the time factor", 4.0, 1.0 / 64.0, 0.5, 0.0, 0.125, 128},
+        {"downward change uses the magnitude", 1.0, 0.25, 0.0, 2.0, -1.0, 12},
+        {"change below one step takes one sample", 1.0, 0.25, 0.0, 0.0, 0.125, 1},
     };
 
     for (const auto& c : cases)
@@ -88,7 +85,7 @@ TYPED_TEST (EasingFloatTest, RampIsTheSmoothstepAndEndsExactlyOnTarget)
 {
     using T = TypeParam;
 
-    for (unsigned blockSize : { 1u, 7u, 64u, 100u })
+    for (unsigned blockSize : {1u, 7u, 64u, 100u})
     {
         SCOPED_TRACE (blockSize);
         QNTEasingFloat<T> smoother (makeConfig (blockSize));
@@ -143,7 +140,7 @@ TYPED_TEST (EasingFloatTest, TargetEqualToCurrentStopsTheRampInPlace)
     smoother.setTarget (held, 0);
     EXPECT_FALSE (smoother.isRamping());
 
-    for (unsigned n : { 16u, 64u, 5u })
+    for (unsigned n : {16u, 64u, 5u})
     {
         smoother.process (n);
 
@@ -166,9 +163,9 @@ TYPED_TEST (EasingFloatTest, RedirectedRampKeepsItsSlopeAndStaysInTheBand)
 
     // Redirected halfway through a rise from 0 to 1.
     const Case cases[] = {
-        { "lower target while rising", 0.2, 0.2, 1.0 },
-        { "higher target while rising", 1.5, 0.0, 1.5 },
-        { "target just below the old one", 0.9, 0.0, 1.0 },
+        {"lower target while rising", 0.2, 0.2, 1.0},
+        {"higher target while rising", 1.5, 0.0, 1.5},
+        {"target just below the old one", 0.9, 0.0, 1.0},
     };
 
     for (const auto& c : cases)
@@ -212,8 +209,8 @@ TYPED_TEST (EasingFloatTest, JumpsInsteadOfRamping)
     };
 
     const Case cases[] = {
-        { "after reset", true, false },
-        { "with an infinite maximum step", false, true },
+        {"after reset", true, false},
+        {"with an infinite maximum step", false, true},
     };
 
     for (const auto& c : cases)
@@ -240,7 +237,7 @@ TYPED_TEST (EasingFloatTest, JumpsInsteadOfRamping)
 
         // The snap lasts until the next process only; a finite step ramps again.
         smoother.setTarget (2, static_cast<T> (0.25));
-        EXPECT_EQ (smoother.isRamping(), ! c.infiniteStep);
+        EXPECT_EQ (smoother.isRamping(), !c.infiniteStep);
     }
 }
 
@@ -259,8 +256,8 @@ TYPED_TEST (EasingFloatTest, BoundsClampTheCurve)
     using T = TypeParam;
     QNTEasingFloat<T> smoother (makeConfig (64));
     smoother.maxStep = static_cast<T> (1.0 / 64.0);
-    smoother.lowerBound = { T (0.25), true };
-    smoother.upperBound = { T (0.75), true };
+    smoother.lowerBound = {T (0.25), true};
+    smoother.upperBound = {T (0.75), true};
     smoother.jumpTo (0);
     smoother.setTarget (1, 0);
 
@@ -288,11 +285,7 @@ TYPED_TEST (EasingFloatTest, DecibelTransformGivesLinearGain)
     };
 
     const Case cases[] = {
-        { 0.0, 1.0, 0.0 },
-        { 20.0, 10.0, 1e-5 },
-        { -20.0, 0.1, 1e-7 },
-        { -6.020599913279624, 0.5, 1e-7 },
-        { -120.0, 1e-6, 1e-12 },
+        {0.0, 1.0, 0.0}, {20.0, 10.0, 1e-5}, {-20.0, 0.1, 1e-7}, {-6.020599913279624, 0.5, 1e-7}, {-120.0, 1e-6, 1e-12},
     };
 
     for (const auto& c : cases)
@@ -320,7 +313,7 @@ TYPED_TEST (EasingFloatTest, TransformsApplyPerSampleWhileRamping)
     QNTEasingFloat<T> gain (makeConfig (64));
     gain.addTransform (QNTEasingFloat<T>::decibelsToGain);
 
-    for (auto* smoother : { &decibels, &gain })
+    for (auto* smoother : {&decibels, &gain})
     {
         smoother->maxStep = T (0.5);
         smoother->jumpTo (-40);
@@ -346,8 +339,16 @@ TYPED_TEST (EasingFloatTest, TransformCodes)
     };
 
     const Case cases[] = {
-        { 1, 1.0, 2.718281828459045 }, { 2, 3.0, 8.0 }, { 3, -2.5, 2.5 },  { 4, -3.0, 9.0 },   { 5, 16.0, 4.0 },
-        { 6, 27.0, 3.0 },              { 7, 81.0, 3.0 }, { 8, 0.25, 0.75 }, { 9, 1.0, 0.0 },    { 42, 7.0, 7.0 },
+        {1, 1.0, 2.718281828459045},
+        {2, 3.0, 8.0},
+        {3, -2.5, 2.5},
+        {4, -3.0, 9.0},
+        {5, 16.0, 4.0},
+        {6, 27.0, 3.0},
+        {7, 81.0, 3.0},
+        {8, 0.25, 0.75},
+        {9, 1.0, 0.0},
+        {42, 7.0, 7.0},
     };
 
     for (const auto& c : cases)
@@ -389,9 +390,9 @@ TEST (EasingFloatCrossfade, FloatMixIsEqualPower)
     };
 
     const Case cases[] = {
-        { 0.0f, 3.0f },
-        { 1.0f, 2.0f },
-        { 0.5f, 5.0f * 0.70710678f },
+        {0.0f, 3.0f},
+        {1.0f, 2.0f},
+        {0.5f, 5.0f * 0.70710678f},
     };
 
     for (const auto& c : cases)
@@ -418,7 +419,7 @@ TEST (EasingFloatCrossfade, DoubleMixDipsThroughSilence)
     };
 
     const Case cases[] = {
-        { 0.0, 3.0 }, { 0.25, 1.5 }, { 0.5, 0.0 }, { 0.75, 1.0 }, { 1.0, 2.0 },
+        {0.0, 3.0}, {0.25, 1.5}, {0.5, 0.0}, {0.75, 1.0}, {1.0, 2.0},
     };
 
     for (const auto& c : cases)
@@ -451,6 +452,7 @@ TEST (EasingFloatCrossfade, DoubleMixWhileRampingWeighsEachSample)
     for (unsigned i = 0; i < 64; ++i)
     {
         const auto x = position.getBuffer()[i];
-        EXPECT_NEAR (out[i], std::max (1 - 2 * x, 0.0) * 3.0 + std::max (2 * x - 1, 0.0) * 2.0, 1e-12) << "sample " << i;
+        EXPECT_NEAR (out[i], std::max (1 - 2 * x, 0.0) * 3.0 + std::max (2 * x - 1, 0.0) * 2.0, 1e-12)
+            << "sample " << i;
     }
 }

@@ -1,5 +1,5 @@
-#include "dsp/QNTAudioBaseM.h"
 #include "dsp/QNTResettable.h"
+#include "dsp/QNTAudioBaseM.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ namespace
 class Recorder : public QNTResettable
 {
 public:
-    Recorder (const std::shared_ptr<QNTResetter>& resetter, std::string recorderName, std::vector<std::string>& resetLog)
+    Recorder (const std::shared_ptr<QNTResetter>& resetter, std::string recorderName,
+              std::vector<std::string>& resetLog)
         : QNTResettable (resetter), name (std::move (recorderName)), log (resetLog)
     {
     }
@@ -45,7 +46,7 @@ TEST (QNTResettable, ResetReachesEachBlockOnceInRegistrationOrder)
     Recorder unregistered (nullptr, "unregistered", log);
 
     resetter->resetAll();
-    EXPECT_EQ (log, (std::vector<std::string> { "first", "second" }));
+    EXPECT_EQ (log, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST (QNTResettable, DestructionRemovesExactlyItsOwnEntry)
@@ -58,9 +59,9 @@ TEST (QNTResettable, DestructionRemovesExactlyItsOwnEntry)
     };
 
     const Case cases[] = {
-        { "first", 0, { "b", "c" } },
-        { "middle", 1, { "a", "c" } },
-        { "last", 2, { "a", "b" } },
+        {"first", 0, {"b", "c"}},
+        {"middle", 1, {"a", "c"}},
+        {"last", 2, {"a", "b"}},
     };
 
     for (const auto& c : cases)
@@ -70,7 +71,7 @@ TEST (QNTResettable, DestructionRemovesExactlyItsOwnEntry)
         auto resetter = std::make_shared<QNTResetter>();
         std::vector<std::unique_ptr<Recorder>> blocks;
 
-        for (const char* name : { "a", "b", "c" })
+        for (const char* name : {"a", "b", "c"})
             blocks.push_back (std::make_unique<Recorder> (resetter, name, log));
 
         blocks[static_cast<size_t> (c.destroyed)].reset();
@@ -103,13 +104,13 @@ TEST (QNTResettable, CompositeResetsEachChildOnceInBuildOrder)
     EXPECT_EQ (resetter->getItems().size(), 1u);
 
     resetter->resetAll();
-    EXPECT_EQ (log, (std::vector<std::string> { "parent", "childA", "childB" }));
+    EXPECT_EQ (log, (std::vector<std::string>{"parent", "childA", "childB"}));
 }
 
 TEST (QNTResettable, AudioBasesCopyTheConfiguration)
 {
     auto resetter = std::make_shared<QNTResetter>();
-    const QNTAudioConfig config { 512, 96000.0, resetter, 6 };
+    const QNTAudioConfig config{512, 96000.0, resetter, 6};
     QNTAudioBaseM block (config);
 
     EXPECT_EQ (block.getBlockSize(), 512u);

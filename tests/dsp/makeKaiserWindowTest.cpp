@@ -33,8 +33,11 @@ TEST (makeKaiserWindow, FullAndHalfWindows)
     };
 
     const Case cases[] = {
-        { "odd full", 33, false, 8.0 },   { "even full", 16, false, 5.0 }, { "half", 20, true, 10.0 },
-        { "two-point half", 2, true, 4.0 }, { "beta zero is rectangular", 9, false, 0.0 },
+        {"odd full", 33, false, 8.0},
+        {"even full", 16, false, 5.0},
+        {"half", 20, true, 10.0},
+        {"two-point half", 2, true, 4.0},
+        {"beta zero is rectangular", 9, false, 0.0},
     };
 
     for (const auto& c : cases)
@@ -52,7 +55,8 @@ TEST (makeKaiserWindow, FullAndHalfWindows)
             const double m = c.half ? 2.0 * (c.n - 1) : c.n - 1.0;
             const double position = c.half ? (c.n - 1.0) + i : i;
             const double u = 2.0 * position / m - 1.0;
-            EXPECT_NEAR (window[i], referenceI0 (c.beta * std::sqrt (1.0 - u * u)) / referenceI0 (c.beta), 1e-13) << "index " << i;
+            EXPECT_NEAR (window[i], referenceI0 (c.beta * std::sqrt (1.0 - u * u)) / referenceI0 (c.beta), 1e-13)
+                << "index " << i;
         }
 
         if (c.half)
@@ -78,7 +82,7 @@ TEST (makeKaiserWindow, FullAndHalfWindows)
 
 TEST (makeKaiserWindow, DegenerateLengths)
 {
-    double window[2] = { -1.0, -1.0 };
+    double window[2] = {-1.0, -1.0};
     makeKaiserWindow (window, 0, false, 8.0);
     EXPECT_EQ (window[0], -1.0);
 
