@@ -456,3 +456,36 @@ TEST (EasingFloatCrossfade, DoubleMixWhileRampingWeighsEachSample)
             << "sample " << i;
     }
 }
+
+TYPED_TEST (EasingFloatTest, DependenciesCombineWithTheOtherValue)
+{
+    using T = TypeParam;
+
+    struct Case
+    {
+        unsigned kind;
+        double expected; // this value 3, the other 2
+    };
+
+    const Case cases[] = {{0, 6.0}, {1, 1.5}, {2, 9.0}, {3, 8.0}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        QNTEasingFloat<T> other (makeConfig (16));
+        QNTEasingFloat<T> value (makeConfig (16));
+        value.addDependency (c.kind, &other);
+        other.jumpTo (2);
+        value.jumpTo (3);
+        EXPECT_NEAR (value.getOutput(), c.expected, 1e-6);
+
+        // While only the other value ramps, this one is combined sample by sample.
+        other.maxStep = T (0.125);
+        other.setTarget (4, 0);
+        other.process (16);
+        EXPECT_TRUE (value.isRamping());
+        value.process (16);
+        EXPECT_NEAR (value.getBuffer()[15], c.kind == 0 ? 12.0 : c.kind == 1 ? 0.75 : c.kind == 2 ? 81.0 : 64.0, 1e-4);
+        EXPECT_EQ (value.getOutput(), value.getBuffer()[15]);
+    }
+}
