@@ -1,6 +1,7 @@
 #include "product/QNTFAMEQ.h"
 
 #include "dsp/makeKaiserWindow.h"
+#include "platform/accelerate/vDSPConvert.h"
 #include "vector/QNTSIMDChoice.h"
 
 #include <algorithm>
@@ -414,10 +415,7 @@ bool QNTFAMEQ<float, double>::process (QNTAudioBuffer<double>& buffer, unsigned 
         for (unsigned c = 0; c < numChannels; ++c)
         {
             double const* src = buffer.getReadPointer (sources == 1 ? 0 : std::min (c, sources - 1)) + done;
-            float* dst = floatBuffer.getWritePointer (c);
-
-            for (unsigned i = 0; i < n; ++i)
-                dst[i] = static_cast<float> (src[i]);
+            vDSP_vdpsp (src, 1, floatBuffer.getWritePointer (c), 1, n);
         }
 
         if (processBlock (floatBuffer.getArrayOfWritePointers(), n))
@@ -425,13 +423,7 @@ bool QNTFAMEQ<float, double>::process (QNTAudioBuffer<double>& buffer, unsigned 
             ran = true;
 
             for (unsigned c = 0; c < std::min (numChannels, sources); ++c)
-            {
-                float const* src = floatBuffer.getReadPointer (c);
-                double* dst = buffer.getWritePointer (c) + done;
-
-                for (unsigned i = 0; i < n; ++i)
-                    dst[i] = static_cast<double> (src[i]);
-            }
+                vDSP_vspdp (floatBuffer.getReadPointer (c), 1, buffer.getWritePointer (c) + done, 1, n);
         }
 
         if (n == 0)

@@ -1,5 +1,7 @@
 #include "product/QNTSeamlessSwitcher.h"
 
+#include "platform/accelerate/vForce.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -74,11 +76,10 @@ void QNTSeamlessSwitcher<double>::applyGain (QNTAudioBuffer<double>& buffer, uns
 
     if (gain.isRamping())
     {
-        double const* x = gain.getBuffer();
         double* g = gainBuffer.data();
-
-        for (unsigned i = 0; i < numFrames; ++i)
-            g[i] = std::sin (x[i] * halfPi);
+        const int n = static_cast<int> (numFrames);
+        vQNT_simd->vsMul (gain.getBuffer(), halfPi, g, numFrames);
+        vvsin (g, g, &n);
 
         for (unsigned c = 0; c < channels; ++c)
             vQNT_simd->vMul (g, buffer.getWritePointer (c), numFrames);
