@@ -1,14 +1,52 @@
 #include "platform/accelerate/vDSPComplex.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
+/** True when the n values from a and the n values from b share no address. */
+template <typename T>
+bool disjoint (const T* a, const T* b, vDSP_Length n)
+{
+    const auto x = reinterpret_cast<std::uintptr_t> (a);
+    const auto y = reinterpret_cast<std::uintptr_t> (b);
+    const auto bytes = n * sizeof (T);
+    return x + bytes <= y || y + bytes <= x;
+}
+
+// Packed pairs with unit split stride, the FFT's case, on arrays known not to overlap: restrict
+// lets the compiler move whole vectors.
+template <typename T>
+void deinterleave (const T* __restrict c, T* __restrict re, T* __restrict im, vDSP_Length n)
+{
+    for (vDSP_Length m = 0; m < n; ++m)
+    {
+        re[m] = c[2 * m];
+        im[m] = c[2 * m + 1];
+    }
+}
+
+template <typename T>
+void interleave (const T* __restrict re, const T* __restrict im, T* __restrict c, vDSP_Length n)
+{
+    for (vDSP_Length m = 0; m < n; ++m)
+    {
+        c[2 * m] = re[m];
+        c[2 * m + 1] = im[m];
+    }
+}
+
 template <typename T, typename Split>
 void complexToSplit (const T* C, vDSP_Stride strideC, const Split* Z, vDSP_Stride strideZ, vDSP_Length n)
 {
     T* re = Z->realp;
     T* im = Z->imagp;
+    if (strideC == 2 && strideZ == 1 && disjoint (C, re, 2 * n) && disjoint (C, im, 2 * n) && disjoint (re, im, n))
+    {
+        deinterleave (C, re, im, n);
+        return;
+    }
     for (vDSP_Length m = 0; m < n; ++m)
     {
         const auto i = static_cast<vDSP_Stride> (m);
@@ -22,6 +60,11 @@ void splitToComplex (const Split* Z, vDSP_Stride strideZ, T* C, vDSP_Stride stri
 {
     const T* re = Z->realp;
     const T* im = Z->imagp;
+    if (strideC == 2 && strideZ == 1 && disjoint<T> (C, re, 2 * n) && disjoint<T> (C, im, 2 * n))
+    {
+        interleave (re, im, C, n);
+        return;
+    }
     for (vDSP_Length m = 0; m < n; ++m)
     {
         const auto i = static_cast<vDSP_Stride> (m);
