@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -50,7 +51,7 @@ Signal run (QNTFAMEQ<float, double>& eq, Signal const& x, std::vector<unsigned> 
     const auto total = static_cast<unsigned> (x[0].size());
     Signal y (channels);
     QNTAudioBuffer<float> buffer (channels);
-    buffer.setSize (blockSize);
+    buffer.setSize (std::max (blockSize, *std::max_element (sizes.begin(), sizes.end())));
 
     for (unsigned done = 0, call = 0; done < total; ++call)
     {
@@ -154,7 +155,7 @@ TEST (QNTFAMEQ, SameOutputForAnyCallSizesAndEqualToConvolutionWithItsResponse)
     };
 
     const Case cases[] = { { 512, false }, { 1024, true }, { 256, false } };
-    const std::vector<std::vector<unsigned>> callSizes { { 1 }, { 7 }, { 64 }, { 512 }, randomSizes() };
+    const std::vector<std::vector<unsigned>> callSizes { { 1 }, { 7 }, { 64 }, { 512 }, { 1300 }, randomSizes() };
     const unsigned total = 2500;
     const Signal x { randomSignal (total, 3), randomSignal (total, 4) };
 
