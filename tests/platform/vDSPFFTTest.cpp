@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -358,5 +359,33 @@ TYPED_TEST (vDSPFFTTest, PackingMovesPairsBothWays)
     std::vector<T> back (6, T (0));
     Api<T>::ztoc (&split.split, back.data(), 3);
     EXPECT_EQ (back, (std::vector<T> (std::begin (interleaved), std::end (interleaved))));
+
+    // Other strides: every second pair into every second split element, and back.
+    const T spaced[] = { 1, 2, 0, 0, 3, 4, 0, 0, 5, 6 };
+    SplitBuffer<T> wide (5);
+    if constexpr (std::is_same_v<T, float>)
+        vDSP_ctoz (spaced, 4, &wide.split, 2, 3);
+    else
+        vDSP_ctozD (spaced, 4, &wide.split, 2, 3);
+    EXPECT_EQ (wide.re, (std::vector<T> { 1, 0, 3, 0, 5 }));
+    EXPECT_EQ (wide.im, (std::vector<T> { 2, 0, 4, 0, 6 }));
+    std::vector<T> spacedBack (10, T (0));
+    if constexpr (std::is_same_v<T, float>)
+        vDSP_ztoc (&wide.split, 2, spacedBack.data(), 4, 3);
+    else
+        vDSP_ztocD (&wide.split, 2, spacedBack.data(), 4, 3);
+    EXPECT_EQ (spacedBack, (std::vector<T> (std::begin (spaced), std::end (spaced))));
+}
+
+TYPED_TEST (vDSPFFTTest, PackingOntoItsOwnInputKeepsTheLoopOrder)
+{
+    using T = TypeParam;
+    // The real parts written over the interleaved input itself, as an in-place split would.
+    std::vector<T> data { 1, 2, 3, 4, 5, 6, 7, 8 };
+    std::vector<T> im (4);
+    typename Api<T>::Split split { data.data(), im.data() };
+    Api<T>::ctoz (data.data(), &split, 4);
+    EXPECT_EQ ((std::vector<T> (data.begin(), data.begin() + 4)), (std::vector<T> { 1, 3, 5, 7 }));
+    EXPECT_EQ (im, (std::vector<T> { 2, 4, 6, 8 }));
 }
 } // namespace
