@@ -1,0 +1,742 @@
+#include "product/QNT0007DSP.h"
+
+#include "dsp/designBiquadSections.h"
+#include "platform/accelerate/vForce.h"
+#include "product/QNT0007Meters.h"
+#include "product/QNT0007ParameterSpecs.h"
+#include "product/QNT0007Parameters.h"
+#include "product/QNT0007Tables.h"
+#include "product/QNTParameterConversions.h"
+#include "vector/QNTSIMDChoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace
+{
+using P = QNT0007Parameters;
+using M = QNT0007Meters;
+
+constexpr double rampTime = 0.25;
+constexpr double decibelsToNeper = 0.11512925464970228; // ln 10 / 20
+constexpr float decibelsToNeperFloat = 0.115129255f;
+constexpr double nepersToDecibels = 8.685889638065037;  // 20 / ln 10
+constexpr double lnOf085 = -0.16251892949777494;
+constexpr double halfPi = 1.5707963267948966;
+constexpr double sqrtTwo = 1.4142135623730951;
+constexpr double ceilingDb = -0.1;
+constexpr float autoGainOff = -20.0f;
+constexpr unsigned numTopBarValues = 12;
+
+unsigned mainChannels (const QNTAbstractDSP::HostConfig& config)
+{
+    const auto ok = [] (int channels) { return channels == 1 || channels == 2; };
+
+    if (! ok (config.numInputChannels) || ! ok (config.numOutputChannels))
+        throw std::runtime_error ("QNT0007DSP: the main buses must be mono or stereo");
+
+    return static_cast<unsigned> (config.numInputChannels);
+}
+
+QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
+{
+    QNTAudioBuffer<double> buffer (channels);
+    buffer.setSize (std::max (frames, 1u));
+    return buffer;
+}
+
+template <typename Smoother>
+Smoother& configure (Smoother& smoother, double range, double stepPerSecond, double sampleRate)
+{
+    smoother.range = range;
+    smoother.maxStep = stepPerSecond / sampleRate;
+    return smoother;
+}
+
+// Multiplies a signal by a smoother: sample-wise while it ramps, else by its value unless that is 1.
+void applySmoother (const QNTEasingFloat<double>& smoother, double* data, unsigned n) noexcept
+{
+    if (smoother.isRamping())
+        vQNT_simd->vMul (smoother.getBuffer(), data, n);
+    else if (smoother.getOutput() != 1.0)
+        vQNT_simd->vsMul (data, smoother.getOutput(), data, n);
+}
+
+// Divides a signal by a smoother, the same way.
+void divideBySmoother (const QNTEasingFloat<double>& smoother, double* data, unsigned n) noexcept
+{
+    if (smoother.isRamping())
+        vQNT_simd->vDiv (data, smoother.getBuffer(), data, n);
+    else if (smoother.getOutput() != 1.0)
+        vQNT_simd->vsDiv (data, smoother.getOutput(), data, n);
+}
+
+double ratioFactorFor (float index) noexcept
+{
+    // 1 - 1/ratio for 2:1, 4:1, 8:1 and 20:1; the last from the single-precision 0.95.
+    if (index == 0.0f)
+        return 0.5;
+    if (index == 1.0f)
+        return 0.75;
+    if (index == 2.0f)
+        return 0.875;
+    if (index == 3.0f)
+        return static_cast<double> (0.95f);
+    return 0.0;
+}
+} // namespace
+
+unsigned QNT0007DSP::lookaheadFor (double runningRate, unsigned os) noexcept
+{
+    const double x = runningRate * 512.0 / 44100.0;
+
+    if (os < 2)
+        return static_cast<unsigned> (std::round (x));
+
+    // Oversampled, the lookahead is a whole number of host samples.
+    const double factor = static_cast<double> (os);
+    return static_cast<unsigned> (std::ceil (x / factor) * factor);
+}
+
+QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
+    : QNTAbstractDSP (hostConfig, os, QNT0007ParameterSpecs::rows.data(), QNT0007ParameterSpecs::count, 1, M::count,
+                      quantiseParameterValue, normaliseParameter),
+      numChannels (mainChannels (hostConfig)),
+      lookahead (lookaheadFor (sampleRate, os)),
+      bandSplitLength (512u << static_cast<unsigned> (std::ceil (std::max (0.0, std::log2 (sampleRate / 48000.0))))),
+      work (makeBuffer (numChannels, blockSize)),
+      key (makeBuffer (numChannels, blockSize)),
+      curve1 (makeBuffer (numChannels, blockSize)),
+      curve2 (makeBuffer (numChannels, blockSize)),
+      mix (audioConfig),
+      linkActive (numChannels != 1),
+      blockMinimum (numChannels, 0.0f),
+      inputGain (audioConfig),
+      colourBlend (audioConfig),
+      colourWork (makeBuffer (2, blockSize)),
+      colourLows (inputConfig, 1, true),
+      colourShapedHighPass (inputConfig, 1, false),
+      colourDirectLowPass (inputConfig, 1, false),
+      colourHarmonics (audioConfig),
+      colourDirect (audioConfig),
+      colourScratch (std::max (blockSize, 1u), true),
+      colourTilt (inputConfig, 2, false),
+      colourHarmonicHighPass (inputConfig, 1, false),
+      sidechainMeter (makeBuffer (numChannels, blockSize)),
+      detector (makeBuffer (numChannels, lookahead + blockSize)),
+      linkMaximum (makeBuffer (2, lookahead + blockSize)),
+      keyRing (numChannels, 2 * lookahead + blockSize, true),
+      audioRing (numChannels, 2 * lookahead + blockSize, true),
+      tilt (makeBuffer (numChannels, blockSize)),
+      residual (makeBuffer (numChannels, blockSize)),
+      ratioBoost (audioConfig),
+      bandSplitGrid (bandSplitLength, true),
+      bandSplitMagnitudes (bandSplitLength / 2, true),
+      floatBand (numChannels),
+      slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize),
+      levelLog (std::max (blockSize, 1u), true),
+      slidingRms (std::max (blockSize, 1u), lookahead + blockSize),
+      linkScratch (std::max (blockSize, 1u), true),
+      midSideFade (audioConfig),
+      sideScale (audioConfig),
+      linkWork (makeBuffer (2, blockSize)),
+      keyHighPass (inputConfig, 1, true),
+      keyTrim (audioConfig),
+      listenSwitch (audioConfig),
+      listenScratch (std::max (blockSize, 1u), true),
+      outputGain (audioConfig),
+      loudness (numChannels, sampleRate, std::max (blockSize, 1u))
+{
+    floatBand.setSize (std::max (blockSize, 1u));
+
+    configure (mix, 1.0, 6.666666666666667, sampleRate);
+    configure (inputGain, 12.0, 80.0, sampleRate).addTransform (QNTEasingFloat<double>::decibelsToGain);
+    configure (colourBlend, 1.0, 6.666666666666667, sampleRate);
+    configure (colourHarmonics, 1.0, 6.666666666666667, sampleRate);
+    configure (colourDirect, 1.0, 6.666666666666667, sampleRate);
+    configure (ratioBoost, 100.0, 1000.0, sampleRate);
+    configure (midSideFade, 1.0, 10.0, sampleRate);
+    configure (sideScale, 1.0, 6.666666666666667, sampleRate).jumpTo (0.5);
+    configure (keyTrim, 1.0, 6.666666666666667, sampleRate);
+    configure (outputGain, 12.0, 80.0, sampleRate).addTransform (QNTEasingFloat<double>::decibelsToGain);
+
+    // The first block sees "Link Mode" as changed and sets both from it.
+    midSide = true;
+    midSideFade.jumpTo (1.0);
+
+    slidingRms.doubled = true;
+
+    // The band split's target: -10 log10 (1 + f / 300) dB, a gentle tilt whose complement is the
+    // residual band.
+    for (unsigned k = 0; k < bandSplitLength; ++k)
+        bandSplitGrid[k] = static_cast<double> (k) * sampleRate / static_cast<double> (bandSplitLength);
+
+    for (unsigned k = 0; k < bandSplitLength / 2; ++k)
+        bandSplitMagnitudes[k] = nepersToDecibels * std::log (std::pow (1.0 + bandSplitGrid[k] / 300.0, -0.5));
+
+    bandSplit.setup (inputConfig, bandSplitLength, false, 1.0);
+    bandSplit.setMagnitudes (bandSplitMagnitudes.data());
+
+    colourLows.addSections (butterworthLowPass, false, 125.0, 0.0, 0.7071067811865476, 1.0);
+    colourShapedHighPass.addSections (butterworthHighPass, false, 6.0, 0.0, 0.7071067811865476, 1.0);
+    colourDirectLowPass.addSections (butterworthLowPass, false, 6.0, 0.0, 0.7071067811865476, 1.0);
+    colourTilt.addSections (butterworthLowPass, false, 2000.0, 0.0, 0.7071067811865476, 1.0);
+    colourTilt.addSections (lowShelf, false, 200.0, 12.0, 0.25, 0.0);
+    colourHarmonicHighPass.addSections (butterworthHighPass, false, 6.0, 0.0, 0.7071067811865476, 1.0);
+    keyHighPass.addSections (butterworthHighPass, false, 20.0, 0.0, 0.7071067811865476, 2.0);
+
+    setOwnLatency (static_cast<int> (lookahead));
+
+    listenSwitch.setFadeOutTime (125.0);
+    listenSwitch.setFadeInTime (250.0);
+    listenSwitch.setAlternatives ({ [this] (QNTAudioBuffer<double>& buffer, unsigned n) { clearListenDelayIfUsed (buffer, n); },
+                                    [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); } });
+
+    // The listen signal has one channel per main input; the output copy spreads a mono one.
+    listenDelay.setup (numChannels, std::max (blockSize, 1u), getLatency());
+    listenDelay.delay = getLatency();
+}
+
+QNT0007DSP::~QNT0007DSP() = default;
+
+void QNT0007DSP::reset()
+{
+    audioRing.clear();
+    keyRing.clear();
+
+    for (auto& stage : stageState)
+        stage[0] = stage[1] = 0.0;
+
+    bandSplit.reset();
+    QNTAbstractDSP::reset();
+}
+
+void QNT0007DSP::resetMeters()
+{
+    heldMaximumGainReduction = 0.0f;
+    loudness.reset();
+}
+
+void QNT0007DSP::onReset()
+{
+    if (listenDelayUsed)
+    {
+        listenDelay.clear();
+        listenDelayUsed = false;
+    }
+}
+
+void QNT0007DSP::clearListenDelayIfUsed (QNTAudioBuffer<double>&, unsigned) noexcept
+{
+    onReset();
+}
+
+void QNT0007DSP::renderSidechainListen (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
+{
+    listenDelayUsed = true;
+
+    for (unsigned c = 0; c < buffer.getNumChannels(); ++c)
+        divideBySmoother (inputGain, buffer.getWritePointer (c), n);
+
+    decodeMidSide (buffer, n);
+    listenDelay.write (buffer, n);
+    listenDelay.read (0, buffer, n);
+}
+
+unsigned QNT0007DSP::ringStart (const QNTCircularBuffer<double>& ring) noexcept
+{
+    // The block just written starts at the last write; seen from the read position it lies
+    // in the ring's upper copy when it wrapped.
+    const auto last = ring.getLastWrite();
+    return last <= ring.getReadPosition() ? last + ring.getCapacity() : last;
+}
+
+unsigned QNT0007DSP::detectorTap() const noexcept
+{
+    const float quotient = (std::log2 (value (P::attackTimeConstant)) + 3.0f) / 6.0f;
+    const double tap = static_cast<double> (lookahead) * std::sin (static_cast<double> (quotient) * halfPi) / sqrtTwo;
+    return static_cast<unsigned> (std::clamp (std::trunc (tap), 0.0, static_cast<double> (lookahead)));
+}
+
+void QNT0007DSP::encodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
+{
+    if (buffer.getNumChannels() != 2 || (! midSideFade.isRamping() && ! midSide))
+        return;
+
+    double* left = buffer.getWritePointer (0);
+    double* right = buffer.getWritePointer (1);
+    double* mid = linkWork.getWritePointer (0);
+    double* side = linkWork.getWritePointer (1);
+
+    vQNT_simd->vAdd (left, right, mid, n);
+    vQNT_simd->vsMul (mid, 0.5, mid, n);
+    vQNT_simd->vSub (left, right, side, n);
+    vQNT_simd->vsMul (side, sideScale.getOutput(), side, n);
+
+    midSideFade.crossfade (linkScratch.data(), mid, left, left, n);
+    midSideFade.crossfade (linkScratch.data(), side, right, right, n);
+}
+
+void QNT0007DSP::decodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
+{
+    if (buffer.getNumChannels() != 2 || (! midSideFade.isRamping() && ! midSide))
+        return;
+
+    double* first = buffer.getWritePointer (0);
+    double* second = buffer.getWritePointer (1);
+    double* sum = linkWork.getWritePointer (0);
+    double* difference = linkWork.getWritePointer (1);
+
+    vQNT_simd->vAdd (first, second, sum, n);
+    vQNT_simd->vSub (first, second, difference, n);
+
+    midSideFade.crossfade (linkScratch.data(), sum, first, first, n);
+    midSideFade.crossfade (linkScratch.data(), difference, second, second, n);
+}
+
+void QNT0007DSP::updateColourTargets() noexcept
+{
+    const double k = (static_cast<double> (value (P::color)) * 0.01 * 0.5) * static_cast<double> (value (P::masterMix)) * 0.01;
+    const double t = std::max (2.0 * k - 1.0, 0.0);
+    const double direct = t < 1.0 ? ((0.67085585031573 * t) * 0.03124236874) * 4.0 : 0.08383650338780113;
+
+    colourBlend.setTarget (0.5 * k * k, rampTime);
+    colourHarmonics.setTarget (2.0 * k * k, rampTime);
+    colourDirect.setTarget (direct, rampTime);
+}
+
+void QNT0007DSP::applyColour (unsigned n) noexcept
+{
+    double* lows = colourWork.getWritePointer (0);
+    double* highs = colourWork.getWritePointer (1);
+    double* direct = colourScratch.data();
+
+    // Part 1: soft-clip what lies above 125 Hz and blend the result in. The two 6 Hz filters are
+    // complementary, so with a straight curve the sum would give the input back.
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        double* x = work.getWritePointer (c);
+
+        std::copy (x, x + n, lows);
+        colourLows[c].process (lows, n);
+        vQNT_simd->vSub (x, lows, highs, n);
+        std::copy (highs, highs + n, direct);
+        colourDirectLowPass[c].process (direct, n);
+        vQNT_simd->vTabi (highs, QNT0007Tables::t1Scale, QNT0007Tables::t1Offset, QNT0007Tables::t1, QNT0007Tables::t1Size, highs, n);
+        colourShapedHighPass[c].process (highs, n);
+
+        vQNT_simd->vAdd (highs, lows, n);
+        vQNT_simd->vAdd (direct, lows, n);
+
+        if (colourBlend.isRamping())
+        {
+            vQNT_simd->vSub (lows, x, lows, n);
+            vQNT_simd->vMul (colourBlend.getBuffer(), lows, n);
+            vQNT_simd->vAdd (lows, x, n);
+        }
+        else if (colourBlend.getOutput() == 1.0)
+        {
+            std::copy (lows, lows + n, x);
+        }
+        else if (colourBlend.getOutput() != 0.0)
+        {
+            const double amount = colourBlend.getOutput();
+            vQNT_simd->vsMulsMulAdd (lows, amount, x, 1.0 - amount, x, n);
+        }
+    }
+
+    // Part 2: a tilted, shaped harmonic component added on top.
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        double* x = work.getWritePointer (c);
+
+        std::copy (x, x + n, lows);
+        colourTilt[c].process (lows, n);
+        vQNT_simd->vTabi (lows, QNT0007Tables::t2Scale, QNT0007Tables::t2Offset, QNT0007Tables::t2, QNT0007Tables::t2Size, highs, n);
+        vQNT_simd->vMulMulAdd (highs, colourHarmonics.getBuffer(), lows, colourDirect.getBuffer(), highs, n);
+        colourHarmonicHighPass[c].process (highs, n);
+        vQNT_simd->vAdd (highs, x, n);
+    }
+}
+
+void QNT0007DSP::designKeyFilter() noexcept
+{
+    keyHighPass.clearSections();
+
+    // 20 Hz is the control's "Off" position: no sections, the key passes unfiltered.
+    if (value (P::sidechainHPF) != 20.0f)
+        keyHighPass.addSections (butterworthHighPass, false, static_cast<double> (value (P::sidechainHPF)), 0.0, 0.7071067811865476, 2.0);
+}
+
+void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
+{
+    const auto start = ringStart (keyRing) - lookahead - tap;
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        vQNT_simd->vAbs (keyRing.getChannel (c) + start, detector.getWritePointer (c), lookahead + n);
+}
+
+void QNT0007DSP::linkDetectors (unsigned n) noexcept
+{
+    linkActive = numChannels != 1;
+
+    if (! linkActive)
+        return;
+
+    const unsigned span = lookahead + n;
+    double* maximum = linkMaximum.getWritePointer (0);
+    std::copy (detector.getReadPointer (0), detector.getReadPointer (0) + span, maximum);
+
+    const bool sideWeighted = value (P::linkMode) == 1.0f;
+    const auto sideLevel = static_cast<double> (std::exp (value (P::linkSideGain) * decibelsToNeperFloat));
+
+    for (unsigned c = 1; c < numChannels; ++c)
+    {
+        double* own = detector.getWritePointer (c);
+
+        if (sideWeighted)
+            vQNT_simd->vsMul (own, sideLevel, own, span);
+
+        vQNT_simd->vMax (maximum, own, maximum, span);
+    }
+
+    const double amount = static_cast<double> (value (P::linkAmount)) * 0.01;
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        double* own = detector.getWritePointer (c);
+        double* scratch = linkScratch.data();
+
+        // own + amount * (maximum - own), in pieces of the scratch's length.
+        for (unsigned done = 0; done < span;)
+        {
+            const auto count = std::min (span - done, linkScratch.size());
+            vQNT_simd->vSub (maximum + done, own + done, scratch, count);
+            vQNT_simd->vsMulAdd (scratch, amount, own + done, own + done, count);
+            done += count;
+        }
+    }
+}
+
+void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
+{
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        double* level = sidechainMeter.getWritePointer (c);
+        std::copy (detector.getReadPointer (c), detector.getReadPointer (c) + n, level);
+        divideBySmoother (inputGain, level, n);
+    }
+
+    meterMessaging->pushMeterItem (M::sidechainMeter, 0, sidechainMeter, n);
+    meterMessaging->pushMeterItem (M::sidechainMeter, 1, sidechainMeter, n);
+}
+
+double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, double& state, double* curve, unsigned window,
+                                     double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept
+{
+    const double releaseControl = static_cast<double> (value (P::releaseTimeConstant));
+    const double t = std::clamp (0.25 + releaseControl, 0.0, 1.0);
+    const double lt = std::log (t);
+
+    if (n == 0)
+        return state;
+
+    slidingMaximum.process (levels + offset, window, n);
+    slidingRms.process (levels + offset, window, n);
+
+    const double* peak = slidingMaximum.output.data();
+    const double* mean = slidingRms.output.data();
+    double* peakDb = levelLog.data();
+    const int count = static_cast<int> (n);
+    vvlog (peakDb, peak, &count);
+    vQNT_simd->vsMul (peakDb, nepersToDecibels, peakDb, n);
+
+    const double k = -1000.0 / sampleRate;
+    const double attackFactor = attackMs * std::clamp (static_cast<double> (value (P::attackTimeConstant)), 1.0, 8.0);
+    const double releaseScaled = releaseMs * releaseControl;
+    const double* boost = ratioBoost.getBuffer();
+
+    for (unsigned i = 0; i < n; ++i)
+    {
+        double crest = mean[i] / (peak[i] + 0.0001);
+        crest = crest > 0.25 ? std::min (crest, 1.0) : 0.25;
+
+        const double target = peakDb[i] > ceilingDb ? (ceilingDb - peakDb[i]) * ratioFactor : 0.0;
+        const double excess = state - target;
+
+        const double timeMs = excess > 0.0 ? std::exp (lnOf085 * excess) * attackFactor
+                                           : std::max (std::exp (-excess * lt) * releaseScaled, releaseFloorMs) * crest * crest + boost[i];
+
+        const double coefficient = std::exp (k / timeMs);
+        state = coefficient * excess + target;
+        curve[i] = state;
+    }
+
+    return state;
+}
+
+void QNT0007DSP::computeGains (unsigned n) noexcept
+{
+    const double w = std::pow (static_cast<double> (value (P::warmth)) * 0.005 + 0.5, 2.0);
+    const unsigned half = lookahead / 2;
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        const double* levels = detector.getReadPointer (c);
+        double* first = curve1.getWritePointer (c);
+        double* second = curve2.getWritePointer (c);
+
+        computeGainCurve (levels, 0, stageState[0][c], first, lookahead, 15.0, 150.0, 15.0, n);
+        applySmoother (mix, first, n);
+
+        computeGainCurve (levels, lookahead - half, stageState[1][c], second, half, (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0,
+                          19.5 * w + 0.5, n);
+        applySmoother (mix, second, n);
+
+        double lowest = 0.0;
+
+        if (n > 0)
+        {
+            lowest = *std::min_element (first, first + n);
+            lowest = std::min (lowest, *std::min_element (second, second + n));
+        }
+
+        blockMinimum[c] = static_cast<float> (lowest);
+
+        const int count = static_cast<int> (n);
+        vQNT_simd->vsMul (first, decibelsToNeper, first, n);
+        vvexp (first, first, &count);
+        vQNT_simd->vsMul (second, decibelsToNeper, second, n);
+        vvexp (second, second, &count);
+    }
+}
+
+void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
+{
+    const auto start = ringStart (audioRing) - lookahead;
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        const double* delayed = audioRing.getChannel (c) + start;
+        std::copy (delayed, delayed + n, tilt.getWritePointer (c));
+        std::copy (delayed, delayed + n, residual.getWritePointer (c));
+
+        const double* source = tilt.getReadPointer (c);
+        float* destination = floatBand.getWritePointer (c);
+
+        for (unsigned i = 0; i < n; ++i)
+            destination[i] = static_cast<float> (source[i]);
+    }
+
+    if (bandSplit.process (floatBand, n))
+    {
+        for (unsigned c = 0; c < numChannels; ++c)
+        {
+            const float* source = floatBand.getReadPointer (c);
+            double* destination = tilt.getWritePointer (c);
+
+            for (unsigned i = 0; i < n; ++i)
+                destination[i] = static_cast<double> (source[i]);
+        }
+    }
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        double* band = residual.getWritePointer (c);
+        vQNT_simd->vSub (band, tilt.getReadPointer (c), band, n);
+        vQNT_simd->vMulMulAdd (tilt.getReadPointer (c), curve1.getReadPointer (c), band, curve2.getReadPointer (c), work.getWritePointer (c),
+                               n);
+    }
+}
+
+void QNT0007DSP::updateOutputGainTarget() noexcept
+{
+    if (! (changed (P::outputGain) || changed (P::threshold) || changed (P::autoGain) || changed (P::ratio) || changed (P::masterMix)))
+        return;
+
+    const double mixAmount = static_cast<double> (value (P::masterMix)) * 0.01;
+    const double threshold = static_cast<double> (value (P::threshold));
+    double target = static_cast<double> (value (P::outputGain)) * mixAmount + threshold;
+
+    if (value (P::autoGain) != autoGainOff)
+        target += mixAmount * std::max (static_cast<double> (value (P::autoGain)) - threshold * ratioFactor, 0.0);
+
+    outputGain.setTarget (target, rampTime);
+}
+
+void QNT0007DSP::pushTopBar() noexcept
+{
+    float values[numTopBarValues] = {};
+    values[0] = heldMaximumGainReduction;
+
+    float reading = 0.0f;
+    values[1] = loudness.getReported (QNTLoudnessMeter::integrated, reading) ? reading : -std::numeric_limits<float>::infinity();
+    values[2] = loudness.getReported (QNTLoudnessMeter::loudnessRange, reading) ? reading : 0.0f;
+
+    meterMessaging->pushMeterItem (M::topBarDisplay, 0, values, numTopBarValues);
+}
+
+void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain, unsigned numFrames,
+                          bool hasSidechain) noexcept
+{
+    if (in == nullptr || out == nullptr || in->getNumChannels() == 0)
+        return;
+
+    const unsigned n = std::min (numFrames, blockSize);
+    const bool meters = metersActive && meterMessaging != nullptr;
+    const bool externalKey = hasSidechain && sidechain != nullptr && sidechain->getNumChannels() > 0 && value (P::sidechainSource) == 1.0f;
+
+    if (changed (P::threshold))
+        inputGain.setTarget (-static_cast<double> (value (P::threshold)), rampTime);
+
+    if (changed (P::masterMix))
+        mix.setTarget (static_cast<double> (value (P::masterMix)) * 0.01, rampTime);
+
+    mix.process (n);
+
+    if (meters)
+        meterMessaging->pushMeterItem (M::inputOutputMeter, 0, *in, n);
+
+    const auto toDouble = [n] (const QNTAudioBuffer<float>& source, QNTAudioBuffer<double>& destination)
+    {
+        for (unsigned c = 0; c < destination.getNumChannels(); ++c)
+        {
+            const float* from = source.getReadPointer (source.getNumChannels() == 1 ? 0 : std::min (c, source.getNumChannels() - 1));
+            double* to = destination.getWritePointer (c);
+
+            for (unsigned i = 0; i < n; ++i)
+                to[i] = static_cast<double> (from[i]);
+        }
+    };
+
+    toDouble (*in, work);
+    inputGain.process (n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        applySmoother (inputGain, work.getWritePointer (c), n);
+
+    if (externalKey)
+    {
+        toDouble (*sidechain, key);
+
+        for (unsigned c = 0; c < numChannels; ++c)
+            applySmoother (inputGain, key.getWritePointer (c), n);
+    }
+
+    if (changed (P::color) || changed (P::masterMix))
+        updateColourTargets();
+
+    colourBlend.process (n);
+    colourHarmonics.process (n);
+    colourDirect.process (n);
+    applyColour (n);
+
+    if (changed (P::sidechainHPF))
+        designKeyFilter();
+
+    if (changed (P::linkMode))
+    {
+        midSide = value (P::linkMode) == 1.0f;
+        midSideFade.setTarget (midSide ? 1.0 : 0.0, rampTime);
+    }
+
+    if (changed (P::sidechainTrim))
+        keyTrim.setTarget (static_cast<double> (std::exp (value (P::sidechainTrim) * decibelsToNeperFloat)), rampTime);
+
+    if (changed (P::ratio))
+    {
+        // A new ratio must not snap the gain: every release is lengthened by a boost that starts
+        // at 100 ms and fades out over 100 ms.
+        ratioBoost.jumpTo (100.0);
+        ratioBoost.setTarget (0.0, rampTime);
+        ratioFactor = ratioFactorFor (value (P::ratio));
+    }
+
+    ratioBoost.process (n);
+    midSideFade.process (n);
+    sideScale.process (n);
+
+    encodeMidSide (work, n);
+    audioRing.write (work.getArrayOfReadPointers(), 0, n);
+
+    if (externalKey)
+    {
+        for (unsigned c = 0; c < numChannels; ++c)
+            keyHighPass[c].process (key.getWritePointer (c), n);
+
+        encodeMidSide (key, n);
+    }
+    else
+    {
+        for (unsigned c = 0; c < numChannels; ++c)
+            keyHighPass[c].process (work.getWritePointer (c), n);
+
+        key.copyFrom (work, n);
+    }
+
+    keyTrim.process (n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        applySmoother (keyTrim, key.getWritePointer (c), n);
+
+    keyRing.write (key.getArrayOfReadPointers(), 0, n);
+
+    readDetector (detectorTap(), n);
+    linkDetectors (n);
+
+    if (meters)
+        pushSidechainMeter (n);
+
+    computeGains (n);
+    splitAndRecombine (n);
+    decodeMidSide (work, n);
+
+    float minimumSum = 0.0f;
+
+    for (const auto minimum : blockMinimum)
+    {
+        heldMaximumGainReduction = std::min (heldMaximumGainReduction, minimum);
+        minimumSum += minimum;
+    }
+
+    const float g = minimumSum / static_cast<float> (numChannels);
+
+    if (! outputValues.empty())
+        outputValues[0] = 1.0f - std::exp (g * decibelsToNeperFloat);
+
+    if (meters)
+        meterMessaging->pushMeterItem (M::grHistory, 0, g);
+
+    updateOutputGainTarget();
+    outputGain.process (n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        applySmoother (outputGain, work.getWritePointer (c), n);
+
+    if (meters)
+        meterMessaging->pushMeterItem (M::inputOutputMeter, 1, work, n);
+
+    loudness.process (work, n);
+
+    if (meters)
+        pushTopBar();
+
+    if (changed (P::sidechainListen))
+        listenSwitch.select (value (P::sidechainListen) == 1.0f ? 1u : 0u);
+
+    if (listenSwitch.getCurrent() == 1)
+        work.copyFrom (key, n);
+
+    listenSwitch.process (work, n);
+
+    for (unsigned c = 0; c < out->getNumChannels(); ++c)
+    {
+        const double* from = work.getReadPointer (std::min (c, numChannels - 1));
+        float* to = out->getWritePointer (c);
+
+        for (unsigned i = 0; i < n; ++i)
+            to[i] = static_cast<float> (from[i]);
+    }
+}
