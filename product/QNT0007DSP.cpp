@@ -466,8 +466,19 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
         const double target = peakDb[i] > ceilingDb ? (ceilingDb - peakDb[i]) * ratioFactor : 0.0;
         const double excess = state - target;
 
+        // On target (the usual case while nothing is limited) the smoother has nothing to move,
+        // whatever its coefficient; skipping the two exponentials leaves the result unchanged.
+        if (excess == 0.0)
+        {
+            state = target;
+            curve[i] = state;
+            continue;
+        }
+
+        // With the release control at 0.75 or more lt is 0 and the depth factor exp (0) is exactly 1.
+        const double depthFactor = lt == 0.0 ? 1.0 : std::exp (-excess * lt);
         const double timeMs = excess > 0.0 ? std::exp (lnOf085 * excess) * attackFactor
-                                           : std::max (std::exp (-excess * lt) * releaseScaled, releaseFloorMs) * crest * crest + boost[i];
+                                           : std::max (depthFactor * releaseScaled, releaseFloorMs) * crest * crest + boost[i];
 
         const double coefficient = std::exp (k / timeMs);
         state = coefficient * excess + target;
