@@ -1,0 +1,66 @@
+#include "dsp/QNTSingleFunctionWorkThread.h"
+
+#include <utility>
+
+QNTSingleFunctionWorkThread::QNTSingleFunctionWorkThread() : job ([] {})
+{
+    thread = std::make_unique<std::thread> ([this] { run(); });
+}
+
+QNTSingleFunctionWorkThread::~QNTSingleFunctionWorkThread()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        quit = true;
+    }
+
+    condition.notify_all();
+    thread->join();
+}
+
+void QNTSingleFunctionWorkThread::post (std::function<void()> newJob)
+{
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        condition.wait (lock, [this] { return ! hasJob.load(); });
+
+        // The previous job ends up in newJob and is destroyed here, on the posting thread, after
+        // the lock is released.
+        std::swap (job, newJob);
+        hasJob = true;
+    }
+
+    condition.notify_all();
+}
+
+void QNTSingleFunctionWorkThread::waitUntilIdle()
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    condition.wait (lock, [this] { return ! hasJob.load(); });
+}
+
+void QNTSingleFunctionWorkThread::run()
+{
+    std::unique_lock<std::mutex> lock (mutex);
+
+    while (! quit)
+    {
+        condition.wait (lock, [this] { return hasJob.load() || quit.load(); });
+
+        if (! quit)
+        {
+            // A failing job must not take the thread down with it (an escaping exception would
+            // terminate the process) nor leave its waiters blocked: it is abandoned.
+            try
+            {
+                job();
+            }
+            catch (...)
+            {
+            }
+        }
+
+        hasJob = false;
+        condition.notify_all();
+    }
+}
