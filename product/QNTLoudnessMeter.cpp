@@ -301,23 +301,31 @@ void QNTLoudnessMeter::updateRange (double loudness) noexcept
 {
     const auto tolerance = static_cast<long> (std::floor (static_cast<double> (summaryValues) * 2.0 * epsilon));
 
+    // One pass from the first entry: an entry whose successor can absorb it within the tolerance
+    // is merged into that successor. Compacted in place, so a pass costs one sweep.
     const auto compress = [this, tolerance]
     {
-        for (size_t i = 0; i + 1 < summary.size();)
-        {
-            auto& entry = summary[i];
-            auto& successor = summary[i + 1];
+        size_t kept = 0;
 
-            if (entry.g + successor.g + successor.delta <= tolerance)
+        for (size_t i = 0; i < summary.size(); ++i)
+        {
+            const auto& entry = summary[i];
+
+            if (i + 1 < summary.size())
             {
-                successor.g += entry.g;
-                summary.erase (summary.begin() + static_cast<std::ptrdiff_t> (i));
+                auto& successor = summary[i + 1];
+
+                if (entry.g + successor.g + successor.delta <= tolerance)
+                {
+                    successor.g += entry.g;
+                    continue;
+                }
             }
-            else
-            {
-                ++i;
-            }
+
+            summary[kept++] = entry;
         }
+
+        summary.resize (kept);
     };
 
     if (summary.size() == summary.capacity())

@@ -129,25 +129,40 @@ TEST (QNTLoudnessMeter, ReadingsNeedTheirWindowsOfAudio)
     }
 }
 
-// Two-level programmes of 20 s each: the range is the level difference (within 1 LU).
+// Two-level programmes: the range is the level difference (within 1 LU). Two minutes of audio give
+// more short-term values than the quantile summary keeps without compressing.
 TEST (QNTLoudnessMeter, LoudnessRangeOfTwoLevelProgrammes)
 {
     struct Case
     {
+        double seconds;
         double first;
         double second;
         double expected;
     };
 
-    for (const auto& c : { Case { -20.0, -30.0, 10.0 }, Case { -20.0, -15.0, 5.0 }, Case { -40.0, -20.0, 20.0 } })
+    const Case cases[] = {
+        { 20.0, -20.0, -30.0, 10.0 },
+        { 20.0, -20.0, -15.0, 5.0 },
+        { 20.0, -40.0, -20.0, 20.0 },
+        { 60.0, -20.0, -30.0, 10.0 },
+        { 60.0, -23.0, -21.0, 2.0 },
+    };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.first << " then " << c.second << " dBFS");
+        SCOPED_TRACE (testing::Message() << c.seconds << " s at " << c.first << ", then at " << c.second << " dBFS");
         QNTLoudnessMeter meter (2, 48000.0, 4800);
-        feed (meter, 2, 48000.0, { { 20.0, c.first }, { 20.0, c.second } }, 4800);
+        feed (meter, 2, 48000.0, { { c.seconds, c.first }, { c.seconds, c.second } }, 4800);
 
         float range = 0.0f;
         ASSERT_TRUE (meter.getReported (QNTLoudnessMeter::loudnessRange, range));
         EXPECT_NEAR (range, c.expected, 1.0);
+
+        if (c.seconds > 50.0)
+        {
+            EXPECT_LE (meter.getRangeSummarySize(), 1001u);
+        }
     }
 }
 
