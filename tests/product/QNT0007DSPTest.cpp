@@ -141,9 +141,9 @@ double peakDb (const std::vector<float>& samples, size_t from)
     return 20.0 * std::log10 (static_cast<double> (peak));
 }
 
-std::unique_ptr<QNT0007DSP> makeLimiter (double sampleRate, int blockSize, int inputs, int outputs)
+std::unique_ptr<QNT0007DSP> makeLimiter (double sampleRate, int blockSize, int inputs, int outputs, unsigned os = 0)
 {
-    auto dsp = std::make_unique<QNT0007DSP> (hostConfig (sampleRate, blockSize, inputs, outputs), 0u);
+    auto dsp = std::make_unique<QNT0007DSP> (hostConfig (sampleRate, blockSize, inputs, outputs), os);
     dsp->reset();
     return dsp;
 }
@@ -202,6 +202,7 @@ TEST (QNT0007DSP, NeutralChainDelaysTheInputByExactlyTheLookahead)
         unsigned blockSize;
         double peak;
         bool mixZero;
+        unsigned os = 0;
     };
 
     const Case cases[] = {
@@ -209,6 +210,7 @@ TEST (QNT0007DSP, NeutralChainDelaysTheInputByExactlyTheLookahead)
         { "stereo 44.1k odd blocks", 44100.0, 2, 2, 333, 0.97, false },
         { "mono in, stereo out", 48000.0, 1, 2, 256, 0.97, false },
         { "mono in, mono out", 96000.0, 1, 1, 64, 0.97, false },
+        { "stereo at twice 48k", 48000.0, 2, 2, 256, 0.97, false, 2 },
         { "mix 0, loud, coloured, stereo", 48000.0, 2, 2, 512, 1.0, true },
         { "mix 0, mono in, stereo out", 44100.0, 1, 2, 200, 1.0, true },
     };
@@ -216,7 +218,7 @@ TEST (QNT0007DSP, NeutralChainDelaysTheInputByExactlyTheLookahead)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto dsp = makeLimiter (c.rate, static_cast<int> (c.blockSize), static_cast<int> (c.inputs), static_cast<int> (c.outputs));
+        auto dsp = makeLimiter (c.rate, static_cast<int> (c.blockSize), static_cast<int> (c.inputs), static_cast<int> (c.outputs), c.os);
         setNeutral (*dsp);
 
         if (c.mixZero)
@@ -229,7 +231,7 @@ TEST (QNT0007DSP, NeutralChainDelaysTheInputByExactlyTheLookahead)
         }
 
         const auto input = programme (c.inputs, 9000, c.peak);
-        const auto output = render (*dsp, input, c.outputs, c.blockSize);
+        const auto output = render (*dsp, input, c.outputs, c.blockSize * std::max (c.os, 1u));
         const auto lookahead = dsp->getLookahead();
 
         for (unsigned ch = 0; ch < c.outputs; ++ch)
@@ -324,6 +326,26 @@ TEST (QNT0007DSP, ResetClearsTheLookaheadButNotTheMeters)
     dsp->resetMeters();
     EXPECT_FALSE (dsp->getLoudnessMeter().getReading (QNTLoudnessMeter::integrated, integratedAfter));
     EXPECT_EQ (dsp->getHeldMaximumGainReduction(), 0.0f);
+}
+
+// Clearing the meters mid-stream leaves the audio bit for bit as it was.
+TEST (QNT0007DSP, ResetMetersDoesNotDisturbTheAudio)
+{
+    const auto input = programme (2, 20000, 1.0);
+    Signal outputs[2];
+
+    for (int run = 0; run < 2; ++run)
+    {
+        auto dsp = makeLimiter (48000.0, 500, 2, 2);
+        dsp->setParameter (P::threshold, true, -9.0f);
+        outputs[run] = render (*dsp, input, 2, 500, [&dsp, run] (unsigned block)
+        {
+            if (run == 1 && block % 7 == 3)
+                dsp->resetMeters();
+        });
+    }
+
+    EXPECT_EQ (outputs[0], outputs[1]);
 }
 
 // With "Sidechain Listen" on from the start the output is the key with the input gain taken out,
