@@ -188,11 +188,23 @@ public:
 
     /** Connects a member function of a Trackable receiver; the signal's arguments are forwarded in
         order. The returned handle may be ignored: the signal owns the connection. Message thread. */
-    template <typename Receiver, typename... MethodArgs>
-    std::weak_ptr<ConnectionType> connect (void (Receiver::*method) (MethodArgs...), Receiver* receiver)
+    template <typename Class, typename Receiver, typename... MethodArgs>
+    std::weak_ptr<ConnectionType> connect (void (Class::*method) (MethodArgs...), Receiver* receiver)
     {
         static_assert (std::is_base_of_v<Trackable, Receiver>, "a receiver must derive from KVXSignals::Trackable");
-        return connectCallable ([receiver, method] (Args... args) { (receiver->*method) (args...); }, receiver);
+        static_assert (std::is_base_of_v<Class, Receiver>, "the method must belong to the receiver");
+        Class* target = receiver;
+        return connectCallable ([target, method] (Args... args) { (target->*method) (args...); }, receiver);
+    }
+
+    /** As above, for a const member function. */
+    template <typename Class, typename Receiver, typename... MethodArgs>
+    std::weak_ptr<ConnectionType> connect (void (Class::*method) (MethodArgs...) const, Receiver* receiver)
+    {
+        static_assert (std::is_base_of_v<Trackable, Receiver>, "a receiver must derive from KVXSignals::Trackable");
+        static_assert (std::is_base_of_v<Class, Receiver>, "the method must belong to the receiver");
+        const Class* target = receiver;
+        return connectCallable ([target, method] (Args... args) { (target->*method) (args...); }, receiver);
     }
 
     /** Connects a bound callable (for example std::bind with fixed arguments or ArgPlaceholder<N>)

@@ -24,6 +24,12 @@ struct Receiver : KVXSignals::Trackable
     Log& log;
     std::string name;
 };
+
+struct DerivedReceiver : Receiver
+{
+    using Receiver::Receiver;
+    void onIntConst (int value) const { log.push_back (name + " const:" + std::to_string (value)); }
+};
 } // namespace
 
 TEST (KVXSignalsTest, EmissionWithoutConnectionsDoesNothing)
@@ -62,10 +68,16 @@ TEST (KVXSignalsTest, ArgumentsAreForwardedInOrderAndBoundArgumentsAreKept)
     KVXSignals::Signal<void (std::string)> byValue;
     byValue.connect (&Receiver::onText, &r);
 
+    DerivedReceiver d (log, "d");
+    KVXSignals::Signal<void (int)> inherited;
+    inherited.connect (&Receiver::onInt, &d);
+    inherited.connect (&DerivedReceiver::onIntConst, &d);
+
     pair.emit (4, 9.0f);
     plain.emit ();
     byValue.emit ("x");
-    EXPECT_EQ (log, (Log {"r:4,9", "r:9,4", "r:on", "r:x"}));
+    inherited.emit (2);
+    EXPECT_EQ (log, (Log {"r:4,9", "r:9,4", "r:on", "r:x", "d:2", "d const:2"}));
 }
 
 TEST (KVXSignalsTest, DestroyedReceiverIsNeverCalledAgain)
