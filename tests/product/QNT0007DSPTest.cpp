@@ -203,6 +203,7 @@ TEST (QNT0007DSP, NeutralChainDelaysTheInputByExactlyTheLookahead)
         double peak;
         bool mixZero;
         unsigned os = 0;
+        float linkMode = 0.0f;
     };
 
     const Case cases[] = {
@@ -211,6 +212,7 @@ TEST (QNT0007DSP, NeutralChainDelaysTheInputByExactlyTheLookahead)
         { "mono in, stereo out", 48000.0, 1, 2, 256, 0.97, false },
         { "mono in, mono out", 96000.0, 1, 1, 64, 0.97, false },
         { "stereo at twice 48k", 48000.0, 2, 2, 256, 0.97, false, 2 },
+        { "mid/side linking", 48000.0, 2, 2, 512, 0.4, false, 0, 1.0f },
         { "mix 0, loud, coloured, stereo", 48000.0, 2, 2, 512, 1.0, true },
         { "mix 0, mono in, stereo out", 44100.0, 1, 2, 200, 1.0, true },
     };
@@ -220,6 +222,7 @@ TEST (QNT0007DSP, NeutralChainDelaysTheInputByExactlyTheLookahead)
         SCOPED_TRACE (c.name);
         auto dsp = makeLimiter (c.rate, static_cast<int> (c.blockSize), static_cast<int> (c.inputs), static_cast<int> (c.outputs), c.os);
         setNeutral (*dsp);
+        dsp->setParameter (P::linkMode, true, c.linkMode);
 
         if (c.mixZero)
         {
@@ -358,13 +361,15 @@ TEST (QNT0007DSP, SidechainListenPlaysTheKeyDelayedByTheLatency)
         unsigned inputs;
         unsigned outputs;
         unsigned blockSize;
+        float linkMode;
     };
 
-    for (const auto& c : { Case { 1, 2, 512 }, Case { 2, 2, 300 }, Case { 1, 1, 128 } })
+    for (const auto& c : { Case { 1, 2, 512, 0.0f }, Case { 2, 2, 300, 0.0f }, Case { 2, 2, 256, 1.0f }, Case { 1, 1, 128, 1.0f } })
     {
-        SCOPED_TRACE (testing::Message() << c.inputs << " in, " << c.outputs << " out");
+        SCOPED_TRACE (testing::Message() << c.inputs << " in, " << c.outputs << " out, lm " << c.linkMode);
         auto dsp = makeLimiter (48000.0, static_cast<int> (c.blockSize), static_cast<int> (c.inputs), static_cast<int> (c.outputs));
         setNeutral (*dsp);
+        dsp->setParameter (P::linkMode, true, c.linkMode);
         dsp->setParameter (P::threshold, true, -6.0f);
         dsp->setParameter (P::sidechainListen, true, 1.0f);
 
