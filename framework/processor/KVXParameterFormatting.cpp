@@ -49,9 +49,9 @@ size_t choicePosition (float v)
     return static_cast<size_t> (t);
 }
 
-juce::String formatNumber (unsigned index, const QNTParameterDescriptor& row, bool keepZeroFormat, float v)
+juce::String formatNumber (const QNTParameterDescriptor& row, const QNTParameterSpec& spec, bool keepZeroFormat,
+                          float v)
 {
-    const auto& spec = QNT0007ParameterSpecs::rows.at (index);
     std::string fmt = row.format;
 
     if (v <= 0.0f && ! fmt.empty () && fmt[0] == '+')
@@ -65,7 +65,7 @@ juce::String formatNumber (unsigned index, const QNTParameterDescriptor& row, bo
     if (row.displayKind == 7)
     {
         auto d = static_cast<double> (spec.fineStep.denominator);
-        const auto minimum = index == 0 ? 0.0f : row.minimum;
+        const auto minimum = row.index == 0 ? 0.0f : row.minimum;
 
         if (! (spec.logarithmicStep && ! spec.secondStepFlag) && spec.finerStep && std::abs (minimum) < 10.0f)
             d *= 10.0;
@@ -118,10 +118,22 @@ juce::String languageCode (int language)
 }
 
 KVXFormattedValue formatParameterValue (unsigned index, bool preferChoiceName, int language, bool keepZeroFormat,
-                                        float v)
+                                        float real)
 {
     const auto& row = QNT0007Parameters::descriptor (index);
+    return formatParameterValue (row, QNT0007ParameterSpecs::rows.at (index), preferChoiceName, language,
+                                 keepZeroFormat, real);
+}
 
+juce::String parameterUnitText (unsigned index, bool skipShortTextRule, float real)
+{
+    const auto& row = QNT0007Parameters::descriptor (index);
+    return parameterUnitText (row, QNT0007ParameterSpecs::rows.at (index), skipShortTextRule, real);
+}
+
+KVXFormattedValue formatParameterValue (const QNTParameterDescriptor& row, const QNTParameterSpec& spec,
+                                        bool preferChoiceName, int language, bool keepZeroFormat, float v)
+{
     if (! row.localisedChoiceNames.empty ())
     {
         const auto translated = row.localisedChoiceNames.find (languageCode (language).toStdString ());
@@ -144,13 +156,12 @@ KVXFormattedValue formatParameterValue (unsigned index, bool preferChoiceName, i
     if (const auto* label = findValueLabel (row, v); label != nullptr && *label->text != '\0')
         return {juce::String (label->text), true};
 
-    return {formatNumber (index, row, keepZeroFormat, v), false};
+    return {formatNumber (row, spec, keepZeroFormat, v), false};
 }
 
-juce::String parameterUnitText (unsigned index, bool skipShortTextRule, float v)
+juce::String parameterUnitText (const QNTParameterDescriptor& row, const QNTParameterSpec& spec,
+                                bool skipShortTextRule, float v)
 {
-    const auto& row = QNT0007Parameters::descriptor (index);
-
     if (const auto* label = findValueLabel (row, v); label != nullptr && *label->text != '\0')
         return {};
 
@@ -162,7 +173,7 @@ juce::String parameterUnitText (unsigned index, bool skipShortTextRule, float v)
 
     if (! skipShortTextRule && row.displayStyle == 10)
     {
-        const auto text = formatParameterValue (index, true, 0, false, v).text;
+        const auto text = formatParameterValue (row, spec, true, 0, false, v).text;
 
         if (text.length () > 1)
             return {};

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dsp/QNTParameterSpec.h"
+#include "product/QNTParameterDescriptor.h"
+
 #include <juce_core/juce_core.h>
 
 /** A parameter value as text: the text, and whether it is a label that replaces the number (such
@@ -29,6 +32,14 @@ KVXFormattedValue formatParameterValue (unsigned index, bool preferChoiceName, i
     An index above 21 throws std::out_of_range "array::at". Any thread; allocates.
 */
 juce::String parameterUnitText (unsigned index, bool skipShortTextRule, float real);
+
+/** formatParameterValue for a given table row and its compact row. */
+KVXFormattedValue formatParameterValue (const QNTParameterDescriptor& row, const QNTParameterSpec& spec,
+                                        bool preferChoiceName, int language, bool keepZeroFormat, float real);
+
+/** parameterUnitText for a given table row and its compact row. */
+juce::String parameterUnitText (const QNTParameterDescriptor& row, const QNTParameterSpec& spec,
+                                bool skipShortTextRule, float real);
 
 /** The language code of an editor language number ("en", "ko", ... "none"), empty for others. */
 juce::String languageCode (int language);
