@@ -313,7 +313,7 @@ void QNT0007DSP::applyColour (unsigned n) noexcept
     double* highs = colourWork.getWritePointer (1);
     double* direct = colourScratch.data();
 
-    // Part 1: soft-clip what lies above 125 Hz and blend the result in. The two 6 Hz filters are
+    // Saturation: soft-clip what lies above 125 Hz and blend the result in. The two 6 Hz filters are
     // complementary, so with a straight curve the sum would give the input back.
     for (unsigned c = 0; c < numChannels; ++c)
     {
@@ -347,7 +347,7 @@ void QNT0007DSP::applyColour (unsigned n) noexcept
         }
     }
 
-    // Part 2: a tilted, shaped harmonic component added on top.
+    // Harmonics: a tilted, shaped component added on top.
     for (unsigned c = 0; c < numChannels; ++c)
     {
         double* x = work.getWritePointer (c);
@@ -444,14 +444,22 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
         return state;
 
     slidingMaximum.process (levels + offset, window, n);
-    slidingRms.process (levels + offset, window, n);
 
     const double* peak = slidingMaximum.output.data();
-    const double* mean = slidingRms.output.data();
     double* peakDb = levelLog.data();
     const int count = static_cast<int> (n);
     vvlog (peakDb, peak, &count);
     vQNT_simd->vsMul (peakDb, nepersToDecibels, peakDb, n);
+
+    // Nothing over the ceiling and no reduction to release: every sample stays at 0 dB.
+    if (state == 0.0 && std::none_of (peakDb, peakDb + n, [] (double level) { return level > ceilingDb; }))
+    {
+        std::fill (curve, curve + n, 0.0);
+        return state;
+    }
+
+    slidingRms.process (levels + offset, window, n);
+    const double* mean = slidingRms.output.data();
 
     const double k = -1000.0 / sampleRate;
     const double attackFactor = attackMs * std::clamp (static_cast<double> (value (P::attackTimeConstant)), 1.0, 8.0);
@@ -517,10 +525,19 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
         blockMinimum[c] = static_cast<float> (lowest);
 
         const int count = static_cast<int> (n);
-        vQNT_simd->vsMul (first, decibelsToNeper, first, n);
-        vvexp (first, first, &count);
-        vQNT_simd->vsMul (second, decibelsToNeper, second, n);
-        vvexp (second, second, &count);
+
+        for (double* curve : { first, second })
+        {
+            // A curve at 0 dB throughout is a gain of exactly 1.
+            if (lowest == 0.0 && std::all_of (curve, curve + n, [] (double g) { return g == 0.0; }))
+            {
+                std::fill (curve, curve + n, 1.0);
+                continue;
+            }
+
+            vQNT_simd->vsMul (curve, decibelsToNeper, curve, n);
+            vvexp (curve, curve, &count);
+        }
     }
 }
 
