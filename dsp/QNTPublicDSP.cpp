@@ -1,0 +1,626 @@
+#include "dsp/QNTPublicDSP.h"
+
+#include "vector/QNTSIMDChoice.h"
+#include "vector/vQNT_dazftzSentry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace
+{
+constexpr float gainRampTime = 0.25f;
+
+unsigned toCount (int value) noexcept { return static_cast<unsigned> (std::max (value, 0)); }
+
+// Copies frames of src into dst: equal counts one to one, a one-channel source into every
+// channel, else the common channels; channels left over are silenced rather than left stale.
+void copyChannels (const QNTAudioBuffer<float>& src, QNTAudioBuffer<float>& dst, unsigned frames) noexcept
+{
+    const auto from = src.getNumChannels();
+    const auto to = dst.getNumChannels();
+
+    for (unsigned c = 0; c < to; ++c)
+    {
+        auto* out = dst.getWritePointer (c);
+
+        if (from == 1 || c < from)
+            std::memmove (out, src.getReadPointer (from == 1 ? 0 : c), sizeof (float) * frames);
+        else
+            std::fill (out, out + frames, 0.0f);
+    }
+}
+
+/** The hand-over between two instances of the same product: the parameter states and the
+    transport move to the incoming instance. The instance base keeps these to itself and nothing
+    else needs them, so they are reached here through member pointers of a derived class instead
+    of widening the base's interface.
+*/
+struct InstanceHandOver : QNTAbstractDSP
+{
+    static void copyState (QNTAbstractDSP& to, const QNTAbstractDSP& from) noexcept
+    {
+        copy (to, from, &InstanceHandOver::parameters);
+        copy (to, from, &InstanceHandOver::position);
+        copy (to, from, &InstanceHandOver::tempo);
+        copy (to, from, &InstanceHandOver::tempoChanged);
+        copy (to, from, &InstanceHandOver::playing);
+        copy (to, from, &InstanceHandOver::wasPlaying);
+        copy (to, from, &InstanceHandOver::playStateChanged);
+        copy (to, from, &InstanceHandOver::startedPlaying);
+        copy (to, from, &InstanceHandOver::stoppedPlaying);
+        copy (to, from, &InstanceHandOver::timeInSeconds);
+        copy (to, from, &InstanceHandOver::frameRateCode);
+        copy (to, from, &InstanceHandOver::metersActive);
+        copy (to, from, &InstanceHandOver::metersWereActive);
+        copy (to, from, &InstanceHandOver::metersActiveChanged);
+        copy (to, from, &InstanceHandOver::metersActivated);
+        copy (to, from, &InstanceHandOver::metersDeactivated);
+        copy (to, from, &InstanceHandOver::suppressResetOnPlay);
+    }
+
+    static void markAllChanged (QNTAbstractDSP& dsp) noexcept
+    {
+        for (auto& state : dsp.*(&InstanceHandOver::parameters))
+            state.changed = true;
+    }
+
+private:
+    // Equal-sized vectors of the same product: the assignment copies in place, allocating nothing.
+    template <typename Field> static void copy (QNTAbstractDSP& to, const QNTAbstractDSP& from, Field QNTAbstractDSP::*field) noexcept
+    {
+        to.*field = from.*field;
+    }
+};
+} // namespace
+
+//==============================================================================
+QNTPublicDSP::BypassSwitch::BypassSwitch (unsigned channels, unsigned maxBlockSize, double sampleRate, unsigned capacity)
+    : numChannels (channels), latency (capacity), dryBuffer (channels),
+      crossfade (QNTAudioConfig { maxBlockSize, sampleRate, nullptr, static_cast<int> (channels) }, 0)
+{
+    dryBuffer.setSize (std::max (maxBlockSize, 1u));
+    crossfade.setTime (50.0f);
+    crossfade.reset (true);
+
+    if (capacity > 0)
+    {
+        dryDelay = std::make_unique<QNTDelay<float>>();
+        dryDelay->setup (numChannels, maxBlockSize, capacity);
+    }
+}
+
+void QNTPublicDSP::BypassSwitch::pushDry (const QNTAudioBuffer<float>& mainInput, unsigned frames) noexcept
+{
+    if (latency > 0 && mainInput.getNumChannels() == numChannels)
+    {
+        dryDelay->write (mainInput, frames);
+        return;
+    }
+
+    copyChannels (mainInput, dryBuffer, frames);
+
+    if (latency > 0)
+        dryDelay->write (dryBuffer, frames);
+}
+
+void QNTPublicDSP::BypassSwitch::readDry (unsigned frames, unsigned delaySamples) noexcept
+{
+    dryDelay->delay = std::min (delaySamples, latency);
+    dryDelay->read (0, dryBuffer, frames);
+}
+
+void QNTPublicDSP::BypassSwitch::mix (QNTAudioBuffer<float>& out, unsigned frames, unsigned delaySamples) noexcept
+{
+    if (crossfade.isSwitching())
+    {
+        if (latency > 0)
+            readDry (frames, delaySamples);
+
+        const bool leavingProcessed = crossfade.getState();
+        const auto channels = std::min (out.getNumChannels(), numChannels);
+
+        for (unsigned c = 0; c < channels; ++c)
+        {
+            auto* processed = out.getWritePointer (c);
+            const auto* dry = dryBuffer.getReadPointer (c);
+
+            if (leavingProcessed)
+                crossfade.mix (processed, dry, processed, frames);
+            else
+                crossfade.mix (dry, processed, processed, frames);
+        }
+
+        return;
+    }
+
+    if (crossfade.getState())
+        return;
+
+    if (latency > 0)
+    {
+        dryDelay->delay = std::min (delaySamples, latency);
+        dryDelay->read (0, out, frames);
+    }
+    else
+    {
+        copyChannels (dryBuffer, out, frames);
+    }
+}
+
+void QNTPublicDSP::Resamplers::reset() noexcept
+{
+    inputUp.reset();
+    sidechainUp.reset();
+    outputDown.reset();
+}
+
+//==============================================================================
+QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, DSPFactory factory, LatencyPadder padder)
+    : config (hostConfig), makeDSP (std::move (factory)), padLatency (std::move (padder))
+{
+    const auto maxBlock = std::max (toCount (config.maxBlockSize), 1u);
+    const auto numInputs = toCount (config.numInputChannels);
+    const auto numOutputs = toCount (config.numOutputChannels);
+    const auto numSidechains = toCount (config.numSidechainChannels);
+    const auto rate = config.sampleRate;
+
+    activeDSP = upcomingDSP = buildInstance (0);
+
+    resamplers = std::make_unique<Resamplers>();
+    workThread = std::make_unique<QNTSingleFunctionWorkThread>();
+
+    // The doubled rate is formed from the whole-hertz rate, as the converters use it, so that
+    // the pair is always an exact 2:1 and never a fractional conversion.
+    const double wholeRate = std::floor (rate);
+    unsigned upMaximum = maxBlock;
+    unsigned downMaximum = 2 * maxBlock;
+    resamplers->inputUp.setup (&upMaximum, nullptr, numInputs, 0, 0, rate, 2.0 * wholeRate);
+
+    if (numSidechains > 0)
+        resamplers->sidechainUp.setup (&upMaximum, nullptr, numSidechains, 0, 0, rate, 2.0 * wholeRate);
+
+    resamplers->outputDown.setup (&downMaximum, nullptr, numOutputs, 0, 0, 2.0 * wholeRate, rate);
+    resamplerLatency = resamplers->inputUp.latency() / 2.0 + resamplers->outputDown.latency();
+
+    upcomingDSP = buildInstance (oversamplingFactor);
+    const auto capacity = toCount (std::max (latencyOf (*activeDSP), latencyOf (*upcomingDSP)));
+
+    upInput = std::make_unique<QNTAudioBuffer<float>> (numInputs + numSidechains);
+    upInput->setSize (2 * maxBlock);
+    upOutput = std::make_unique<QNTAudioBuffer<float>> (numOutputs);
+    upOutput->setSize (2 * maxBlock);
+    upMainInput = std::make_unique<QNTAudioBuffer<float>> (*upInput, 0, numInputs);
+
+    if (numSidechains > 0)
+        upSidechain = std::make_unique<QNTAudioBuffer<float>> (*upInput, numInputs, numInputs + numSidechains);
+
+    swapFade = std::make_unique<QNTEasingFloat<float>> (QNTAudioConfig { maxBlock, rate, nullptr, 1 });
+    swapFade->range = 1.0f;
+    swapFade->maxStep = static_cast<float> (20.0 / rate);
+    swapFade->lowerBound = { 0.0f, true };
+    swapFade->upperBound = { 1.0f, true };
+    swapFade->jumpTo (1.0f);
+
+    upcomingReady = true;
+    hqActive = false;
+    hqRequested = hqOn;
+    swapPending = hqOn;
+
+    // Building is allowed here, and only here, on the calling thread: nothing has been published.
+    completeDSPSwap (false, false);
+
+    latency = latencyOf (*activeDSP);
+    pendingLatency = latency.load();
+
+    baseInput = std::make_unique<QNTAudioBuffer<float>> (numInputs + numSidechains);
+    baseInput->setSize (maxBlock);
+    baseOutput = std::make_unique<QNTAudioBuffer<float>> (numOutputs);
+    baseOutput->setSize (maxBlock);
+    baseMainInput = std::make_unique<QNTAudioBuffer<float>> (*baseInput, 0, numInputs);
+
+    if (numSidechains > 0)
+        baseSidechain = std::make_unique<QNTAudioBuffer<float>> (*baseInput, numInputs, numInputs + numSidechains);
+
+    bypass = std::make_unique<BypassSwitch> (numOutputs, maxBlock, rate, capacity);
+
+    const auto makeGain = [maxBlock, rate]
+    {
+        auto gain = std::make_unique<QNTEasingFloat<float>> (QNTAudioConfig { maxBlock, rate, nullptr, 1 });
+        gain->range = 12.0f;
+        gain->maxStep = static_cast<float> (240.0 / rate);
+        gain->addTransform (QNTEasingFloat<float>::decibelsToGain);
+        gain->jumpTo (0.0f);
+        return gain;
+    };
+
+    preGain = makeGain();
+    postGain = makeGain();
+}
+
+QNTPublicDSP::~QNTPublicDSP()
+{
+    workThread.reset();
+}
+
+std::shared_ptr<QNTAbstractDSP> QNTPublicDSP::buildInstance (unsigned factor) const
+{
+    auto dsp = makeDSP ? makeDSP (config, factor) : nullptr;
+
+    if (dsp == nullptr)
+        throw std::runtime_error ("QNTPublicDSP: no DSP instance");
+
+    dsp->reset();
+    return dsp;
+}
+
+int QNTPublicDSP::latencyOf (const QNTAbstractDSP& dsp) const noexcept
+{
+    const auto own = dsp.getLatency();
+
+    if (! dsp.getIsOversampled())
+        return static_cast<int> (own);
+
+    return static_cast<int> (std::trunc (static_cast<double> (own) / static_cast<double> (oversamplingFactor)
+                                         + resamplerLatency));
+}
+
+//==============================================================================
+void QNTPublicDSP::setParameter (unsigned index, bool applyTransform, float value)
+{
+    auto& dsp = *activeDSP;
+
+    if (index == linkModeIndex || index == linkSideGainIndex || index == linkAmountIndex)
+    {
+        const bool stereo = config.numInputChannels == 2 && config.numOutputChannels == 2;
+        dsp.setParameter (index, stereo && applyTransform, stereo ? value : 0.0f);
+        return;
+    }
+
+    dsp.setParameter (index, applyTransform, value);
+
+    if (index == hqIndex && index < dsp.getParameters().size())
+        requestHQ (dsp.getParameters()[index].value == 1.0f);
+}
+
+void QNTPublicDSP::setPlaying (bool isPlaying) noexcept
+{
+    playing = isPlaying;
+    activeDSP->setPlaying (isPlaying);
+}
+
+void QNTPublicDSP::requestHQ (bool requested)
+{
+    if (requested != hqRequested.load() && ! swapPending.load())
+    {
+        hqRequested = requested;
+        swapPending = true;
+
+        if (! upcomingReady.load())
+        {
+            // Until a block has run nothing of this instance has been heard, so there is nothing
+            // to fade out: the path goes silent at once and waits for the build.
+            if (blockProcessed)
+                swapFade->setTarget (0.0f, gainRampTime);
+            else
+                swapFade->jumpTo (0.0f);
+
+            initUpcomingDSP();
+            return;
+        }
+
+        // The instance prepared at construction is the one asked for. Its latency is the one to
+        // announce while it waits to be swapped in.
+        pendingLatency = latencyOf (*upcomingDSP);
+
+        if (blockProcessed)
+            swapFade->setTarget (0.0f, gainRampTime);
+        else
+            completeDSPSwap (false, true);
+
+        return;
+    }
+
+    // A prepared instance for the other mode is no longer wanted: release it.
+    if (requested == hqRequested.load() && ! swapPending.load() && upcomingReady.load())
+    {
+        swapPending = true;
+        upcomingReady = false;
+        cleanupInactiveDSP (true);
+    }
+}
+
+void QNTPublicDSP::initUpcomingDSP()
+{
+    // Always on the work thread: before the first block after a reset this runs on the audio
+    // thread, where building an instance (allocation, filter design) would cause a dropout.
+    workThread->post ([this] { buildUpcomingDSP(); });
+}
+
+void QNTPublicDSP::buildUpcomingDSP()
+{
+    const bool hq = hqRequested.load();
+    auto dsp = buildInstance (hq ? oversamplingFactor : 0);
+    upcomingDSP = dsp;
+
+    // The converters are idle while the normal instance runs, which it does until this swap.
+    if (hq)
+        resamplers->reset();
+
+    pendingLatency = latencyOf (*dsp);
+    upcomingReady = true;
+}
+
+void QNTPublicDSP::completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread)
+{
+    if (! swapPending.load())
+        return;
+
+    if (whenFadedOut && swapFade->getOutput() != 0.0f)
+        return;
+
+    if (! upcomingReady.exchange (false))
+        return;
+
+    hqActive = hqRequested.load();
+
+    if (upcomingDSP != activeDSP)
+        InstanceHandOver::copyState (*upcomingDSP, *activeDSP);
+
+    InstanceHandOver::markAllChanged (*upcomingDSP);
+
+    inactiveDSP = activeDSP;
+    activeDSP = upcomingDSP;
+    latency = latencyOf (*activeDSP);
+
+    dspSwapped.emit();
+    dspSwappedForUI.emit();
+
+    if (blockProcessed)
+        swapFade->setTarget (1.0f, gainRampTime);
+    else
+        swapFade->jumpTo (1.0f);
+
+    cleanupInactiveDSP (releaseOnWorkThread);
+}
+
+void QNTPublicDSP::cleanupInactiveDSP (bool onWorkThread)
+{
+    auto release = [this]
+    {
+        upcomingDSP.reset();
+        inactiveDSP.reset();
+        swapPending = false;
+    };
+
+    if (onWorkThread)
+        workThread->post (release);
+    else
+        release();
+}
+
+void QNTPublicDSP::reset()
+{
+    workThread->waitUntilIdle();
+    blockProcessed = false;
+    resamplers->reset();
+    completeDSPSwap (false, true);
+
+    // A reset is a discontinuity anyway: a running Master On/Off fade ends in its target, and the
+    // next changes of the switch and the gains jump.
+    bypass->crossfade.reset (bypass->crossfade.getTarget());
+    bypassSnap = true;
+
+    if (bypass->dryDelay != nullptr)
+        bypass->dryDelay->clear();
+
+    preGain->snap = true;
+    postGain->snap = true;
+
+    activeDSP->reset();
+}
+
+//==============================================================================
+void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames,
+                              bool hasSidechain) noexcept
+{
+    if (baseSidechain == nullptr)
+    {
+        if (in != nullptr)
+            copyChannels (*in, *baseInput, frames);
+
+        return;
+    }
+
+    const auto numInputs = baseMainInput->getNumChannels();
+
+    for (unsigned c = 0; c < numInputs; ++c)
+    {
+        auto* out = baseMainInput->getWritePointer (c);
+
+        if (in != nullptr && c < in->getNumChannels())
+            std::memmove (out, in->getReadPointer (c), sizeof (float) * frames);
+        else
+            std::fill (out, out + frames, 0.0f);
+    }
+
+    for (unsigned c = 0; c < baseSidechain->getNumChannels(); ++c)
+    {
+        auto* out = baseSidechain->getWritePointer (c);
+
+        if (hasSidechain && sidechain != nullptr && c < sidechain->getNumChannels())
+            std::memmove (out, sidechain->getReadPointer (c), sizeof (float) * frames);
+        else
+            std::fill (out, out + frames, 0.0f);
+    }
+}
+
+void QNTPublicDSP::updateTargets (QNTAbstractDSP& dsp) noexcept
+{
+    const auto& states = dsp.getParameters();
+
+    if (states.size() <= postGainIndex)
+        return;
+
+    const auto& power = states[powerIndex];
+    const auto& pre = states[preGainIndex];
+    const auto& post = states[postGainIndex];
+
+    if (power.changed)
+    {
+        const bool on = power.value != 0.0f;
+
+        if (bypassSnap)
+            bypass->crossfade.reset (on);
+        else
+            bypass->crossfade.setTarget (on);
+    }
+
+    // With power off both gains go to 0 dB.
+    if (power.changed || pre.changed)
+        preGain->setTarget (power.value * pre.value, gainRampTime);
+
+    if (power.changed || post.changed)
+        postGain->setTarget (post.value * power.value, gainRampTime);
+
+    if (states[resetMetersIndex].rose)
+        dsp.resetMeters();
+}
+
+void QNTPublicDSP::applyGain (QNTEasingFloat<float>& gain, QNTAudioBuffer<float>& buffer, unsigned frames) noexcept
+{
+    gain.process (frames);
+
+    if (gain.isRamping())
+    {
+        for (unsigned c = 0; c < buffer.getNumChannels(); ++c)
+            vQNT_simd->vMul (gain.getBuffer(), buffer.getWritePointer (c), frames);
+
+        return;
+    }
+
+    const auto scalar = gain.getOutput();
+
+    if (scalar == 1.0f)
+        return;
+
+    for (unsigned c = 0; c < buffer.getNumChannels(); ++c)
+        vQNT_simd->vsMul (buffer.getReadPointer (c), scalar, buffer.getWritePointer (c), frames);
+}
+
+void QNTPublicDSP::applyFade (QNTAudioBuffer<float>& buffer, unsigned frames) noexcept
+{
+    const bool ramping = swapFade->isRamping();
+    const auto scalar = swapFade->getOutput();
+
+    for (unsigned c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        if (ramping)
+            vQNT_simd->vMul (swapFade->getBuffer(), buffer.getWritePointer (c), frames);
+        else
+            vQNT_simd->vsMul (buffer.getReadPointer (c), scalar, buffer.getWritePointer (c), frames);
+    }
+}
+
+void QNTPublicDSP::runNormal (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechain, bool fading) noexcept
+{
+    if (fading)
+        applyFade (*baseInput, frames);
+
+    applyGain (*preGain, *baseMainInput, frames);
+    dsp.process (baseMainInput.get(), baseOutput.get(), baseSidechain.get(), frames, hasSidechain);
+    dsp.postProcess (baseOutput.get(), frames);
+    applyGain (*postGain, *baseOutput, frames);
+    bypass->mix (*baseOutput, frames, toCount (latency.load()));
+
+    if (fading)
+        applyFade (*baseOutput, frames);
+}
+
+void QNTPublicDSP::runHQ (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechain, bool fading) noexcept
+{
+    if (fading)
+        applyFade (*baseInput, frames);
+
+    applyGain (*preGain, *baseMainInput, frames);
+
+    // The converters throw only for blocks beyond their set-up sizes, which are checked here.
+    unsigned upFrames = 0;
+    auto& up = resamplers->inputUp;
+
+    if (up.isSetUp() && frames <= up.getMaxInputFrames())
+        up.processSrc (baseMainInput.get(), frames, upMainInput.get(), &upFrames);
+
+    auto& sidechainUp = resamplers->sidechainUp;
+
+    if (upSidechain != nullptr && sidechainUp.isSetUp() && frames <= sidechainUp.getMaxInputFrames())
+    {
+        unsigned sidechainFrames = 0;
+        sidechainUp.processSrc (baseSidechain.get(), frames, upSidechain.get(), &sidechainFrames);
+    }
+
+    dsp.process (upMainInput.get(), upOutput.get(), upSidechain.get(), upFrames, hasSidechain);
+
+    if (padLatency && dsp.getLatencySanitizer() != nullptr)
+        padLatency (dsp, *upOutput, upFrames);
+
+    unsigned downFrames = upFrames;
+    auto& down = resamplers->outputDown;
+
+    if (down.isSetUp() && upFrames <= down.getMaxInputFrames())
+        down.processSrc (upOutput.get(), upFrames, baseOutput.get(), &downFrames);
+
+    dsp.postProcess (baseOutput.get(), downFrames);
+    applyGain (*postGain, *baseOutput, frames);
+    bypass->mix (*baseOutput, frames, toCount (latency.load()));
+
+    if (fading)
+        applyFade (*baseOutput, downFrames);
+}
+
+void QNTPublicDSP::copyOut (QNTAudioBuffer<float>& out, unsigned frames) noexcept
+{
+    const auto channels = std::min (out.getNumChannels(), baseOutput->getNumChannels());
+
+    for (unsigned c = 0; c < channels; ++c)
+        std::memmove (out.getWritePointer (c), baseOutput->getReadPointer (c), sizeof (float) * frames);
+}
+
+void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain,
+                            unsigned frames, bool hasSidechain) noexcept
+{
+    frames = std::min (frames, baseInput->getNumFrames());
+
+    if (frames == 0)
+        return;
+
+    fillInput (in, sidechain, frames, hasSidechain);
+    const bool sidechainPresent = hasSidechain && baseSidechain != nullptr;
+
+    const vQNT_dazftzSentry denormalGuard;
+
+    updateTargets (*activeDSP);
+    blockProcessed = true;
+
+    bypass->pushDry (*baseMainInput, frames);
+    bypass->crossfade.process (frames);
+
+    completeDSPSwap (true, true);
+    auto& dsp = *activeDSP;
+
+    dsp.beginBlock();
+    swapFade->process (frames);
+    const bool fading = swapFade->isRamping() || swapFade->getOutput() != 1.0f;
+
+    if (hqActive.load())
+        runHQ (dsp, frames, sidechainPresent, fading);
+    else
+        runNormal (dsp, frames, sidechainPresent, fading);
+
+    dsp.endBlock();
+    bypassSnap = false;
+
+    if (out != nullptr)
+        copyOut (*out, frames);
+}

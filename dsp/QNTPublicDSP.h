@@ -1,0 +1,252 @@
+#pragma once
+
+#include "dsp/QNTAbstractDSP.h"
+#include "dsp/QNTAudioBuffer.h"
+#include "dsp/QNTCrossfaded.h"
+#include "dsp/QNTDelay.h"
+#include "dsp/QNTEasingFloat.h"
+#include "dsp/QNTSRC.h"
+#include "dsp/QNTSingleFunctionWorkThread.h"
+#include "framework/processor/KVXSignals.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** The object the processor runs the audio through: it hosts the product's DSP instance and does
+    everything around it.
+
+    - routes the host's main and sidechain inputs into its own buffers and the result back out;
+    - applies the pre- and post-process gains ("ppig", "ppog"), smoothed in decibels;
+    - Master On/Off ("power"): a 50 ms crossfade to the dry input, delayed by the reported latency;
+    - "HQ Mode" ("hq"): runs the DSP at twice the host rate between two resamplers, switching by
+      building a second instance on the work thread, fading out, swapping it in between two blocks
+      and fading back in;
+    - holds the stereo-link parameters at 0 unless both buses are stereo; forwards "rstm" and the
+      transport; flushes denormals for each block; and keeps the latency the processor reports.
+
+    The host does not know the product: the processor hands it a factory that builds the product's
+    instance for a configuration and an oversampling factor (0 or 2), and optionally a hook that runs
+    an instance's latency padding on its oversampled output.
+
+    Threads: construction and reset on the preparing thread; process, setParameter and setPlaying on
+    the audio thread, where nothing is allocated, built or destroyed once a block has run.
+*/
+class QNTPublicDSP
+{
+public:
+    using HostConfig = QNTAbstractDSP::HostConfig;
+
+    /** Builds a ready instance for the configuration at an oversampling factor (0: host rate,
+        2: twice the host rate). Called on the constructing thread and on the work thread.
+    */
+    using DSPFactory = std::function<std::shared_ptr<QNTAbstractDSP> (const HostConfig&, unsigned oversamplingFactor)>;
+
+    /** Delays an oversampled instance's output (frames at the doubled rate, in place) by its
+        latency padding. Audio thread; must not allocate.
+    */
+    using LatencyPadder = std::function<void (QNTAbstractDSP&, QNTAudioBuffer<float>&, unsigned frames)>;
+
+    /** Parameter indices the host itself acts on. */
+    enum ParameterIndex : unsigned
+    {
+        powerIndex = 0,          ///< "power", Master On/Off (0 or 1)
+        linkModeIndex = 9,       ///< "lm", stereo link mode
+        linkSideGainIndex = 10,  ///< "lsg", stereo link side gain
+        linkAmountIndex = 11,    ///< "la", stereo link amount
+        hqIndex = 16,            ///< "hq", HQ Mode (0 or 1)
+        resetMetersIndex = 19,   ///< "rstm", Reset Meters
+        preGainIndex = 20,       ///< "ppig", input gain in dB
+        postGainIndex = 21       ///< "ppog", output gain in dB
+    };
+
+    /** Master On/Off: a linear 50 ms crossfade between the processed signal and the dry input,
+        which runs through a delay line as long as the longest latency the host can report.
+        Built with the host; used on the audio thread.
+    */
+    class BypassSwitch
+    {
+    public:
+        /** A switch for numChannels output channels, blocks of up to maxBlockSize frames and a dry
+            delay of up to capacity samples, in the processed state. Throws std::bad_alloc.
+        */
+        BypassSwitch (unsigned numChannels, unsigned maxBlockSize, double sampleRate, unsigned capacity);
+
+        /** Takes the block's main input into the dry path (before any gain). */
+        void pushDry (const QNTAudioBuffer<float>& mainInput, unsigned frames) noexcept;
+
+        /** Mixes the dry path, delayed by delaySamples, into out for the state of the switch. */
+        void mix (QNTAudioBuffer<float>& out, unsigned frames, unsigned delaySamples) noexcept;
+
+        /** Output channels. */
+        unsigned numChannels;
+
+        /** Capacity of the dry delay in samples (0: no delay line). */
+        unsigned latency;
+
+        /** The dry signal of the current block. */
+        QNTAudioBuffer<float> dryBuffer;
+
+        /** State true: processed; false: dry. */
+        QNTCrossfaded<float, bool> crossfade;
+
+        /** The dry delay; null when the capacity is 0. */
+        std::unique_ptr<QNTDelay<float>> dryDelay;
+
+    private:
+        void readDry (unsigned frames, unsigned delaySamples) noexcept;
+    };
+
+    /** The three converters of HQ Mode: main input up, output down, sidechain up (the last set up
+        only with sidechain channels). Built with the host.
+    */
+    class Resamplers
+    {
+    public:
+        /** Host rate to twice the host rate, main input channels. */
+        QNTSRC<double> inputUp;
+
+        /** Twice the host rate back to the host rate, output channels. */
+        QNTSRC<double> outputDown;
+
+        /** Host rate to twice the host rate, sidechain channels. */
+        QNTSRC<float> sidechainUp;
+
+        /** Clears every converter that is set up. */
+        void reset() noexcept;
+    };
+
+    /** Builds the host, its normal and its HQ instance (destroying the one not needed when hqOn),
+        the resamplers, buffers, gains and switch. hqOn: "hq" is on. Throws std::runtime_error
+        "QNTPublicDSP: no DSP instance" when the factory gives none, the resamplers' set-up errors
+        for rates below 8000 Hz, and whatever the factory throws.
+    */
+    QNTPublicDSP (const HostConfig& config, bool hqOn, DSPFactory factory, LatencyPadder padder = {});
+
+    /** Stops the work thread first (a build not yet started is dropped), then frees everything. */
+    ~QNTPublicDSP();
+
+    QNTPublicDSP (const QNTPublicDSP&) = delete;
+    QNTPublicDSP& operator= (const QNTPublicDSP&) = delete;
+
+    /** Processes one block of frames (at most maxBlockSize; more are cut to it) from in (and the
+        sidechain, when hasSidechain and the configuration has sidechain channels) into out. Audio
+        thread.
+    */
+    void process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain,
+                  unsigned frames, bool hasSidechain) noexcept;
+
+    /** Hands a parameter's real value to the active instance ("lm", "lsg", "la" as 0 unless both
+        buses are stereo); a change of "hq" may start a mode change. Audio thread.
+    */
+    void setParameter (unsigned index, bool applyTransform, float value);
+
+    /** Stores the play state and forwards it to the active instance. Audio thread. */
+    void setPlaying (bool isPlaying) noexcept;
+
+    /** The play state last passed to setPlaying. */
+    bool isPlaying() const noexcept { return playing; }
+
+    /** Returns to the state after construction (gains and switch jump at their next change),
+        completing a pending mode change at once after the work thread has finished its job.
+        Not concurrent with process.
+    */
+    void reset();
+
+    /** Latency of the active instance in host samples: what the host is told, and the dry delay. */
+    int getLatency() const noexcept { return latency.load(); }
+
+    /** Latency of the upcoming instance in host samples. */
+    int getPendingLatency() const noexcept { return pendingLatency.load(); }
+
+    /** A mode change is under way (from the accepted request until its release has run). */
+    bool isSwapPending() const noexcept { return swapPending.load(); }
+
+    /** The upcoming instance is built and not yet swapped in. */
+    bool isUpcomingReady() const noexcept { return upcomingReady.load(); }
+
+    /** The active instance runs at twice the host rate. */
+    bool isHQActive() const noexcept { return hqActive.load(); }
+
+    /** The mode of the last accepted request. */
+    bool isHQRequested() const noexcept { return hqRequested.load(); }
+
+    /** Latency of the resampler pair in host samples. */
+    double getResamplerLatency() const noexcept { return resamplerLatency; }
+
+    /** The instance the blocks run. Read on the audio thread, or while no block runs. */
+    const std::shared_ptr<QNTAbstractDSP>& getActiveDSP() const noexcept { return activeDSP; }
+
+    /** The configuration the host was built for. */
+    const HostConfig& getConfig() const noexcept { return config; }
+
+    /** A block has run since construction or the last reset. */
+    bool wasBlockProcessed() const noexcept { return blockProcessed; }
+
+    /** Starts building the instance for the requested mode on the work thread. */
+    void initUpcomingDSP();
+
+    /** Swaps the upcoming instance in when a change is pending and it is ready (and, with
+        whenFadedOut, the fade-out has reached 0); the replaced instance is released on the work
+        thread or, without releaseOnWorkThread, at once.
+    */
+    void completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread);
+
+    /** Drops the upcoming and the replaced instance and ends the pending change; posted to the
+        work thread with onWorkThread, so the instance is destroyed there.
+    */
+    void cleanupInactiveDSP (bool onWorkThread);
+
+    /** Emitted after each completed swap, on the thread that completed it: latency report first. */
+    KVXSignals::Signal<void()> dspSwapped;
+
+    /** Emitted right after dspSwapped. */
+    KVXSignals::Signal<void()> dspSwappedForUI;
+
+private:
+    int latencyOf (const QNTAbstractDSP& dsp) const noexcept;
+    std::shared_ptr<QNTAbstractDSP> buildInstance (unsigned factor) const;
+    void buildUpcomingDSP();
+    void requestHQ (bool requested);
+    void fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames, bool hasSidechain) noexcept;
+    void updateTargets (QNTAbstractDSP& dsp) noexcept;
+    void applyGain (QNTEasingFloat<float>& gain, QNTAudioBuffer<float>& buffer, unsigned frames) noexcept;
+    void applyFade (QNTAudioBuffer<float>& buffer, unsigned frames) noexcept;
+    void runNormal (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechain, bool fading) noexcept;
+    void runHQ (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechain, bool fading) noexcept;
+    void copyOut (QNTAudioBuffer<float>& out, unsigned frames) noexcept;
+
+    HostConfig config;
+    DSPFactory makeDSP;
+    LatencyPadder padLatency;
+    unsigned oversamplingFactor = 2;
+    bool playing = false;
+    bool blockProcessed = false;
+    bool bypassSnap = true;
+    std::atomic<int> pendingLatency { 0 };
+    std::atomic<int> latency { 0 };
+    double resamplerLatency = 0.0;
+    std::shared_ptr<QNTAbstractDSP> upcomingDSP;
+    std::shared_ptr<QNTAbstractDSP> activeDSP;
+    std::shared_ptr<QNTAbstractDSP> inactiveDSP;
+    std::unique_ptr<QNTEasingFloat<float>> swapFade;
+    std::unique_ptr<Resamplers> resamplers;
+    std::unique_ptr<QNTAudioBuffer<float>> upInput;
+    std::unique_ptr<QNTAudioBuffer<float>> upOutput;
+    std::unique_ptr<QNTAudioBuffer<float>> baseInput;
+    std::unique_ptr<QNTAudioBuffer<float>> baseMainInput;
+    std::unique_ptr<QNTAudioBuffer<float>> baseSidechain;
+    std::unique_ptr<QNTAudioBuffer<float>> baseOutput;
+    std::unique_ptr<BypassSwitch> bypass;
+    std::unique_ptr<QNTEasingFloat<float>> preGain;
+    std::unique_ptr<QNTEasingFloat<float>> postGain;
+    std::atomic<bool> swapPending { false };
+    std::atomic<bool> upcomingReady { false };
+    std::atomic<bool> hqActive { false };
+    std::atomic<bool> hqRequested { false };
+    std::unique_ptr<QNTAudioBuffer<float>> upMainInput;
+    std::unique_ptr<QNTAudioBuffer<float>> upSidechain;
+
+    // Last, so that it is destroyed first: no job may run while the members above go away.
+    std::unique_ptr<QNTSingleFunctionWorkThread> workThread;
+};

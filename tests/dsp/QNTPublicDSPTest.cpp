@@ -1,0 +1,728 @@
+#include "dsp/QNTPublicDSP.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <random>
+#include <thread>
+#include <vector>
+
+//==============================================================================
+// Allocation counting for the thread that plays the audio thread in these tests.
+namespace
+{
+thread_local bool countAllocations = false;
+std::atomic<long> audioThreadAllocations { 0 };
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    if (countAllocations)
+        ++audioThreadAllocations;
+
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+// The replacement new above takes its memory from malloc, so free is the matching release; the
+// compiler cannot see that pairing once both are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+#pragma GCC diagnostic pop
+
+namespace
+{
+/** Counts allocations made on this thread while it lives. */
+struct AudioThreadScope
+{
+    AudioThreadScope() { countAllocations = true; }
+    ~AudioThreadScope() { countAllocations = false; }
+    AudioThreadScope (const AudioThreadScope&) = delete;
+    AudioThreadScope& operator= (const AudioThreadScope&) = delete;
+};
+
+//==============================================================================
+constexpr unsigned parameterCount = 22;
+
+std::array<QNTParameterSpec, parameterCount> makeSpecs()
+{
+    std::array<QNTParameterSpec, parameterCount> specs {};
+
+    for (unsigned i = 0; i < parameterCount; ++i)
+        specs[i].index = static_cast<int32_t> (i);
+
+    specs[QNTPublicDSP::powerIndex].defaultValue = 1.0f;
+    specs[QNTPublicDSP::linkSideGainIndex].defaultValue = 6.0f;
+    specs[QNTPublicDSP::linkAmountIndex].defaultValue = 50.0f;
+    return specs;
+}
+
+const std::array<QNTParameterSpec, parameterCount> specs = makeSpecs();
+
+/** Where and how often instances were built. */
+struct BuildLog
+{
+    std::mutex mutex;
+    std::vector<std::pair<std::thread::id, unsigned>> builds;
+
+    void add (unsigned factor)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        builds.emplace_back (std::this_thread::get_id(), factor);
+    }
+
+    size_t countOn (std::thread::id thread)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return static_cast<size_t> (std::count_if (builds.begin(), builds.end(),
+                                                   [thread] (const auto& b) { return b.first == thread; }));
+    }
+
+    size_t count()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return builds.size();
+    }
+};
+
+/** A pure delay with the limiter's latency rule: round (rate x 512 / 44100) samples at the
+    running rate, and when oversampled a whole number of host samples.
+*/
+class DelayDSP : public QNTAbstractDSP
+{
+public:
+    DelayDSP (const HostConfig& hostConfig, unsigned os)
+        : QNTAbstractDSP (hostConfig, os, specs.data(), parameterCount, 1, 4, {}, {}), scratch (2)
+    {
+        const double x = sampleRate * 512.0 / 44100.0;
+        lookahead = os < 2 ? static_cast<unsigned> (std::round (x))
+                           : static_cast<unsigned> (std::ceil (x / os) * os);
+        setOwnLatency (static_cast<int> (lookahead));
+        scratch = QNTAudioBuffer<float> (static_cast<unsigned> (std::max (numOutputs, 1)));
+        scratch.setSize (blockSize);
+        line.setup (scratch.getNumChannels(), blockSize, lookahead);
+        line.delay = lookahead;
+    }
+
+    void process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>*, unsigned n,
+                  bool) noexcept override
+    {
+        if (firstBlock)
+        {
+            firstBlock = false;
+            firstBlockAllChanged = std::all_of (parameters.begin(), parameters.end(),
+                                                [] (const ParameterState& s) { return s.changed; });
+            firstBlockPlaying = playing;
+        }
+
+        scratch.copyFrom (*in, n);
+        line.write (scratch, n);
+        line.read (0, *out, n);
+    }
+
+    void reset() override
+    {
+        QNTAbstractDSP::reset();
+        line.clear();
+    }
+
+    void resetMeters() override { ++meterResets; }
+
+    unsigned lookahead = 0;
+    int meterResets = 0;
+    bool firstBlock = true;
+    bool firstBlockAllChanged = false;
+    bool firstBlockPlaying = false;
+
+private:
+    QNTAudioBuffer<float> scratch;
+    QNTDelay<float> line;
+};
+
+QNTAbstractDSP::HostConfig makeConfig (double rate, int inputs = 2, int outputs = 2, int block = 512)
+{
+    QNTAbstractDSP::HostConfig config;
+    config.maxBlockSize = block;
+    config.sampleRate = rate;
+    config.numInputChannels = inputs;
+    config.numOutputChannels = outputs;
+    config.inputLayout = inputs == 1 ? 0 : 1;
+    config.outputLayout = outputs == 1 ? 0 : 1;
+    return config;
+}
+
+QNTPublicDSP::DSPFactory delayFactory (BuildLog& log)
+{
+    return [&log] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
+    {
+        log.add (factor);
+        return std::make_shared<DelayDSP> (config, factor);
+    };
+}
+
+DelayDSP& activeOf (QNTPublicDSP& host) { return static_cast<DelayDSP&> (*host.getActiveDSP()); }
+
+/** Plays a processor: per block it routes "hq" (as every parameter is routed each block) and
+    runs the block, input and output as whole signals.
+*/
+struct Driver
+{
+    Driver (QNTPublicDSP& h, unsigned inChannels, unsigned outChannels, unsigned block)
+        : host (h), in (inChannels), out (outChannels), blockSize (block)
+    {
+        in.setSize (block);
+        out.setSize (block);
+    }
+
+    /** Runs one block of input (per channel, from the signal at position) and appends the output. */
+    void block (const std::vector<std::vector<float>>& signal, size_t position, float hq,
+                std::vector<std::vector<float>>& result, unsigned frames = 0)
+    {
+        const auto n = frames == 0 ? blockSize : frames;
+
+        for (unsigned c = 0; c < in.getNumChannels(); ++c)
+            for (unsigned i = 0; i < n; ++i)
+                in.getWritePointer (c)[i] = position + i < signal[c].size() ? signal[c][position + i] : 0.0f;
+
+        if (audioThread)
+        {
+            const AudioThreadScope scope;
+            host.setParameter (QNTPublicDSP::hqIndex, false, hq);
+            host.process (&in, &out, nullptr, n, false);
+        }
+        else
+        {
+            host.setParameter (QNTPublicDSP::hqIndex, false, hq);
+            host.process (&in, &out, nullptr, n, false);
+        }
+
+        result.resize (out.getNumChannels());
+
+        for (unsigned c = 0; c < out.getNumChannels(); ++c)
+            result[c].insert (result[c].end(), out.getReadPointer (c), out.getReadPointer (c) + n);
+    }
+
+    QNTPublicDSP& host;
+
+    /** Count allocations inside the host's calls (the driver's own bookkeeping allocates). */
+    bool audioThread = false;
+
+    QNTAudioBuffer<float> in;
+    QNTAudioBuffer<float> out;
+    unsigned blockSize;
+};
+
+std::vector<std::vector<float>> noise (unsigned channels, size_t length, unsigned seed, float level = 0.5f)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<float> distribution (-level, level);
+    std::vector<std::vector<float>> x (channels, std::vector<float> (length));
+
+    for (auto& channel : x)
+        for (auto& v : channel)
+            v = distribution (generator);
+
+    return x;
+}
+
+size_t peakIndex (const std::vector<float>& y)
+{
+    size_t best = 0;
+
+    for (size_t i = 1; i < y.size(); ++i)
+        if (std::abs (y[i]) > std::abs (y[best]))
+            best = i;
+
+    return best;
+}
+
+/** Processes blocks of silence until the pending change has been completed and released. */
+void settleSwap (QNTPublicDSP& host, Driver& driver, float hq, std::vector<std::vector<float>>& out)
+{
+    const std::vector<std::vector<float>> silence (driver.in.getNumChannels());
+
+    for (int i = 0; i < 2000 && (host.isSwapPending() || host.isHQActive() != (hq == 1.0f)); ++i)
+    {
+        driver.block (silence, 0, hq, out);
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+}
+} // namespace
+
+//==============================================================================
+TEST (QNTPublicDSP, ReportedLatencyIsTheMeasuredImpulseDelay)
+{
+    struct Case
+    {
+        double rate;
+        bool hq;
+        int latency;
+    };
+
+    // HQ off: the instance's own L. HQ on: trunc (L / 2 + the resampler pair's latency).
+    const Case cases[] = {
+        { 44100, false, 512 },  { 48000, false, 557 }, { 88200, false, 1024 }, { 96000, false, 1115 },
+        { 192000, false, 2229 }, { 44100, true, 642 },  { 48000, true, 642 },   { 88200, true, 1090 },
+        { 96000, true, 1181 },   { 192000, true, 2296 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, HQ " << (c.hq ? "on" : "off"));
+        BuildLog log;
+        QNTPublicDSP host (makeConfig (c.rate), c.hq, delayFactory (log));
+        EXPECT_EQ (host.getLatency(), c.latency);
+        EXPECT_EQ (host.isHQActive(), c.hq);
+
+        Driver driver (host, 2, 2, 512);
+        std::vector<std::vector<float>> signal (2, std::vector<float> (8 * 512, 0.0f));
+        signal[0][0] = signal[1][0] = 1.0f;
+        std::vector<std::vector<float>> out;
+
+        for (size_t position = 0; position < signal[0].size(); position += 512)
+            driver.block (signal, position, c.hq ? 1.0f : 0.0f, out);
+
+        EXPECT_EQ (peakIndex (out[0]), static_cast<size_t> (c.latency));
+        EXPECT_EQ (peakIndex (out[1]), static_cast<size_t> (c.latency));
+
+        if (! c.hq)
+        {
+            EXPECT_EQ (out[0][static_cast<size_t> (c.latency)], 1.0f) << "a plain delay at the host rate is exact";
+        }
+    }
+}
+
+TEST (QNTPublicDSP, MasterOffGivesTheInputDelayedByTheReportedLatencyExactly)
+{
+    struct Case
+    {
+        bool hq;
+        int inputs, outputs;
+    };
+
+    const Case cases[] = { { false, 2, 2 }, { true, 2, 2 }, { false, 1, 2 }, { true, 1, 2 }, { false, 1, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "HQ " << c.hq << ", " << c.inputs << " -> " << c.outputs);
+        BuildLog log;
+        QNTPublicDSP host (makeConfig (48000, c.inputs, c.outputs), c.hq, delayFactory (log));
+        Driver driver (host, static_cast<unsigned> (c.inputs), static_cast<unsigned> (c.outputs), 512);
+        const auto signal = noise (static_cast<unsigned> (c.inputs), 40 * 512, 3);
+        const auto latency = static_cast<size_t> (host.getLatency());
+        const float hq = c.hq ? 1.0f : 0.0f;
+        std::vector<std::vector<float>> out;
+
+        // Gains away from 0 dB show that power off also takes them out of the path.
+        host.setParameter (QNTPublicDSP::preGainIndex, false, 6.0f);
+        host.setParameter (QNTPublicDSP::postGainIndex, false, -3.0f);
+
+        for (size_t b = 0; b < 40; ++b)
+        {
+            if (b == 6)
+                host.setParameter (QNTPublicDSP::powerIndex, false, 0.0f);
+
+            driver.block (signal, b * 512, hq, out);
+        }
+
+        // The 50 ms fade (2400 samples) starts with block 6 and is over within block 11.
+        const size_t firstExact = 11 * 512;
+
+        for (unsigned ch = 0; ch < static_cast<unsigned> (c.outputs); ++ch)
+        {
+            const auto& source = signal[c.inputs == 1 ? 0 : ch];
+            size_t mismatches = 0;
+
+            for (size_t i = firstExact; i < out[ch].size(); ++i)
+                mismatches += out[ch][i] != source[i - latency];
+
+            EXPECT_EQ (mismatches, 0u) << "channel " << ch;
+            EXPECT_NE (out[ch][6 * 512 + 1000], source[6 * 512 + 1000 - latency]) << "still fading at 21 ms";
+        }
+    }
+}
+
+TEST (QNTPublicDSP, MasterOnAgainFadesBackToTheProcessedSignal)
+{
+    BuildLog log;
+    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    Driver driver (host, 2, 2, 512);
+    const auto signal = noise (2, 30 * 512, 8);
+    std::vector<std::vector<float>> out;
+
+    host.setParameter (QNTPublicDSP::preGainIndex, false, 6.0f);
+
+    for (size_t b = 0; b < 30; ++b)
+    {
+        if (b == 2)
+            host.setParameter (QNTPublicDSP::powerIndex, false, 0.0f);
+
+        if (b == 12)
+            host.setParameter (QNTPublicDSP::powerIndex, false, 1.0f);
+
+        driver.block (signal, b * 512, 0.0f, out);
+    }
+
+    // Processed: the delay of a +6 dB input (the gain ramps back up over 25 ms with power on).
+    const auto latency = static_cast<size_t> (host.getLatency());
+    const float gain = std::pow (10.0f, 6.0f / 20.0f);
+
+    for (size_t i = 22 * 512; i < 30 * 512; ++i)
+        ASSERT_NEAR (out[0][i], gain * signal[0][i - latency], 1e-5f) << i;
+}
+
+TEST (QNTPublicDSP, GainsRampInDecibelsWithinTheirLimits)
+{
+    struct Case
+    {
+        unsigned index;
+        float decibels;
+        double rate;
+        unsigned rampSamples; // 0: jumps
+        bool afterReset;
+    };
+
+    // max (12.5 ms, |change| / (240 dB/s)); a change right after a reset jumps.
+    const Case cases[] = {
+        { QNTPublicDSP::preGainIndex, 6.0f, 48000, 1200, false },
+        { QNTPublicDSP::preGainIndex, 1.0f, 48000, 600, false },
+        { QNTPublicDSP::preGainIndex, 12.0f, 96000, 4800, false },
+        { QNTPublicDSP::postGainIndex, -6.0f, 44100, 1103, false },
+        { QNTPublicDSP::postGainIndex, 0.5f, 96000, 1200, false },
+        { QNTPublicDSP::preGainIndex, 6.0f, 48000, 0, true },
+        { QNTPublicDSP::postGainIndex, -6.0f, 48000, 0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "index " << c.index << ", " << c.decibels << " dB at " << c.rate);
+        BuildLog log;
+        QNTPublicDSP host (makeConfig (c.rate, 1, 1, 256), false, delayFactory (log));
+        Driver driver (host, 1, 1, 256);
+        const std::vector<std::vector<float>> ones (1, std::vector<float> (40 * 256, 1.0f));
+        std::vector<std::vector<float>> out;
+
+        for (size_t b = 0; b < 4; ++b)
+            driver.block (ones, b * 256, 0.0f, out);
+
+        if (c.afterReset)
+            host.reset();
+
+        host.setParameter (c.index, false, c.decibels);
+
+        for (size_t b = 4; b < 40; ++b)
+            driver.block (ones, b * 256, 0.0f, out);
+
+        const size_t latency = c.index == QNTPublicDSP::preGainIndex ? static_cast<size_t> (host.getLatency()) : 0;
+        const size_t start = 4 * 256 + latency;
+        const float target = std::pow (10.0f, c.decibels / 20.0f);
+
+        if (c.rampSamples == 0)
+        {
+            // The reset also emptied the instance's delay line: look after it has refilled.
+            const auto settled = 4 * 256 + static_cast<size_t> (host.getLatency());
+            EXPECT_NEAR (out[0][settled], target, 1e-6f);
+            continue;
+        }
+
+        // A smoothstep in decibels: half the change at half the ramp (give or take the one sample
+        // that float step sizes may add), the target from its end on.
+        const float middle = std::pow (10.0f, c.decibels / 40.0f);
+        const auto before = out[0][start + c.rampSamples / 2 - 2];
+        const auto after = out[0][start + c.rampSamples / 2 + 1];
+        EXPECT_LT (std::min (before, after), middle);
+        EXPECT_GT (std::max (before, after), middle);
+        EXPECT_NE (out[0][start + c.rampSamples - 20], target);
+        EXPECT_NEAR (out[0][start + c.rampSamples + 1], target, 1e-6f);
+        EXPECT_NEAR (out[0][start + c.rampSamples + 300], target, 1e-6f);
+    }
+}
+
+TEST (QNTPublicDSP, StereoLinkParametersReachTheInstanceOnlyForStereoToStereo)
+{
+    struct Case
+    {
+        int inputs, outputs;
+        bool passes;
+    };
+
+    const Case cases[] = { { 2, 2, true }, { 1, 2, false }, { 2, 1, false }, { 1, 1, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.inputs << " -> " << c.outputs);
+        BuildLog log;
+        QNTPublicDSP host (makeConfig (48000, c.inputs, c.outputs), false, delayFactory (log));
+
+        for (unsigned index : { 9u, 10u, 11u })
+        {
+            host.setParameter (index, false, 3.0f);
+            EXPECT_EQ (host.getActiveDSP()->getParameters()[index].value, c.passes ? 3.0f : 0.0f) << index;
+        }
+
+        host.setParameter (12, false, 3.0f);
+        EXPECT_EQ (host.getActiveDSP()->getParameters()[12].value, 3.0f);
+    }
+}
+
+TEST (QNTPublicDSP, ARisingResetMetersResetsTheMetersOnce)
+{
+    BuildLog log;
+    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    Driver driver (host, 2, 2, 256);
+    const std::vector<std::vector<float>> silence (2);
+    std::vector<std::vector<float>> out;
+
+    const float sequence[] = { 0, 1, 1, 1, 0, 0, 1, 0 };
+    const int expected[] = { 0, 1, 1, 1, 1, 1, 2, 2 };
+
+    for (size_t b = 0; b < std::size (sequence); ++b)
+    {
+        host.setParameter (QNTPublicDSP::resetMetersIndex, false, sequence[b]);
+        driver.block (silence, 0, 0.0f, out);
+        EXPECT_EQ (activeOf (host).meterResets, expected[b]) << "block " << b;
+    }
+}
+
+TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
+{
+    BuildLog log;
+    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    int swaps = 0;
+    host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
+
+    Driver driver (host, 2, 2, 480);
+    const std::vector<std::vector<float>> ones (2, std::vector<float> (480, 1.0f));
+    std::vector<std::vector<float>> out;
+
+    for (int b = 0; b < 4; ++b)
+        driver.block (ones, 0, 0.0f, out);
+
+    // The first routing of "hq" = 0 released the HQ instance prepared at construction.
+    for (int i = 0; i < 1000 && host.isSwapPending(); ++i)
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
+
+    ASSERT_FALSE (host.isSwapPending());
+    EXPECT_EQ (host.getLatency(), 557);
+    const auto buildsBefore = log.count();
+
+    out.clear();
+    audioThreadAllocations = 0;
+    driver.audioThread = true;
+
+    for (int b = 0; b < 5; ++b)
+        driver.block (ones, 0, 1.0f, out);
+
+    // The fade-out: 2400 samples (50 ms), so five blocks of 480 end exactly at silence.
+    EXPECT_LT (out[0][0], 1.0f);
+    EXPECT_GT (out[0][1200], 0.3f);
+    EXPECT_EQ (out[0][2399], 0.0f);
+    EXPECT_FALSE (host.isHQActive());
+
+    for (int i = 0; i < 1000 && ! host.isUpcomingReady(); ++i)
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
+
+    ASSERT_TRUE (host.isUpcomingReady());
+    EXPECT_EQ (host.getPendingLatency(), 642) << "the processor announces the new latency while the swap waits";
+
+    out.clear();
+
+    for (int b = 0; b < 10; ++b)
+        driver.block (ones, 0, 1.0f, out);
+
+    EXPECT_TRUE (host.isHQActive());
+    EXPECT_EQ (host.getLatency(), 642);
+    EXPECT_EQ (swaps, 1);
+    EXPECT_EQ (audioThreadAllocations.load(), 0);
+    EXPECT_EQ (log.countOn (std::this_thread::get_id()), 2u) << "only the two instances of the constructor";
+    EXPECT_EQ (log.count(), buildsBefore + 1);
+
+    // Fades in from silence over 50 ms.
+    EXPECT_EQ (out[0][0], 0.0f);
+    EXPECT_GT (out[0][4799], out[0][2400]);
+}
+
+TEST (QNTPublicDSP, TheNewInstanceSeesEveryParameterChangedAndThePlayState)
+{
+    BuildLog log;
+    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    Driver driver (host, 2, 2, 512);
+    std::vector<std::vector<float>> out;
+    const std::vector<std::vector<float>> silence (2);
+
+    host.setPlaying (true);
+    host.setParameter (5, false, 0.25f);
+    driver.block (silence, 0, 0.0f, out);
+    settleSwap (host, driver, 0.0f, out);
+    settleSwap (host, driver, 1.0f, out);
+
+    ASSERT_TRUE (host.isHQActive());
+    auto& hq = activeOf (host);
+    EXPECT_TRUE (hq.firstBlockAllChanged);
+    EXPECT_TRUE (hq.firstBlockPlaying);
+    EXPECT_EQ (hq.getParameters()[5].value, 0.25f);
+    EXPECT_EQ (hq.getParameters()[QNTPublicDSP::hqIndex].value, 1.0f);
+}
+
+TEST (QNTPublicDSP, AnHQChangeAfterAResetIsBuiltOnTheWorkThread)
+{
+    struct Case
+    {
+        bool constructedWithHQ;
+        float requested;
+    };
+
+    const Case cases[] = { { true, 0.0f }, { false, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "built with HQ " << c.constructedWithHQ);
+        BuildLog log;
+        QNTPublicDSP host (makeConfig (48000), c.constructedWithHQ, delayFactory (log));
+        Driver driver (host, 2, 2, 512);
+        std::vector<std::vector<float>> out;
+        const std::vector<std::vector<float>> silence (2);
+        const float current = c.constructedWithHQ ? 1.0f : 0.0f;
+
+        // Run a while in the current mode so that no instance is prepared any more.
+        driver.block (silence, 0, current, out);
+        settleSwap (host, driver, current, out);
+        driver.block (silence, 0, current, out);
+
+        host.reset();
+        ASSERT_FALSE (host.wasBlockProcessed());
+
+        const auto onThisThread = log.countOn (std::this_thread::get_id());
+        audioThreadAllocations = 0;
+        {
+            const AudioThreadScope audio;
+            host.setParameter (QNTPublicDSP::hqIndex, false, c.requested);
+        }
+
+        EXPECT_EQ (log.countOn (std::this_thread::get_id()), onThisThread) << "built on the calling thread";
+        EXPECT_EQ (audioThreadAllocations.load(), 0);
+        EXPECT_TRUE (host.isSwapPending());
+
+        settleSwap (host, driver, c.requested, out);
+        EXPECT_EQ (host.isHQActive(), c.requested == 1.0f);
+    }
+}
+
+TEST (QNTPublicDSP, AChangeWhileASwapIsPendingWaitsForItsRelease)
+{
+    BuildLog log;
+    QNTPublicDSP host (makeConfig (48000), true, delayFactory (log));
+    Driver driver (host, 2, 2, 512);
+    std::vector<std::vector<float>> out;
+    const std::vector<std::vector<float>> silence (2);
+
+    EXPECT_TRUE (host.isHQActive());
+    EXPECT_FALSE (host.isSwapPending()) << "built with HQ on: nothing is left pending";
+
+    driver.block (silence, 0, 1.0f, out);
+    driver.block (silence, 0, 0.0f, out);
+    ASSERT_TRUE (host.isSwapPending());
+    EXPECT_FALSE (host.isHQRequested());
+
+    // Back on while the swap to off is pending: stored, nothing started.
+    driver.block (silence, 0, 1.0f, out);
+    EXPECT_FALSE (host.isHQRequested());
+
+    settleSwap (host, driver, 0.0f, out);
+    EXPECT_FALSE (host.isHQActive());
+
+    // The next routing of the stored "hq" = 1 starts the swap back.
+    settleSwap (host, driver, 1.0f, out);
+    EXPECT_TRUE (host.isHQActive());
+    EXPECT_EQ (host.getLatency(), 642);
+}
+
+TEST (QNTPublicDSP, ResetDuringAPendingSwapSwapsAtOnceWithoutAFade)
+{
+    BuildLog log;
+    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    Driver driver (host, 2, 2, 512);
+    std::vector<std::vector<float>> out;
+    const std::vector<std::vector<float>> silence (2);
+    const std::vector<std::vector<float>> ones (2, std::vector<float> (512, 1.0f));
+
+    driver.block (silence, 0, 0.0f, out);
+    settleSwap (host, driver, 0.0f, out);
+
+    driver.block (silence, 0, 1.0f, out);
+    ASSERT_TRUE (host.isSwapPending());
+    host.reset();
+
+    EXPECT_TRUE (host.isHQActive());
+    EXPECT_EQ (host.getLatency(), 642);
+
+    out.clear();
+
+    for (int b = 0; b < 4; ++b)
+        driver.block (ones, 0, 1.0f, out);
+
+    EXPECT_NEAR (out[0][4 * 512 - 1], 1.0f, 1e-3f) << "no fade after the reset";
+}
+
+TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)
+{
+    BuildLog log;
+    QNTPublicDSP host (makeConfig (44100), false, delayFactory (log));
+    int swaps = 0;
+    host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
+
+    Driver driver (host, 2, 2, 128);
+    const auto signal = noise (2, 128 * 64, 21, 1.0f);
+    std::vector<std::vector<float>> out;
+    std::mt19937 generator (4);
+    std::uniform_int_distribution<int> period (1, 7);
+
+    driver.block (signal, 0, 0.0f, out);
+    const auto buildsOnAudioThread = log.countOn (std::this_thread::get_id());
+    audioThreadAllocations = 0;
+
+    float hq = 0.0f;
+    int untilToggle = period (generator);
+    size_t nonFinite = 0;
+    float largest = 0.0f;
+
+    driver.audioThread = true;
+
+    for (int b = 0; b < 5000; ++b)
+    {
+        if (--untilToggle == 0)
+        {
+            hq = 1.0f - hq;
+            untilToggle = period (generator);
+        }
+
+        out.clear();
+        driver.block (signal, static_cast<size_t> (b % 64) * 128, hq, out, 1 + static_cast<unsigned> (b * 37) % 128);
+
+        // Far faster than real time; a short pause lets the work thread keep up as it would.
+        std::this_thread::sleep_for (std::chrono::microseconds (20));
+
+        for (const auto& channel : out)
+            for (auto v : channel)
+            {
+                nonFinite += ! std::isfinite (v);
+                largest = std::max (largest, std::abs (v));
+            }
+    }
+
+    EXPECT_EQ (nonFinite, 0u);
+    EXPECT_LE (largest, 1.5f);
+    EXPECT_EQ (audioThreadAllocations.load(), 0);
+    EXPECT_EQ (log.countOn (std::this_thread::get_id()), buildsOnAudioThread);
+    EXPECT_GT (swaps, 10) << "the storm should have completed many mode changes";
+}
