@@ -114,9 +114,17 @@ public:
         line.delay = lookahead;
     }
 
-    void process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>*, unsigned n,
-                  bool) noexcept override
+    void process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain, unsigned n,
+                  bool hasSidechain) noexcept override
     {
+        sawSidechain = hasSidechain;
+        sidechainFrames = sidechain != nullptr ? n : 0;
+        sidechainPeak = 0.0f;
+
+        for (unsigned c = 0; sidechain != nullptr && c < sidechain->getNumChannels(); ++c)
+            for (unsigned i = 0; i < n; ++i)
+                sidechainPeak = std::max (sidechainPeak, std::abs (sidechain->getReadPointer (c)[i]));
+
         if (firstBlock)
         {
             firstBlock = false;
@@ -140,6 +148,9 @@ public:
 
     unsigned lookahead = 0;
     int meterResets = 0;
+    bool sawSidechain = false;
+    unsigned sidechainFrames = 0;
+    float sidechainPeak = 0.0f;
     bool firstBlock = true;
     bool firstBlockAllChanged = false;
     bool firstBlockPlaying = false;
@@ -445,6 +456,97 @@ TEST (QNTPublicDSP, GainsRampInDecibelsWithinTheirLimits)
         EXPECT_NE (out[0][start + c.rampSamples - 20], target);
         EXPECT_NEAR (out[0][start + c.rampSamples + 1], target, 1e-6f);
         EXPECT_NEAR (out[0][start + c.rampSamples + 300], target, 1e-6f);
+    }
+}
+
+TEST (QNTPublicDSP, SidechainChannelsCarryTheHostsSidechainOrSilence)
+{
+    struct Case
+    {
+        bool hq;
+        bool passBuffer;
+        bool hasSidechain;
+        bool expectSignal;
+    };
+
+    const Case cases[] = {
+        { false, true, true, true },   { false, false, true, false }, { false, true, false, false },
+        { true, true, true, true },    { true, false, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "HQ " << c.hq << ", buffer " << c.passBuffer << ", flag " << c.hasSidechain);
+        auto config = makeConfig (48000);
+        config.numSidechainChannels = 2;
+        BuildLog log;
+        QNTPublicDSP host (config, c.hq, delayFactory (log));
+
+        QNTAudioBuffer<float> in (2), out (2), key (2);
+        in.setSize (256);
+        out.setSize (256);
+        key.setSize (256);
+
+        for (unsigned ch = 0; ch < 2; ++ch)
+            std::fill (key.getWritePointer (ch), key.getWritePointer (ch) + 256, 0.5f);
+
+        // A block with a sidechain, then the case under test, so that stale samples would show;
+        // twice, since in HQ Mode the up-sampler still rings out the first block's edge.
+        host.setParameter (QNTPublicDSP::hqIndex, false, c.hq ? 1.0f : 0.0f);
+        host.process (&in, &out, &key, 256, true);
+
+        for (int b = 0; b < 2; ++b)
+        {
+            host.setParameter (QNTPublicDSP::hqIndex, false, c.hq ? 1.0f : 0.0f);
+            host.process (&in, &out, c.passBuffer ? &key : nullptr, 256, c.hasSidechain);
+        }
+
+        const auto& dsp = activeOf (host);
+        EXPECT_EQ (dsp.sidechainFrames, c.hq ? 512u : 256u);
+
+        if (c.expectSignal)
+        {
+            EXPECT_GT (dsp.sidechainPeak, 0.4f);
+        }
+        else
+        {
+            EXPECT_EQ (dsp.sidechainPeak, 0.0f);
+        }
+    }
+}
+
+TEST (QNTPublicDSP, ConstructionFailures)
+{
+    struct Case
+    {
+        double rate;
+        bool factoryGivesNothing;
+        const char* error;
+    };
+
+    const Case cases[] = {
+        { 48000, true, "QNTPublicDSP: no DSP instance" },
+        { 7000, false, "QNTSRC: source Sr is out of bounds" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.error);
+        BuildLog log;
+        auto factory = c.factoryGivesNothing
+                           ? QNTPublicDSP::DSPFactory ([] (const QNTAbstractDSP::HostConfig&, unsigned)
+                                                       { return std::shared_ptr<QNTAbstractDSP>(); })
+                           : delayFactory (log);
+
+        try
+        {
+            QNTPublicDSP host (makeConfig (c.rate), false, factory);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ (e.what(), c.error);
+        }
     }
 }
 
