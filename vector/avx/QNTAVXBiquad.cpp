@@ -1,19 +1,11 @@
-#include "AVXLanes.h"
-#include "QNTAVX.h"
+#include "vector/avx/AVXLanes.h"
+#include "vector/avx/QNTAVX.h"
 
 namespace qnt_avx
 {
-#include "../kernels/BiquadKernels.inl"
-}
+#include "vector/kernels/BiquadKernels.inl"
+} // namespace qnt_avx
 
-void QNTAVX::vBiquadProcess (double* samples, unsigned int count, double const* coefficients, double* delays,
-                             unsigned int numStages) const
-{
-    qnt_avx::vBiquadProcessKernel (samples, count, coefficients, delays, numStages);
-}
-
-void QNTAVX::vBiquadProcess (float* samples, unsigned int count, float const* coefficients, float* delays,
-                             unsigned int numStages) const
-{
-    qnt_avx::vBiquadProcessKernel (samples, count, coefficients, delays, numStages);
-}
+#define QNT_SIMD_CLASS QNTAVX
+namespace kernels = qnt_avx;
+#include "vector/kernels/BiquadMethods.inl"

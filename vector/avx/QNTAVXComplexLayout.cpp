@@ -1,29 +1,13 @@
 // Interleaved to split complex data on the AVX implementation.
 
-#include "QNTAVX.h"
-#include "AVXLanes.h"
+#include "vector/avx/QNTAVX.h"
+#include "vector/avx/AVXLanes.h"
 
 namespace qnt_avx
 {
-#include "../kernels/ComplexLayoutKernels.inl"
+#include "vector/kernels/ComplexLayoutKernels.inl"
 } // namespace qnt_avx
 
-void QNTAVX::vComplexToReal (float const* in, float* real, float* imag, unsigned int count) const
-{
-    qnt_avx::vComplexToRealKernel (in, real, imag, count);
-}
-
-void QNTAVX::vComplexToReal (double const* in, double* real, double* imag, unsigned int count) const
-{
-    qnt_avx::vComplexToRealKernel (in, real, imag, count);
-}
-
-void QNTAVX::vComplexToReal (QNTComplex<float> const* in, float* real, float* imag, unsigned int count) const
-{
-    qnt_avx::vComplexToRealKernel (in, real, imag, count);
-}
-
-void QNTAVX::vComplexToReal (QNTComplex<double> const* in, double* real, double* imag, unsigned int count) const
-{
-    qnt_avx::vComplexToRealKernel (in, real, imag, count);
-}
+#define QNT_SIMD_CLASS QNTAVX
+namespace kernels = qnt_avx;
+#include "vector/kernels/ComplexLayoutMethods.inl"

@@ -1,44 +1,11 @@
-#include "AVXLanes.h"
-#include "QNTAVX.h"
+#include "vector/avx/AVXLanes.h"
+#include "vector/avx/QNTAVX.h"
 
 namespace qnt_avx
 {
-#include "../kernels/ConvolutionKernels.inl"
-}
+#include "vector/kernels/ConvolutionKernels.inl"
+} // namespace qnt_avx
 
-// The kernel's signal and result are always contiguous: their strides are not read.
-void QNTAVX::vConv (float const* signal, int, float const* filter, int filterStride, float* result, int,
-                    unsigned int numOutputs, unsigned int numTaps) const
-{
-    qnt_avx::vConvKernel (signal, filter, filterStride, result, numOutputs, numTaps);
-}
-
-void QNTAVX::vConv (double const* signal, int, double const* filter, int filterStride, double* result, int,
-                    unsigned int numOutputs, unsigned int numTaps) const
-{
-    qnt_avx::vConvKernel (signal, filter, filterStride, result, numOutputs, numTaps);
-}
-
-void QNTAVX::vDownsample (float const* input, int factor, float const* filter, unsigned int numTaps, float* output,
-                          unsigned int numOutputs) const
-{
-    qnt_avx::vDownsampleKernel (input, factor, filter, numTaps, output, numOutputs);
-}
-
-void QNTAVX::vDownsample (double const* input, int factor, double const* filter, unsigned int numTaps, double* output,
-                          unsigned int numOutputs) const
-{
-    qnt_avx::vDownsampleKernel (input, factor, filter, numTaps, output, numOutputs);
-}
-
-void QNTAVX::vDownsample2 (float const* input1, float const* input2, int factor, float const* filter,
-                           unsigned int numTaps, float* output1, float* output2, unsigned int numOutputs) const
-{
-    qnt_avx::vDownsample2Kernel (input1, input2, factor, filter, numTaps, output1, output2, numOutputs);
-}
-
-void QNTAVX::vDownsample2 (double const* input1, double const* input2, int factor, double const* filter,
-                           unsigned int numTaps, double* output1, double* output2, unsigned int numOutputs) const
-{
-    qnt_avx::vDownsample2Kernel (input1, input2, factor, filter, numTaps, output1, output2, numOutputs);
-}
+#define QNT_SIMD_CLASS QNTAVX
+namespace kernels = qnt_avx;
+#include "vector/kernels/ConvolutionMethods.inl"

@@ -1,28 +1,12 @@
-#include "AVXLanes.h"
-#include "QNTAVX.h"
+#include "vector/avx/AVXLanes.h"
+#include "vector/avx/QNTAVX.h"
 
 namespace qnt_avx
 {
-#include "../kernels/ElementwiseShape.inl"
-#include "../kernels/ExtremesKernels.inl"
+#include "vector/kernels/ElementwiseShape.inl"
+#include "vector/kernels/ExtremesKernels.inl"
 } // namespace qnt_avx
 
-void QNTAVX::vMax (float const* a, float const* b, float* out, unsigned int count) const
-{
-    qnt_avx::vMaxKernel (a, b, out, count);
-}
-
-void QNTAVX::vMax (double const* a, double const* b, double* out, unsigned int count) const
-{
-    qnt_avx::vMaxKernel (a, b, out, count);
-}
-
-void QNTAVX::vMaxMag (float const* a, float const* b, float* out, unsigned int count) const
-{
-    qnt_avx::vMaxMagKernel (a, b, out, count);
-}
-
-void QNTAVX::vMaxMag (double const* a, double const* b, double* out, unsigned int count) const
-{
-    qnt_avx::vMaxMagKernel (a, b, out, count);
-}
+#define QNT_SIMD_CLASS QNTAVX
+namespace kernels = qnt_avx;
+#include "vector/kernels/ExtremesMethods.inl"

@@ -1,27 +1,11 @@
-#include "AVXLanes.h"
-#include "QNTAVX.h"
+#include "vector/avx/AVXLanes.h"
+#include "vector/avx/QNTAVX.h"
 
 namespace qnt_avx
 {
-#include "../kernels/PolynomialsKernels.inl"
-}
+#include "vector/kernels/PolynomialsKernels.inl"
+} // namespace qnt_avx
 
-void QNTAVX::vInterpQuad (float const* a, float const* b, float* c, unsigned int count) const
-{
-    qnt_avx::vInterpQuadKernel (a, b, c, count);
-}
-
-void QNTAVX::vInterpQuad (double const* a, double const* b, double* c, unsigned int count) const
-{
-    qnt_avx::vInterpQuadKernel (a, b, c, count);
-}
-
-void QNTAVX::vPoly (float const* a, float const* b, unsigned int numCoefficients, float* c, unsigned int count) const
-{
-    qnt_avx::vPolyKernel (a, b, numCoefficients, c, count);
-}
-
-void QNTAVX::vPoly (double const* a, double const* b, unsigned int numCoefficients, double* c, unsigned int count) const
-{
-    qnt_avx::vPolyKernel (a, b, numCoefficients, c, count);
-}
+#define QNT_SIMD_CLASS QNTAVX
+namespace kernels = qnt_avx;
+#include "vector/kernels/PolynomialsMethods.inl"

@@ -1,18 +1,12 @@
-#include "QNTAVX.h"
+#include "vector/avx/QNTAVX.h"
 
 #include <algorithm>
 
 namespace qnt_avx
 {
-#include "../kernels/SortingKernels.inl"
+#include "vector/kernels/SortingKernels.inl"
 } // namespace qnt_avx
 
-void QNTAVX::vSortIndex (float const* values, int* index, unsigned int count, bool ascending) const
-{
-    qnt_avx::vSortIndexKernel (values, index, count, ascending);
-}
-
-void QNTAVX::vSortIndex (double const* values, int* index, unsigned int count, bool ascending) const
-{
-    qnt_avx::vSortIndexKernel (values, index, count, ascending);
-}
+#define QNT_SIMD_CLASS QNTAVX
+namespace kernels = qnt_avx;
+#include "vector/kernels/SortingMethods.inl"

@@ -1,19 +1,11 @@
-#include "QNTSSE41.h"
-#include "SSE41Lanes.h"
+#include "vector/sse41/QNTSSE41.h"
+#include "vector/sse41/SSE41Lanes.h"
 
 namespace qnt_sse41
 {
-#include "../kernels/BiquadKernels.inl"
-}
+#include "vector/kernels/BiquadKernels.inl"
+} // namespace qnt_sse41
 
-void QNTSSE41::vBiquadProcess (double* samples, unsigned int count, double const* coefficients, double* delays,
-                               unsigned int numStages) const
-{
-    qnt_sse41::vBiquadProcessKernel (samples, count, coefficients, delays, numStages);
-}
-
-void QNTSSE41::vBiquadProcess (float* samples, unsigned int count, float const* coefficients, float* delays,
-                               unsigned int numStages) const
-{
-    qnt_sse41::vBiquadProcessKernel (samples, count, coefficients, delays, numStages);
-}
+#define QNT_SIMD_CLASS QNTSSE41
+namespace kernels = qnt_sse41;
+#include "vector/kernels/BiquadMethods.inl"

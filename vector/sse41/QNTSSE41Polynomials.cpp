@@ -1,28 +1,11 @@
-#include "QNTSSE41.h"
-#include "SSE41Lanes.h"
+#include "vector/sse41/QNTSSE41.h"
+#include "vector/sse41/SSE41Lanes.h"
 
 namespace qnt_sse41
 {
-#include "../kernels/PolynomialsKernels.inl"
-}
+#include "vector/kernels/PolynomialsKernels.inl"
+} // namespace qnt_sse41
 
-void QNTSSE41::vInterpQuad (float const* a, float const* b, float* c, unsigned int count) const
-{
-    qnt_sse41::vInterpQuadKernel (a, b, c, count);
-}
-
-void QNTSSE41::vInterpQuad (double const* a, double const* b, double* c, unsigned int count) const
-{
-    qnt_sse41::vInterpQuadKernel (a, b, c, count);
-}
-
-void QNTSSE41::vPoly (float const* a, float const* b, unsigned int numCoefficients, float* c, unsigned int count) const
-{
-    qnt_sse41::vPolyKernel (a, b, numCoefficients, c, count);
-}
-
-void QNTSSE41::vPoly (double const* a, double const* b, unsigned int numCoefficients, double* c,
-                      unsigned int count) const
-{
-    qnt_sse41::vPolyKernel (a, b, numCoefficients, c, count);
-}
+#define QNT_SIMD_CLASS QNTSSE41
+namespace kernels = qnt_sse41;
+#include "vector/kernels/PolynomialsMethods.inl"

@@ -1,31 +1,11 @@
-#include "QNTSSE41.h"
-#include "SSE41Lanes.h"
+#include "vector/sse41/QNTSSE41.h"
+#include "vector/sse41/SSE41Lanes.h"
 
 namespace qnt_sse41
 {
-#include "../kernels/TableLookupKernels.inl"
-}
+#include "vector/kernels/TableLookupKernels.inl"
+} // namespace qnt_sse41
 
-void QNTSSE41::vTabi (float const* a, float scale, float offset, float const* table, unsigned int numEntries, float* c,
-                      unsigned int count) const
-{
-    qnt_sse41::vTabiKernel (a, scale, offset, table, numEntries, c, count);
-}
-
-void QNTSSE41::vTabi (double const* a, double scale, double offset, double const* table, unsigned int numEntries,
-                      double* c, unsigned int count) const
-{
-    qnt_sse41::vTabiKernel (a, scale, offset, table, numEntries, c, count);
-}
-
-void QNTSSE41::vTabiExtrp (float const* a, float scale, float offset, float const* table, unsigned int numEntries,
-                           float* c, unsigned int count) const
-{
-    qnt_sse41::vTabiExtrpKernel (a, scale, offset, table, numEntries, c, count);
-}
-
-void QNTSSE41::vTabiExtrp (double const* a, double scale, double offset, double const* table, unsigned int numEntries,
-                           double* c, unsigned int count) const
-{
-    qnt_sse41::vTabiExtrpKernel (a, scale, offset, table, numEntries, c, count);
-}
+#define QNT_SIMD_CLASS QNTSSE41
+namespace kernels = qnt_sse41;
+#include "vector/kernels/TableLookupMethods.inl"
