@@ -428,7 +428,13 @@ void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* 
     if (baseSidechain == nullptr)
     {
         if (in != nullptr)
+        {
             copyChannels (*in, *baseInput, frames);
+            return;
+        }
+
+        for (unsigned c = 0; c < baseInput->getNumChannels(); ++c)
+            std::fill (baseInput->getWritePointer (c), baseInput->getWritePointer (c) + frames, 0.0f);
 
         return;
     }

@@ -654,6 +654,34 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
     EXPECT_GT (out[0][4799], out[0][2400]);
 }
 
+TEST (QNTPublicDSP, TheInstancePreparedAtConstructionAnnouncesItsLatencyWhileItWaits)
+{
+    BuildLog log;
+    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    QNTAudioBuffer<float> in (2), out (2);
+    in.setSize (512);
+    out.setSize (512);
+
+    // A block runs before "hq" is first routed, which then asks for the prepared HQ instance.
+    host.process (&in, &out, nullptr, 512, false);
+    host.setParameter (QNTPublicDSP::hqIndex, false, 1.0f);
+
+    ASSERT_TRUE (host.isSwapPending());
+    ASSERT_TRUE (host.isUpcomingReady());
+    EXPECT_EQ (host.getLatency(), 557);
+    EXPECT_EQ (host.getPendingLatency(), 642);
+    EXPECT_EQ (log.count(), 2u) << "nothing new is built: the prepared instance is used";
+
+    for (int b = 0; b < 6; ++b)
+    {
+        host.setParameter (QNTPublicDSP::hqIndex, false, 1.0f);
+        host.process (&in, &out, nullptr, 512, false);
+    }
+
+    EXPECT_TRUE (host.isHQActive());
+    EXPECT_EQ (host.getLatency(), 642);
+}
+
 TEST (QNTPublicDSP, TheNewInstanceSeesEveryParameterChangedAndThePlayState)
 {
     BuildLog log;
