@@ -1,6 +1,9 @@
+#include "framework/processor/KVXAudioParameter.h"
 #include "framework/processor/KVXParameterManager.h"
 
 #include "processor/ProcessorTestSupport.h"
+#include "product/QNT0007Parameters.h"
+#include "product/QNTParameterConversions.h"
 
 #include <gtest/gtest.h>
 
@@ -211,4 +214,36 @@ TEST (KVXParameterManagerTest, ParameterChangedSignalCarriesIndexAndValue)
     rig.run ("3=0.5 22=0.5 0=1");
     using P = std::pair<int, float>;
     EXPECT_EQ (recorder.changes, (std::vector<P> {P (3, 0.5f), P (0, 1.0f)}));
+}
+
+TEST (KVXParameterManagerTest, ProductParameterEditedFromTwoSourcesIsOneStep)
+{
+    PlainTestProcessor processor (0);
+    std::vector<juce::KVXAudioParameter*> parameters;
+    for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
+    {
+        parameters.push_back (new juce::KVXAudioParameter (i, QNT0007Parameters::descriptor (i).defaultValue));
+        processor.addParameter (parameters.back ());
+    }
+
+    juce::KVXUndoManager undo ([] { return int64_t (0); });
+    juce::KVXParameterManager manager (processor, undo);
+    auto* threshold = parameters[1];
+
+    {
+        const juce::KVXAudioParameter::ScopedGesture drag (*threshold, juce::KVXAudioParameter::mouseSource);
+        threshold->setValueNotifyingHost (normaliseParameter (1, -6.0f));
+        {
+            const juce::KVXAudioParameter::ScopedGesture key (*threshold, juce::KVXAudioParameter::keyboardSource);
+            threshold->setValueNotifyingHost (normaliseParameter (1, -6.5f));
+        }
+        EXPECT_TRUE (undo.getTransactions ().empty ());
+    }
+
+    ASSERT_EQ (undo.getTransactions ().size (), 1u);
+    EXPECT_EQ (threshold->getRealValue (), -6.5f);
+    undo.undo ();
+    EXPECT_EQ (threshold->getRealValue (), 0.0f);
+    undo.redo ();
+    EXPECT_EQ (threshold->getRealValue (), -6.5f);
 }
