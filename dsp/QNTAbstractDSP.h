@@ -86,7 +86,7 @@ public:
     using ValueTransform = std::function<float (unsigned, float)>;
 
     /** Builds the instance for the host configuration, running at oversamplingFactor times the host
-        rate (0: not oversampled). Parameters start at the default values of the spec rows, all
+        rate (0: not oversampled). Parameters start at the default values of the parameter rows, all
         flagged as changed. Creates the resetter, the block configurations and a meter transport
         for numMeters meter ids (20 sub indices, rings of 46), inactive. Throws std::bad_alloc.
     */
