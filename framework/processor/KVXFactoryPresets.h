@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+namespace juce
+{
+/** The factory preset file as it was when the plug-in was built, for formats and installations
+    that have no KVPresets.json beside the plug-in. The text lives in KVXFactoryPresetsData.cpp,
+    generated from resources/KVPresets.json. Any thread.
+*/
+struct KVXFactoryPresets
+{
+    /** The file's bytes (UTF-8 JSON), not zero-terminated within getEmbeddedSize. */
+    static const char* getEmbeddedText () noexcept;
+
+    /** Number of bytes of the embedded file. */
+    static size_t getEmbeddedSize () noexcept;
+};
+} // namespace juce

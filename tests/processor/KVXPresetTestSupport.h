@@ -1,0 +1,168 @@
+#pragma once
+
+#include "framework/processor/KVXPresetController.h"
+#include "framework/processor/KVXSignals.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+/** A processor with 22 plain 0..1 parameters (normalised value = stored value) and stereo or
+    mono main buses, standing in for the plug-in instance the preset controller serves. */
+class PresetTestProcessor : public juce::AudioProcessor
+{
+public:
+    explicit PresetTestProcessor (int mainChannels = 2, float initialValue = 0.5f)
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (mainChannels), true)
+                                    .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (mainChannels), true))
+    {
+        for (int i = 0; i < 22; ++i)
+            addParameter (new juce::AudioParameterFloat (juce::ParameterID (juce::String (i), 1), "p" + juce::String (i),
+                                                         juce::NormalisableRange<float> (0.0f, 1.0f), initialValue));
+    }
+
+    /** The current normalised value of parameter i. */
+    float get (int i) const { return getParameters()[i]->getValue(); }
+
+    /** Sets parameter i without telling anybody. */
+    void set (int i, float value) { getParameters()[i]->setValue (value); }
+
+    const juce::String getName () const override { return "test"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources () override {}
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds () const override { return 0.0; }
+    bool acceptsMidi () const override { return false; }
+    bool producesMidi () const override { return false; }
+    juce::AudioProcessorEditor* createEditor () override { return nullptr; }
+    bool hasEditor () const override { return false; }
+    int getNumPrograms () override { return 1; }
+    int getCurrentProgram () override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** A fresh folder below the system's temporary folder, removed with everything in it. */
+class TemporaryPresetFolder
+{
+public:
+    TemporaryPresetFolder ()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("KVXPresetTest", "", false))
+    {
+        folder.createDirectory();
+    }
+
+    ~TemporaryPresetFolder () { folder.deleteRecursively(); }
+
+    TemporaryPresetFolder (const TemporaryPresetFolder&) = delete;
+    TemporaryPresetFolder& operator= (const TemporaryPresetFolder&) = delete;
+
+    /** A file (or folder) path inside. */
+    juce::File operator/ (const char* relative) const { return folder.getChildFile (relative); }
+
+    /** The folder itself. */
+    const juce::File folder;
+};
+
+/** The exact bytes of a file ("<missing>" when there is none). */
+inline std::string fileBytes (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return "<missing>";
+
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
+/** Writes bytes to a file as they are, creating its folder. */
+inline void writeBytes (const juce::File& file, const std::string& bytes)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (bytes.data(), bytes.size());
+}
+
+/** Plain JSON written with single quotes for readability: ' becomes ". */
+inline std::string quoted (std::string text)
+{
+    for (auto& c : text)
+        if (c == '\'')
+            c = '"';
+
+    return text;
+}
+
+/** Text with every line feed turned into CR LF, as the preset writer stores it. */
+inline std::string crlf (const std::string& text)
+{
+    std::string result;
+
+    for (const auto c : text)
+    {
+        if (c == '\n')
+            result += '\r';
+
+        result += c;
+    }
+
+    return result;
+}
+
+/** Stands in for the plug-in instance around one preset controller: a processor, the lock flags
+    and "LastPresetRecorded" of its plug-in state (kept up to date from presetUuidChanged, as the
+    processor's connection does), and a log of every signal of the controller, in order. */
+class PresetHarness : public KVXSignals::Trackable
+{
+public:
+    explicit PresetHarness (int mainChannels = 2)
+        : processor (mainChannels),
+          controller (std::make_shared<juce::KVXPresetController> (juce::KVXPresetController::Host {
+              &processor, [this] { return lastPresetRecorded; }, [this] { return locks; }}))
+    {
+        auto& c = *controller;
+        c.favoriteChanged.connect ([this] { log.push_back ("favoriteChanged"); }, this);
+        c.presetModifiedChanged.connect ([this] (bool m) { log.push_back (std::string ("modified:") + (m ? "1" : "0")); },
+                                         this);
+        c.presetNameChanged.connect ([this] (const juce::String& name, bool fromApply)
+                                     { log.push_back ("name:" + name.toStdString() + (fromApply ? ":apply" : "")); },
+                                     this);
+        c.presetUuidChanged.connect (
+            [this] (const juce::String& uuid)
+            {
+                lastPresetRecorded = uuid;
+                log.push_back ("uuid:" + uuid.toStdString());
+            },
+            this);
+        c.presetChangeBegin.connect ([this] (juce::String uuid) { log.push_back ("begin:" + uuid.toStdString()); }, this);
+        c.presetSelected.connect ([this] (unsigned i) { log.push_back ("selected:" + std::to_string (i)); }, this);
+        c.sectionExpanded.connect ([this] (unsigned i) { log.push_back ("expanded:" + std::to_string (i)); }, this);
+        c.presetChangeEnd.connect ([this] (juce::String uuid) { log.push_back ("end:" + uuid.toStdString()); }, this);
+        c.presetsReloaded.connect ([this] { log.push_back ("reloaded"); }, this);
+    }
+
+    /** Reads exactly these files (absolute paths; an empty path leaves the entry out). */
+    void useFiles (const juce::File& user, const juce::File& factory)
+    {
+        controller->presetFiles.clear();
+
+        if (user != juce::File())
+            controller->presetFiles.push_back ({1, user.getFullPathName()});
+
+        if (factory != juce::File())
+            controller->presetFiles.push_back ({0, factory.getFullPathName()});
+    }
+
+    PresetTestProcessor processor;
+    std::array<bool, 22> locks {};
+    juce::String lastPresetRecorded;
+    std::vector<std::string> log;
+    std::shared_ptr<juce::KVXPresetController> controller;
+};
