@@ -12,10 +12,7 @@
 
 namespace
 {
-unsigned transformSizeFor (unsigned numTaps)
-{
-    return std::bit_ceil (2 * numTaps - 1);
-}
+unsigned transformSizeFor (unsigned numTaps) { return std::bit_ceil (2 * numTaps - 1); }
 
 // Where the FFT path starts to pay off: a cost model of both paths for this length, rounded half
 // away from zero. ln 2 enters at single precision on purpose; the split it gives is the one the
@@ -26,8 +23,8 @@ long crossoverFor (unsigned numTaps, unsigned block)
         return 0;
 
     const double b = static_cast<double> (block);
-    const double t = 16.0 * (1.0 - 2.0 * b) * std::log (b)
-                     / (8.0 * std::log (b) - static_cast<double> (numTaps) * 0.6931471824645996);
+    const double t = 16.0 * (1.0 - 2.0 * b) * std::log (b) /
+                     (8.0 * std::log (b) - static_cast<double> (numTaps) * 0.6931471824645996);
     return static_cast<long> (std::round (t));
 }
 } // namespace
@@ -65,11 +62,9 @@ QNTFFTConvolver<T>::QNTFFTConvolver (const T* taps, unsigned count)
     segment.clear();
 }
 
-template <typename T>
-QNTFFTConvolver<T>::~QNTFFTConvolver() = default;
+template <typename T> QNTFFTConvolver<T>::~QNTFFTConvolver() = default;
 
-template <typename T>
-void QNTFFTConvolver<T>::convolve (const T* x, T* y, unsigned n) noexcept
+template <typename T> void QNTFFTConvolver<T>::convolve (const T* x, T* y, unsigned n) noexcept
 {
     if (n == 0)
         return;
@@ -80,21 +75,19 @@ void QNTFFTConvolver<T>::convolve (const T* x, T* y, unsigned n) noexcept
         convolveBlocks (x, y, n);
 }
 
-template <typename T>
-void QNTFFTConvolver<T>::convolveDirect (const T* x, T* y, unsigned n) noexcept
+template <typename T> void QNTFFTConvolver<T>::convolveDirect (const T* x, T* y, unsigned n) noexcept
 {
     vQNT_simd->vConv (x, 1, reversedTaps.data(), 1, y, 1, n, numTaps);
 }
 
-template <typename T>
-void QNTFFTConvolver<T>::convolveBlocks (const T* x, T* y, unsigned n) noexcept
+template <typename T> void QNTFFTConvolver<T>::convolveBlocks (const T* x, T* y, unsigned n) noexcept
 {
     // Overlap-save: each transform of a segment of B + N - 1 input samples, zero-padded to S,
     // yields B valid outputs at offsets N - 1 ... N - 2 + B of the circular result (S >= 2N - 1
     // leaves room for them). The caller supplies the history, so nothing carries over.
     const auto half = size / 2;
-    QNTSplitComplex<T> spectrum { spectrumReal.data() + 1, spectrumImag.data() + 1 };
-    const QNTSplitComplex<T> kernel { kernelReal.data() + 1, kernelImag.data() + 1 };
+    QNTSplitComplex<T> spectrum{spectrumReal.data() + 1, spectrumImag.data() + 1};
+    const QNTSplitComplex<T> kernel{kernelReal.data() + 1, kernelImag.data() + 1};
 
     for (unsigned start = 0; start < n; start += block)
     {

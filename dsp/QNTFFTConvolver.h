@@ -8,7 +8,7 @@ namespace vQNT_FFT
 {
 template <typename T> class Fwd_RtoC;
 template <typename T> class Inv_CtoR;
-}
+} // namespace vQNT_FFT
 
 /** The valid part of the convolution of a signal with a fixed FIR, y[k] = sum over j < N of
     h[j] x[k + N - 1 - j], computed directly for short blocks and by FFT block convolution for

@@ -68,7 +68,8 @@ struct InstanceHandOver : QNTAbstractDSP
 
 private:
     // Equal-sized vectors of the same product: the assignment copies in place, allocating nothing.
-    template <typename Field> static void copy (QNTAbstractDSP& to, const QNTAbstractDSP& from, Field QNTAbstractDSP::*field) noexcept
+    template <typename Field>
+    static void copy (QNTAbstractDSP& to, const QNTAbstractDSP& from, Field QNTAbstractDSP::*field) noexcept
     {
         to.*field = from.*field;
     }
@@ -76,9 +77,10 @@ private:
 } // namespace
 
 //==============================================================================
-QNTPublicDSP::BypassSwitch::BypassSwitch (unsigned channels, unsigned maxBlockSize, double sampleRate, unsigned capacity)
+QNTPublicDSP::BypassSwitch::BypassSwitch (unsigned channels, unsigned maxBlockSize, double sampleRate,
+                                          unsigned capacity)
     : numChannels (channels), latency (capacity), dryBuffer (channels),
-      crossfade (QNTAudioConfig { maxBlockSize, sampleRate, nullptr, static_cast<int> (channels) }, 0)
+      crossfade (QNTAudioConfig{maxBlockSize, sampleRate, nullptr, static_cast<int> (channels)}, 0)
 {
     dryBuffer.setSize (std::max (maxBlockSize, 1u));
     crossfade.setTime (50.0f);
@@ -196,11 +198,11 @@ QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, DSPFactory 
     if (numSidechains > 0)
         upSidechain = std::make_unique<QNTAudioBuffer<float>> (*upInput, numInputs, numInputs + numSidechains);
 
-    swapFade = std::make_unique<QNTEasingFloat<float>> (QNTAudioConfig { maxBlock, rate, nullptr, 1 });
+    swapFade = std::make_unique<QNTEasingFloat<float>> (QNTAudioConfig{maxBlock, rate, nullptr, 1});
     swapFade->range = 1.0f;
     swapFade->maxStep = static_cast<float> (20.0 / rate);
-    swapFade->lowerBound = { 0.0f, true };
-    swapFade->upperBound = { 1.0f, true };
+    swapFade->lowerBound = {0.0f, true};
+    swapFade->upperBound = {1.0f, true};
     swapFade->jumpTo (1.0f);
 
     upcomingReady = true;
@@ -227,7 +229,7 @@ QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, DSPFactory 
 
     const auto makeGain = [maxBlock, rate]
     {
-        auto gain = std::make_unique<QNTEasingFloat<float>> (QNTAudioConfig { maxBlock, rate, nullptr, 1 });
+        auto gain = std::make_unique<QNTEasingFloat<float>> (QNTAudioConfig{maxBlock, rate, nullptr, 1});
         gain->range = 12.0f;
         gain->maxStep = static_cast<float> (240.0 / rate);
         gain->addTransform (QNTEasingFloat<float>::decibelsToGain);
@@ -239,10 +241,7 @@ QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, DSPFactory 
     postGain = makeGain();
 }
 
-QNTPublicDSP::~QNTPublicDSP()
-{
-    workThread.reset();
-}
+QNTPublicDSP::~QNTPublicDSP() { workThread.reset(); }
 
 std::shared_ptr<QNTAbstractDSP> QNTPublicDSP::buildInstance (unsigned factor) const
 {
@@ -259,11 +258,11 @@ int QNTPublicDSP::latencyOf (const QNTAbstractDSP& dsp) const noexcept
 {
     const auto own = dsp.getLatency();
 
-    if (! dsp.getIsOversampled())
+    if (!dsp.getIsOversampled())
         return static_cast<int> (own);
 
-    return static_cast<int> (std::trunc (static_cast<double> (own) / static_cast<double> (oversamplingFactor)
-                                         + resamplerLatency));
+    return static_cast<int> (
+        std::trunc (static_cast<double> (own) / static_cast<double> (oversamplingFactor) + resamplerLatency));
 }
 
 //==============================================================================
@@ -292,12 +291,12 @@ void QNTPublicDSP::setPlaying (bool isPlaying) noexcept
 
 void QNTPublicDSP::requestHQ (bool requested)
 {
-    if (requested != hqRequested.load() && ! swapPending.load())
+    if (requested != hqRequested.load() && !swapPending.load())
     {
         hqRequested = requested;
         swapPending = true;
 
-        if (! upcomingReady.load())
+        if (!upcomingReady.load())
         {
             // Until a block has run nothing of this instance has been heard, so there is nothing
             // to fade out: the path goes silent at once and waits for the build.
@@ -323,7 +322,7 @@ void QNTPublicDSP::requestHQ (bool requested)
     }
 
     // A prepared instance for the other mode is no longer wanted: release it.
-    if (requested == hqRequested.load() && ! swapPending.load() && upcomingReady.load())
+    if (requested == hqRequested.load() && !swapPending.load() && upcomingReady.load())
     {
         swapPending = true;
         upcomingReady = false;
@@ -354,13 +353,13 @@ void QNTPublicDSP::buildUpcomingDSP()
 
 void QNTPublicDSP::completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread)
 {
-    if (! swapPending.load())
+    if (!swapPending.load())
         return;
 
     if (whenFadedOut && swapFade->getOutput() != 0.0f)
         return;
 
-    if (! upcomingReady.exchange (false))
+    if (!upcomingReady.exchange (false))
         return;
 
     hqActive = hqRequested.load();

@@ -50,14 +50,14 @@ public:
     /** Parameter indices the host itself acts on. */
     enum ParameterIndex : unsigned
     {
-        powerIndex = 0,          ///< "power", Master On/Off (0 or 1)
-        linkModeIndex = 9,       ///< "lm", stereo link mode
-        linkSideGainIndex = 10,  ///< "lsg", stereo link side gain
-        linkAmountIndex = 11,    ///< "la", stereo link amount
-        hqIndex = 16,            ///< "hq", HQ Mode (0 or 1)
-        resetMetersIndex = 19,   ///< "rstm", Reset Meters
-        preGainIndex = 20,       ///< "ppig", input gain in dB
-        postGainIndex = 21       ///< "ppog", output gain in dB
+        powerIndex = 0,         ///< "power", Master On/Off (0 or 1)
+        linkModeIndex = 9,      ///< "lm", stereo link mode
+        linkSideGainIndex = 10, ///< "lsg", stereo link side gain
+        linkAmountIndex = 11,   ///< "la", stereo link amount
+        hqIndex = 16,           ///< "hq", HQ Mode (0 or 1)
+        resetMetersIndex = 19,  ///< "rstm", Reset Meters
+        preGainIndex = 20,      ///< "ppig", input gain in dB
+        postGainIndex = 21      ///< "ppog", output gain in dB
     };
 
     /** Master On/Off: a linear 50 ms crossfade between the processed signal and the dry input,
@@ -208,7 +208,8 @@ private:
     std::shared_ptr<QNTAbstractDSP> buildInstance (unsigned factor) const;
     void buildUpcomingDSP();
     void requestHQ (bool requested);
-    void fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames, bool hasSidechain) noexcept;
+    void fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames,
+                    bool hasSidechain) noexcept;
     void updateTargets (QNTAbstractDSP& dsp) noexcept;
     void applyGain (QNTEasingFloat<float>& gain, QNTAudioBuffer<float>& buffer, unsigned frames) noexcept;
     void applyFade (QNTAudioBuffer<float>& buffer, unsigned frames) noexcept;
@@ -223,8 +224,8 @@ private:
     bool playing = false;
     bool blockProcessed = false;
     bool bypassSnap = true;
-    std::atomic<int> pendingLatency { 0 };
-    std::atomic<int> latency { 0 };
+    std::atomic<int> pendingLatency{0};
+    std::atomic<int> latency{0};
     double resamplerLatency = 0.0;
     std::shared_ptr<QNTAbstractDSP> upcomingDSP;
     std::shared_ptr<QNTAbstractDSP> activeDSP;
@@ -240,10 +241,10 @@ private:
     std::unique_ptr<BypassSwitch> bypass;
     std::unique_ptr<QNTEasingFloat<float>> preGain;
     std::unique_ptr<QNTEasingFloat<float>> postGain;
-    std::atomic<bool> swapPending { false };
-    std::atomic<bool> upcomingReady { false };
-    std::atomic<bool> hqActive { false };
-    std::atomic<bool> hqRequested { false };
+    std::atomic<bool> swapPending{false};
+    std::atomic<bool> upcomingReady{false};
+    std::atomic<bool> hqActive{false};
+    std::atomic<bool> hqRequested{false};
     std::unique_ptr<QNTAudioBuffer<float>> upMainInput;
     std::unique_ptr<QNTAudioBuffer<float>> upSidechain;
 

@@ -27,23 +27,33 @@ Preset presetFor (int quality, double lowerRate)
 {
     switch (quality)
     {
-        case 0: return { 132.0, std::clamp (40000.0 / lowerRate * 0.9771, 0.75, 0.9), 1.02 };
-        case 1: return { 120.0, std::clamp (38000.0 / lowerRate * 0.9771, 0.75, 0.9), 1.02 };
-        case 2: return { 162.0, 0.93, 1.02 };
-        case 3: return { 168.0, 0.93, 1.01 };
-        case 4: return { 186.0, 0.93, 1.01 };
-        case 5: return { 192.0, 0.93, 0.997 };
-        case 6: return { 120.0, 0.9070294784580499, 1.09297052154195 };
-        case 7: return { 100.0, 0.4985, 1.02 };
-        case 8: return { 100.0, 10000.0 / (lowerRate * 0.5), 1.02 };
-        default: return { 162.0, 0.93, 1.02 };
+        case 0:
+            return {132.0, std::clamp (40000.0 / lowerRate * 0.9771, 0.75, 0.9), 1.02};
+        case 1:
+            return {120.0, std::clamp (38000.0 / lowerRate * 0.9771, 0.75, 0.9), 1.02};
+        case 2:
+            return {162.0, 0.93, 1.02};
+        case 3:
+            return {168.0, 0.93, 1.01};
+        case 4:
+            return {186.0, 0.93, 1.01};
+        case 5:
+            return {192.0, 0.93, 0.997};
+        case 6:
+            return {120.0, 0.9070294784580499, 1.09297052154195};
+        case 7:
+            return {100.0, 0.4985, 1.02};
+        case 8:
+            return {100.0, 10000.0 / (lowerRate * 0.5), 1.02};
+        default:
+            return {162.0, 0.93, 1.02};
     }
 }
 
 double checkedRate (double rate, const char* error)
 {
     // NaN and infinity fail too: both would turn into meaningless integer rates below.
-    if (! (rate >= 8000.0) || ! (rate < 4.0e9))
+    if (!(rate >= 8000.0) || !(rate < 4.0e9))
         throw std::runtime_error (error);
 
     return std::floor (rate);
@@ -61,11 +71,9 @@ template <typename From, typename To> void convert (const From* src, To* dst, un
 
 } // namespace
 
-template <typename T>
-QNTSRC<T>::QNTSRC() = default;
+template <typename T> QNTSRC<T>::QNTSRC() = default;
 
-template <typename T>
-QNTSRC<T>::~QNTSRC() = default;
+template <typename T> QNTSRC<T>::~QNTSRC() = default;
 
 template <typename T>
 int QNTSRC<T>::setup (unsigned* maxIn, unsigned* maxOut, unsigned numChannels, int quality, int newPhaseMode,
@@ -118,8 +126,7 @@ int QNTSRC<T>::setup (unsigned* maxIn, unsigned* maxOut, unsigned numChannels, i
     return 0;
 }
 
-template <typename T>
-void QNTSRC<T>::designFilter (int quality)
+template <typename T> void QNTSRC<T>::designFilter (int quality)
 {
     const auto preset = presetFor (quality, std::min (sourceRate, destRate));
     const auto integerRatio = static_cast<unsigned> (ratio);
@@ -168,8 +175,7 @@ void QNTSRC<T>::designFilter (int quality)
     }
 }
 
-template <typename T>
-void QNTSRC<T>::allocate (unsigned* maxIn, unsigned* maxOut)
+template <typename T> void QNTSRC<T>::allocate (unsigned* maxIn, unsigned* maxOut)
 {
     const unsigned ceilRatio = ceilToUnsigned (ratio);
     const unsigned extra = fractional ? ceilRatio : 0u;
@@ -217,12 +223,13 @@ void QNTSRC<T>::allocate (unsigned* maxIn, unsigned* maxOut)
     inputStage.setSize (std::max (maxInputFrames, 1u));
     outputStage = QNTAudioBuffer<T> (channels);
     outputStage.setSize (std::max (outputCapacity, 1u));
-    mSourceCirc = std::make_unique<QNTCircularBuffer<T>> (channels, polyphaseLength + maxInputFrames + ceilRatio, false);
+    mSourceCirc =
+        std::make_unique<QNTCircularBuffer<T>> (channels, polyphaseLength + maxInputFrames + ceilRatio, false);
 
     if (fractional)
         phaseTaps = QNTArray<T> (numTaps / upFactor + 1, true);
 
-    if (mode == up && ! fractional)
+    if (mode == up && !fractional)
     {
         convolver = std::make_unique<QNTFFTConvolver<T>> (taps.data(), numTaps);
         stuffed = QNTArray<T> (outputCapacity + numTaps - 1, true);
@@ -231,25 +238,22 @@ void QNTSRC<T>::allocate (unsigned* maxIn, unsigned* maxOut)
     prime();
 }
 
-template <typename T>
-void QNTSRC<T>::prime() noexcept
+template <typename T> void QNTSRC<T>::prime() noexcept
 {
     mSourceCirc->clear();
     mSourceCirc->writeValue (polyphaseLength, T (0));
     inputPosition = outputPosition = 0;
 }
 
-template <typename T>
-void QNTSRC<T>::reset() noexcept
+template <typename T> void QNTSRC<T>::reset() noexcept
 {
     if (mSetupSuccess && mode != passThrough)
         prime();
 }
 
-template <typename T>
-double QNTSRC<T>::latency() const noexcept
+template <typename T> double QNTSRC<T>::latency() const noexcept
 {
-    if (! mSetupSuccess || mode == passThrough || phaseMode == 1)
+    if (!mSetupSuccess || mode == passThrough || phaseMode == 1)
         return 0.0;
 
     const double half = static_cast<double> (numTaps - 1) / 2.0;
@@ -260,8 +264,7 @@ double QNTSRC<T>::latency() const noexcept
     return mode == up ? half : half / ratio;
 }
 
-template <typename T>
-void QNTSRC<T>::appendInput (const QNTAudioBuffer<float>& input, unsigned frames)
+template <typename T> void QNTSRC<T>::appendInput (const QNTAudioBuffer<float>& input, unsigned frames)
 {
     const auto inChannels = input.getNumChannels();
 
@@ -275,12 +278,11 @@ void QNTSRC<T>::appendInput (const QNTAudioBuffer<float>& input, unsigned frames
             std::fill (stage, stage + frames, T (0));
     }
 
-    if (! mSourceCirc->write (inputStage.getArrayOfReadPointers(), 0, frames))
+    if (!mSourceCirc->write (inputStage.getArrayOfReadPointers(), 0, frames))
         throw std::runtime_error ("QNTSRC: processSrc(), mSourceCirc not enough free space");
 }
 
-template <typename T>
-void QNTSRC<T>::writeOutput (QNTAudioBuffer<float>& output, unsigned frames) noexcept
+template <typename T> void QNTSRC<T>::writeOutput (QNTAudioBuffer<float>& output, unsigned frames) noexcept
 {
     const auto outChannels = output.getNumChannels();
 
@@ -295,7 +297,7 @@ template <typename T>
 void QNTSRC<T>::processSrc (const QNTAudioBuffer<float>* input, unsigned frames, QNTAudioBuffer<float>* output,
                             unsigned* outFrames)
 {
-    if (! mSetupSuccess)
+    if (!mSetupSuccess)
         throw std::runtime_error ("QNTSRC: mSetupSuccess != true");
 
     if (frames > maxInputFrames)
@@ -313,7 +315,7 @@ void QNTSRC<T>::processSrc (const QNTAudioBuffer<float>* input, unsigned frames,
         return;
     }
 
-    if (mode == down && ! fractional && mSourceCirc->getCapacity() - mSourceCirc->getFill() < frames)
+    if (mode == down && !fractional && mSourceCirc->getCapacity() - mSourceCirc->getFill() < frames)
         throw std::runtime_error ("QNTSRC: processSrc(), mSourceCirc not enough free space");
 
     appendInput (*input, frames);
@@ -328,8 +330,7 @@ void QNTSRC<T>::processSrc (const QNTAudioBuffer<float>* input, unsigned frames,
     {
         const auto held = mSourceCirc->getFill();
 
-        if (held > polyphaseLength
-            && static_cast<std::uint64_t> (held - polyphaseLength) * upFactor > outputCapacity)
+        if (held > polyphaseLength && static_cast<std::uint64_t> (held - polyphaseLength) * upFactor > outputCapacity)
             throw std::runtime_error ("QNTSRC: processSrc(), destLength too big");
 
         produced = processUp();
@@ -343,8 +344,7 @@ void QNTSRC<T>::processSrc (const QNTAudioBuffer<float>* input, unsigned frames,
     *outFrames = produced;
 }
 
-template <typename T>
-unsigned QNTSRC<T>::processUp() noexcept
+template <typename T> unsigned QNTSRC<T>::processUp() noexcept
 {
     const auto held = mSourceCirc->getFill();
 
@@ -367,8 +367,7 @@ unsigned QNTSRC<T>::processUp() noexcept
     return produced;
 }
 
-template <typename T>
-unsigned QNTSRC<T>::processDown() noexcept
+template <typename T> unsigned QNTSRC<T>::processDown() noexcept
 {
     const auto held = mSourceCirc->getFill();
 
@@ -385,7 +384,8 @@ unsigned QNTSRC<T>::processDown() noexcept
     for (; c + 1 < channels; c += 2)
         vQNT_simd->vDownsample2 (mSourceCirc->getChannel (c) + readPosition,
                                  mSourceCirc->getChannel (c + 1) + readPosition, static_cast<int> (factor), taps.data(),
-                                 numTaps, outputStage.getWritePointer (c), outputStage.getWritePointer (c + 1), produced);
+                                 numTaps, outputStage.getWritePointer (c), outputStage.getWritePointer (c + 1),
+                                 produced);
 
     for (; c < channels; ++c)
         vQNT_simd->vDownsample (mSourceCirc->getChannel (c) + readPosition, static_cast<int> (factor), taps.data(),
@@ -395,8 +395,7 @@ unsigned QNTSRC<T>::processDown() noexcept
     return produced;
 }
 
-template <typename T>
-unsigned QNTSRC<T>::processFractional() noexcept
+template <typename T> unsigned QNTSRC<T>::processFractional() noexcept
 {
     const auto held = static_cast<std::int64_t> (mSourceCirc->getFill());
     const auto L = static_cast<std::int64_t> (upFactor);

@@ -22,7 +22,7 @@ void QNTSingleFunctionWorkThread::post (std::function<void()> newJob)
 {
     {
         std::unique_lock<std::mutex> lock (mutex);
-        condition.wait (lock, [this] { return ! hasJob.load(); });
+        condition.wait (lock, [this] { return !hasJob.load(); });
 
         // The previous job ends up in newJob and is destroyed here, on the posting thread, after
         // the lock is released.
@@ -36,18 +36,18 @@ void QNTSingleFunctionWorkThread::post (std::function<void()> newJob)
 void QNTSingleFunctionWorkThread::waitUntilIdle()
 {
     std::unique_lock<std::mutex> lock (mutex);
-    condition.wait (lock, [this] { return ! hasJob.load(); });
+    condition.wait (lock, [this] { return !hasJob.load(); });
 }
 
 void QNTSingleFunctionWorkThread::run()
 {
     std::unique_lock<std::mutex> lock (mutex);
 
-    while (! quit)
+    while (!quit)
     {
         condition.wait (lock, [this] { return hasJob.load() || quit.load(); });
 
-        if (! quit)
+        if (!quit)
         {
             // A failing job must not take the thread down with it (an escaping exception would
             // terminate the process) nor leave its waiters blocked: it is abandoned.

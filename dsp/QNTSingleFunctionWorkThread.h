@@ -48,6 +48,6 @@ private:
     std::function<void()> job;
     std::mutex mutex;
     std::condition_variable condition;
-    std::atomic<bool> quit { false };
-    std::atomic<bool> hasJob { false };
+    std::atomic<bool> quit{false};
+    std::atomic<bool> hasJob{false};
 };

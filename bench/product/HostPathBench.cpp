@@ -26,7 +26,8 @@ void HostPath (benchmark::State& state)
     config.numInputChannels = config.numOutputChannels = 2;
     config.inputLayout = config.outputLayout = 1;
 
-    QNTPublicDSP host (config, hq, [] (const QNTAbstractDSP::HostConfig& c, unsigned factor)
+    QNTPublicDSP host (config, hq,
+                       [] (const QNTAbstractDSP::HostConfig& c, unsigned factor)
                        { return std::make_shared<QNT0007DSP> (c, factor); });
 
     QNTAudioBuffer<float> in (2);

@@ -74,7 +74,7 @@ TEST (QNTFFTConvolver, TransformSizeAndCrossoverFollowTheFilterLength)
 
     // The host's filters: 133, 169 and 261 taps (2x at 88.2/96, 48 and 44.1 kHz); 293 at 8 kHz.
     const Case cases[] = {
-        { 5, 16, -38 }, { 133, 512, 948 }, { 169, 512, 623 }, { 261, 1024, 779 }, { 293, 1024, 667 },
+        {5, 16, -38}, {133, 512, 948}, {169, 512, 623}, {261, 1024, 779}, {293, 1024, 667},
     };
 
     for (const auto& c : cases)
@@ -99,11 +99,20 @@ TEST (QNTFFTConvolver, EqualsTheValidLinearConvolutionOnBothPaths)
     // Output counts around the crossover and the FFT block (B = 256 for 169 taps), partial last
     // blocks included. Tolerances: rounding of a length-512/1024 FFT against an exact sum.
     const Case cases[] = {
-        { 1, 7, "direct, one tap" },        { 2, 9, "direct, two taps" },         { 5, 1, "fft, single output" },
-        { 5, 100, "fft, short filter" },    { 169, 1, "direct" },                 { 169, 622, "direct below crossover" },
-        { 169, 623, "fft at crossover" },   { 169, 768, "fft, whole blocks" },    { 169, 1025, "fft, partial block" },
-        { 261, 778, "direct" },             { 261, 1024, "fft" },                 { 261, 2047, "fft, partial block" },
-        { 133, 947, "direct" },             { 133, 1000, "fft" },
+        {1, 7, "direct, one tap"},
+        {2, 9, "direct, two taps"},
+        {5, 1, "fft, single output"},
+        {5, 100, "fft, short filter"},
+        {169, 1, "direct"},
+        {169, 622, "direct below crossover"},
+        {169, 623, "fft at crossover"},
+        {169, 768, "fft, whole blocks"},
+        {169, 1025, "fft, partial block"},
+        {261, 778, "direct"},
+        {261, 1024, "fft"},
+        {261, 2047, "fft, partial block"},
+        {133, 947, "direct"},
+        {133, 1000, "fft"},
     };
 
     for (const auto& c : cases)

@@ -18,7 +18,7 @@
 namespace
 {
 thread_local bool countAllocations = false;
-std::atomic<long> audioThreadAllocations { 0 };
+std::atomic<long> audioThreadAllocations{0};
 } // namespace
 
 void* operator new (std::size_t size)
@@ -56,7 +56,7 @@ constexpr unsigned parameterCount = 22;
 
 std::array<QNTParameterSpec, parameterCount> makeSpecs()
 {
-    std::array<QNTParameterSpec, parameterCount> specs {};
+    std::array<QNTParameterSpec, parameterCount> specs{};
 
     for (unsigned i = 0; i < parameterCount; ++i)
         specs[i].index = static_cast<int32_t> (i);
@@ -84,8 +84,8 @@ struct BuildLog
     size_t countOn (std::thread::id thread)
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        return static_cast<size_t> (std::count_if (builds.begin(), builds.end(),
-                                                   [thread] (const auto& b) { return b.first == thread; }));
+        return static_cast<size_t> (
+            std::count_if (builds.begin(), builds.end(), [thread] (const auto& b) { return b.first == thread; }));
     }
 
     size_t count()
@@ -105,8 +105,7 @@ public:
         : QNTAbstractDSP (hostConfig, os, specs.data(), parameterCount, 1, 4, {}, {}), scratch (2)
     {
         const double x = sampleRate * 512.0 / 44100.0;
-        lookahead = os < 2 ? static_cast<unsigned> (std::round (x))
-                           : static_cast<unsigned> (std::ceil (x / os) * os);
+        lookahead = os < 2 ? static_cast<unsigned> (std::round (x)) : static_cast<unsigned> (std::ceil (x / os) * os);
         setOwnLatency (static_cast<int> (lookahead));
         scratch = QNTAudioBuffer<float> (static_cast<unsigned> (std::max (numOutputs, 1)));
         scratch.setSize (blockSize);
@@ -128,8 +127,8 @@ public:
         if (firstBlock)
         {
             firstBlock = false;
-            firstBlockAllChanged = std::all_of (parameters.begin(), parameters.end(),
-                                                [] (const ParameterState& s) { return s.changed; });
+            firstBlockAllChanged =
+                std::all_of (parameters.begin(), parameters.end(), [] (const ParameterState& s) { return s.changed; });
             firstBlockPlaying = playing;
         }
 
@@ -282,9 +281,8 @@ TEST (QNTPublicDSP, ReportedLatencyIsTheMeasuredImpulseDelay)
 
     // HQ off: the instance's own L. HQ on: trunc (L / 2 + the resampler pair's latency).
     const Case cases[] = {
-        { 44100, false, 512 },  { 48000, false, 557 }, { 88200, false, 1024 }, { 96000, false, 1115 },
-        { 192000, false, 2229 }, { 44100, true, 642 },  { 48000, true, 642 },   { 88200, true, 1090 },
-        { 96000, true, 1181 },   { 192000, true, 2296 },
+        {44100, false, 512}, {48000, false, 557}, {88200, false, 1024}, {96000, false, 1115}, {192000, false, 2229},
+        {44100, true, 642},  {48000, true, 642},  {88200, true, 1090},  {96000, true, 1181},  {192000, true, 2296},
     };
 
     for (const auto& c : cases)
@@ -306,7 +304,7 @@ TEST (QNTPublicDSP, ReportedLatencyIsTheMeasuredImpulseDelay)
         EXPECT_EQ (peakIndex (out[0]), static_cast<size_t> (c.latency));
         EXPECT_EQ (peakIndex (out[1]), static_cast<size_t> (c.latency));
 
-        if (! c.hq)
+        if (!c.hq)
         {
             EXPECT_EQ (out[0][static_cast<size_t> (c.latency)], 1.0f) << "a plain delay at the host rate is exact";
         }
@@ -321,7 +319,7 @@ TEST (QNTPublicDSP, MasterOffGivesTheInputDelayedByTheReportedLatencyExactly)
         int inputs, outputs;
     };
 
-    const Case cases[] = { { false, 2, 2 }, { true, 2, 2 }, { false, 1, 2 }, { true, 1, 2 }, { false, 1, 1 } };
+    const Case cases[] = {{false, 2, 2}, {true, 2, 2}, {false, 1, 2}, {true, 1, 2}, {false, 1, 1}};
 
     for (const auto& c : cases)
     {
@@ -405,13 +403,13 @@ TEST (QNTPublicDSP, GainsRampInDecibelsWithinTheirLimits)
 
     // max (12.5 ms, |change| / (240 dB/s)); a change right after a reset jumps.
     const Case cases[] = {
-        { QNTPublicDSP::preGainIndex, 6.0f, 48000, 1200, false },
-        { QNTPublicDSP::preGainIndex, 1.0f, 48000, 600, false },
-        { QNTPublicDSP::preGainIndex, 12.0f, 96000, 4800, false },
-        { QNTPublicDSP::postGainIndex, -6.0f, 44100, 1103, false },
-        { QNTPublicDSP::postGainIndex, 0.5f, 96000, 1200, false },
-        { QNTPublicDSP::preGainIndex, 6.0f, 48000, 0, true },
-        { QNTPublicDSP::postGainIndex, -6.0f, 48000, 0, true },
+        {QNTPublicDSP::preGainIndex, 6.0f, 48000, 1200, false},
+        {QNTPublicDSP::preGainIndex, 1.0f, 48000, 600, false},
+        {QNTPublicDSP::preGainIndex, 12.0f, 96000, 4800, false},
+        {QNTPublicDSP::postGainIndex, -6.0f, 44100, 1103, false},
+        {QNTPublicDSP::postGainIndex, 0.5f, 96000, 1200, false},
+        {QNTPublicDSP::preGainIndex, 6.0f, 48000, 0, true},
+        {QNTPublicDSP::postGainIndex, -6.0f, 48000, 0, true},
     };
 
     for (const auto& c : cases)
@@ -470,13 +468,14 @@ TEST (QNTPublicDSP, SidechainChannelsCarryTheHostsSidechainOrSilence)
     };
 
     const Case cases[] = {
-        { false, true, true, true },   { false, false, true, false }, { false, true, false, false },
-        { true, true, true, true },    { true, false, true, false },
+        {false, true, true, true}, {false, false, true, false}, {false, true, false, false},
+        {true, true, true, true},  {true, false, true, false},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "HQ " << c.hq << ", buffer " << c.passBuffer << ", flag " << c.hasSidechain);
+        SCOPED_TRACE (testing::Message() << "HQ " << c.hq << ", buffer " << c.passBuffer << ", flag "
+                                         << c.hasSidechain);
         auto config = makeConfig (48000);
         config.numSidechainChannels = 2;
         BuildLog log;
@@ -525,8 +524,8 @@ TEST (QNTPublicDSP, ConstructionFailures)
     };
 
     const Case cases[] = {
-        { 48000, true, "QNTPublicDSP: no DSP instance" },
-        { 7000, false, "QNTSRC: source Sr is out of bounds" },
+        {48000, true, "QNTPublicDSP: no DSP instance"},
+        {7000, false, "QNTSRC: source Sr is out of bounds"},
     };
 
     for (const auto& c : cases)
@@ -558,7 +557,7 @@ TEST (QNTPublicDSP, StereoLinkParametersReachTheInstanceOnlyForStereoToStereo)
         bool passes;
     };
 
-    const Case cases[] = { { 2, 2, true }, { 1, 2, false }, { 2, 1, false }, { 1, 1, false } };
+    const Case cases[] = {{2, 2, true}, {1, 2, false}, {2, 1, false}, {1, 1, false}};
 
     for (const auto& c : cases)
     {
@@ -566,7 +565,7 @@ TEST (QNTPublicDSP, StereoLinkParametersReachTheInstanceOnlyForStereoToStereo)
         BuildLog log;
         QNTPublicDSP host (makeConfig (48000, c.inputs, c.outputs), false, delayFactory (log));
 
-        for (unsigned index : { 9u, 10u, 11u })
+        for (unsigned index : {9u, 10u, 11u})
         {
             host.setParameter (index, false, 3.0f);
             EXPECT_EQ (host.getActiveDSP()->getParameters()[index].value, c.passes ? 3.0f : 0.0f) << index;
@@ -585,8 +584,8 @@ TEST (QNTPublicDSP, ARisingResetMetersResetsTheMetersOnce)
     const std::vector<std::vector<float>> silence (2);
     std::vector<std::vector<float>> out;
 
-    const float sequence[] = { 0, 1, 1, 1, 0, 0, 1, 0 };
-    const int expected[] = { 0, 1, 1, 1, 1, 1, 2, 2 };
+    const float sequence[] = {0, 1, 1, 1, 0, 0, 1, 0};
+    const int expected[] = {0, 1, 1, 1, 1, 1, 2, 2};
 
     for (size_t b = 0; b < std::size (sequence); ++b)
     {
@@ -631,7 +630,7 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
     EXPECT_EQ (out[0][2399], 0.0f);
     EXPECT_FALSE (host.isHQActive());
 
-    for (int i = 0; i < 1000 && ! host.isUpcomingReady(); ++i)
+    for (int i = 0; i < 1000 && !host.isUpcomingReady(); ++i)
         std::this_thread::sleep_for (std::chrono::microseconds (100));
 
     ASSERT_TRUE (host.isUpcomingReady());
@@ -712,7 +711,7 @@ TEST (QNTPublicDSP, AnHQChangeAfterAResetIsBuiltOnTheWorkThread)
         float requested;
     };
 
-    const Case cases[] = { { true, 0.0f }, { false, 1.0f } };
+    const Case cases[] = {{true, 0.0f}, {false, 1.0f}};
 
     for (const auto& c : cases)
     {
@@ -845,7 +844,7 @@ TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)
         for (const auto& channel : out)
             for (auto v : channel)
             {
-                nonFinite += ! std::isfinite (v);
+                nonFinite += !std::isfinite (v);
                 largest = std::max (largest, std::abs (v));
             }
     }

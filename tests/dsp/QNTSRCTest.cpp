@@ -19,7 +19,8 @@ QNTAudioBuffer<float> makeBuffer (unsigned channels, unsigned frames)
     return buffer;
 }
 
-template <typename T> std::unique_ptr<QNTSRC<T>> makeConverter (double from, double to, unsigned maxIn, unsigned channels = 1)
+template <typename T>
+std::unique_ptr<QNTSRC<T>> makeConverter (double from, double to, unsigned maxIn, unsigned channels = 1)
 {
     auto src = std::make_unique<QNTSRC<T>>();
     EXPECT_EQ (src->setup (&maxIn, nullptr, channels, 0, 0, from, to), 0);
@@ -96,24 +97,19 @@ TEST (QNTSRC, DesignFollowsTheQualityPresetAndTheRates)
     {
         double from, to;
         unsigned numTaps;
-        double cutoff;   // 0: not checked
-        double latency;  // output-rate samples
+        double cutoff;  // 0: not checked
+        double latency; // output-rate samples
         bool fractional;
         unsigned upFactor, downFactor;
     };
 
     // Preset 0: pass = clamp (40000 / lower rate x 0.9771, 0.75, 0.9), stop 1.02, 132 dB.
     const Case cases[] = {
-        { 48000, 96000, 169, 0.4585625, 84.0, false, 2, 1 },
-        { 96000, 48000, 169, 0.4585625, 42.0, false, 1, 2 },
-        { 44100, 88200, 261, 0.0, 130.0, false, 2, 1 },
-        { 88200, 44100, 261, 0.0, 65.0, false, 1, 2 },
-        { 88200, 176400, 133, 0.0, 66.0, false, 2, 1 },
-        { 96000, 192000, 133, 0.0, 66.0, false, 2, 1 },
-        { 8000, 16000, 293, 0.0, 146.0, false, 2, 1 },
-        { 44100.7, 88200.2, 261, 0.0, 130.0, false, 2, 1 },
-        { 44100, 48000, 0, 0.0, 0.0, true, 160, 147 },
-        { 48000, 48000, 0, 0.0, 0.0, false, 1, 1 },
+        {48000, 96000, 169, 0.4585625, 84.0, false, 2, 1}, {96000, 48000, 169, 0.4585625, 42.0, false, 1, 2},
+        {44100, 88200, 261, 0.0, 130.0, false, 2, 1},      {88200, 44100, 261, 0.0, 65.0, false, 1, 2},
+        {88200, 176400, 133, 0.0, 66.0, false, 2, 1},      {96000, 192000, 133, 0.0, 66.0, false, 2, 1},
+        {8000, 16000, 293, 0.0, 146.0, false, 2, 1},       {44100.7, 88200.2, 261, 0.0, 130.0, false, 2, 1},
+        {44100, 48000, 0, 0.0, 0.0, true, 160, 147},       {48000, 48000, 0, 0.0, 0.0, false, 1, 1},
     };
 
     for (const auto& c : cases)
@@ -149,12 +145,12 @@ TEST (QNTSRC, SetupErrors)
     };
 
     const Case cases[] = {
-        { 7999.9, 48000, true, false, "QNTSRC: source Sr is out of bounds" },
-        { 48000, 7999.9, true, false, "QNTSRC: dest Sr is out of bounds" },
-        { std::nan (""), 48000, true, false, "QNTSRC: source Sr is out of bounds" },
-        { 48000, INFINITY, true, false, "QNTSRC: dest Sr is out of bounds" },
-        { 48000, 96000, true, true, nullptr },
-        { 48000, 96000, false, false, nullptr },
+        {7999.9, 48000, true, false, "QNTSRC: source Sr is out of bounds"},
+        {48000, 7999.9, true, false, "QNTSRC: dest Sr is out of bounds"},
+        {std::nan (""), 48000, true, false, "QNTSRC: source Sr is out of bounds"},
+        {48000, INFINITY, true, false, "QNTSRC: dest Sr is out of bounds"},
+        {48000, 96000, true, true, nullptr},
+        {48000, 96000, false, false, nullptr},
     };
 
     for (const auto& c : cases)
@@ -235,9 +231,9 @@ TEST (QNTSRC, TheHostsTwoTimesConvertersKeepBlockSizesFromTheFirstCall)
     };
 
     const Case cases[] = {
-        { 48000, { 512, 512, 1, 37, 512, 300 } },
-        { 44100, { 1, 2, 3, 512, 511 } },
-        { 96000, { 64, 128, 5 } },
+        {48000, {512, 512, 1, 37, 512, 300}},
+        {44100, {1, 2, 3, 512, 511}},
+        {96000, {64, 128, 5}},
     };
 
     for (const auto& c : cases)
@@ -278,15 +274,15 @@ TEST (QNTSRC, ImpulsesPeakExactlyAtTheStatedLatency)
     struct Case
     {
         double from, to;
-        unsigned at;       // input sample of the impulse
-        size_t expected;   // output sample of the peak
+        unsigned at;     // input sample of the impulse
+        size_t expected; // output sample of the peak
         unsigned block;
     };
 
     const Case cases[] = {
-        { 48000, 96000, 0, 84, 512 },     { 48000, 96000, 5, 94, 7 },    { 44100, 88200, 0, 130, 512 },
-        { 96000, 48000, 0, 42, 1024 },    { 96000, 48000, 10, 47, 33 },  { 88200, 44100, 0, 65, 1024 },
-        { 192000, 384000, 0, 66, 256 },
+        {48000, 96000, 0, 84, 512},   {48000, 96000, 5, 94, 7},   {44100, 88200, 0, 130, 512},
+        {96000, 48000, 0, 42, 1024},  {96000, 48000, 10, 47, 33}, {88200, 44100, 0, 65, 1024},
+        {192000, 384000, 0, 66, 256},
     };
 
     for (const auto& c : cases)
@@ -306,7 +302,7 @@ TEST (QNTSRC, UpThenDownIsADelayByTheSumOfTheLatencies)
         size_t hostLatency;
     };
 
-    const Case cases[] = { { 44100, 130 }, { 48000, 84 }, { 88200, 66 }, { 96000, 66 }, { 192000, 66 } };
+    const Case cases[] = {{44100, 130}, {48000, 84}, {88200, 66}, {96000, 66}, {192000, 66}};
 
     for (const auto& c : cases)
     {
@@ -338,13 +334,13 @@ TEST (QNTSRC, PassbandAndStopbandMeetTheDesign)
     };
 
     const Case cases[] = {
-        { "up, passband 1 kHz", true, 1000, 1000, -0.001, 0.001 },
-        { "up, passband 19.2 kHz", true, 19200, 19200, -0.001, 0.001 },
-        { "up, image of 19.2 kHz at 28.8 kHz", true, 19200, 28800, -400, -125 },
-        { "up, image of 1 kHz at 47 kHz", true, 1000, 47000, -400, -125 },
-        { "down, passband 19.2 kHz", false, 19200, 19200, -0.001, 0.001 },
-        { "down, 30 kHz folded to 18 kHz", false, 30000, 18000, -400, -125 },
-        { "down, 40 kHz folded to 8 kHz", false, 40000, 8000, -400, -125 },
+        {"up, passband 1 kHz", true, 1000, 1000, -0.001, 0.001},
+        {"up, passband 19.2 kHz", true, 19200, 19200, -0.001, 0.001},
+        {"up, image of 19.2 kHz at 28.8 kHz", true, 19200, 28800, -400, -125},
+        {"up, image of 1 kHz at 47 kHz", true, 1000, 47000, -400, -125},
+        {"down, passband 19.2 kHz", false, 19200, 19200, -0.001, 0.001},
+        {"down, 30 kHz folded to 18 kHz", false, 30000, 18000, -400, -125},
+        {"down, 40 kHz folded to 8 kHz", false, 40000, 8000, -400, -125},
     };
 
     for (const auto& c : cases)
@@ -382,7 +378,7 @@ TEST (QNTSRC, ResetReturnsToTheStateAfterSetup)
         double from, to;
     };
 
-    const Case cases[] = { { 48000, 96000 }, { 96000, 48000 }, { 44100, 48000 } };
+    const Case cases[] = {{48000, 96000}, {96000, 48000}, {44100, 48000}};
 
     for (const auto& c : cases)
     {
@@ -413,7 +409,10 @@ TEST (QNTSRC, ChannelRules)
     };
 
     const Case cases[] = {
-        { 48000, 48000, 2, 1 }, { 48000, 96000, 2, 1 }, { 96000, 48000, 2, 1 }, { 48000, 96000, 2, 2 },
+        {48000, 48000, 2, 1},
+        {48000, 96000, 2, 1},
+        {96000, 48000, 2, 1},
+        {48000, 96000, 2, 2},
     };
 
     for (const auto& c : cases)
@@ -431,7 +430,8 @@ TEST (QNTSRC, ChannelRules)
         src->processSrc (&in, 256, &out, &produced);
         ASSERT_GT (produced, 0u);
 
-        const bool same = std::equal (out.getReadPointer (0), out.getReadPointer (0) + produced, out.getReadPointer (1));
+        const bool same =
+            std::equal (out.getReadPointer (0), out.getReadPointer (0) + produced, out.getReadPointer (1));
         EXPECT_EQ (same, c.inputChannels == 1) << "a mono input feeds every channel; two inputs stay apart";
     }
 }

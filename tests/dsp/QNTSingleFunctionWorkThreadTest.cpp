@@ -23,7 +23,7 @@ TEST (QNTSingleFunctionWorkThread, PostWaitsUntilThePreviousJobHasFinished)
     auto firstReleased = releaseFirst.get_future().share();
     std::promise<void> firstStarted;
     std::vector<int> order;
-    std::atomic<bool> secondPostReturned { false };
+    std::atomic<bool> secondPostReturned{false};
 
     worker.post (
         [&]
@@ -50,7 +50,7 @@ TEST (QNTSingleFunctionWorkThread, PostWaitsUntilThePreviousJobHasFinished)
     worker.waitUntilIdle();
 
     EXPECT_TRUE (secondPostReturned.load());
-    EXPECT_EQ (order, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (order, (std::vector<int>{1, 2}));
 }
 
 TEST (QNTSingleFunctionWorkThread, DestructionLetsARunningJobFinish)
@@ -58,8 +58,8 @@ TEST (QNTSingleFunctionWorkThread, DestructionLetsARunningJobFinish)
     std::promise<void> release;
     auto released = release.get_future().share();
     std::promise<void> started;
-    std::atomic<bool> finished { false };
-    std::atomic<bool> destroyed { false };
+    std::atomic<bool> finished{false};
+    std::atomic<bool> destroyed{false};
 
     auto worker = std::make_unique<QNTSingleFunctionWorkThread>();
     worker->post (
@@ -119,7 +119,7 @@ TEST (QNTSingleFunctionWorkThread, AJobsCapturesLiveUntilTheNextPost)
     QNTSingleFunctionWorkThread worker;
     auto token = std::make_shared<int> (7);
 
-    worker.post ([token] { (void) token; });
+    worker.post ([token] { (void)token; });
     worker.waitUntilIdle();
     EXPECT_EQ (token.use_count(), 2) << "the slot keeps the job after it ran";
 
@@ -131,7 +131,7 @@ TEST (QNTSingleFunctionWorkThread, AJobsCapturesLiveUntilTheNextPost)
 TEST (QNTSingleFunctionWorkThread, AThrowingJobIsAbandonedAndTheNextOneRuns)
 {
     QNTSingleFunctionWorkThread worker;
-    std::atomic<int> ran { 0 };
+    std::atomic<int> ran{0};
 
     worker.post ([] { throw std::runtime_error ("job failed"); });
     worker.post ([&] { ++ran; });
@@ -149,6 +149,6 @@ TEST (QNTSingleFunctionWorkThread, JobsRunOnTheWorkerNotOnThePoster)
     worker.post ([&] { ranOn = std::this_thread::get_id(); });
     worker.waitUntilIdle();
 
-    EXPECT_NE (ranOn, std::thread::id {});
+    EXPECT_NE (ranOn, std::thread::id{});
     EXPECT_NE (ranOn, std::this_thread::get_id());
 }

@@ -39,9 +39,8 @@ TEST (QNTPublicDSPLimiter, ReportedLatencyIsWhereTheImpulseComesOut)
 
     // HQ off: the lookahead; HQ on: trunc (oversampled lookahead / 2 + the resampler pair's latency).
     const Case cases[] = {
-        { 44100, false, 512 },  { 48000, false, 557 }, { 88200, false, 1024 }, { 96000, false, 1115 },
-        { 192000, false, 2229 }, { 44100, true, 642 },  { 48000, true, 642 },   { 88200, true, 1090 },
-        { 96000, true, 1181 },   { 192000, true, 2296 },
+        {44100, false, 512}, {48000, false, 557}, {88200, false, 1024}, {96000, false, 1115}, {192000, false, 2229},
+        {44100, true, 642},  {48000, true, 642},  {88200, true, 1090},  {96000, true, 1181},  {192000, true, 2296},
     };
 
     for (const auto& c : cases)
