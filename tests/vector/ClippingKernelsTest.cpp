@@ -1,7 +1,7 @@
 // Clipping and thresholds: the four kernels on every implementation, and the front end's clips,
 // folds, wraps, thresholds and denormal flush.
 
-#include "VectorTestSupport.h"
+#include "ElementwiseTestSupport.h"
 
 #include "vector/frontend/vQNT_Clipping.h"
 
@@ -15,60 +15,6 @@ using namespace corvane_test;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-// Exact match, signed zeros included; a NaN matches any NaN (which NaN a subtraction of infinities
-// gives is the processor's affair).
-template <typename T> bool matches (T actual, double expected)
-{
-    return std::isnan (expected) ? std::isnan (actual) : sameBits (actual, static_cast<T> (expected));
-}
-
-// Runs an element-wise kernel on every implementation, for counts around the lane and block sizes,
-// aligned and misaligned, with fresh outputs and in place on each input in turn. Each input array
-// repeats the case's values, so every value visits every position of the vector body and the tail;
-// the result must match the expected values bit for bit and nothing outside the arrays may change.
-template <typename T, typename Kernel>
-void expectElementwise (const std::vector<std::vector<double>>& inputs, const std::vector<double>& expected,
-                        unsigned int blockVectors, Kernel kernel)
-{
-    for (const auto& impl : runnableImplementations())
-    {
-        const auto simd = makeImplementation (impl);
-        const unsigned int lanes = sizeof (T) == 4 ? impl.floatLanes : impl.doubleLanes;
-        for (unsigned int count : interestingCounts (lanes, lanes * blockVectors))
-            for (unsigned int offset : {0u, 1u})
-                for (int inPlace = -1; inPlace < static_cast<int> (inputs.size()); ++inPlace)
-                {
-                    SCOPED_TRACE (impl.name + " count " + std::to_string (count) + " offset " +
-                                  std::to_string (offset) + " in place on " + std::to_string (inPlace));
-                    std::vector<GuardedArray<T>> arrays;
-                    for (std::size_t k = 0; k <= inputs.size(); ++k)
-                        arrays.emplace_back (count, offset);
-                    for (std::size_t k = 0; k < inputs.size(); ++k)
-                        for (unsigned int i = 0; i < count; ++i)
-                            arrays[k][i] = static_cast<T> (inputs[k][i % inputs[k].size()]);
-                    std::vector<const T*> in;
-                    for (std::size_t k = 0; k < inputs.size(); ++k)
-                        in.push_back (arrays[k].data());
-                    T* out = inPlace < 0 ? arrays.back().data() : arrays[static_cast<std::size_t> (inPlace)].data();
-                    kernel (*simd, in, out, count);
-                    for (unsigned int i = 0; i < count; ++i)
-                        ASSERT_TRUE (matches (out[i], expected[i % expected.size()]))
-                            << "element " << i << ": " << out[i] << ", expected " << expected[i % expected.size()];
-                    for (const auto& a : arrays)
-                        ASSERT_TRUE (a.canariesIntact());
-                }
-    }
-}
-
-// Pins the process-wide object to one implementation for the front-end tests, and restores the
-// processor's own choice afterwards.
-class HeldImplementation
-{
-public:
-    explicit HeldImplementation (const Implementation& impl) { EXPECT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma)); }
-    ~HeldImplementation() { vQNT_wrapperReset(); }
-};
 
 struct ScalarCase
 {

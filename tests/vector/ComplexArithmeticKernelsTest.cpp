@@ -124,12 +124,6 @@ std::vector<Form<T>> forms()
     };
 }
 
-template <typename T>
-unsigned int lanesOf (const Implementation& impl)
-{
-    return sizeof (T) == 4 ? impl.floatLanes : impl.doubleLanes;
-}
-
 /** Operands at the given element offsets, filled with random values. */
 template <typename T>
 std::vector<Operand<T>> makeOperands (const Form<T>& form, unsigned int count, const std::vector<unsigned int>& offsets,
@@ -376,10 +370,8 @@ TEST (ComplexArithmeticKernelsOrder, FloatSplitMulAddKeepsOrLosesTheSmallTermByP
 
 // ---- Front end
 
-class ComplexArithmeticFrontEnd : public ::testing::Test
+class ComplexArithmeticFrontEnd : public FrontEndTest
 {
-protected:
-    void TearDown() override { vQNT_wrapperReset(); }
 };
 
 TEST_F (ComplexArithmeticFrontEnd, PackedFlagTreatsElementZeroAsTwoRealValues)

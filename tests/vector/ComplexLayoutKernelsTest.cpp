@@ -98,10 +98,8 @@ TYPED_TEST (ComplexLayoutKernels, RealOutputMayBeTheInput)
 
 // ---- Front end
 
-class ComplexLayoutFrontEnd : public ::testing::Test
+class ComplexLayoutFrontEnd : public FrontEndTest
 {
-protected:
-    void TearDown() override { vQNT_wrapperReset(); }
 };
 
 TEST_F (ComplexLayoutFrontEnd, SplitAndInterleaveAreInverses)

@@ -8,11 +8,6 @@ using namespace corvane_test;
 
 namespace
 {
-template <typename T> unsigned int lanesOf (const Implementation& impl)
-{
-    return sizeof (T) == sizeof (float) ? impl.floatLanes : impl.doubleLanes;
-}
-
 /** The stated lane accumulation, one output at a time: whole blocks of L outputs sum taps in L
     lanes, add the lanes as a pairwise tree, then the leftover taps; later outputs sum in tap order.
 */

@@ -14,12 +14,6 @@ using namespace corvane_test;
 namespace
 {
 template <typename T>
-unsigned int lanesOf (const Implementation& impl)
-{
-    return sizeof (T) == 4 ? impl.floatLanes : impl.doubleLanes;
-}
-
-template <typename T>
 T fromBits (std::uint64_t bits)
 {
     T value;
@@ -157,11 +151,8 @@ TEST (CopyKernels, SwapExampleAndZeroCount)
     }
 }
 
-/** Pins the process-wide object to one implementation for a test and restores the choice after. */
-class CopyFrontEnd : public ::testing::Test
+class CopyFrontEnd : public FrontEndTest
 {
-protected:
-    void TearDown() override { vQNT_wrapperReset(); }
 };
 
 TEST_F (CopyFrontEnd, FillAndSwapForward)

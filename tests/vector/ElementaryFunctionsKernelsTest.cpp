@@ -19,13 +19,6 @@ using namespace corvane_test;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-class HeldImplementation
-{
-public:
-    explicit HeldImplementation (const Implementation& impl) { EXPECT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma)); }
-    ~HeldImplementation() { vQNT_wrapperReset(); }
-};
-
 template <typename T> bool near (T actual, double expected, double tolerance)
 {
     if (std::isnan (expected))

@@ -8,11 +8,6 @@ using namespace corvane_test;
 
 namespace
 {
-template <typename T> unsigned int lanesOf (const Implementation& impl)
-{
-    return sizeof (T) == sizeof (float) ? impl.floatLanes : impl.doubleLanes;
-}
-
 /** Where the outputs of vMidSide go: separate arrays, or over the inputs in either pairing. */
 enum class Outputs
 {

@@ -9,11 +9,6 @@ using namespace corvane_test;
 
 namespace
 {
-template <typename T> unsigned int lanesOf (const Implementation& impl)
-{
-    return sizeof (T) == sizeof (float) ? impl.floatLanes : impl.doubleLanes;
-}
-
 /** Sum from the constant term up, the powers of x by repeated multiplication (not Horner). */
 template <typename T> T powerSum (T x, const std::vector<T>& b)
 {

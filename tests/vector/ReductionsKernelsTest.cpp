@@ -57,11 +57,6 @@ template <typename T> T orderedSum (const std::vector<T>& terms, Order order)
     return total + tail;
 }
 
-template <typename T> unsigned int lanesOf (const Implementation& impl)
-{
-    return sizeof (T) == sizeof (float) ? impl.floatLanes : impl.doubleLanes;
-}
-
 template <typename T> void checkExactCases (const QNTSIMD& simd)
 {
     const T nan = std::numeric_limits<T>::quiet_NaN();

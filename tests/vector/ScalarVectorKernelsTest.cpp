@@ -1,4 +1,4 @@
-#include "VectorTestSupport.h"
+#include "ElementwiseTestSupport.h"
 
 #include "vector/QNTSIMDChoice.h"
 #include "vector/frontend/vQNT_ScalarVector.h"
@@ -8,170 +8,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <map>
 
 using namespace corvane_test;
 
 namespace
 {
-// Inputs that exercise the arithmetic: ordinary values of both signs, signed zeros, infinities,
-// denormals and values near overflow. No NaN goes in, so every NaN a kernel makes is the default
-// NaN and results can be compared bit for bit.
-template <typename T>
-std::vector<T> sampleValues (unsigned int count, unsigned int seed)
-{
-    using Limits = std::numeric_limits<T>;
-    const T specials[] = { T (0), -T (0), Limits::infinity(), -Limits::infinity(), Limits::denorm_min(),
-                           -Limits::denorm_min(), Limits::max(), -Limits::max(), Limits::min(), T (1), T (-3) };
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<double> value (-4.0, 4.0);
-    std::uniform_int_distribution<unsigned int> pick (0, 3 * std::size (specials) - 1);
-    std::vector<T> result (count);
-    for (auto& v : result)
-    {
-        const auto p = pick (rng);
-        v = p < std::size (specials) ? specials[p] : static_cast<T> (value (rng));
-    }
-    return result;
-}
-
-template <typename T>
-unsigned int lanesOf (const Implementation& impl)
-{
-    return sizeof (T) == 4 ? impl.floatLanes : impl.doubleLanes;
-}
-
-/** An element-wise kernel with Inputs input arrays, and the formula it must reproduce exactly. */
-template <typename T, std::size_t Inputs>
-struct ElementwiseKernel
-{
-    const char* name;
-    unsigned int blockVectors;
-    // False for the in-place forms, whose output is already one of their inputs.
-    bool outputMayAliasInput;
-    std::function<void (const QNTSIMD&, const std::array<const T*, Inputs>&, T*, unsigned int)> run;
-    std::function<T (const std::array<T, Inputs>&)> reference;
-};
-
-// Element offsets of each input and of the output: all aligned, one array misaligned, all
-// misaligned, and all at 16 bytes (aligned for SSE4.1, not for AVX).
-template <typename T, std::size_t Inputs>
-std::vector<std::array<unsigned int, Inputs + 1>> layouts()
-{
-    std::vector<std::array<unsigned int, Inputs + 1>> result;
-    std::array<unsigned int, Inputs + 1> l {};
-    result.push_back (l);
-    for (std::size_t k = 0; k <= Inputs; ++k)
-    {
-        l = {};
-        l[k] = 1;
-        result.push_back (l);
-    }
-    l.fill (1);
-    result.push_back (l);
-    l.fill (static_cast<unsigned int> (16 / sizeof (T)));
-    result.push_back (l);
-    return result;
-}
-
-template <typename T, std::size_t Inputs>
-std::vector<T> expectedFor (const ElementwiseKernel<T, Inputs>& k, const std::vector<std::vector<T>>& in, unsigned int count)
-{
-    std::vector<T> expected (count);
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        std::array<T, Inputs> args;
-        for (std::size_t j = 0; j < Inputs; ++j)
-            args[j] = in[j][i];
-        expected[i] = k.reference (args);
-    }
-    return expected;
-}
-
-template <typename T>
-::testing::AssertionResult matches (const T* actual, const std::vector<T>& expected)
-{
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        if (! sameBits (actual[i], expected[i]))
-            return ::testing::AssertionFailure() << "element " << i << ": " << actual[i] << " instead of " << expected[i];
-    return ::testing::AssertionSuccess();
-}
-
-// Every implementation, every interesting count, every layout and every in-place choice must give
-// exactly the reference's bits, write nothing outside the output and leave the inputs alone.
-template <typename T, std::size_t Inputs>
-void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
-{
-    SCOPED_TRACE (k.name);
-    std::map<unsigned int, std::vector<T>> firstImplementationResults;
-    for (const auto& impl : runnableImplementations())
-    {
-        SCOPED_TRACE (impl.name);
-        const auto simd = makeImplementation (impl);
-        const unsigned int lanes = lanesOf<T> (impl);
-        const auto counts = interestingCounts (lanes, lanes * k.blockVectors);
-        for (const unsigned int count : counts)
-        {
-            SCOPED_TRACE (testing::Message() << "count " << count);
-            std::vector<std::vector<T>> in;
-            for (std::size_t j = 0; j < Inputs; ++j)
-                in.push_back (sampleValues<T> (count, static_cast<unsigned int> (17 * j + count)));
-            const auto expected = expectedFor (k, in, count);
-
-            for (const auto& layout : layouts<T, Inputs>())
-            {
-                SCOPED_TRACE (testing::Message() << "output offset " << layout[Inputs] << ", first input offset " << layout[0]);
-                std::vector<GuardedArray<T>> arrays;
-                std::array<const T*, Inputs> pointers;
-                for (std::size_t j = 0; j < Inputs; ++j)
-                {
-                    arrays.emplace_back (count, layout[j]);
-                    std::copy (in[j].begin(), in[j].end(), arrays[j].data());
-                    pointers[j] = arrays[j].data();
-                }
-                GuardedArray<T> out (count, layout[Inputs]);
-                k.run (*simd, pointers, out.data(), count);
-                EXPECT_TRUE (matches (out.data(), expected));
-                EXPECT_TRUE (out.canariesIntact());
-                for (std::size_t j = 0; j < Inputs; ++j)
-                {
-                    EXPECT_TRUE (matches (arrays[j].data(), in[j])) << "input " << j << " changed";
-                    EXPECT_TRUE (arrays[j].canariesIntact());
-                }
-            }
-
-            for (std::size_t alias = 0; k.outputMayAliasInput && alias < Inputs; ++alias)
-            {
-                SCOPED_TRACE (testing::Message() << "output is input " << alias);
-                std::vector<GuardedArray<T>> arrays;
-                std::array<const T*, Inputs> pointers;
-                for (std::size_t j = 0; j < Inputs; ++j)
-                {
-                    arrays.emplace_back (count, 0);
-                    std::copy (in[j].begin(), in[j].end(), arrays[j].data());
-                    pointers[j] = arrays[j].data();
-                }
-                k.run (*simd, pointers, arrays[alias].data(), count);
-                EXPECT_TRUE (matches (arrays[alias].data(), expected));
-                EXPECT_TRUE (arrays[alias].canariesIntact());
-            }
-
-            // The results must also agree across implementations, bit for bit.
-            GuardedArray<T> out (count, 0);
-            std::array<const T*, Inputs> pointers;
-            for (std::size_t j = 0; j < Inputs; ++j)
-                pointers[j] = in[j].data();
-            k.run (*simd, pointers, out.data(), count);
-            std::vector<T> result (out.data(), out.data() + count);
-            const auto first = firstImplementationResults.find (count);
-            if (first == firstImplementationResults.end())
-                firstImplementationResults[count] = result;
-            else
-                EXPECT_TRUE (matches (result.data(), first->second)) << "differs from another implementation";
-        }
-    }
-}
-
 /** Vectors per pass of each kernel's main loop, for the counts around its block. */
 struct BlockVectors
 {
@@ -377,11 +218,8 @@ TEST (ScalarVectorKernels, IntFormsPerElement)
     }
 }
 
-/** Pins the process-wide object to one implementation for a test and restores the choice after. */
-class ScalarVectorFrontEnd : public ::testing::Test
+class ScalarVectorFrontEnd : public FrontEndTest
 {
-protected:
-    void TearDown() override { vQNT_wrapperReset(); }
 };
 
 // Every front end, forwarding or through Accelerate, must give the kernel formula's bits, with

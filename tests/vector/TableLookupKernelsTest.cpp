@@ -9,11 +9,6 @@ using namespace corvane_test;
 
 namespace
 {
-template <typename T> unsigned int lanesOf (const Implementation& impl)
-{
-    return sizeof (T) == sizeof (float) ? impl.floatLanes : impl.doubleLanes;
-}
-
 /** The limiter's first waveshaping table: 2047 entries over inputs -4 ... 4. */
 template <typename T> std::vector<T> shaperTable()
 {

@@ -45,6 +45,32 @@ inline std::unique_ptr<QNTSIMD> makeImplementation (const Implementation& impl)
     return std::unique_ptr<QNTSIMD> (GetSIMDFor (impl.level, impl.fma));
 }
 
+/** Lanes per vector of the given implementation for elements of type T (4-byte types count as float). */
+template <typename T>
+unsigned int lanesOf (const Implementation& impl)
+{
+    return sizeof (T) == sizeof (float) ? impl.floatLanes : impl.doubleLanes;
+}
+
+/** Pins the process-wide object to one implementation for the front-end tests, and restores the
+    processor's own choice afterwards.
+*/
+class HeldImplementation
+{
+public:
+    explicit HeldImplementation (const Implementation& impl) { EXPECT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma)); }
+    ~HeldImplementation() { vQNT_wrapperReset(); }
+};
+
+/** A fixture for front-end tests that pin the process-wide object themselves (vQNT_vSSETestInit):
+    it restores the processor's own choice after each test, whether the test passed or not.
+*/
+class FrontEndTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { vQNT_wrapperReset(); }
+};
+
 /** Counts around the lane count L and the block B: 0, 1, L-1, L, L+1, B-1, B, B+1, 2B+3, and a long one. */
 inline std::vector<unsigned int> interestingCounts (unsigned int lanes, unsigned int block)
 {

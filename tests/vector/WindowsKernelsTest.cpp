@@ -12,13 +12,6 @@ namespace
 {
 using namespace corvane_test;
 
-class HeldImplementation
-{
-public:
-    explicit HeldImplementation (const Implementation& impl) { EXPECT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma)); }
-    ~HeldImplementation() { vQNT_wrapperReset(); }
-};
-
 template <typename T> class Windows : public ::testing::Test
 {
 };

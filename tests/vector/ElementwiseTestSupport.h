@@ -1,0 +1,215 @@
+#pragma once
+
+// Shared sweeps for the element-wise kernel tests: every implementation, the counts around its lane
+// count and block, aligned and misaligned arrays, fresh outputs and outputs over an input, each
+// checked bit for bit with canaries around every array. Two flavours: a formula checked on sampled
+// inputs (checkElementwise), and a table of values repeated along the arrays (expectElementwise).
+
+#include "VectorTestSupport.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+
+namespace corvane_test
+{
+// Inputs that exercise the arithmetic: ordinary values of both signs, signed zeros, infinities,
+// denormals and values near overflow. No NaN goes in, so every NaN a kernel makes is the default
+// NaN and results can be compared bit for bit.
+template <typename T>
+std::vector<T> sampleValues (unsigned int count, unsigned int seed)
+{
+    using Limits = std::numeric_limits<T>;
+    const T specials[] = { T (0), -T (0), Limits::infinity(), -Limits::infinity(), Limits::denorm_min(),
+                           -Limits::denorm_min(), Limits::max(), -Limits::max(), Limits::min(), T (1), T (-3) };
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<double> value (-4.0, 4.0);
+    std::uniform_int_distribution<unsigned int> pick (0, 3 * std::size (specials) - 1);
+    std::vector<T> result (count);
+    for (auto& v : result)
+    {
+        const auto p = pick (rng);
+        v = p < std::size (specials) ? specials[p] : static_cast<T> (value (rng));
+    }
+    return result;
+}
+
+/** An element-wise kernel with Inputs input arrays, and the formula it must reproduce exactly. */
+template <typename T, std::size_t Inputs>
+struct ElementwiseKernel
+{
+    const char* name;
+    unsigned int blockVectors;
+    // False for the in-place forms, whose output is already one of their inputs.
+    bool outputMayAliasInput;
+    std::function<void (const QNTSIMD&, const std::array<const T*, Inputs>&, T*, unsigned int)> run;
+    std::function<T (const std::array<T, Inputs>&)> reference;
+};
+
+// Element offsets of each input and of the output: all aligned, one array misaligned, all
+// misaligned, and all at 16 bytes (aligned for SSE4.1, not for AVX).
+template <typename T, std::size_t Inputs>
+std::vector<std::array<unsigned int, Inputs + 1>> layouts()
+{
+    std::vector<std::array<unsigned int, Inputs + 1>> result;
+    std::array<unsigned int, Inputs + 1> l {};
+    result.push_back (l);
+    for (std::size_t k = 0; k <= Inputs; ++k)
+    {
+        l = {};
+        l[k] = 1;
+        result.push_back (l);
+    }
+    l.fill (1);
+    result.push_back (l);
+    l.fill (static_cast<unsigned int> (16 / sizeof (T)));
+    result.push_back (l);
+    return result;
+}
+
+template <typename T, std::size_t Inputs>
+std::vector<T> expectedFor (const ElementwiseKernel<T, Inputs>& k, const std::vector<std::vector<T>>& in, unsigned int count)
+{
+    std::vector<T> expected (count);
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        std::array<T, Inputs> args;
+        for (std::size_t j = 0; j < Inputs; ++j)
+            args[j] = in[j][i];
+        expected[i] = k.reference (args);
+    }
+    return expected;
+}
+
+template <typename T>
+::testing::AssertionResult matches (const T* actual, const std::vector<T>& expected)
+{
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (! sameBits (actual[i], expected[i]))
+            return ::testing::AssertionFailure() << "element " << i << ": " << actual[i] << " instead of " << expected[i];
+    return ::testing::AssertionSuccess();
+}
+
+// Every implementation, every interesting count, every layout and every in-place choice must give
+// exactly the reference's bits, write nothing outside the output and leave the inputs alone.
+template <typename T, std::size_t Inputs>
+void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
+{
+    SCOPED_TRACE (k.name);
+    std::map<unsigned int, std::vector<T>> firstImplementationResults;
+    for (const auto& impl : runnableImplementations())
+    {
+        SCOPED_TRACE (impl.name);
+        const auto simd = makeImplementation (impl);
+        const unsigned int lanes = lanesOf<T> (impl);
+        const auto counts = interestingCounts (lanes, lanes * k.blockVectors);
+        for (const unsigned int count : counts)
+        {
+            SCOPED_TRACE (testing::Message() << "count " << count);
+            std::vector<std::vector<T>> in;
+            for (std::size_t j = 0; j < Inputs; ++j)
+                in.push_back (sampleValues<T> (count, static_cast<unsigned int> (17 * j + count)));
+            const auto expected = expectedFor (k, in, count);
+
+            for (const auto& layout : layouts<T, Inputs>())
+            {
+                SCOPED_TRACE (testing::Message() << "output offset " << layout[Inputs] << ", first input offset " << layout[0]);
+                std::vector<GuardedArray<T>> arrays;
+                std::array<const T*, Inputs> pointers;
+                for (std::size_t j = 0; j < Inputs; ++j)
+                {
+                    arrays.emplace_back (count, layout[j]);
+                    std::copy (in[j].begin(), in[j].end(), arrays[j].data());
+                    pointers[j] = arrays[j].data();
+                }
+                GuardedArray<T> out (count, layout[Inputs]);
+                k.run (*simd, pointers, out.data(), count);
+                EXPECT_TRUE (matches (out.data(), expected));
+                EXPECT_TRUE (out.canariesIntact());
+                for (std::size_t j = 0; j < Inputs; ++j)
+                {
+                    EXPECT_TRUE (matches (arrays[j].data(), in[j])) << "input " << j << " changed";
+                    EXPECT_TRUE (arrays[j].canariesIntact());
+                }
+            }
+
+            for (std::size_t alias = 0; k.outputMayAliasInput && alias < Inputs; ++alias)
+            {
+                SCOPED_TRACE (testing::Message() << "output is input " << alias);
+                std::vector<GuardedArray<T>> arrays;
+                std::array<const T*, Inputs> pointers;
+                for (std::size_t j = 0; j < Inputs; ++j)
+                {
+                    arrays.emplace_back (count, 0);
+                    std::copy (in[j].begin(), in[j].end(), arrays[j].data());
+                    pointers[j] = arrays[j].data();
+                }
+                k.run (*simd, pointers, arrays[alias].data(), count);
+                EXPECT_TRUE (matches (arrays[alias].data(), expected));
+                EXPECT_TRUE (arrays[alias].canariesIntact());
+            }
+
+            // The results must also agree across implementations, bit for bit.
+            GuardedArray<T> out (count, 0);
+            std::array<const T*, Inputs> pointers;
+            for (std::size_t j = 0; j < Inputs; ++j)
+                pointers[j] = in[j].data();
+            k.run (*simd, pointers, out.data(), count);
+            std::vector<T> result (out.data(), out.data() + count);
+            const auto first = firstImplementationResults.find (count);
+            if (first == firstImplementationResults.end())
+                firstImplementationResults[count] = result;
+            else
+                EXPECT_TRUE (matches (result.data(), first->second)) << "differs from another implementation";
+        }
+    }
+}
+
+// Exact match, signed zeros included; a NaN matches any NaN (which NaN a subtraction of infinities
+// gives is the processor's affair).
+template <typename T> bool matches (T actual, double expected)
+{
+    return std::isnan (expected) ? std::isnan (actual) : sameBits (actual, static_cast<T> (expected));
+}
+
+// Runs an element-wise kernel on every implementation, for counts around the lane and block sizes,
+// aligned and misaligned, with fresh outputs and in place on each input in turn. Each input array
+// repeats the case's values, so every value visits every position of the vector body and the tail;
+// the result must match the expected values bit for bit and nothing outside the arrays may change.
+template <typename T, typename Kernel>
+void expectElementwise (const std::vector<std::vector<double>>& inputs, const std::vector<double>& expected,
+                        unsigned int blockVectors, Kernel kernel)
+{
+    for (const auto& impl : runnableImplementations())
+    {
+        const auto simd = makeImplementation (impl);
+        const unsigned int lanes = lanesOf<T> (impl);
+        for (unsigned int count : interestingCounts (lanes, lanes * blockVectors))
+            for (unsigned int offset : {0u, 1u})
+                for (int inPlace = -1; inPlace < static_cast<int> (inputs.size()); ++inPlace)
+                {
+                    SCOPED_TRACE (impl.name + " count " + std::to_string (count) + " offset " +
+                                  std::to_string (offset) + " in place on " + std::to_string (inPlace));
+                    std::vector<GuardedArray<T>> arrays;
+                    for (std::size_t k = 0; k <= inputs.size(); ++k)
+                        arrays.emplace_back (count, offset);
+                    for (std::size_t k = 0; k < inputs.size(); ++k)
+                        for (unsigned int i = 0; i < count; ++i)
+                            arrays[k][i] = static_cast<T> (inputs[k][i % inputs[k].size()]);
+                    std::vector<const T*> in;
+                    for (std::size_t k = 0; k < inputs.size(); ++k)
+                        in.push_back (arrays[k].data());
+                    T* out = inPlace < 0 ? arrays.back().data() : arrays[static_cast<std::size_t> (inPlace)].data();
+                    kernel (*simd, in, out, count);
+                    for (unsigned int i = 0; i < count; ++i)
+                        ASSERT_TRUE (matches (out[i], expected[i % expected.size()]))
+                            << "element " << i << ": " << out[i] << ", expected " << expected[i % expected.size()];
+                    for (const auto& a : arrays)
+                        ASSERT_TRUE (a.canariesIntact());
+                }
+    }
+}
+} // namespace corvane_test
