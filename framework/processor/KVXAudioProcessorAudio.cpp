@@ -1,0 +1,619 @@
+// The processor's preparation, reset and audio block.
+
+#include "framework/processor/KVXAudioProcessor.h"
+
+#include "dsp/QNTPublicDSP.h"
+#include "product/QNT0007DSP.h"
+#include "product/QNT0007Parameters.h"
+#include "product/QNTLatencySanitizer.h"
+#include "product/QNTParameterConversions.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace juce
+{
+namespace
+{
+constexpr unsigned hqParameter = QNT0007Parameters::hqMode;
+
+int busChannels (const AudioProcessor& p, bool isInput, int bus)
+{
+    const auto* b = p.getBus (isInput, bus);
+    return b != nullptr ? b->getNumberOfChannels() : 0;
+}
+} // namespace
+
+//==============================================================================
+std::shared_ptr<QNTPublicDSP> KVXAudioProcessor::makeDSPHost (const QNTAbstractDSP::HostConfig& config, bool hqOn)
+{
+    auto factory = [] (const QNTAbstractDSP::HostConfig& c, unsigned oversampling) -> std::shared_ptr<QNTAbstractDSP>
+    { return std::make_shared<QNT0007DSP> (c, oversampling); };
+
+    auto padder = [] (QNTAbstractDSP& dsp, QNTAudioBuffer<float>& buffer, unsigned frames)
+    {
+        if (auto* sanitizer = dsp.getLatencySanitizer())
+            sanitizer->process (buffer, frames);
+    };
+
+    return std::make_shared<QNTPublicDSP> (config, hqOn, factory, padder);
+}
+
+void KVXAudioProcessor::connectDSPHost (QNTPublicDSP& host)
+{
+    // A swap completes on the audio thread; the latency report (listener locks, host notification)
+    // and the publication (one writer per triple buffer) belong to the message thread.
+    host.dspSwapped.connect (
+        [this]
+        {
+            asyncUpdates.post (
+                [this] (LockFreeAsyncUpdateQueue*)
+                {
+                    updateLatency();
+                    publishAudioParamsForUI();
+                });
+        },
+        this);
+
+    host.dspSwappedForUI.connect ([this] { asyncUpdates.post ([this] (LockFreeAsyncUpdateQueue*) { publishAudioParamsForUI(); }); },
+                                  this);
+}
+
+QNTAbstractDSP::HostConfig KVXAudioProcessor::gatherConfig (double sampleRate, int maxBlock) const
+{
+    const auto layout = getBusesLayout();
+    const auto mainIn = layout.inputBuses.isEmpty() ? AudioChannelSet::disabled() : layout.inputBuses[0];
+    const auto mainOut = layout.outputBuses.isEmpty() ? AudioChannelSet::disabled() : layout.outputBuses[0];
+    const auto sidechain = layout.inputBuses.size() >= 2 ? layout.inputBuses[1] : AudioChannelSet::disabled();
+
+    QNTAbstractDSP::HostConfig c;
+    c.maxBlockSize = maxBlock;
+    c.sampleRate = sampleRate;
+    c.numInputChannels = busChannels (*this, true, 0);
+    c.numOutputChannels = busChannels (*this, false, 0);
+    c.numSidechainChannels = sidechain.size();
+    c.inputLayout = layoutCodeForChannelSet (mainIn);
+    c.outputLayout = layoutCodeForChannelSet (mainOut);
+    c.sidechainLayout = layoutCodeForChannelSet (sidechain);
+
+    for (const auto type : mainIn.getChannelTypes())
+        c.inputChannelTypes.push_back (static_cast<int> (type));
+
+    const auto wrapper = static_cast<int> (wrapperType);
+    c.wrapperType = wrapper >= 1 && wrapper <= 8 ? wrapper : 0;
+    return c;
+}
+
+void KVXAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto config = gatherConfig (sampleRate, maximumExpectedSamplesPerBlock);
+
+    {
+        const ScopedLock lockedAgainstBlocks (getCallbackLock());
+
+        if (dspHost != nullptr && dspHost->getConfig() == config)
+        {
+            dspHost->reset();
+
+            if (const auto& active = dspHost->getActiveDSP())
+                active->setSuppressResetOnPlay (isNonRealtime());
+
+            return;
+        }
+    }
+
+    // Built before the callback lock is taken: designing the filters takes a while, and the old
+    // host may go on playing meanwhile. A throw leaves the old host in place.
+    std::shared_ptr<QNTPublicDSP> replaced;
+    {
+        std::lock_guard<std::mutex> guard (dspHostMutex);
+        replaced = makeDSPHost (config, parameters[hqParameter]->getValue() == 1.0f);
+    }
+
+    // Nothing the audio block uses changes while a block runs: hosts that prepare on another
+    // thread than they render on are held off by the lock the plug-in client renders under.
+    const ScopedLock lockedAgainstBlocks (getCallbackLock());
+
+    {
+        std::lock_guard<std::mutex> guard (dspHostMutex);
+        std::swap (dspHost, replaced);
+    }
+
+    for (auto* p : parameters)
+        p->dspHost = dspHost;
+
+    publishAudioParamsForUI();
+    setLatencySamples (getReportedLatency());
+    connectDSPHost (*dspHost);
+
+    if (const auto& active = dspHost->getActiveDSP())
+        active->setSuppressResetOnPlay (isNonRealtime());
+
+    const auto frames = static_cast<unsigned> (std::max (maximumExpectedSamplesPerBlock, 1));
+    inputWork = QNTAudioBuffer<float> (static_cast<unsigned> (config.numInputChannels));
+    inputWork.setSize (frames);
+    outputWork = QNTAudioBuffer<float> (static_cast<unsigned> (config.numOutputChannels));
+    outputWork.setSize (frames);
+    sidechainWork = QNTAudioBuffer<float> (static_cast<unsigned> (config.numSidechainChannels));
+    sidechainWork.setSize (frames);
+    preparedBlockSize = static_cast<int> (frames);
+    preparedSampleRate = sampleRate;
+
+    applyLayoutRules (config);
+    audioQueue.drain (this);
+}
+
+void KVXAudioProcessor::applyLayoutRules (const QNTAbstractDSP::HostConfig& config)
+{
+    for (unsigned i = 0; i < numParameters; ++i)
+    {
+        auto* p = parameters[i];
+        const auto& r = QNT0007Parameters::descriptor (i);
+
+        if (! r.layoutRules.empty())
+        {
+            const auto* rule = r.findLayoutRule (config.inputLayout, config.outputLayout);
+
+            if (rule == nullptr || (rule->mode != 0 && rule->mode != 2))
+            {
+                if (! p->available.load() || ! p->linkEnabled.load())
+                {
+                    p->available = true;
+                    const auto v = p->getDefaultValue();
+                    p->setValue (v);
+                    p->sendValueChangedMessageToListeners (v);
+                }
+
+                if (rule != nullptr)
+                    p->forced = false;
+            }
+            else
+            {
+                const auto n = normaliseParameter (i, rule->getValue());
+                p->setValue (n);
+                p->sendValueChangedMessageToListeners (n);
+                p->available = false;
+                p->forced = rule->mode == 2;
+            }
+        }
+
+        p->excludedValues.clear();
+
+        for (const auto& [value, allowed] : r.layoutExcludedValues)
+        {
+            const std::pair<int32_t, int32_t> channels {config.numInputChannels, config.numOutputChannels};
+
+            if (std::find (allowed.begin(), allowed.end(), channels) == allowed.end())
+                p->excludedValues.insert (static_cast<float> (value));
+        }
+    }
+}
+
+int KVXAudioProcessor::getReportedLatency () const
+{
+    if (dspHost == nullptr)
+        return 0;
+
+    if (dspHost->isSwapPending() && dspHost->isUpcomingReady())
+        return dspHost->getPendingLatency();
+
+    return dspHost->getLatency();
+}
+
+void KVXAudioProcessor::updateLatency ()
+{
+    if (dspHost != nullptr)
+        setLatencySamples (getReportedLatency());
+}
+
+void KVXAudioProcessor::publishAudioParamsForUI ()
+{
+    AudioParamsForUI record;
+
+    if (const auto host = dspHost)
+    {
+        if (const auto active = host->getActiveDSP())
+        {
+            const auto& c = host->getConfig();
+            record.runningBlockSize = active->getBlockSize();
+            record.hostBlockSize = c.maxBlockSize;
+            record.runningSampleRate = active->getSampleRate();
+            record.hostSampleRate = c.sampleRate;
+            record.numInputChannels = static_cast<unsigned> (c.numInputChannels);
+            record.numOutputChannels = c.numOutputChannels;
+            record.latency = getReportedLatency();
+            record.inputLayout = c.inputLayout;
+            record.outputLayout = c.outputLayout;
+            record.meterMessaging = active->getMeterMessaging();
+        }
+    }
+
+    timerParams.write (record);
+    renderParams.write (record);
+}
+
+//==============================================================================
+void KVXAudioProcessor::reset ()
+{
+    // reset drives the DSP host like a block does: keep it out of a running block.
+    const ScopedLock lockedAgainstBlocks (getCallbackLock());
+
+    if (dspHost == nullptr)
+        return;
+
+    readParameters();
+    dspValues[0].valid = false;
+    dspValues[numParameters].valid = false;
+    sendParameters (*dspHost);
+    dspHost->reset();
+}
+
+float KVXAudioProcessor::quantiseForAudio (unsigned index, float real) noexcept
+{
+    return parameters[index]->quantiseCached (real);
+}
+
+void KVXAudioProcessor::readParameters ()
+{
+    for (unsigned i = 0; i < numParameters; ++i)
+    {
+        auto* p = parameters[i];
+
+        if (QNT0007Parameters::descriptor (i).alwaysBright == 1)
+            dspValues[numParameters + i] = {quantiseForAudio (i, p->takePreviousValueForAudio()), true};
+
+        dspValues[i] = {quantiseForAudio (i, p->getRealValue()), true};
+    }
+}
+
+void KVXAudioProcessor::sendParameters (QNTPublicDSP& host)
+{
+    for (unsigned i = 0; i < numParameters; ++i)
+    {
+        auto& current = dspValues[i];
+        auto& previous = dspValues[numParameters + i];
+
+        // NaN never equals itself and so counts as a change.
+        if (previous.valid && current.valid && ! (previous.value == current.value))
+            host.setParameter (i, false, previous.value);
+
+        if (current.valid)
+            host.setParameter (i, false, current.value);
+
+        current.valid = false;
+        previous.valid = false;
+    }
+}
+
+//==============================================================================
+void KVXAudioProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer& midi)
+{
+    processBlockInternal (buffer, midi, processing);
+}
+
+void KVXAudioProcessor::processBlockBypassed (AudioBuffer<float>& buffer, MidiBuffer& midi)
+{
+    processBlockInternal (buffer, midi, bypassed);
+}
+
+bool KVXAudioProcessor::applyMidiMap (const MidiMapEvent& event, const MidiMap& map)
+{
+    const auto found = map.find ({event.type, event.number});
+
+    if (found == map.end() || found->second >= numParameters)
+        return false;
+
+    const auto i = found->second;
+    auto* p = parameters[i];
+    float v = 0.0f;
+
+    if (event.type == KVXMidiMap::note && p->getNumSteps() == 2)
+    {
+        if (! event.isNoteOnOrOff)
+            return false;
+
+        v = event.isNoteOn ? 1.0f : 0.0f;
+    }
+    else if (event.type == KVXMidiMap::note && event.isNoteOnOrOff && ! event.isNoteOn)
+    {
+        v = 0.0f;
+    }
+    else
+    {
+        v = quantiseParameterValue (i, denormaliseParameter (i, event.value));
+    }
+
+    if (! p->isValidValue (v))
+        return false;
+
+    // Kept in position order, and in arrival order within a position; a full list drops the change.
+    if (midiChanges.size() < midiChangeCapacity)
+    {
+        const auto at = std::upper_bound (midiChanges.begin(), midiChanges.end(), event.position,
+                                          [] (int position, const MidiChange& c) { return position < c.position; });
+        midiChanges.insert (at, {event.position, normaliseParameter (i, v), i});
+    }
+
+    return true;
+}
+
+int KVXAudioProcessor::frameRateCodeFor (int baseRate, bool pullDown, bool drop) noexcept
+{
+    switch (baseRate)
+    {
+        case 24:  return pullDown ? 1 : 2;
+        case 25:  return 3;
+        case 30:  return pullDown ? (drop ? 5 : 4) : (drop ? 7 : 6);
+        case 48:  return pullDown ? 8 : 9;
+        case 50:  return 10;
+        case 60:  return pullDown ? (drop ? 12 : 11) : (drop ? 14 : 13);
+        case 100: return 15;
+        case 120: return pullDown ? (drop ? 17 : 16) : (drop ? 19 : 18);
+        default:  return 0;
+    }
+}
+
+void KVXAudioProcessor::updateHostData ()
+{
+    hostData = HostData();
+
+    auto* hostPlayHead = getPlayHead();
+
+    if (hostPlayHead == nullptr)
+        return;
+
+    const auto position = hostPlayHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    hostData.isPlaying = position->getIsPlaying();
+    hostData.sendPlayState = true;
+
+    if (const auto rate = position->getFrameRate())
+        hostData.frameRateCode = frameRateCodeFor (rate->getBaseRate(), rate->isPullDown(), rate->isDrop());
+
+    if (const auto seconds = position->getTimeInSeconds())
+        hostData.timeInSeconds = *seconds;
+
+    const auto bpm = position->getBpm();
+    const auto ppq = position->getPpqPosition();
+
+    if (bpm.hasValue() && ppq.hasValue())
+    {
+        hostData.position = *ppq;
+        hostData.tempo = *bpm;
+    }
+}
+
+void KVXAudioProcessor::startMeasurement () noexcept
+{
+    auto& usage = *processingUsage;
+
+    if (! usage.enabled.load())
+        return;
+
+    if (usage.meanPercent.load() == -1.0f)
+        usage.count = 0;
+
+    usage.start = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+    usage.timing = true;
+}
+
+void KVXAudioProcessor::endMeasurement (int numFrames, double sampleRate) noexcept
+{
+    auto& usage = *processingUsage;
+
+    if (! usage.timing)
+        return;
+
+    usage.timing = false;
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+    const auto x = static_cast<double> (now - usage.start) * 1e-6 / numFrames * sampleRate * 0.1;
+    const auto c = usage.count;
+    usage.count = c + 1;
+    double published = 0.0;
+
+    if (c == 0)
+    {
+        usage.mean = usage.newMean = x;
+        usage.m2 = usage.newM2 = 0.0;
+        published = x;
+    }
+    else
+    {
+        const auto delta = x - usage.mean;
+        usage.newMean = usage.mean + delta / static_cast<double> (c + 1);
+        usage.newM2 = usage.m2 + (x - usage.newMean) * delta;
+        usage.mean = usage.newMean;
+        usage.m2 = usage.newM2;
+        published = usage.newMean;
+    }
+
+    usage.meanPercent.exchange (static_cast<float> (published));
+}
+
+void KVXAudioProcessor::postLearntMap ()
+{
+    asyncUpdates.post (
+        [this, map = midiMap] (LockFreeAsyncUpdateQueue*)
+        {
+            pluginState.setMidiMap (map);
+            midiMapChanged.emit();
+        });
+}
+
+void KVXAudioProcessor::postMidiChangeNotice (int count)
+{
+    if (count == 0)
+        return;
+
+    asyncUpdates.post (
+        [this] (LockFreeAsyncUpdateQueue*)
+        {
+            for (auto* p : parameters)
+                p->deliverMidiChange();
+        });
+}
+
+void KVXAudioProcessor::processBlockInternal (AudioBuffer<float>& buffer, MidiBuffer& midi, BypassState state)
+{
+    audioQueue.drain (this);
+
+    auto* host = dspHost.get();
+
+    if (host == nullptr)
+        return;
+
+    const int n = buffer.getNumSamples();
+    const int m = busChannels (*this, true, 0);
+    const int k = busChannels (*this, false, 0);
+
+    const bool learning = midiLearnActive.load();
+    const int target = midiLearnTarget.load();
+    midiChanges.clear();
+
+    bool hasCandidate = false;
+    MidiMapEvent candidate;
+
+    for (const auto metadata : midi)
+    {
+        const auto event = KVXMidiMap::classify (metadata.data, metadata.numBytes, metadata.samplePosition, n);
+
+        if (! applyMidiMap (event, midiMap) && learning && target != -1)
+        {
+            candidate = event;
+            hasCandidate = true;
+        }
+    }
+
+    // "hq" is never learnt, and a target that is not a parameter never reaches the map.
+    if (hasCandidate && candidate.type != KVXMidiMap::other && target != static_cast<int> (hqParameter)
+        && target >= 0 && target < static_cast<int> (numParameters))
+    {
+        midiMap[{candidate.type, candidate.number}] = static_cast<unsigned> (target);
+        postLearntMap();
+        applyMidiMap (candidate, midiMap);
+    }
+
+    bypassState = state;
+    updateHostData();
+
+    if (n > 0)
+    {
+        const bool hasSidechain = getBusCount (true) >= 2 && getBus (true, 1) != nullptr;
+        const int sidechainChannels = hasSidechain ? busChannels (*this, true, 1) : 0;
+
+        startMeasurement();
+        runPieces (*host, buffer, n, m, k, hasSidechain ? sidechainChannels : -1);
+        endMeasurement (n, host->getConfig().sampleRate);
+    }
+
+    int changed = 0;
+
+    for (const auto& change : midiChanges)
+    {
+        parameters[change.index]->midiChanged = true;
+        ++changed;
+    }
+
+    postMidiChangeNotice (changed);
+}
+
+void KVXAudioProcessor::runPieces (QNTPublicDSP& host, AudioBuffer<float>& buffer, int numFrames, int mainInputs,
+                                   int mainOutputs, int sidechainChannels)
+{
+    const bool hasSidechain = sidechainChannels >= 0;
+    const int hostChannels = buffer.getNumChannels();
+    const double rate = host.getConfig().sampleRate;
+
+    // Hosts other than Audio Unit hosts may pass more frames than they prepared for: every piece
+    // is cut to the prepared size.
+    const int largestPiece = std::max (1, static_cast<int> (inputWork.getNumFrames() > 0 ? inputWork.getNumFrames()
+                                                                                          : outputWork.getNumFrames()));
+
+    size_t nextChange = 0;
+    int start = 0;
+    bool firstPiece = true;
+
+    while (start < numFrames)
+    {
+        while (nextChange < midiChanges.size() && midiChanges[nextChange].position <= start)
+        {
+            const auto& change = midiChanges[nextChange++];
+            parameters[change.index]->setValue (change.normalised);
+        }
+
+        const int end = nextChange < midiChanges.size() ? midiChanges[nextChange].position : numFrames;
+
+        for (int p = start; p < end;)
+        {
+            const int frames = std::min (end - p, largestPiece);
+
+            readParameters();
+
+            if (bypassState.isValid() && bypassState.get() == bypassed)
+            {
+                dspValues[numParameters].valid = false;
+                dspValues[0] = {0.0f, true};
+            }
+
+            if (auto* active = host.getActiveDSP().get())
+            {
+                const double d = static_cast<double> (p) / rate;
+
+                if (hostData.timeInSeconds.isValid())
+                    active->setTimeInSeconds (hostData.timeInSeconds.get() + d);
+
+                if (hostData.position.isValid() && hostData.tempo.isValid())
+                {
+                    const auto tempo = hostData.tempo.get();
+                    active->setTempoAndPosition (hostData.position.get() + tempo / 60.0 * d, tempo);
+                }
+
+                if (firstPiece && hostData.frameRateCode.isValid())
+                    active->setFrameRateCode (hostData.frameRateCode.get());
+            }
+
+            if (firstPiece && hostData.sendPlayState)
+                host.setPlaying (hostData.isPlaying);
+
+            sendParameters (host);
+
+            for (int c = 0; c < static_cast<int> (inputWork.getNumChannels()); ++c)
+            {
+                auto* dest = inputWork.getWritePointer (static_cast<unsigned> (c));
+
+                if (c < mainInputs && c < hostChannels)
+                    std::memcpy (dest, buffer.getReadPointer (c, p), sizeof (float) * static_cast<size_t> (frames));
+                else
+                    std::memset (dest, 0, sizeof (float) * static_cast<size_t> (frames));
+            }
+
+            for (int c = 0; c < sidechainChannels && c < static_cast<int> (sidechainWork.getNumChannels()); ++c)
+            {
+                auto* dest = sidechainWork.getWritePointer (static_cast<unsigned> (c));
+                const int source = mainInputs + c;
+
+                if (source < hostChannels)
+                    std::memcpy (dest, buffer.getReadPointer (source, p), sizeof (float) * static_cast<size_t> (frames));
+                else
+                    std::memset (dest, 0, sizeof (float) * static_cast<size_t> (frames));
+            }
+
+            host.process (&inputWork, &outputWork, hasSidechain ? &sidechainWork : nullptr,
+                          static_cast<unsigned> (frames), hasSidechain);
+
+            for (int c = 0; c < mainOutputs && c < hostChannels && c < static_cast<int> (outputWork.getNumChannels()); ++c)
+                std::memcpy (buffer.getWritePointer (c, p), outputWork.getReadPointer (static_cast<unsigned> (c)),
+                             sizeof (float) * static_cast<size_t> (frames));
+
+            firstPiece = false;
+            p += frames;
+        }
+
+        start = end;
+    }
+}
+} // namespace juce

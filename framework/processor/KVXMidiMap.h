@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace juce
+{
+/** The MIDI map of the processor: which incoming MIDI messages move which parameters.
+
+    A key is a message type and a number (controller or note; the channel is not part of it), the
+    value a parameter index. This class holds the vocabulary shared by the plug-in state, the audio
+    block and the editor: the key types, the stored text form and the classification of a message.
+    Pure functions; any thread (the classification allocates nothing).
+*/
+struct KVXMidiMap
+{
+    /** The kind of message a key matches. */
+    enum MessageType : int
+    {
+        pitchBend = 0,  /**< 0xE0..0xEF; number -1. */
+        controller = 1, /**< 0xB0..0xBF; number = controller. */
+        note = 2,       /**< note off, note on and polyphonic aftertouch; number = note. */
+        other = 3       /**< anything else; number 0, never learnt. */
+    };
+
+    /** (type, number). */
+    using Key = std::pair<MessageType, int>;
+
+    /** Key to parameter index, ordered by type, then number. */
+    using Map = std::map<Key, unsigned>;
+
+    /** Number of parameters a map entry may name; entries naming another index are not kept. */
+    static constexpr unsigned parameterCount = 22;
+
+    /** One classified MIDI message of a block. */
+    struct Event
+    {
+        int position = 0;                 /**< Sample position, clamped to 0 .. max (frames, 1) - 1. */
+        MessageType type = other;         /**< Key type. */
+        int number = 0;                   /**< Controller or note number; -1 pitch bend; 0 other. */
+        float value = 0.0f;               /**< Normalised 0..1 value carried by the message. */
+        bool isNoteOn = false;            /**< A note-on with a velocity above 0. */
+        bool isNoteOnOrOff = false;       /**< A note-on or note-off (not aftertouch). */
+    };
+
+    /** Classifies raw MIDI bytes at a sample position of a block of frames. Audio thread. */
+    static Event classify (const uint8* data, int numBytes, int samplePosition, int frames) noexcept;
+
+    /** The compact JSON text of a map: [[[type,number],index],...] in key order; "[]" when empty. */
+    static std::string toText (const Map& map);
+
+    /** Reads the stored text. Text that is empty or not JSON gives an empty map; the walk stops at
+        the first element that is not [[type, number], index], keeping what came before it. An entry
+        whose index is not a parameter (above 21) or whose type is not one of the four is dropped,
+        so the audio thread never meets one. */
+    static Map fromText (const String& text);
+};
+} // namespace juce

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "framework/processor/KVXMidiMap.h"
+#include "framework/processor/KVXSignals.h"
+#include "framework/processor/QNTChecked.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+namespace juce
+{
+/** The live "PluginState" element of one plug-in instance: the last preset recorded, the version
+    that created the instance, the parameter lock flags, the MIDI map and the editor's pane flags,
+    with a parsed copy of the MIDI map.
+
+    The processor saves a copy of the element with the parameters and replaces it as a whole when
+    a state is loaded. Message thread only.
+*/
+class KVXPluginState : public KVXSignals::Trackable
+{
+public:
+    /** Number of lock flags, one per parameter. */
+    static constexpr size_t parameterCount = 22;
+
+    /** An element "PluginState" with no attributes and an invalid MIDI-map cache. */
+    KVXPluginState ();
+
+    ~KVXPluginState () override;
+
+    KVXPluginState (const KVXPluginState&) = delete;
+    KVXPluginState& operator= (const KVXPluginState&) = delete;
+
+    /** Emitted after a loaded state replaced the element. */
+    KVXSignals::Signal<void ()> stateLoaded;
+
+    /** The live element; the editor and the preset controller read and write its attributes. */
+    XmlElement element {"PluginState"};
+
+    /** The map last parsed from or written to "MidiMap"; invalid when the text may differ. */
+    QNTChecked<KVXMidiMap::Map> midiMapCache;
+
+    /** Sets "LastPresetRecorded". */
+    void setLastPresetRecorded (const String& uuid);
+
+    /** Writes the 22 lock flags as the compact JSON object of "ParameterLockStates". */
+    void setParameterLockStates (std::array<bool, parameterCount> locks);
+
+    /** Reads "ParameterLockStates": members "0" to "21" in index order; the first missing or
+        non-boolean member ends the reading, and it and every later flag read as unlocked. Text that
+        is absent or not a JSON object reads as all unlocked. */
+    std::array<bool, parameterCount> getParameterLockStates () const;
+
+    /** The stored MIDI map, parsed once and cached until it changes. */
+    KVXMidiMap::Map getMidiMap ();
+
+    /** Stores a MIDI map as "MidiMap" text and in the cache; emits nothing. */
+    void setMidiMap (const KVXMidiMap::Map& map);
+
+    /** Replaces the element with a deep copy of a loaded one ("InstantiationVersion" "3.6.4" when
+        it lacks one), invalidates the cache and emits stateLoaded. */
+    void load (const XmlElement& loaded);
+};
+} // namespace juce

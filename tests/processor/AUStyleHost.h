@@ -1,0 +1,106 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <vector>
+
+/** Drives a processor the way an Audio Unit host does: it negotiates the bus layout, prepares
+    with the rate and the largest block, renders main input and sidechain in one buffer under the
+    callback lock, switches to processBlockBypassed while bypassed, resets, gets and sets state,
+    records latency changes and pumps the message loop.
+*/
+class AUStyleHost : private juce::AudioProcessorListener
+{
+public:
+    explicit AUStyleHost (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+
+    ~AUStyleHost () override { processor.removeListener (this); }
+
+    /** Asks for main input, main output and sidechain sets; false when the processor refuses. */
+    bool negotiate (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out, const juce::AudioChannelSet& sidechain)
+    {
+        auto layout = processor.getBusesLayout();
+        layout.inputBuses.set (0, in);
+        layout.outputBuses.set (0, out);
+
+        if (layout.inputBuses.size() > 1)
+            layout.inputBuses.set (1, sidechain);
+
+        return processor.setBusesLayout (layout);
+    }
+
+    /** Prepares for a rate and a largest block. */
+    void prepare (double rate, int maxBlock)
+    {
+        processor.setRateAndBufferSizeDetails (rate, maxBlock);
+        processor.prepareToPlay (rate, maxBlock);
+    }
+
+    /** Renders one block in place: main input channels first, then the sidechain. */
+    void render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+
+        if (bypassed)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+    }
+
+    /** Renders one block without MIDI. */
+    void render (juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer none;
+        render (buffer, none);
+    }
+
+    /** The host's bypass switch. */
+    void setBypass (bool shouldBypass) { bypassed = shouldBypass; }
+
+    /** The host resets the unit. */
+    void reset () { processor.reset(); }
+
+    /** The saved state. */
+    juce::MemoryBlock getState ()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    /** Restores a saved state. */
+    void setState (const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+
+    /** Runs the message loop for a while, so work handed to the message thread happens. */
+    static void pump (int milliseconds = 50)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Every latency the processor reported, in order. */
+    std::vector<int> latencyReports;
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            latencyReports.push_back (processor.getLatencySamples());
+    }
+
+    juce::AudioProcessor& processor;
+    bool bypassed = false;
+};
+
+/** Points HOME at a fresh temporary folder for the test process, so no user preset file is read. */
+inline void useTemporaryHome ()
+{
+    static const juce::TemporaryFile home;
+    home.getFile().createDirectory();
+    setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+}
