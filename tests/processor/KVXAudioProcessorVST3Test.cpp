@@ -1,0 +1,137 @@
+#include "processor/AUStyleHost.h"
+
+#include "framework/processor/KVXAudioProcessor.h"
+#include "product/QNT0007Parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+/** The VST3 bundle the build placed beside the tests. */
+juce::File findBundle ()
+{
+    const auto buildDir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+    const auto artefacts = buildDir.getChildFile ("plugin").getChildFile ("CorvaneLimiter_artefacts");
+
+    for (const auto& found : artefacts.findChildFiles (juce::File::findDirectories, true, "Corvane Limiter.vst3"))
+        return found;
+
+    return {};
+}
+
+/** JUCE's own VST3 hosting, loading the built bundle. */
+class VST3Test : public ::testing::Test
+{
+protected:
+    VST3Test () { useTemporaryHome(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> load ()
+    {
+        const auto bundle = findBundle();
+        EXPECT_TRUE (bundle.isDirectory()) << "the VST3 bundle was not built";
+
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> descriptions;
+        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+
+        if (descriptions.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*descriptions[0], rate, blockSize, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    static void fill (juce::AudioBuffer<float>& buffer, int offset)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, 0.8f * static_cast<float> (std::sin (0.02 * (offset + i) + c)));
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+};
+} // namespace
+
+TEST_F (VST3Test, BuiltPluginShowsTheProcessorThroughTheFormatBoundary)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    EXPECT_EQ (plugin->getName(), "Corvane Limiter");
+
+    const auto& parameters = plugin->getParameters();
+    int named = 0;
+
+    for (auto* p : parameters)
+        for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
+            named += p->getName (100) == QNT0007Parameters::descriptor (i).name ? 1 : 0;
+
+    EXPECT_EQ (named, 22);
+
+    // The same processor built directly is the reference for latency and audio.
+    juce::KVXAudioProcessor direct;
+    AUStyleHost directHost (direct);
+    ASSERT_TRUE (directHost.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+    directHost.prepare (rate, blockSize);
+
+    auto layout = plugin->getBusesLayout();
+    ASSERT_GE (layout.inputBuses.size(), 1);
+    plugin->prepareToPlay (rate, blockSize);
+
+    // The plug-in tells the host of its latency from its message thread.
+    for (int i = 0; i < 20 && plugin->getLatencySamples() != direct.getLatencySamples(); ++i)
+        AUStyleHost::pump (50);
+
+    EXPECT_EQ (plugin->getLatencySamples(), direct.getLatencySamples());
+
+    const int channels = std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+    ASSERT_EQ (plugin->getTotalNumInputChannels(), 4);
+
+    bool matched = true;
+    bool nonSilent = false;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        juce::AudioBuffer<float> viaPlugin (channels, blockSize);
+        juce::AudioBuffer<float> viaDirect (4, blockSize);
+        fill (viaPlugin, block * blockSize);
+        fill (viaDirect, block * blockSize);
+
+        juce::MidiBuffer midi;
+        plugin->processBlock (viaPlugin, midi);
+        directHost.render (viaDirect);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                matched = matched && std::abs (viaPlugin.getSample (c, i) - viaDirect.getSample (c, i)) < 1.0e-6f;
+                nonSilent = nonSilent || viaPlugin.getSample (c, i) != 0.0f;
+            }
+    }
+
+    EXPECT_TRUE (matched);
+    EXPECT_TRUE (nonSilent);
+
+    // State saved through the format restores into a second instance.
+    auto* threshold = parameters[static_cast<int> (QNT0007Parameters::threshold)];
+    threshold->setValueNotifyingHost (0.125f);
+    const auto changed = threshold->getValue();
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    plugin->releaseResources();
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    EXPECT_NE (second->getParameters()[static_cast<int> (QNT0007Parameters::threshold)]->getValue(), changed);
+    second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    AUStyleHost::pump (100);
+    EXPECT_EQ (second->getParameters()[static_cast<int> (QNT0007Parameters::threshold)]->getValue(), changed);
+}
