@@ -1,6 +1,8 @@
 // The FFT stand-ins against a direct DFT computed in double, on random data of every power-of-two
 // length from 1 to 65536, plus the packing routines and the set-up's limits.
 
+#include "DirectDFT.h"
+
 #include "platform/accelerate/vDSPFFT.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 
 namespace
 {
+using namespace corvane_test;
 using cd = std::complex<double>;
 
 template <typename T>
@@ -83,38 +86,6 @@ std::vector<std::size_t> binsToCheck (std::size_t n, std::mt19937& rng)
     for (int i = 0; i < 40; ++i)
         bins.push_back (pick (rng));
     return bins;
-}
-
-/** sum over j of x[j] e^(sign 2 pi i jk / n), exactly reduced angles, in double. */
-cd directBin (const std::vector<cd>& x, std::size_t k, int sign)
-{
-    const std::size_t n = x.size();
-    const double pi = 3.14159265358979323846;
-    cd sum = 0.0;
-    for (std::size_t j = 0; j < n; ++j)
-    {
-        const double angle = 2.0 * pi * static_cast<double> ((j * k) % n) / static_cast<double> (n);
-        sum += x[j] * cd (std::cos (angle), sign * std::sin (angle));
-    }
-    return sum;
-}
-
-double norm2 (const std::vector<cd>& x)
-{
-    double s = 0.0;
-    for (const auto& v : x)
-        s += std::norm (v);
-    return std::sqrt (s);
-}
-
-template <typename T>
-std::vector<T> randomValues (std::size_t n, std::mt19937& rng)
-{
-    std::uniform_real_distribution<double> dist (-1.0, 1.0);
-    std::vector<T> v (n);
-    for (auto& x : v)
-        x = static_cast<T> (dist (rng));
-    return v;
 }
 
 template <typename T>

@@ -2,6 +2,7 @@
 // double on random data of every power-of-two length from 1 to 65536, round trips, the packed
 // layout's exact small cases, and the set-up used directly.
 
+#include "platform/DirectDFT.h"
 #include "vector/fft/vQNT_FFT.h"
 
 #include <gtest/gtest.h>
@@ -18,42 +19,11 @@ using namespace vQNT_FFT;
 
 namespace
 {
+using namespace corvane_test;
 using cd = std::complex<double>;
 
 template <typename T>
 constexpr double relativeTolerance = sizeof (T) == 4 ? 2.0e-6 : 4.0e-15;
-
-template <typename T>
-std::vector<T> randomValues (std::size_t n, std::mt19937& rng)
-{
-    std::uniform_real_distribution<double> dist (-1.0, 1.0);
-    std::vector<T> v (n);
-    for (auto& x : v)
-        x = static_cast<T> (dist (rng));
-    return v;
-}
-
-/** sum over j of x[j] e^(sign 2 pi i jk / n), in double with exactly reduced angles. */
-cd directBin (const std::vector<cd>& x, std::size_t k, int sign)
-{
-    const std::size_t n = x.size();
-    const double pi = 3.14159265358979323846;
-    cd sum = 0.0;
-    for (std::size_t j = 0; j < n; ++j)
-    {
-        const double angle = 2.0 * pi * static_cast<double> ((j * k) % n) / static_cast<double> (n);
-        sum += x[j] * cd (std::cos (angle), sign * std::sin (angle));
-    }
-    return sum;
-}
-
-double norm2 (const std::vector<cd>& x)
-{
-    double s = 0.0;
-    for (const auto& v : x)
-        s += std::norm (v);
-    return std::sqrt (s);
-}
 
 /** Every index for short arrays; both ends, the middle and a random sample for long ones. */
 std::vector<std::size_t> indicesToCheck (std::size_t n, std::mt19937& rng)
