@@ -66,6 +66,34 @@ T reciprocalLength (unsigned int n) noexcept
     return T (1) / static_cast<T> (n);
 }
 
+/** re[i] and im[i] *= factor for i below count, in place. A factor of 1 still makes the pass, which
+    flushes denormals when the thread does.
+*/
+template <typename T>
+void scale (T* re, T* im, T factor, unsigned int count) noexcept
+{
+    scale (re, factor, count);
+    scale (im, factor, count);
+}
+
+/** The factor of a forward wrapper of length n: execute (Standard) leaves X unscaled, executeTrue
+    (any other value) divides by n.
+*/
+template <typename T>
+T forwardScale (Scaling s, unsigned int n) noexcept
+{
+    return s == Standard ? T (1) : reciprocalLength<T> (n);
+}
+
+/** The factor of an inverse wrapper of length n: execute (Standard) divides S by n, executeTrue
+    (any other value) leaves it unscaled.
+*/
+template <typename T>
+T inverseScale (Scaling s, unsigned int n) noexcept
+{
+    return s == Standard ? reciprocalLength<T> (n) : T (1);
+}
+
 /** Packs the n input values into split and transforms them there: packed 2X in split. */
 template <typename T>
 void forwardRealIntoSplit (FFTData<Real, T>& d, const T* input) noexcept

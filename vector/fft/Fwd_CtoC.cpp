@@ -28,15 +28,13 @@ template <typename T>
 void Fwd_CtoC<T>::executeTrue (const T* inReal, const T* inImag, T* outReal, T* outImag) noexcept
 {
     detail::complexTransform (*fftData, inReal, inImag, outReal, outImag, vDSP_FFT_FORWARD);
-    const T factor = detail::reciprocalLength<T> (fftData->length);
-    detail::scale (outReal, factor, fftData->length);
-    detail::scale (outImag, factor, fftData->length);
+    detail::scale (outReal, outImag, getScale (TrueScale), fftData->length);
 }
 
 template <typename T>
 T Fwd_CtoC<T>::getScale (Scaling s) const noexcept
 {
-    return s == Standard ? T (1) : detail::reciprocalLength<T> (fftData->length);
+    return detail::forwardScale<T> (s, fftData->length);
 }
 
 template class Fwd_CtoC<float>;

@@ -28,9 +28,7 @@ template <typename T>
 void Fwd_RtoC<T>::executeTrue (const T* input, T* outReal, T* outImag) noexcept
 {
     detail::forwardReal (*fftData, input, outReal, outImag);
-    const T factor = detail::reciprocalLength<T> (fftData->length);
-    detail::scale (outReal, factor, fftData->length / 2);
-    detail::scale (outImag, factor, fftData->length / 2);
+    detail::scale (outReal, outImag, getScale (TrueScale), fftData->length / 2);
 }
 
 template <typename T>
@@ -42,7 +40,7 @@ void Fwd_RtoC<T>::execute (const T* input) noexcept
 template <typename T>
 T Fwd_RtoC<T>::getScale (Scaling s) const noexcept
 {
-    return s == Standard ? T (1) : detail::reciprocalLength<T> (fftData->length);
+    return detail::forwardScale<T> (s, fftData->length);
 }
 
 template class Fwd_RtoC<float>;

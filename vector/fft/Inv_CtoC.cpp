@@ -16,9 +16,7 @@ template <typename T>
 void Inv_CtoC<T>::execute (const T* inReal, const T* inImag, T* outReal, T* outImag) noexcept
 {
     detail::complexTransform (*fftData, inReal, inImag, outReal, outImag, vDSP_FFT_INVERSE);
-    const T factor = detail::reciprocalLength<T> (fftData->length);
-    detail::scale (outReal, factor, fftData->length);
-    detail::scale (outImag, factor, fftData->length);
+    detail::scale (outReal, outImag, getScale (Standard), fftData->length);
 }
 
 template <typename T>
@@ -31,14 +29,13 @@ template <typename T>
 void Inv_CtoC<T>::executeTrue (const T* inReal, const T* inImag, T* outReal, T* outImag) noexcept
 {
     detail::complexTransform (*fftData, inReal, inImag, outReal, outImag, vDSP_FFT_INVERSE);
-    detail::scale (outReal, T (1), fftData->length);
-    detail::scale (outImag, T (1), fftData->length);
+    detail::scale (outReal, outImag, getScale (TrueScale), fftData->length);
 }
 
 template <typename T>
 T Inv_CtoC<T>::getScale (Scaling s) const noexcept
 {
-    return s == Standard ? detail::reciprocalLength<T> (fftData->length) : T (1);
+    return detail::inverseScale<T> (s, fftData->length);
 }
 
 template class Inv_CtoC<float>;

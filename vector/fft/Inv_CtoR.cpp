@@ -16,7 +16,7 @@ template <typename T>
 void Inv_CtoR<T>::execute (const T* inReal, const T* inImag, T* output) noexcept
 {
     detail::inverseReal (*fftData, inReal, inImag, output);
-    detail::scale (output, detail::reciprocalLength<T> (fftData->length), fftData->length);
+    detail::scale (output, getScale (Standard), fftData->length);
 }
 
 template <typename T>
@@ -29,7 +29,7 @@ template <typename T>
 void Inv_CtoR<T>::executeTrue (const T* inReal, const T* inImag, T* output) noexcept
 {
     detail::inverseReal (*fftData, inReal, inImag, output);
-    detail::scale (output, T (1), fftData->length);
+    detail::scale (output, getScale (TrueScale), fftData->length);
 }
 
 template <typename T>
@@ -40,14 +40,13 @@ void Inv_CtoR<T>::execute (const T* input, T* output) noexcept
     auto& d = *fftData;
     const auto split = detail::splitOf (d.split.realp, d.split.imagp);
     detail::pack (input, &split, d.length / 2);
-    detail::inverseReal (d, d.split.realp, d.split.imagp, output);
-    detail::scale (output, detail::reciprocalLength<T> (d.length), d.length);
+    execute (d.split.realp, d.split.imagp, output);
 }
 
 template <typename T>
 T Inv_CtoR<T>::getScale (Scaling s) const noexcept
 {
-    return s == Standard ? detail::reciprocalLength<T> (fftData->length) : T (1);
+    return detail::inverseScale<T> (s, fftData->length);
 }
 
 template class Inv_CtoR<float>;
