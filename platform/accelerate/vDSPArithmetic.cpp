@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -28,26 +29,18 @@ inline void binary (const T* A, vDSP_Stride IA, const T* B, vDSP_Stride IB, T* C
 
 // The sign bit is flipped or cleared through the integer image, so no floating-point operation
 // (and therefore no denormal flushing or NaN quieting) takes part.
-inline float withSign (float x, bool flip, bool clear)
+template <typename F>
+inline F withSign (F x, bool flip, bool clear)
 {
-    std::uint32_t bits;
+    using Bits = std::conditional_t<sizeof (F) == sizeof (std::uint32_t), std::uint32_t, std::uint64_t>;
+    static_assert (sizeof (Bits) == sizeof (F));
+    constexpr Bits signBit = Bits (1) << (8 * sizeof (Bits) - 1);
+    Bits bits;
     std::memcpy (&bits, &x, sizeof (bits));
     if (clear)
-        bits &= 0x7fffffffu;
+        bits &= static_cast<Bits> (~signBit);
     if (flip)
-        bits ^= 0x80000000u;
-    std::memcpy (&x, &bits, sizeof (bits));
-    return x;
-}
-
-inline double withSign (double x, bool flip, bool clear)
-{
-    std::uint64_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    if (clear)
-        bits &= 0x7fffffffffffffffull;
-    if (flip)
-        bits ^= 0x8000000000000000ull;
+        bits ^= signBit;
     std::memcpy (&x, &bits, sizeof (bits));
     return x;
 }
