@@ -3,7 +3,7 @@
 // front end. Exact where the arithmetic is exact (tolerance 0 in the tables), else within the
 // stated relative tolerance.
 
-#include "VectorTestSupport.h"
+#include "ElementwiseTestSupport.h"
 
 #include "vector/frontend/vQNT_ElementaryFunctions.h"
 
@@ -122,26 +122,8 @@ TYPED_TEST (ElementaryFunctions, SingleInputFunctionsWithTwoArraysAndInPlace)
          {180, -90},
          tol},
     };
-    for (const auto& impl : runnableImplementations())
-    {
-        HeldImplementation held (impl);
-        for (const auto& c : cases)
-            for (unsigned int count : {0u, static_cast<unsigned int> (c.in.size()), 21u})
-                for (bool inPlace : {false, true})
-                {
-                    SCOPED_TRACE (impl.name + " " + c.name + " count " + std::to_string (count) +
-                                  (inPlace ? " in place" : ""));
-                    GuardedArray<T> in (count, 1), out (count);
-                    for (unsigned int i = 0; i < count; ++i)
-                        in[i] = static_cast<T> (c.in[i % c.in.size()]);
-                    T* target = inPlace ? in.data() : out.data();
-                    c.run (in.data(), target, count);
-                    for (unsigned int i = 0; i < count; ++i)
-                        ASSERT_TRUE (near (target[i], c.expected[i % c.expected.size()], c.tolerance))
-                            << "element " << i << ": " << target[i];
-                    ASSERT_TRUE (in.canariesIntact() && out.canariesIntact());
-                }
-    }
+    expectFrontEndCases<T> (cases, 21, 0, false,
+                            [] (const Case& c, T actual, double expected) { return near (actual, expected, c.tolerance); });
 }
 
 // The stored constants reach the results unrounded: pi * 1 and 1 * 180 / pi are the constants' bits.

@@ -2,8 +2,10 @@
 
 // Shared sweeps for the element-wise kernel tests: every implementation, the counts around its lane
 // count and block, aligned and misaligned arrays, fresh outputs and outputs over an input, each
-// checked bit for bit with canaries around every array. Two flavours: a formula checked on sampled
-// inputs (checkElementwise), and a table of values repeated along the arrays (expectElementwise).
+// checked with canaries around every array. For the kernels, a formula checked bit for bit on sampled
+// inputs (checkElementwise) and a table of values repeated along the arrays (expectElementwise); for
+// the front-end functions of one array, a table of cases run through the held object
+// (expectFrontEndCases).
 
 #include "VectorTestSupport.h"
 
@@ -209,6 +211,41 @@ void expectElementwise (const std::vector<std::vector<double>>& inputs, const st
                             << "element " << i << ": " << out[i] << ", expected " << expected[i % expected.size()];
                     for (const auto& a : arrays)
                         ASSERT_TRUE (a.canariesIntact());
+                }
+    }
+}
+// Runs the cases' front-end functions (run (source, destination, count)) on every implementation
+// held by the front end, for no elements, the case's own values and longCount values repeating
+// them, into a second array (outputOffset elements past alignment) and in place. Every element must
+// satisfy agrees (case, actual, expected); nothing outside the arrays may change and, with
+// sourceMustStay, the source of the two-array form keeps its values.
+template <typename T, typename Case, typename Agrees>
+void expectFrontEndCases (const std::vector<Case>& cases, unsigned int longCount, unsigned int outputOffset,
+                          bool sourceMustStay, Agrees agrees)
+{
+    for (const auto& impl : runnableImplementations())
+    {
+        HeldImplementation held (impl);
+        for (const auto& c : cases)
+            for (unsigned int count : {0u, static_cast<unsigned int> (c.in.size()), longCount})
+                for (bool inPlace : {false, true})
+                {
+                    SCOPED_TRACE (impl.name + " " + c.name + " count " + std::to_string (count) +
+                                  (inPlace ? " in place" : ""));
+                    GuardedArray<T> source (count, 1), destination (count, outputOffset);
+                    for (unsigned int i = 0; i < count; ++i)
+                        source[i] = static_cast<T> (c.in[i % c.in.size()]);
+                    T* out = inPlace ? source.data() : destination.data();
+                    c.run (source.data(), out, count);
+                    for (unsigned int i = 0; i < count; ++i)
+                        ASSERT_TRUE (agrees (c, out[i], c.expected[i % c.expected.size()]))
+                            << "element " << i << ": " << out[i];
+                    if (sourceMustStay && ! inPlace)
+                    {
+                        for (unsigned int i = 0; i < count; ++i)
+                            ASSERT_TRUE (matches (source[i], c.in[i % c.in.size()])) << "source changed at " << i;
+                    }
+                    ASSERT_TRUE (source.canariesIntact() && destination.canariesIntact());
                 }
     }
 }

@@ -190,26 +190,8 @@ TYPED_TEST (SignRoundingFrontEnd, SingleArrayFunctionsWithTwoArraysAndInPlace)
          {5, -5, 4, 0.5},
          {1, -1, 0, 0.5}},
     };
-    for (const auto& impl : runnableImplementations())
-    {
-        HeldImplementation held (impl);
-        for (const auto& c : cases)
-            for (unsigned int count : {0u, static_cast<unsigned int> (c.in.size()), 37u})
-                for (bool inPlace : {false, true})
-                {
-                    SCOPED_TRACE (impl.name + " " + c.name + " count " + std::to_string (count) +
-                                  (inPlace ? " in place" : ""));
-                    GuardedArray<T> source (count, 1), destination (count);
-                    for (unsigned int i = 0; i < count; ++i)
-                        source[i] = static_cast<T> (c.in[i % c.in.size()]);
-                    T* out = inPlace ? source.data() : destination.data();
-                    c.run (source.data(), out, count);
-                    for (unsigned int i = 0; i < count; ++i)
-                        ASSERT_TRUE (matches (out[i], c.expected[i % c.expected.size()]))
-                            << "element " << i << ": " << out[i];
-                    ASSERT_TRUE (source.canariesIntact() && destination.canariesIntact());
-                }
-    }
+    expectFrontEndCases<T> (cases, 37, 0, false,
+                            [] (const Case&, T actual, double expected) { return matches (actual, expected); });
 }
 
 TYPED_TEST (SignRoundingFrontEnd, CopySignAndSignSplitForward)
