@@ -1,7 +1,8 @@
 // Throughput of a few of the most used kernels on each implementation the processor runs, on
 // aligned blocks of typical host sizes. Run by hand; CI only builds it.
 
-#include "vector/QNTCPUDetect.h"
+#include "VectorBenchSupport.h"
+
 #include "vector/QNTSIMDChoice.h"
 #include "vector/array/QNTArray.h"
 
@@ -23,12 +24,9 @@ enum class Kernel
 template <typename T>
 void runKernel (benchmark::State& state, int level, Kernel kernel)
 {
-    if (QNTCPUDetect::instrset_detect() < level)
-    {
-        state.SkipWithError ("instruction set not available");
+    const auto simd = corvane_bench::implementationOrSkip (state, level);
+    if (simd == nullptr)
         return;
-    }
-    const std::unique_ptr<QNTSIMD> simd (GetSIMDFor (level, false));
     const auto n = static_cast<unsigned int> (state.range (0));
     // The arrays take the alignment of the process-wide object; pin it to the measured one.
     vQNT_vSSETestInit (level, false);

@@ -1,7 +1,8 @@
 // A 4-section cascade over 512-sample blocks, float and double, on each implementation the
 // processor can run, through the kernel as the limiter engine calls it.
 
-#include "vector/QNTCPUDetect.h"
+#include "VectorBenchSupport.h"
+
 #include "vector/QNTSIMDChoice.h"
 
 #include <benchmark/benchmark.h>
@@ -17,12 +18,9 @@ constexpr unsigned int numStages = 4;
 template <typename T> void cascade (benchmark::State& state)
 {
     const int level = static_cast<int> (state.range (0));
-    if (QNTCPUDetect::instrset_detect() < level)
-    {
-        state.SkipWithError ("implementation not available on this processor");
+    const auto simd = corvane_bench::implementationOrSkip (state, level);
+    if (simd == nullptr)
         return;
-    }
-    const std::unique_ptr<QNTSIMD> simd (GetSIMDFor (level, false));
 
     // Four gentle low-pass sections (b0, b1, b2, a0, a1, a2), already normalised.
     std::vector<T> coefficients;

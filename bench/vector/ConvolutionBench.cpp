@@ -1,6 +1,7 @@
 // A 64-tap FIR over 512 outputs, float and double, on each implementation the processor can run.
 
-#include "vector/QNTCPUDetect.h"
+#include "VectorBenchSupport.h"
+
 #include "vector/QNTSIMDChoice.h"
 
 #include <benchmark/benchmark.h>
@@ -16,12 +17,9 @@ constexpr unsigned int numTaps = 64;
 template <typename T> void correlation (benchmark::State& state)
 {
     const int level = static_cast<int> (state.range (0));
-    if (QNTCPUDetect::instrset_detect() < level)
-    {
-        state.SkipWithError ("implementation not available on this processor");
+    const auto simd = corvane_bench::implementationOrSkip (state, level);
+    if (simd == nullptr)
         return;
-    }
-    const std::unique_ptr<QNTSIMD> simd (GetSIMDFor (level, false));
 
     std::vector<T> signal (numOutputs + numTaps), filter (numTaps), result (numOutputs);
     for (unsigned int i = 0; i < signal.size(); ++i)

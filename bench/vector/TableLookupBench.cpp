@@ -1,7 +1,8 @@
 // The limiter's waveshaper: the double table lookup over 512 values in place, with the
 // 2047-entry table, on each implementation the processor can run.
 
-#include "vector/QNTCPUDetect.h"
+#include "VectorBenchSupport.h"
+
 #include "vector/QNTSIMDChoice.h"
 
 #include <benchmark/benchmark.h>
@@ -18,12 +19,9 @@ constexpr unsigned int tableSize = 2047;
 void shaper (benchmark::State& state)
 {
     const int level = static_cast<int> (state.range (0));
-    if (QNTCPUDetect::instrset_detect() < level)
-    {
-        state.SkipWithError ("implementation not available on this processor");
+    const auto simd = corvane_bench::implementationOrSkip (state, level);
+    if (simd == nullptr)
         return;
-    }
-    const std::unique_ptr<QNTSIMD> simd (GetSIMDFor (level, false));
 
     std::vector<double> table (tableSize);
     for (unsigned int k = 0; k < tableSize; ++k)
