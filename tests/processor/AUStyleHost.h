@@ -84,13 +84,19 @@ public:
     /** Every latency the processor reported, in order. */
     std::vector<int> latencyReports;
 
+    /** For each report, whether it came on the message thread. */
+    std::vector<bool> latencyReportedOnMessageThread;
+
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
     {
         if (details.latencyChanged)
+        {
             latencyReports.push_back (processor.getLatencySamples());
+            latencyReportedOnMessageThread.push_back (juce::MessageManager::existsAndIsCurrentThread());
+        }
     }
 
     juce::AudioProcessor& processor;

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using juce::AudioChannelSet;
@@ -269,6 +272,51 @@ TEST_F (ProcessorTest, ReportedLatencyIsTheMeasuredImpulseDelay)
         const auto peak = std::max_element (out[0].begin(), out[0].end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
         EXPECT_EQ (static_cast<int> (peak - out[0].begin()) - at, latency);
     }
+}
+
+TEST_F (ProcessorTest, HQModeSwapReportsItsLatencyFromTheMessageThread)
+{
+    auto p = makePrepared();
+    AUStyleHost host (*p);
+    const auto before = p->getLatencySamples();
+
+    p->parameters[QNT0007Parameters::hqMode]->setValueNotifyingHost (1.0f);
+
+    // Blocks run on an audio thread of their own while the message thread keeps pumping; the
+    // new DSP is built on the DSP host's work thread meanwhile.
+    std::atomic<bool> stop {false};
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (4, preparedBlock);
+
+            for (int i = 0; i < 2000 && ! stop.load(); ++i)
+            {
+                buffer.clear();
+                host.render (buffer);
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+
+    for (int i = 0; i < 400 && (host.latencyReports.empty() || host.latencyReports.back() == before); ++i)
+        AUStyleHost::pump (5);
+
+    stop = true;
+    audio.join();
+    AUStyleHost::pump (20);
+
+    ASSERT_FALSE (host.latencyReports.empty());
+    EXPECT_NE (host.latencyReports.back(), before);
+    EXPECT_EQ (host.latencyReports.back(), p->getLatencySamples());
+
+    for (const bool onMessageThread : host.latencyReportedOnMessageThread)
+        EXPECT_TRUE (onMessageThread);
+
+    const auto* published = p->readAudioParamsForTimer();
+    ASSERT_NE (published, nullptr);
+    EXPECT_EQ (published->latency, p->getLatencySamples());
+    EXPECT_EQ (published->runningSampleRate, 2.0 * rate);
+    EXPECT_EQ (published->hostSampleRate, rate);
 }
 
 TEST_F (ProcessorTest, BypassAndMasterOffGiveTheInputDelayedByTheLatency)
