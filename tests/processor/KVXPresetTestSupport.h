@@ -87,6 +87,15 @@ inline std::string fileBytes (const juce::File& file)
 inline void writeBytes (const juce::File& file, const std::string& bytes)
 {
     file.getParentDirectory().createDirectory();
+
+    if (bytes.empty())
+    {
+        // replaceWithData deletes the file when there is nothing to write.
+        file.deleteFile();
+        file.create();
+        return;
+    }
+
     file.replaceWithData (bytes.data(), bytes.size());
 }
 
