@@ -118,20 +118,11 @@ void checkSingleValues()
                 case Op::neg: simd->vNeg (a.data(), out.data(), count); break;
                 case Op::abs: simd->vAbs (a.data(), out.data(), count); break;
             }
-            for (unsigned int i = 0; i < count; ++i)
+            expectEveryElement (out.data(), count, c.expected);
+            if (std::isnan (c.expected) && c.op == Op::abs)
             {
-                if (std::isnan (c.expected))
-                {
-                    EXPECT_TRUE (std::isnan (out[i])) << i;
-                    if (c.op == Op::abs)
-                    {
-                        EXPECT_FALSE (std::signbit (out[i])) << i;
-                    }
-                }
-                else
-                {
-                    EXPECT_TRUE (sameBits (out[i], c.expected)) << i << ": " << out[i];
-                }
+                for (unsigned int i = 0; i < count; ++i)
+                    EXPECT_FALSE (std::signbit (out[i])) << i;
             }
         }
     }

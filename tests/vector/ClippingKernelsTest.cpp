@@ -6,7 +6,6 @@
 #include "vector/frontend/vQNT_Clipping.h"
 
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace
@@ -99,14 +98,7 @@ TYPED_TEST_SUITE (ClippingFrontEnd, ElementTypes);
 TYPED_TEST (ClippingFrontEnd, ComposedAndForwardedFunctions)
 {
     using T = TypeParam;
-    using Run = std::function<void (const T*, T*, unsigned int)>;
-    struct Case
-    {
-        const char* name;
-        Run run;
-        std::vector<double> in, expected;
-    };
-    const std::vector<Case> cases{
+    const std::vector<FrontEndCase<T>> cases{
         {"clip to [-1, 1]",
          [] (const T* s, T* d, unsigned int n) { vQNT_vClip (s, d, n); },
          {-1.5, 0.25, 7, -1},
@@ -144,8 +136,7 @@ TYPED_TEST (ClippingFrontEnd, ComposedAndForwardedFunctions)
          {0.2, -0.2, -3, -0.0},
          {0.5, -0.5, -3, -0.5}},
     };
-    expectFrontEndCases<T> (cases, 601, 3, true,
-                            [] (const Case&, T actual, double expected) { return matches (actual, expected); });
+    expectFrontEndCases<T> (cases, 601, 3, true);
 }
 
 TYPED_TEST (ClippingFrontEnd, UndenormalizeFlushesZerosAndSubnormalsToPositiveZero)

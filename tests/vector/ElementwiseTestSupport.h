@@ -214,6 +214,17 @@ void expectElementwise (const std::vector<std::vector<double>>& inputs, const st
                 }
     }
 }
+/** A front-end function of one input array (run (source, destination, count)), the values it is
+    fed, repeated along the array, and the values it must give.
+*/
+template <typename T>
+struct FrontEndCase
+{
+    const char* name;
+    std::function<void (const T*, T*, unsigned int)> run;
+    std::vector<double> in, expected;
+};
+
 // Runs the cases' front-end functions (run (source, destination, count)) on every implementation
 // held by the front end, for no elements, the case's own values and longCount values repeating
 // them, into a second array (outputOffset elements past alignment) and in place. Every element must
@@ -247,6 +258,27 @@ void expectFrontEndCases (const std::vector<Case>& cases, unsigned int longCount
                     }
                     ASSERT_TRUE (source.canariesIntact() && destination.canariesIntact());
                 }
+    }
+}
+/** expectFrontEndCases with exact expected values, a NaN matching any NaN. */
+template <typename T>
+void expectFrontEndCases (const std::vector<FrontEndCase<T>>& cases, unsigned int longCount, unsigned int outputOffset,
+                          bool sourceMustStay)
+{
+    expectFrontEndCases<T> (cases, longCount, outputOffset, sourceMustStay,
+                            [] (const FrontEndCase<T>&, T actual, double expected) { return matches (actual, expected); });
+}
+
+/** Each of the first count values is expected bit for bit, or a NaN where expected is a NaN. */
+template <typename T>
+void expectEveryElement (const T* values, unsigned int count, T expected)
+{
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (std::isnan (expected))
+            EXPECT_TRUE (std::isnan (values[i])) << i;
+        else
+            EXPECT_TRUE (sameBits (values[i], expected)) << i << ": " << values[i];
     }
 }
 } // namespace corvane_test

@@ -124,13 +124,7 @@ void checkSingleValues()
                 case Op::mulMulSub: simd->vMulMulSub (a.data(), b.data(), cc.data(), d.data(), out.data(), count); break;
                 case Op::mulMul: simd->vMulMul (a.data(), b.data(), cc.data(), out.data(), count); break;
             }
-            for (unsigned int i = 0; i < count; ++i)
-            {
-                if (std::isnan (c.expected))
-                    EXPECT_TRUE (std::isnan (out[i])) << i;
-                else
-                    EXPECT_TRUE (sameBits (out[i], c.expected)) << i << ": " << out[i];
-            }
+            expectEveryElement (out.data(), count, c.expected);
         }
     }
 }

@@ -138,13 +138,7 @@ void checkSingleValues()
                 case Op::vsMulsMulAdd: simd->vsMulsMulAdd (a.data(), c.s, b.data(), c.t, out.data(), count); break;
                 case Op::vSubsMul: simd->vSubsMul (a.data(), b.data(), c.s, out.data(), count); break;
             }
-            for (unsigned int i = 0; i < count; ++i)
-            {
-                if (std::isnan (c.expected))
-                    EXPECT_TRUE (std::isnan (out[i])) << i;
-                else
-                    EXPECT_TRUE (sameBits (out[i], c.expected)) << i << ": " << out[i];
-            }
+            expectEveryElement (out.data(), count, c.expected);
         }
     }
 }

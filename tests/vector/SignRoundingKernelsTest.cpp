@@ -152,14 +152,7 @@ TYPED_TEST_SUITE (SignRoundingFrontEnd, ElementTypes);
 TYPED_TEST (SignRoundingFrontEnd, SingleArrayFunctionsWithTwoArraysAndInPlace)
 {
     using T = TypeParam;
-    using Run = std::function<void (const T*, T*, unsigned int)>;
-    struct Case
-    {
-        const char* name;
-        Run run;
-        std::vector<double> in, expected;
-    };
-    const std::vector<Case> cases{
+    const std::vector<FrontEndCase<T>> cases{
         {"round: halves to even",
          [] (const T* s, T* d, unsigned int n) { vQNT_vRound (s, d, n); },
          {0.5, 1.5, 2.5, -0.5, -1.5, 0.4, -2.6, 7},
@@ -190,8 +183,7 @@ TYPED_TEST (SignRoundingFrontEnd, SingleArrayFunctionsWithTwoArraysAndInPlace)
          {5, -5, 4, 0.5},
          {1, -1, 0, 0.5}},
     };
-    expectFrontEndCases<T> (cases, 37, 0, false,
-                            [] (const Case&, T actual, double expected) { return matches (actual, expected); });
+    expectFrontEndCases<T> (cases, 37, 0, false);
 }
 
 TYPED_TEST (SignRoundingFrontEnd, CopySignAndSignSplitForward)
