@@ -193,6 +193,37 @@ void QNTAbstractDSP::setFrameRateCode (int code) noexcept
         child->setFrameRateCode (code);
 }
 
+void QNTAbstractDSP::takeOverStateFrom (const QNTAbstractDSP& previous) noexcept
+{
+    if (&previous != this)
+    {
+        // Element by element rather than by assigning the vector, which may allocate when the
+        // sizes differ.
+        std::copy_n (previous.parameters.begin(), std::min (parameters.size(), previous.parameters.size()),
+                     parameters.begin());
+
+        position = previous.position;
+        tempo = previous.tempo;
+        tempoChanged = previous.tempoChanged;
+        playing = previous.playing;
+        wasPlaying = previous.wasPlaying;
+        playStateChanged = previous.playStateChanged;
+        startedPlaying = previous.startedPlaying;
+        stoppedPlaying = previous.stoppedPlaying;
+        timeInSeconds = previous.timeInSeconds;
+        frameRateCode = previous.frameRateCode;
+        metersActive = previous.metersActive;
+        metersWereActive = previous.metersWereActive;
+        metersActiveChanged = previous.metersActiveChanged;
+        metersActivated = previous.metersActivated;
+        metersDeactivated = previous.metersDeactivated;
+        suppressResetOnPlay = previous.suppressResetOnPlay;
+    }
+
+    for (auto& state : parameters)
+        state.changed = true;
+}
+
 void QNTAbstractDSP::setOwnLatency (int samples) noexcept
 {
     if (!latencySet)

@@ -148,6 +148,15 @@ public:
     /** Stores the host time in seconds. */
     void setTimeInSeconds (double seconds) noexcept;
 
+    /** Makes this instance carry on where another instance of the same product left off, when it
+        replaces that one between two blocks: copies the parameter states and the transport (tempo,
+        position, play state and its edges, time, frame rate, meter activity and its edges, the
+        reset-on-play setting), then flags every parameter as changed so the instance applies them
+        all in its next block. Parameters beyond the shorter of the two tables keep their own
+        states. Taking over from itself only raises the flags. Audio thread: allocates nothing.
+    */
+    void takeOverStateFrom (const QNTAbstractDSP& previous) noexcept;
+
     /** When set, starting playback does not call onReset. */
     void setSuppressResetOnPlay (bool suppress) noexcept;
 

@@ -31,49 +31,6 @@ void copyChannels (const QNTAudioBuffer<float>& src, QNTAudioBuffer<float>& dst,
             std::fill (out, out + frames, 0.0f);
     }
 }
-
-/** The hand-over between two instances of the same product: the parameter states and the
-    transport move to the incoming instance. The instance base keeps these to itself and nothing
-    else needs them, so they are reached here through member pointers of a derived class instead
-    of widening the base's interface.
-*/
-struct InstanceHandOver : QNTAbstractDSP
-{
-    static void copyState (QNTAbstractDSP& to, const QNTAbstractDSP& from) noexcept
-    {
-        copy (to, from, &InstanceHandOver::parameters);
-        copy (to, from, &InstanceHandOver::position);
-        copy (to, from, &InstanceHandOver::tempo);
-        copy (to, from, &InstanceHandOver::tempoChanged);
-        copy (to, from, &InstanceHandOver::playing);
-        copy (to, from, &InstanceHandOver::wasPlaying);
-        copy (to, from, &InstanceHandOver::playStateChanged);
-        copy (to, from, &InstanceHandOver::startedPlaying);
-        copy (to, from, &InstanceHandOver::stoppedPlaying);
-        copy (to, from, &InstanceHandOver::timeInSeconds);
-        copy (to, from, &InstanceHandOver::frameRateCode);
-        copy (to, from, &InstanceHandOver::metersActive);
-        copy (to, from, &InstanceHandOver::metersWereActive);
-        copy (to, from, &InstanceHandOver::metersActiveChanged);
-        copy (to, from, &InstanceHandOver::metersActivated);
-        copy (to, from, &InstanceHandOver::metersDeactivated);
-        copy (to, from, &InstanceHandOver::suppressResetOnPlay);
-    }
-
-    static void markAllChanged (QNTAbstractDSP& dsp) noexcept
-    {
-        for (auto& state : dsp.*(&InstanceHandOver::parameters))
-            state.changed = true;
-    }
-
-private:
-    // Equal-sized vectors of the same product: the assignment copies in place, allocating nothing.
-    template <typename Field>
-    static void copy (QNTAbstractDSP& to, const QNTAbstractDSP& from, Field QNTAbstractDSP::*field) noexcept
-    {
-        to.*field = from.*field;
-    }
-};
 } // namespace
 
 //==============================================================================
@@ -364,10 +321,7 @@ void QNTPublicDSP::completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread)
 
     hqActive = hqRequested.load();
 
-    if (upcomingDSP != activeDSP)
-        InstanceHandOver::copyState (*upcomingDSP, *activeDSP);
-
-    InstanceHandOver::markAllChanged (*upcomingDSP);
+    upcomingDSP->takeOverStateFrom (*activeDSP);
 
     inactiveDSP = activeDSP;
     activeDSP = upcomingDSP;

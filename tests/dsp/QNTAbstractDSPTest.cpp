@@ -31,8 +31,10 @@ const QNTParameterSpec specs[] = {
 class TestDSP : public QNTAbstractDSP
 {
 public:
-    explicit TestDSP (unsigned factor = 0, ValueTransform transform = {}, std::vector<std::string>* resetLog = nullptr)
-        : QNTAbstractDSP (makeHostConfig(), factor, specs, 3, 1, 4, std::move (transform), {}), log (resetLog)
+    explicit TestDSP (unsigned factor = 0, ValueTransform transform = {}, std::vector<std::string>* resetLog = nullptr,
+                      unsigned parameterCount = 3)
+        : QNTAbstractDSP (makeHostConfig(), factor, specs, parameterCount, 1, 4, std::move (transform), {}),
+          log (resetLog)
     {
     }
 
@@ -68,6 +70,11 @@ public:
     bool getMetersActiveChanged() const { return metersActiveChanged; }
     bool getMetersActivated() const { return metersActivated; }
     bool getTempoChanged() const { return tempoChanged; }
+    bool getPlaying() const { return playing; }
+    double getPosition() const { return position; }
+    double getTempo() const { return tempo; }
+    double getTimeInSeconds() const { return timeInSeconds; }
+    int getFrameRateCode() const { return frameRateCode; }
 
     int onResetCalls = 0;
 
@@ -327,4 +334,122 @@ TEST (QNTAbstractDSP, MeterTransportHasTheProductShape)
     EXPECT_FALSE (meters->isActive());
     EXPECT_TRUE (meters->isDetached());
     EXPECT_EQ (dsp.getOutputValues(), std::vector<float>{0.0f});
+}
+
+TEST (QNTAbstractDSP, TakingOverCarriesTheParametersAndTheTransportAndFlagsEveryParameter)
+{
+    TestDSP previous;
+    previous.endBlock();
+    previous.setParameter (1, false, -3.0f);
+    previous.setParameter (2, false, 50.0f);
+    previous.setTempoAndPosition (16.5, 128.0);
+    previous.setTimeInSeconds (7.25);
+    previous.setFrameRateCode (3);
+    previous.setSuppressResetOnPlay (true);
+    previous.setPlaying (true);
+
+    TestDSP next;
+    next.setParameter (0, false, 0.0f);
+    next.endBlock();
+    next.takeOverStateFrom (previous);
+
+    struct Case
+    {
+        unsigned index;
+        float value, previousValue;
+        bool rose, fell;
+    };
+
+    const Case cases[] = {
+        {0, 1.0f, 1.0f, false, false}, {1, -3.0f, -6.0f, true, false}, {2, 50.0f, 100.0f, false, true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        const auto& state = next.getParameters()[c.index];
+        EXPECT_EQ (state.value, c.value);
+        EXPECT_EQ (state.previousValue, c.previousValue);
+        EXPECT_EQ (state.rose, c.rose);
+        EXPECT_EQ (state.fell, c.fell);
+        EXPECT_TRUE (state.changed);
+    }
+
+    EXPECT_EQ (next.getPosition(), 16.5);
+    EXPECT_EQ (next.getTempo(), 128.0);
+    EXPECT_TRUE (next.getTempoChanged());
+    EXPECT_EQ (next.getTimeInSeconds(), 7.25);
+    EXPECT_EQ (next.getFrameRateCode(), 3);
+    EXPECT_TRUE (next.getPlaying());
+    EXPECT_TRUE (next.getStartedPlaying());
+    EXPECT_TRUE (next.getPlayStateChanged());
+
+    // The suppression came along: the start of playback does not reset the new instance.
+    next.beginBlock();
+    EXPECT_EQ (next.onResetCalls, 0);
+}
+
+TEST (QNTAbstractDSP, TakingOverBetweenTablesOfDifferentLengthCopiesTheCommonParameters)
+{
+    struct Case
+    {
+        unsigned previousCount, nextCount;
+        std::vector<float> expected; // next's values afterwards
+    };
+
+    // previous holds {0, -12, 25} in as many parameters as it has; next starts at the defaults.
+    const Case cases[] = {
+        {3, 3, {0.0f, -12.0f, 25.0f}},
+        {3, 2, {0.0f, -12.0f}},
+        {2, 3, {0.0f, -12.0f, 100.0f}},
+        {0, 2, {1.0f, -6.0f}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.previousCount) + " into " + std::to_string (c.nextCount));
+        TestDSP previous (0, {}, nullptr, c.previousCount);
+        const float values[] = {0.0f, -12.0f, 25.0f};
+
+        for (unsigned i = 0; i < c.previousCount; ++i)
+            previous.setParameter (i, false, values[i]);
+
+        TestDSP next (0, {}, nullptr, c.nextCount);
+        next.endBlock();
+        next.takeOverStateFrom (previous);
+
+        ASSERT_EQ (next.getParameters().size(), c.nextCount);
+
+        for (unsigned i = 0; i < c.nextCount; ++i)
+        {
+            EXPECT_EQ (next.getParameters()[i].value, c.expected[i]) << "parameter " << i;
+            EXPECT_TRUE (next.getParameters()[i].changed) << "parameter " << i;
+        }
+    }
+}
+
+TEST (QNTAbstractDSP, TakingOverFromItselfOnlyFlagsEveryParameter)
+{
+    TestDSP dsp;
+    dsp.setParameter (1, false, -9.0f);
+    dsp.setTempoAndPosition (2.0, 100.0);
+    dsp.setPlaying (true);
+    dsp.endBlock();
+
+    dsp.takeOverStateFrom (dsp);
+
+    const float values[] = {1.0f, -9.0f, 100.0f};
+
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto& state = dsp.getParameters()[i];
+        EXPECT_EQ (state.value, values[i]);
+        EXPECT_EQ (state.previousValue, values[i]);
+        EXPECT_TRUE (state.changed);
+        EXPECT_FALSE (state.rose || state.fell);
+    }
+
+    EXPECT_EQ (dsp.getTempo(), 100.0);
+    EXPECT_TRUE (dsp.getPlaying());
+    EXPECT_FALSE (dsp.getPlayStateChanged());
 }
