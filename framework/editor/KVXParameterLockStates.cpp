@@ -8,7 +8,7 @@ namespace juce
 {
 std::array<bool, 22> readParameterLockStates (const XmlElement& pluginState)
 {
-    std::array<bool, 22> locks {};
+    std::array<bool, 22> locks{};
     const auto text = pluginState.getStringAttribute ("ParameterLockStates");
 
     if (text.isEmpty())
@@ -16,14 +16,14 @@ std::array<bool, 22> readParameterLockStates (const XmlElement& pluginState)
 
     const auto parsed = nlohmann::json::parse (text.toStdString(), nullptr, false, false);
 
-    if (parsed.is_discarded() || ! parsed.is_object())
+    if (parsed.is_discarded() || !parsed.is_object())
         return locks;
 
     for (size_t i = 0; i < locks.size(); ++i)
     {
         const auto member = parsed.find (std::to_string (i));
 
-        if (member == parsed.end() || ! member->is_boolean())
+        if (member == parsed.end() || !member->is_boolean())
             break;
 
         locks[i] = member->get<bool>();

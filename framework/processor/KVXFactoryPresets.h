@@ -11,9 +11,9 @@ namespace juce
 struct KVXFactoryPresets
 {
     /** The file's bytes (UTF-8 JSON), not zero-terminated within getEmbeddedSize. */
-    static const char* getEmbeddedText () noexcept;
+    static const char* getEmbeddedText() noexcept;
 
     /** Number of bytes of the embedded file. */
-    static size_t getEmbeddedSize () noexcept;
+    static size_t getEmbeddedSize() noexcept;
 };
 } // namespace juce

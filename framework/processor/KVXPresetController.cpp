@@ -32,10 +32,10 @@ float quantisedReal (unsigned index, float normalised)
 
 KVXPresetController::KVXPresetController (Host hostToUse) : host (std::move (hostToUse)) {}
 
-KVXPresetController::~KVXPresetController () = default;
+KVXPresetController::~KVXPresetController() = default;
 
 //==============================================================================
-void KVXPresetController::buildPresetFileList ()
+void KVXPresetController::buildPresetFileList()
 {
     presetFiles.push_back ({1, userPresetPath});
     presetFiles.push_back ({0, factoryPresetPath});
@@ -66,10 +66,10 @@ File KVXPresetController::resolvePresetFile (const KVXPresetFile& entry)
     // bundle, or the executable of the standalone application and the tools.
     const auto binary = File::getSpecialLocation (File::currentApplicationFile);
     const auto fileName = File::createFileWithoutCheckingPath (path).getFileName();
-    const File candidates[] = {binary.getChildFile (path),
-                               binary.getParentDirectory().getParentDirectory().getChildFile ("Resources").getChildFile (
-                                   fileName),
-                               binary.getParentDirectory().getChildFile (fileName)};
+    const File candidates[] = {
+        binary.getChildFile (path),
+        binary.getParentDirectory().getParentDirectory().getChildFile ("Resources").getChildFile (fileName),
+        binary.getParentDirectory().getChildFile (fileName)};
 
     for (const auto& candidate : candidates)
         if (candidate.existsAsFile())
@@ -78,7 +78,7 @@ File KVXPresetController::resolvePresetFile (const KVXPresetFile& entry)
     return {};
 }
 
-File KVXPresetController::getUserPresetFile () const
+File KVXPresetController::getUserPresetFile() const
 {
     for (const auto& entry : presetFiles)
         if (entry.isUser == 1)
@@ -102,15 +102,15 @@ String KVXPresetController::readPresetFileText (const KVXPresetFile& entry) cons
     return {};
 }
 
-void KVXPresetController::loadAllPresets ()
+void KVXPresetController::loadAllPresets()
 {
     const auto previousSections = sections;
     sections.clear();
     presets.clear();
     std::vector<std::string> favorites;
 
-    const KVXPresetFileReader::Layout layout {mainBusChannels (host.processor, true),
-                                              mainBusChannels (host.processor, false)};
+    const KVXPresetFileReader::Layout layout{mainBusChannels (host.processor, true),
+                                             mainBusChannels (host.processor, false)};
 
     for (const auto& entry : presetFiles)
     {
@@ -150,10 +150,10 @@ void KVXPresetController::loadAllPresets ()
         }
     }
 
-    if (! hasFavorite)
+    if (!hasFavorite)
     {
-        const auto firstFactory = std::find_if (presets.begin(), presets.end(),
-                                                [] (const KVXPresetRecord& p) { return p.isUser == 0; });
+        const auto firstFactory =
+            std::find_if (presets.begin(), presets.end(), [] (const KVXPresetRecord& p) { return p.isUser == 0; });
         favoriteIndex = firstFactory != presets.end() ? static_cast<uint32_t> (firstFactory - presets.begin()) : 0u;
     }
 
@@ -170,7 +170,7 @@ void KVXPresetController::loadAllPresets ()
         if (sectionIndex < sections.size())
             sections[sectionIndex].expanded = true;
 
-        if (! rememberedIndex.has_value())
+        if (!rememberedIndex.has_value())
             updateModifiedFlag (std::nullopt, std::nullopt);
     }
 
@@ -192,7 +192,7 @@ bool KVXPresetController::applyPreset (uint32_t index, bool recordUndo, bool app
     if (presets.empty() || index >= presets.size())
         return false;
 
-    if (selectedIndex.has_value() && *selectedIndex == index && ! presetModified)
+    if (selectedIndex.has_value() && *selectedIndex == index && !presetModified)
         return false;
 
     const auto previous = selectedIndex;
@@ -203,7 +203,7 @@ bool KVXPresetController::applyPreset (uint32_t index, bool recordUndo, bool app
     const auto preset = presets[index];
     selectedIndex = index;
 
-    if (preset.sectionIndex < sections.size() && ! sections[preset.sectionIndex].expanded)
+    if (preset.sectionIndex < sections.size() && !sections[preset.sectionIndex].expanded)
     {
         sections[preset.sectionIndex].expanded = true;
         sectionExpanded.emit (preset.sectionIndex);
@@ -218,13 +218,14 @@ bool KVXPresetController::applyPreset (uint32_t index, bool recordUndo, bool app
 
         for (unsigned i = 0; i < parameterCount; ++i)
         {
-            if (locks[i] || ! preset.values[i].present)
+            if (locks[i] || !preset.values[i].present)
                 continue;
 
             const auto& descriptor = QNT0007Parameters::descriptor (i);
             const auto bound1 = normaliseParameter (i, descriptor.minimum);
             const auto bound2 = normaliseParameter (i, descriptor.maximum);
-            const auto value = std::clamp (preset.values[i].value, std::min (bound1, bound2), std::max (bound1, bound2));
+            const auto value =
+                std::clamp (preset.values[i].value, std::min (bound1, bound2), std::max (bound1, bound2));
 
             if (auto* parameter = getParameter (i))
             {
@@ -257,7 +258,7 @@ void KVXPresetController::selectPresetByUuid (const String& uuid, bool modified)
 {
     const auto index = findPresetIndex (uuid);
 
-    if (! index.has_value())
+    if (!index.has_value())
         return;
 
     const auto name = presets[*index].name;
@@ -273,7 +274,7 @@ QNTChecked<String> KVXPresetController::getPresetName (const String& uuid) const
 {
     const auto index = findPresetIndex (uuid);
 
-    if (! index.has_value() || presets[*index].name.isEmpty())
+    if (!index.has_value() || presets[*index].name.isEmpty())
         return String ("None");
 
     return presets[*index].name;
@@ -283,19 +284,19 @@ QNTChecked<String> KVXPresetController::getPresetNote (const String& uuid) const
 {
     const auto index = findPresetIndex (uuid);
 
-    if (! index.has_value())
+    if (!index.has_value())
         return {};
 
     return presets[*index].note;
 }
 
-String KVXPresetController::getLastPresetUuid () const
+String KVXPresetController::getLastPresetUuid() const
 {
     const auto remembered = getLastPresetRecorded();
     return remembered.isNotEmpty() ? remembered : String (fallbackPresetUuid);
 }
 
-String KVXPresetController::getLastPresetName () const
+String KVXPresetController::getLastPresetName() const
 {
     const auto index = findPresetIndex (getLastPresetRecorded());
     return index.has_value() ? presets[*index].name : String();
@@ -307,16 +308,17 @@ bool KVXPresetController::isParameterModified (uint32_t parameterIndex, float no
     if (parameterIndex == QNT0007Parameters::masterOnOff)
         return false;
 
-    if (presets.empty() || ! selectedIndex.has_value() || *selectedIndex >= presets.size())
+    if (presets.empty() || !selectedIndex.has_value() || *selectedIndex >= presets.size())
         return false;
 
     const auto& stored = presets[*selectedIndex].values;
 
-    if (parameterIndex >= stored.size() || parameterIndex >= parameterCount || ! stored[parameterIndex].present)
+    if (parameterIndex >= stored.size() || parameterIndex >= parameterCount || !stored[parameterIndex].present)
         return false;
 
     // Two normalised values that show the same real value are the same setting.
-    return quantisedReal (parameterIndex, normalisedValue) != quantisedReal (parameterIndex, stored[parameterIndex].value);
+    return quantisedReal (parameterIndex, normalisedValue) !=
+           quantisedReal (parameterIndex, stored[parameterIndex].value);
 }
 
 void KVXPresetController::updateModifiedFlag (std::optional<uint32_t> changedParameter, std::optional<float> newValue)
@@ -329,7 +331,7 @@ void KVXPresetController::updateModifiedFlag (std::optional<uint32_t> changedPar
     }
     else
     {
-        for (unsigned position = 0; position < parameterCount && ! modified; ++position)
+        for (unsigned position = 0; position < parameterCount && !modified; ++position)
         {
             const auto* parameter = getParameter (position);
 
@@ -348,28 +350,25 @@ void KVXPresetController::updateModifiedFlag (std::optional<uint32_t> changedPar
     setPresetModified (modified, false);
 }
 
-void KVXPresetController::restorePresetModified (bool modified)
-{
-    setPresetModified (modified, false);
-}
+void KVXPresetController::restorePresetModified (bool modified) { setPresetModified (modified, false); }
 
-std::array<float, KVXPresetController::parameterCount> KVXPresetController::getFavoriteDefaults () const
+std::array<float, KVXPresetController::parameterCount> KVXPresetController::getFavoriteDefaults() const
 {
-    std::array<float, parameterCount> defaults {};
+    std::array<float, parameterCount> defaults{};
 
     for (unsigned i = 0; i < parameterCount; ++i)
         defaults[i] = QNT0007Parameters::descriptor (i).defaultValue;
 
     // Without a favourite named by a preset file, whatever preset happens to come first is no
     // better a default than the product's own.
-    if (! hasFavorite || favoriteIndex >= presets.size())
+    if (!hasFavorite || favoriteIndex >= presets.size())
         return defaults;
 
     const auto& values = presets[favoriteIndex].values;
 
     for (unsigned i = 0; i < parameterCount && i < values.size(); ++i)
     {
-        if (! values[i].present)
+        if (!values[i].present)
             continue;
 
         const auto real = denormaliseParameter (i, values[i].value);
@@ -382,12 +381,12 @@ std::array<float, KVXPresetController::parameterCount> KVXPresetController::getF
 }
 
 //==============================================================================
-String KVXPresetController::getLastPresetRecorded () const
+String KVXPresetController::getLastPresetRecorded() const
 {
     return host.lastPresetRecorded ? host.lastPresetRecorded() : String();
 }
 
-std::array<bool, KVXPresetController::parameterCount> KVXPresetController::readLockStates () const
+std::array<bool, KVXPresetController::parameterCount> KVXPresetController::readLockStates() const
 {
     if (host.parameterLockStates)
         return host.parameterLockStates();

@@ -56,11 +56,11 @@ public:
         AudioProcessor* processor = nullptr;
 
         /** The plug-in state's "LastPresetRecorded" text; empty or unset: nothing remembered. */
-        std::function<String ()> lastPresetRecorded;
+        std::function<String()> lastPresetRecorded;
 
         /** The 22 lock flags of the plug-in state (true: presets leave the parameter alone);
             unset: nothing is locked. */
-        std::function<std::array<bool, parameterCount> ()> parameterLockStates;
+        std::function<std::array<bool, parameterCount>()> parameterLockStates;
     };
 
     /** The user file shared by every product of the maker. */
@@ -75,13 +75,13 @@ public:
     /** An empty list; reads no file. */
     explicit KVXPresetController (Host host);
 
-    ~KVXPresetController () override;
+    ~KVXPresetController() override;
 
     KVXPresetController (const KVXPresetController&) = delete;
     KVXPresetController& operator= (const KVXPresetController&) = delete;
 
     /** The favourite preset was set. */
-    KVXSignals::Signal<void ()> favoriteChanged;
+    KVXSignals::Signal<void()> favoriteChanged;
 
     /** The modified flag's new value. */
     KVXSignals::Signal<void (bool)> presetModifiedChanged;
@@ -105,7 +105,7 @@ public:
     KVXSignals::Signal<void (String)> presetChangeEnd;
 
     /** The preset and section lists were rebuilt. */
-    KVXSignals::Signal<void ()> presetsReloaded;
+    KVXSignals::Signal<void()> presetsReloaded;
 
     /** Index in `presets` of the favourite preset (see hasFavorite). */
     uint32_t favoriteIndex = 0;
@@ -131,12 +131,12 @@ public:
 
     //==============================================================================
     /** Adds the user and the factory file and loads both. Called once. */
-    void buildPresetFileList ();
+    void buildPresetFileList();
 
     /** Rebuilds the lists from the preset files, chooses the favourite and the selection (without
         touching any parameter) and emits presetsReloaded. A file that cannot be read contributes
         what was read before the failure. */
-    void loadAllPresets ();
+    void loadAllPresets();
 
     /** Index of the first preset with this uuid (exact text). */
     std::optional<uint32_t> findPresetIndex (const String& uuid) const;
@@ -161,10 +161,10 @@ public:
     QNTChecked<String> getPresetNote (const String& uuid) const;
 
     /** The remembered preset's uuid, or fallbackPresetUuid when nothing is remembered. */
-    String getLastPresetUuid () const;
+    String getLastPresetUuid() const;
 
     /** The remembered preset's name; empty when no preset has the remembered uuid. */
-    String getLastPresetName () const;
+    String getLastPresetName() const;
 
     /** Whether a normalised value of a parameter differs from the selected preset's value for it,
         compared as quantised real values; the master switch never counts. */
@@ -177,13 +177,13 @@ public:
     /** The parameters' defaults in real units: the favourite preset's values, quantised to each
         parameter's step and range, and the product's defaults where the favourite stores no
         usable value or no favourite was found. */
-    std::array<float, parameterCount> getFavoriteDefaults () const;
+    std::array<float, parameterCount> getFavoriteDefaults() const;
 
     //==============================================================================
     // KVXPresetSelection
 
     /** presetModified. */
-    bool isPresetModified () const override { return presetModified; }
+    bool isPresetModified() const override { return presetModified; }
 
     /** Sets presetModified and emits presetModifiedChanged when it changed. */
     void restorePresetModified (bool modified) override;
@@ -231,12 +231,12 @@ public:
 
     /** The user file the editing operations change: the first user entry of presetFiles, else
         the default path. */
-    File getUserPresetFile () const;
+    File getUserPresetFile() const;
 
 private:
     String readPresetFileText (const KVXPresetFile& entry) const;
-    String getLastPresetRecorded () const;
-    std::array<bool, parameterCount> readLockStates () const;
+    String getLastPresetRecorded() const;
+    std::array<bool, parameterCount> readLockStates() const;
     AudioProcessorParameter* getParameter (unsigned position) const;
     void setPresetModified (bool modified, bool emitAlways);
     enum class MissingUserFile

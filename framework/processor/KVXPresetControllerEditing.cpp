@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 namespace juce
 {
@@ -22,10 +22,7 @@ using Json = nlohmann::json;
 // The section a user file starts with, kept as text like the file it ends up in.
 constexpr const char* userSectionTemplate = R"({"section": "User", "about": "User presets. Hooray!\n", "presets": []})";
 
-std::string utf8 (const String& text)
-{
-    return text.toStdString();
-}
+std::string utf8 (const String& text) { return text.toStdString(); }
 
 Json presetObject (const String& name, const String& note, const String& url, const String& uuid,
                    const KVXPresetController::Values& values)
@@ -35,7 +32,8 @@ Json presetObject (const String& name, const String& note, const String& url, co
     for (size_t i = 0; i < values.size(); ++i)
         stored[std::to_string (i)] = static_cast<double> (values[i]);
 
-    return Json {{"name", utf8 (name)}, {"note", utf8 (note)}, {"url", utf8 (url)}, {"uuid", utf8 (uuid)}, {"values", stored}};
+    return Json{
+        {"name", utf8 (name)}, {"note", utf8 (note)}, {"url", utf8 (url)}, {"uuid", utf8 (uuid)}, {"values", stored}};
 }
 
 bool hasUuid (Json& preset, const std::string& uuid)
@@ -56,7 +54,7 @@ Result KVXPresetController::editUserFile (MissingUserFile whenMissing, const std
     const auto file = getUserPresetFile();
     const auto path = file.getFullPathName();
 
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
     {
         if (whenMissing == MissingUserFile::leaveAlone)
             return Result::ok();
@@ -71,17 +69,17 @@ Result KVXPresetController::editUserFile (MissingUserFile whenMissing, const std
     const std::filesystem::path folder (file.getParentDirectory().getFullPathName().toStdString());
     std::filesystem::create_directories (folder, error);
 
-    if (! std::filesystem::is_directory (folder, error))
+    if (!std::filesystem::is_directory (folder, error))
         return Result::fail ("KVXPresetController: cannot create the folder of " + path);
 
     // Every instance of every product of the maker edits this file: take the lock, then read the
     // file afresh, so that nobody's change made since our last reload is lost.
     const KVXPresetFileLock lock (file);
 
-    if (! lock.isLocked())
+    if (!lock.isLocked())
         return Result::fail ("KVXPresetController: cannot lock " + path);
 
-    if (! file.existsAsFile() && whenMissing != MissingUserFile::create)
+    if (!file.existsAsFile() && whenMissing != MissingUserFile::create)
         return whenMissing == MissingUserFile::leaveAlone
                    ? Result::ok()
                    : Result::fail ("KVXPresetController: there is no user preset file " + path);
@@ -94,7 +92,7 @@ Result KVXPresetController::editUserFile (MissingUserFile whenMissing, const std
         // UTF-8 and so let the file be rewritten with them changed.
         MemoryBlock bytes;
 
-        if (file.existsAsFile() && ! file.loadFileAsData (bytes))
+        if (file.existsAsFile() && !file.loadFileAsData (bytes))
             return Result::fail ("KVXPresetController: cannot read " + path);
 
         if (bytes.getSize() > 0)
@@ -104,8 +102,8 @@ Result KVXPresetController::editUserFile (MissingUserFile whenMissing, const std
     catch (const Json::exception&)
     {
         // Writing anything over a file we cannot read would throw away every preset in it.
-        return Result::fail ("KVXPresetController: the user preset file is not valid JSON and was left unchanged: "
-                             + path);
+        return Result::fail ("KVXPresetController: the user preset file is not valid JSON and was left unchanged: " +
+                             path);
     }
 
     try
@@ -118,8 +116,8 @@ Result KVXPresetController::editUserFile (MissingUserFile whenMissing, const std
     catch (const Json::exception&)
     {
         return Result::fail ("KVXPresetController: the user preset file has an unexpected layout and was left "
-                             "unchanged: "
-                             + path);
+                             "unchanged: " +
+                             path);
     }
 
     return KVXPresetFileWriter::write (file, document);
@@ -134,8 +132,8 @@ Result KVXPresetController::saveUserPreset (const String& name, const String& no
         MissingUserFile::create,
         [&] (Json& document)
         {
-            if (! document.is_object() || ! document.contains (code) || ! document[code].is_object()
-                || ! document[code].contains ("sections"))
+            if (!document.is_object() || !document.contains (code) || !document[code].is_object() ||
+                !document[code].contains ("sections"))
                 document[code]["sections"] = Json::array ({Json::parse (userSectionTemplate)});
 
             auto& list = document[code]["sections"][0]["presets"];
@@ -193,7 +191,7 @@ Result KVXPresetController::updateUserPreset (const String& uuid, const String& 
 {
     const auto index = findPresetIndex (uuid);
 
-    if (! index.has_value() || presets[*index].isUser == 0)
+    if (!index.has_value() || presets[*index].isUser == 0)
         return Result::ok();
 
     const auto name = presets[*index].name;
@@ -205,7 +203,7 @@ Result KVXPresetController::editUserPreset (const String& uuid, const String& ne
 {
     const auto index = findPresetIndex (uuid);
 
-    if (! index.has_value())
+    if (!index.has_value())
         return Result::fail ("KVXPresetController: no preset has the uuid " + uuid);
 
     if (presets[*index].name == newName && presets[*index].note == newNote)
@@ -234,8 +232,8 @@ Result KVXPresetController::editUserPreset (const String& uuid, const String& ne
 
                                            // Only presets of the user section can be edited; the
                                            // name must not land anywhere else.
-                                           return Result::fail ("KVXPresetController: the preset " + uuid
-                                                                + " is not in the user section");
+                                           return Result::fail ("KVXPresetController: the preset " + uuid +
+                                                                " is not in the user section");
                                        });
 
     if (written.failed())
@@ -256,7 +254,7 @@ Result KVXPresetController::deleteUserPreset (uint32_t index)
     if (index >= presets.size())
         return noPresetAt (index);
 
-    if (! getUserPresetFile().existsAsFile())
+    if (!getUserPresetFile().existsAsFile())
         return Result::ok();
 
     const auto& code = QNT0007Constants::productCode();
@@ -265,13 +263,13 @@ Result KVXPresetController::deleteUserPreset (uint32_t index)
     const auto written = editUserFile (MissingUserFile::leaveAlone,
                                        [&] (Json& document)
                                        {
-                                           if (! document.is_object() || ! document.contains (code)
-                                               || ! document[code].is_object() || ! document[code].contains ("sections"))
+                                           if (!document.is_object() || !document.contains (code) ||
+                                               !document[code].is_object() || !document[code].contains ("sections"))
                                                return Result::ok();
 
                                            for (auto& section : document[code]["sections"])
                                            {
-                                               if (! section.is_object() || ! section.contains ("presets"))
+                                               if (!section.is_object() || !section.contains ("presets"))
                                                    continue;
 
                                                auto& list = section["presets"];
@@ -298,7 +296,7 @@ Result KVXPresetController::moveUserPreset (uint32_t index, uint32_t position)
     if (index >= presets.size())
         return noPresetAt (index);
 
-    if (! getUserPresetFile().existsAsFile())
+    if (!getUserPresetFile().existsAsFile())
         return Result::ok();
 
     const auto& code = QNT0007Constants::productCode();
@@ -308,13 +306,13 @@ Result KVXPresetController::moveUserPreset (uint32_t index, uint32_t position)
         MissingUserFile::leaveAlone,
         [&] (Json& document)
         {
-            if (! document.is_object() || ! document.contains (code) || ! document[code].is_object()
-                || ! document[code].contains ("sections"))
+            if (!document.is_object() || !document.contains (code) || !document[code].is_object() ||
+                !document[code].contains ("sections"))
                 return Result::ok();
 
             for (auto& section : document[code]["sections"])
             {
-                if (! section.is_object() || ! section.contains ("presets"))
+                if (!section.is_object() || !section.contains ("presets"))
                     continue;
 
                 auto& list = section["presets"];
@@ -326,7 +324,7 @@ Result KVXPresetController::moveUserPreset (uint32_t index, uint32_t position)
                 auto preset = *found;
                 list.erase (found);
 
-                if (! list.is_array())
+                if (!list.is_array())
                     throw Json::type_error::create (309, std::string ("cannot use insert() with ") + list.type_name(),
                                                     &list);
 

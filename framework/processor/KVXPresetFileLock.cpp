@@ -27,7 +27,7 @@ KVXPresetFileLock::KVXPresetFileLock (const File& presetFile)
     locked = status == 0;
 }
 
-KVXPresetFileLock::~KVXPresetFileLock ()
+KVXPresetFileLock::~KVXPresetFileLock()
 {
     if (descriptor < 0)
         return;

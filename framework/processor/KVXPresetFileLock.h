@@ -18,13 +18,13 @@ public:
     explicit KVXPresetFileLock (const File& presetFile);
 
     /** Releases the lock. */
-    ~KVXPresetFileLock ();
+    ~KVXPresetFileLock();
 
     KVXPresetFileLock (const KVXPresetFileLock&) = delete;
     KVXPresetFileLock& operator= (const KVXPresetFileLock&) = delete;
 
     /** False when the companion file could not be opened or locked. */
-    bool isLocked () const noexcept { return locked; }
+    bool isLocked() const noexcept { return locked; }
 
 private:
     int descriptor = -1;

@@ -19,8 +19,7 @@ using Json = nlohmann::json;
 
 // Arrays give their elements, objects their member values in key order, null nothing, and any
 // other value stands for itself once: files written by hand are read as leniently as possible.
-template <typename Visit>
-void forEachElement (const Json& container, Visit&& visit)
+template <typename Visit> void forEachElement (const Json& container, Visit&& visit)
 {
     if (container.is_null())
         return;
@@ -40,7 +39,7 @@ const Json& memberOrNull (const Json& object, const char* key)
 {
     static const Json null;
 
-    if (! object.is_object())
+    if (!object.is_object())
         return null;
 
     const auto found = object.find (key);
@@ -54,7 +53,7 @@ int32_t channelCount (const Json& value)
     {
         const auto number = std::trunc (value.get<double>());
 
-        if (! (number > double (std::numeric_limits<int32_t>::min())))
+        if (!(number > double (std::numeric_limits<int32_t>::min())))
             return std::numeric_limits<int32_t>::min();
 
         if (number > double (std::numeric_limits<int32_t>::max()))
@@ -75,24 +74,24 @@ bool admitsLayout (const Json& channels, KVXPresetFileReader::Layout layout)
     bool anyPair = false;
     bool matches = false;
 
-    forEachElement (channels,
-                    [&] (const Json& pair)
-                    {
-                        if (pair.is_object() && pair.size() == 2)
-                            throw Json::type_error::create (
-                                305, std::string ("cannot use operator[] with a numeric argument with ") + pair.type_name(),
-                                &pair);
+    forEachElement (
+        channels,
+        [&] (const Json& pair)
+        {
+            if (pair.is_object() && pair.size() == 2)
+                throw Json::type_error::create (
+                    305, std::string ("cannot use operator[] with a numeric argument with ") + pair.type_name(), &pair);
 
-                        if (! pair.is_array() || pair.size() != 2)
-                            return;
+            if (!pair.is_array() || pair.size() != 2)
+                return;
 
-                        const auto inputs = channelCount (pair[0]);
-                        const auto outputs = channelCount (pair[1]);
-                        anyPair = true;
-                        matches = matches || (inputs == layout.mainInputChannels && outputs == layout.mainOutputChannels);
-                    });
+            const auto inputs = channelCount (pair[0]);
+            const auto outputs = channelCount (pair[1]);
+            anyPair = true;
+            matches = matches || (inputs == layout.mainInputChannels && outputs == layout.mainOutputChannels);
+        });
 
-    return ! anyPair || matches;
+    return !anyPair || matches;
 }
 
 String optionalText (const Json& preset, const char* key)
@@ -110,12 +109,12 @@ std::vector<KVXPresetValue> readValues (const Json& preset)
     {
         const auto& member = memberOrNull (stored, std::to_string (i).c_str());
 
-        if (! member.is_number())
+        if (!member.is_number())
             continue;
 
         const auto number = member.get<double>();
 
-        if (! (std::abs (number) <= double (std::numeric_limits<float>::max())))
+        if (!(std::abs (number) <= double (std::numeric_limits<float>::max())))
             continue;
 
         const auto normalised = normaliseParameter (i, static_cast<float> (number));
@@ -130,7 +129,7 @@ std::vector<KVXPresetValue> readValues (const Json& preset)
     {
         const auto& descriptor = QNT0007Parameters::descriptor (i);
 
-        if (! descriptor.presetLink)
+        if (!descriptor.presetLink)
             continue;
 
         const auto& linkSwitch = values.at (static_cast<size_t> (descriptor.linkSwitch));
@@ -142,6 +141,31 @@ std::vector<KVXPresetValue> readValues (const Json& preset)
 
     return values;
 }
+void requireObjectOrNull (const Json& value)
+{
+    if (!value.is_object() && !value.is_null())
+        throw Json::type_error::create (302, std::string ("type must be object, but is ") + value.type_name(), &value);
+}
+
+// Appends the preset unless its "channels" exclude the layout; a preset without a name throws.
+void readPreset (const Json& preset, KVXPresetFileReader::Layout layout, uint32_t sectionIndex, uint32_t userFlag,
+                 std::vector<KVXPresetRecord>& presets)
+{
+    requireObjectOrNull (preset);
+
+    KVXPresetRecord record;
+    record.name = String::fromUTF8 (memberOrNull (preset, "name").get<std::string>().c_str());
+    record.note = optionalText (preset, "note");
+    record.uuid = optionalText (preset, "uuid");
+
+    if (!admitsLayout (memberOrNull (preset, "channels"), layout))
+        return;
+
+    record.values = readValues (preset);
+    record.sectionIndex = sectionIndex;
+    record.isUser = userFlag;
+    presets.push_back (std::move (record));
+}
 } // namespace
 
 void KVXPresetFileReader::read (const String& text, bool isUser, Layout layout, std::vector<KVXPresetSection>& sections,
@@ -149,7 +173,7 @@ void KVXPresetFileReader::read (const String& text, bool isUser, Layout layout, 
 {
     const auto document = Json::parse (text.toStdString(), nullptr, true, false);
 
-    if (! document.is_object())
+    if (!document.is_object())
         return;
 
     const auto& productCode = QNT0007Constants::productCode();
@@ -167,12 +191,12 @@ void KVXPresetFileReader::read (const String& text, bool isUser, Layout layout, 
     else if (legacy != document.end())
         productObject = &*legacy;
 
-    if (productObject == nullptr || ! productObject->is_object())
+    if (productObject == nullptr || !productObject->is_object())
         return;
 
     const auto& favorite = memberOrNull (*productObject, "favorite");
 
-    if (! favorite.is_null() && ! ((favorite.is_object() || favorite.is_array()) && favorite.empty()))
+    if (!favorite.is_null() && !((favorite.is_object() || favorite.is_array()) && favorite.empty()))
         favorites.push_back (favorite.get<std::string>());
 
     const auto sectionList = productObject->find ("sections");
@@ -187,34 +211,13 @@ void KVXPresetFileReader::read (const String& text, bool isUser, Layout layout, 
                     [&] (const Json& section)
                     {
                         const auto& title = memberOrNull (section, "section");
-                        const auto name = title.is_string() ? String::fromUTF8 (title.get<std::string>().c_str()) : String();
+                        const auto name =
+                            title.is_string() ? String::fromUTF8 (title.get<std::string>().c_str()) : String();
+                        requireObjectOrNull (section);
 
-                        if (! section.is_object() && ! section.is_null())
-                            throw Json::type_error::create (
-                                302, std::string ("type must be object, but is ") + section.type_name(), &section);
-
-                        forEachElement (memberOrNull (section, "presets"),
-                                        [&] (const Json& preset)
-                                        {
-                                            if (! preset.is_object() && ! preset.is_null())
-                                                throw Json::type_error::create (
-                                                    302, std::string ("type must be object, but is ") + preset.type_name(),
-                                                    &preset);
-
-                                            KVXPresetRecord record;
-                                            record.name = String::fromUTF8 (
-                                                memberOrNull (preset, "name").get<std::string>().c_str());
-                                            record.note = optionalText (preset, "note");
-                                            record.uuid = optionalText (preset, "uuid");
-
-                                            if (! admitsLayout (memberOrNull (preset, "channels"), layout))
-                                                return;
-
-                                            record.values = readValues (preset);
-                                            record.sectionIndex = static_cast<uint32_t> (sections.size());
-                                            record.isUser = userFlag;
-                                            presets.push_back (std::move (record));
-                                        });
+                        const auto sectionIndex = static_cast<uint32_t> (sections.size());
+                        forEachElement (memberOrNull (section, "presets"), [&] (const Json& preset)
+                                        { readPreset (preset, layout, sectionIndex, userFlag, presets); });
 
                         const auto end = static_cast<uint32_t> (presets.size());
 

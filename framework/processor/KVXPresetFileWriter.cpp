@@ -97,7 +97,7 @@ Result KVXPresetFileWriter::writeText (const File& file, const std::string& text
 
     const auto written = writeAll (descriptor, text) && ::fsync (descriptor) == 0;
 
-    if (::close (descriptor) != 0 || ! written)
+    if (::close (descriptor) != 0 || !written)
     {
         ::unlink (temporary.getFullPathName().toRawUTF8());
         return failure;

@@ -17,23 +17,24 @@ using Log = std::vector<std::string>;
 // User file: two user presets in one section, favourite named by the case.
 std::string userFile (const std::string& favorite)
 {
-    return quoted ("{'RW5M': {" + (favorite.empty() ? std::string() : "'favorite': '" + favorite + "', ")
-                   + "'sections': [{'section': 'User', 'presets': ["
-                     "{'name': 'U1', 'uuid': 'u1', 'note': 'first', 'values': {'1': -6, '3': 250, '17': 50}},"
-                     "{'name': '', 'uuid': 'u2', 'values': {'1': -12}}]}]}}");
+    return quoted ("{'RW5M': {" + (favorite.empty() ? std::string() : "'favorite': '" + favorite + "', ") +
+                   "'sections': [{'section': 'User', 'presets': ["
+                   "{'name': 'U1', 'uuid': 'u1', 'note': 'first', 'values': {'1': -6, '3': 250, '17': 50}},"
+                   "{'name': '', 'uuid': 'u2', 'values': {'1': -12}}]}]}}");
 }
 
 // Factory file: two sections; the favourite named by the case.
 std::string factoryFile (const std::string& favorite)
 {
-    return quoted ("{'RW5M': {" + (favorite.empty() ? std::string() : "'favorite': '" + favorite + "', ")
-                   + "'sections': [{'section': 'A', 'presets': [{'name': 'F1', 'uuid': 'f1', 'values': {'1': -3}}]},"
-                     "{'section': 'B', 'presets': [{'name': 'F2', 'uuid': 'f2', 'values': {'5': 0, '6': 2.04, '7': 30}}]}]}}");
+    return quoted (
+        "{'RW5M': {" + (favorite.empty() ? std::string() : "'favorite': '" + favorite + "', ") +
+        "'sections': [{'section': 'A', 'presets': [{'name': 'F1', 'uuid': 'f1', 'values': {'1': -3}}]},"
+        "{'section': 'B', 'presets': [{'name': 'F2', 'uuid': 'f2', 'values': {'5': 0, '6': 2.04, '7': 30}}]}]}}");
 }
 
 struct Files
 {
-    Files () : user (folder / "user/QntUserPresets.json"), factory (folder / "KVPresets.json") {}
+    Files() : user (folder / "user/QntUserPresets.json"), factory (folder / "KVPresets.json") {}
 
     TemporaryPresetFolder folder;
     juce::File user;
@@ -56,7 +57,7 @@ TEST (KVXPresetControllerTest, WithoutPresetFilesNothingIsSelected)
     EXPECT_FALSE (c.selectedIndex.has_value());
     EXPECT_FALSE (h.controller->applyPreset (0, true, true));
     EXPECT_FALSE (c.isParameterModified (3, 0.1f));
-    EXPECT_EQ (h.log, (Log {"reloaded"}));
+    EXPECT_EQ (h.log, (Log{"reloaded"}));
     EXPECT_EQ (c.getLastPresetUuid(), juce::KVXPresetController::fallbackPresetUuid);
     EXPECT_EQ (c.getLastPresetName(), "");
 }
@@ -128,7 +129,7 @@ TEST (KVXPresetControllerTest, ListsKeepUserPresetsFirstAndSectionsContiguous)
 
     EXPECT_TRUE (c.sections[0].expanded); // the selected favourite's section
     EXPECT_FALSE (c.sections[1].expanded);
-    EXPECT_EQ (h.log, (Log {"expanded:0", "name:U1:apply", "uuid:u1", "selected:0", "modified:1", "reloaded"}));
+    EXPECT_EQ (h.log, (Log{"expanded:0", "name:U1:apply", "uuid:u1", "selected:0", "modified:1", "reloaded"}));
 }
 
 TEST (KVXPresetControllerTest, RememberedSelectionKeepsTheModifiedFlag)
@@ -188,7 +189,7 @@ TEST (KVXPresetControllerTest, ApplyingSetsUnlockedStoredValuesAsOneChange)
     EXPECT_EQ (h.processor.get (3), 1.0f) << "250 % is limited to the range";
     EXPECT_EQ (h.processor.get (17), 0.5f) << "locked";
     EXPECT_EQ (h.processor.get (2), 0.5f) << "not stored in the preset";
-    EXPECT_EQ (h.log, (Log {"begin:u2", "modified:0", "name:U1:apply", "uuid:u1", "selected:0", "end:u1"}));
+    EXPECT_EQ (h.log, (Log{"begin:u2", "modified:0", "name:U1:apply", "uuid:u1", "selected:0", "end:u1"}));
 
     // Selected and unmodified: nothing happens.
     h.log.clear();
@@ -201,7 +202,7 @@ TEST (KVXPresetControllerTest, ApplyingSetsUnlockedStoredValuesAsOneChange)
     h.log.clear();
     EXPECT_TRUE (h.controller->applyPreset (0, true, true));
     EXPECT_EQ (h.processor.get (1), normaliseParameter (1, -6.0f));
-    EXPECT_EQ (h.log, (Log {"begin:u1", "modified:0", "name:U1:apply", "uuid:u1", "selected:0", "end:u1"}));
+    EXPECT_EQ (h.log, (Log{"begin:u1", "modified:0", "name:U1:apply", "uuid:u1", "selected:0", "end:u1"}));
 }
 
 TEST (KVXPresetControllerTest, ModifiedMeansADifferentDisplayedValue)
@@ -261,7 +262,7 @@ TEST (KVXPresetControllerTest, ModifiedFlagFollowsChangesAndIgnoresTheMasterSwit
     h.processor.set (1, normaliseParameter (1, -6.0f));
     h.controller->updateModifiedFlag (std::nullopt, std::nullopt);
     EXPECT_FALSE (h.controller->presetModified);
-    EXPECT_EQ (h.log, (Log {"modified:1", "modified:0"})) << "announced only when it changes";
+    EXPECT_EQ (h.log, (Log{"modified:1", "modified:0"})) << "announced only when it changes";
 }
 
 TEST (KVXPresetControllerTest, LookupsByUuid)
@@ -307,11 +308,11 @@ TEST (KVXPresetControllerTest, SelectingByUuidImposesTheModifiedFlag)
 
     h.controller->selectPresetByUuid ("u1", true); // already selected and unmodified: still announced
     EXPECT_TRUE (h.controller->presetModified);
-    EXPECT_EQ (h.log, (Log {"modified:1", "name:U1", "uuid:u1"}));
+    EXPECT_EQ (h.log, (Log{"modified:1", "name:U1", "uuid:u1"}));
 
     h.log.clear();
     h.controller->selectPresetByUuid ("u2", false);
-    EXPECT_EQ (h.log, (Log {"name::apply", "uuid:u2", "selected:1", "modified:0", "name:", "uuid:u2"}));
+    EXPECT_EQ (h.log, (Log{"name::apply", "uuid:u2", "selected:1", "modified:0", "name:", "uuid:u2"}));
 
     h.log.clear();
     h.controller->selectPresetByUuid ("nope", true);
@@ -322,7 +323,8 @@ TEST (KVXPresetControllerTest, ReadingNeverWritesAndABrokenFileKeepsTheOthers)
 {
     Files files;
     const auto legacy = quoted ("{'0007': {'sections': [{'presets': [{'name': 'Old', 'uuid': 'o'}]}]}}");
-    const auto broken = quoted ("{'RW5M': {'sections': [{'section': 'F', 'presets': [{'name': 'F1'}, {'note': 'x'}]}]}}");
+    const auto broken =
+        quoted ("{'RW5M': {'sections': [{'section': 'F', 'presets': [{'name': 'F1'}, {'note': 'x'}]}]}}");
     writeBytes (files.user, legacy);
     writeBytes (files.factory, broken);
     PresetHarness h;
@@ -415,4 +417,42 @@ TEST (KVXPresetControllerTest, ExpandedFlagsSurviveAReloadByName)
     EXPECT_FALSE (s[0].expanded);
     EXPECT_FALSE (s[1].expanded) << "takes the first old section of its name";
     EXPECT_TRUE (s[2].expanded);
+}
+
+TEST (KVXPresetControllerTest, PresetFilePathsResolve)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto binaryFolder = juce::File::getSpecialLocation (juce::File::currentApplicationFile).getParentDirectory();
+
+    // A factory file beside the binary, as the standalone application and an LV2 bundle have it.
+    const auto beside = binaryFolder.getChildFile ("KVXPresetControllerTestBeside.json");
+    writeBytes (beside, "{}");
+
+    struct Case
+    {
+        const char* label;
+        juce::KVXPresetFile entry;
+        juce::File expected;
+    };
+
+    const Case cases[] = {
+        {"user file below the home folder",
+         {1, "~/Music/Quintrel/QntUserPresets.json"},
+         home.getChildFile ("Music/Quintrel/QntUserPresets.json")},
+        {"absolute user path", {1, "/tmp/presets/u.json"}, juce::File ("/tmp/presets/u.json")},
+        {"absolute factory path, even when missing",
+         {0, "/tmp/none/KVPresets.json"},
+         juce::File ("/tmp/none/KVPresets.json")},
+        {"factory file beside the binary", {0, "Contents/Resources/KVXPresetControllerTestBeside.json"}, beside},
+        {"factory file found nowhere: the built-in copy is read", {0, "Contents/Resources/KVXNowhere.json"}, {}},
+        {"no path", {0, ""}, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (juce::KVXPresetController::resolvePresetFile (c.entry), c.expected);
+    }
+
+    beside.deleteFile();
 }

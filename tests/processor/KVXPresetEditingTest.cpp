@@ -29,20 +29,22 @@ const std::string fixture = "{'RW5M': {'favorite': 'b', 'sections': ["
                             " 'other': {'kept': true}}";
 
 // Presets after loading the fixture and the factory file: A 0, B 1, C 2, D 3, F1 4.
-const std::string factory = "{'RW5M': {'sections': [{'section': 'Factory', 'presets': [{'name': 'F1', 'uuid': 'f1'}]}]}}";
+const std::string factory =
+    "{'RW5M': {'sections': [{'section': 'Factory', 'presets': [{'name': 'F1', 'uuid': 'f1'}]}]}}";
 
-KVXPresetController::Values sampleValues ()
+KVXPresetController::Values sampleValues()
 {
-    KVXPresetController::Values values {};
+    KVXPresetController::Values values{};
     values[1] = -6.0f;
     values[10] = 0.1f;
     return values;
 }
 
 // The values of sampleValues as the writer stores them (single-precision digits).
-const std::string sampleValuesText = "{'0': 0.0, '1': -6.0, '2': 0.0, '3': 0.0, '4': 0.0, '5': 0.0, '6': 0.0, '7': 0.0,"
-                                     " '8': 0.0, '9': 0.0, '10': 0.10000000149011612, '11': 0.0, '12': 0.0, '13': 0.0,"
-                                     " '14': 0.0, '15': 0.0, '16': 0.0, '17': 0.0, '18': 0.0, '19': 0.0, '20': 0.0, '21': 0.0}";
+const std::string sampleValuesText =
+    "{'0': 0.0, '1': -6.0, '2': 0.0, '3': 0.0, '4': 0.0, '5': 0.0, '6': 0.0, '7': 0.0,"
+    " '8': 0.0, '9': 0.0, '10': 0.10000000149011612, '11': 0.0, '12': 0.0, '13': 0.0,"
+    " '14': 0.0, '15': 0.0, '16': 0.0, '17': 0.0, '18': 0.0, '19': 0.0, '20': 0.0, '21': 0.0}";
 
 // The exact file text of a document given as readable JSON.
 std::string fileText (const std::string& readable)
@@ -52,9 +54,9 @@ std::string fileText (const std::string& readable)
 
 std::string withFirstSection (const std::string& presets)
 {
-    return "{'RW5M': {'favorite': 'b', 'sections': [{'about': 'mine', 'presets': [" + presets
-           + "], 'section': 'User'}, {'presets': [{'name': 'D', 'uuid': 'd'}], 'section': 'More'}]},"
-             " 'other': {'kept': true}}";
+    return "{'RW5M': {'favorite': 'b', 'sections': [{'about': 'mine', 'presets': [" + presets +
+           "], 'section': 'User'}, {'presets': [{'name': 'D', 'uuid': 'd'}], 'section': 'More'}]},"
+           " 'other': {'kept': true}}";
 }
 
 const std::string presetA = "{'name': 'A', 'note': 'na', 'url': 'ua', 'uuid': 'a', 'values': {'1': -6.0}}";
@@ -63,7 +65,7 @@ const std::string presetC = "{'name': 'C', 'uuid': 'c'}";
 
 struct Fixture
 {
-    Fixture ()
+    Fixture()
     {
         writeBytes (user, fileText (fixture));
         writeBytes (factoryFile, quoted (factory));
@@ -91,41 +93,42 @@ TEST (KVXPresetEditingTest, EachOperationWritesTheExpectedFile)
     const std::vector<Case> cases = {
         {"save under a new name appends to the first section",
          [&] (KVXPresetController& c) { return c.saveUserPreset ("E", "ne", "http://e", "e", v); },
-         withFirstSection (presetA + "," + presetB + "," + presetC
-                           + ",{'name': 'E', 'note': 'ne', 'url': 'http://e', 'uuid': 'e', 'values': " + sampleValuesText
-                           + "}")},
+         withFirstSection (
+             presetA + "," + presetB + "," + presetC +
+             ",{'name': 'E', 'note': 'ne', 'url': 'http://e', 'uuid': 'e', 'values': " + sampleValuesText + "}")},
         {"save under an existing name replaces that preset, uuid included",
          [&] (KVXPresetController& c) { return c.saveUserPreset ("B", "", "", "b2", v); },
-         withFirstSection (presetA + ",{'name': 'B', 'note': '', 'url': '', 'uuid': 'b2', 'values': " + sampleValuesText
-                           + "}," + presetC)},
+         withFirstSection (presetA + ",{'name': 'B', 'note': '', 'url': '', 'uuid': 'b2', 'values': " +
+                           sampleValuesText + "}," + presetC)},
         {"replace overwrites the preset of that name",
          [&] (KVXPresetController& c) { return c.replaceUserPreset ("a3", "A", "n3", "u3", v); },
-         withFirstSection ("{'name': 'A', 'note': 'n3', 'url': 'u3', 'uuid': 'a3', 'values': " + sampleValuesText + "},"
-                           + presetB + "," + presetC)},
+         withFirstSection ("{'name': 'A', 'note': 'n3', 'url': 'u3', 'uuid': 'a3', 'values': " + sampleValuesText +
+                           "}," + presetB + "," + presetC)},
         {"update keeps name, note and uuid",
          [&] (KVXPresetController& c) { return c.updateUserPreset ("b", "new url", v); },
-         withFirstSection (presetA + ",{'name': 'B', 'note': 'nb', 'url': 'new url', 'uuid': 'b', 'values': "
-                           + sampleValuesText + "}," + presetC)},
+         withFirstSection (presetA + ",{'name': 'B', 'note': 'nb', 'url': 'new url', 'uuid': 'b', 'values': " +
+                           sampleValuesText + "}," + presetC)},
         {"updating a factory preset changes nothing",
          [&] (KVXPresetController& c) { return c.updateUserPreset ("f1", "x", v); }, fixture},
         {"edit renames and replaces the note, keeping the rest",
          [&] (KVXPresetController& c) { return c.editUserPreset ("a", "A2", "new note"); },
-         withFirstSection ("{'name': 'A2', 'note': 'new note', 'url': 'ua', 'uuid': 'a', 'values': {'1': -6.0}},"
-                           + presetB + "," + presetC)},
+         withFirstSection ("{'name': 'A2', 'note': 'new note', 'url': 'ua', 'uuid': 'a', 'values': {'1': -6.0}}," +
+                           presetB + "," + presetC)},
         {"delete removes the preset", [&] (KVXPresetController& c) { return c.deleteUserPreset (1); },
          withFirstSection (presetA + "," + presetC)},
         {"delete in another section leaves that section empty",
          [&] (KVXPresetController& c) { return c.deleteUserPreset (3); },
-         "{'RW5M': {'favorite': 'b', 'sections': [{'about': 'mine', 'presets': [" + presetA + "," + presetB + ","
-             + presetC + "], 'section': 'User'}, {'presets': [], 'section': 'More'}]}, 'other': {'kept': true}}"},
+         "{'RW5M': {'favorite': 'b', 'sections': [{'about': 'mine', 'presets': [" + presetA + "," + presetB + "," +
+             presetC + "], 'section': 'User'}, {'presets': [], 'section': 'More'}]}, 'other': {'kept': true}}"},
         {"move the last preset to the front", [&] (KVXPresetController& c) { return c.moveUserPreset (2, 0); },
          withFirstSection (presetC + "," + presetA + "," + presetB)},
         {"move the first preset to the end", [&] (KVXPresetController& c) { return c.moveUserPreset (0, 2); },
          withFirstSection (presetB + "," + presetC + "," + presetA)},
         {"a factory preset can be the favourite", [&] (KVXPresetController& c) { return c.setFavoritePreset (4); },
-         "{'RW5M': {'favorite': 'f1', 'sections': [{'about': 'mine', 'presets': [" + presetA + "," + presetB + ","
-             + presetC + "], 'section': 'User'}, {'presets': [{'name': 'D', 'uuid': 'd'}], 'section': 'More'}]},"
-                         " 'other': {'kept': true}}"},
+         "{'RW5M': {'favorite': 'f1', 'sections': [{'about': 'mine', 'presets': [" + presetA + "," + presetB + "," +
+             presetC +
+             "], 'section': 'User'}, {'presets': [{'name': 'D', 'uuid': 'd'}], 'section': 'More'}]},"
+             " 'other': {'kept': true}}"},
     };
 
     for (const auto& c : cases)
@@ -164,40 +167,40 @@ TEST (KVXPresetEditingTest, SavingWithoutAUserFileCreatesItWithTheUserSection)
                       "                        \"name\": \"First\",\r\n"
                       "                        \"note\": \"a note\",\r\n"
                       "                        \"url\": \"\",\r\n"
-                      "                        \"uuid\": \""
-                      + uuid.toStdString()
-                      + "\",\r\n"
-                        "                        \"values\": {\r\n"
-                        "                            \"0\": 0.0,\r\n"
-                        "                            \"1\": -6.0,\r\n"
-                        "                            \"10\": 0.10000000149011612,\r\n"
-                        "                            \"11\": 0.0,\r\n"
-                        "                            \"12\": 0.0,\r\n"
-                        "                            \"13\": 0.0,\r\n"
-                        "                            \"14\": 0.0,\r\n"
-                        "                            \"15\": 0.0,\r\n"
-                        "                            \"16\": 0.0,\r\n"
-                        "                            \"17\": 0.0,\r\n"
-                        "                            \"18\": 0.0,\r\n"
-                        "                            \"19\": 0.0,\r\n"
-                        "                            \"2\": 0.0,\r\n"
-                        "                            \"20\": 0.0,\r\n"
-                        "                            \"21\": 0.0,\r\n"
-                        "                            \"3\": 0.0,\r\n"
-                        "                            \"4\": 0.0,\r\n"
-                        "                            \"5\": 0.0,\r\n"
-                        "                            \"6\": 0.0,\r\n"
-                        "                            \"7\": 0.0,\r\n"
-                        "                            \"8\": 0.0,\r\n"
-                        "                            \"9\": 0.0\r\n"
-                        "                        }\r\n"
-                        "                    }\r\n"
-                        "                ],\r\n"
-                        "                \"section\": \"User\"\r\n"
-                        "            }\r\n"
-                        "        ]\r\n"
-                        "    }\r\n"
-                        "}";
+                      "                        \"uuid\": \"" +
+                      uuid.toStdString() +
+                      "\",\r\n"
+                      "                        \"values\": {\r\n"
+                      "                            \"0\": 0.0,\r\n"
+                      "                            \"1\": -6.0,\r\n"
+                      "                            \"10\": 0.10000000149011612,\r\n"
+                      "                            \"11\": 0.0,\r\n"
+                      "                            \"12\": 0.0,\r\n"
+                      "                            \"13\": 0.0,\r\n"
+                      "                            \"14\": 0.0,\r\n"
+                      "                            \"15\": 0.0,\r\n"
+                      "                            \"16\": 0.0,\r\n"
+                      "                            \"17\": 0.0,\r\n"
+                      "                            \"18\": 0.0,\r\n"
+                      "                            \"19\": 0.0,\r\n"
+                      "                            \"2\": 0.0,\r\n"
+                      "                            \"20\": 0.0,\r\n"
+                      "                            \"21\": 0.0,\r\n"
+                      "                            \"3\": 0.0,\r\n"
+                      "                            \"4\": 0.0,\r\n"
+                      "                            \"5\": 0.0,\r\n"
+                      "                            \"6\": 0.0,\r\n"
+                      "                            \"7\": 0.0,\r\n"
+                      "                            \"8\": 0.0,\r\n"
+                      "                            \"9\": 0.0\r\n"
+                      "                        }\r\n"
+                      "                    }\r\n"
+                      "                ],\r\n"
+                      "                \"section\": \"User\"\r\n"
+                      "            }\r\n"
+                      "        ]\r\n"
+                      "    }\r\n"
+                      "}";
     EXPECT_EQ (fileBytes (user), text);
     EXPECT_EQ (uuid.length(), 36);
     EXPECT_EQ (uuid, uuid.toLowerCase());
@@ -238,9 +241,9 @@ TEST (KVXPresetEditingTest, AFileThatCannotBeReadIsLeftUntouchedAndReported)
     };
 
     const char* contents[] = {
-        "{\"RW5M\": {\"sections\": [",                                  // truncated
-        "{\"RW5M\": {\"sections\": []}} // a comment",                  // comments are not JSON
-        "\xef\xbb\xbf{\"RW5M\": \"\xff\"}",                             // not UTF-8
+        "{\"RW5M\": {\"sections\": [",                 // truncated
+        "{\"RW5M\": {\"sections\": []}} // a comment", // comments are not JSON
+        "\xef\xbb\xbf{\"RW5M\": \"\xff\"}",            // not UTF-8
     };
 
     for (const auto* content : contents)
@@ -279,7 +282,8 @@ TEST (KVXPresetEditingTest, AnUnexpectedLayoutIsLeftUntouchedAndReported)
          [&] (KVXPresetController& c) { return c.saveUserPreset ("E", "", "", "e", v); }},
         {"save into a sections object", "{\"RW5M\": {\"sections\": {\"x\": 1}}}",
          [&] (KVXPresetController& c) { return c.saveUserPreset ("E", "", "", "e", v); }},
-        {"save into a top-level array", "[]", [&] (KVXPresetController& c) { return c.saveUserPreset ("E", "", "", "e", v); }},
+        {"save into a top-level array", "[]",
+         [&] (KVXPresetController& c) { return c.saveUserPreset ("E", "", "", "e", v); }},
         {"favourite into a product array", "{\"RW5M\": [1]}",
          [&] (KVXPresetController& c) { return c.setFavoritePreset (0); }},
         {"edit in an empty file", "", [&] (KVXPresetController& c) { return c.editUserPreset ("a", "A2", ""); }},
@@ -430,7 +434,11 @@ TEST (KVXPresetEditingTest, EditingAnnouncesTheRememberedPresetsName)
 
     // After loading, the favourite B (index 1) is the remembered preset; every reload selects it again.
     const Case cases[] = {
-        {"note only of the remembered preset", "b", "B", "other", {"name:B", "name:B:apply", "uuid:b", "selected:1", "reloaded"}},
+        {"note only of the remembered preset",
+         "b",
+         "B",
+         "other",
+         {"name:B", "name:B:apply", "uuid:b", "selected:1", "reloaded"}},
         {"another preset", "a", "A2", "na", {"name:B:apply", "uuid:b", "selected:1", "reloaded"}},
         {"nothing changes", "b", "B", "nb", {}},
     };

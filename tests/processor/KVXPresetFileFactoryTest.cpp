@@ -18,7 +18,7 @@
 
 namespace
 {
-std::string shippedText ()
+std::string shippedText()
 {
     return fileBytes (juce::File::getCurrentWorkingDirectory().getChildFile ("resources/KVPresets.json"));
 }

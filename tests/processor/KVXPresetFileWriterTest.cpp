@@ -12,7 +12,7 @@ namespace
 using juce::KVXPresetFileWriter;
 using Json = nlohmann::json;
 
-Json sampleDocument ()
+Json sampleDocument()
 {
     auto values = Json::object();
     values["0"] = 1;
@@ -20,16 +20,17 @@ Json sampleDocument ()
     values["10"] = static_cast<double> (0.1f);
     values["2"] = 0.25;
 
-    return Json {{"RW5M",
-                  {{"favorite", "u-1"},
-                   {"sections", Json::array ({{{"section", "User"},
-                                               {"about", "User presets. Hooray!\n"},
-                                               {"presets", Json::array ({{{"name", "Caf\xc3\xa9"},
-                                                                          {"uuid", nullptr},
-                                                                          {"channels", Json::array ({Json::array ({2, 2})})},
-                                                                          {"values", values}}})}},
-                                              {{"presets", Json::array()}, {"extra", Json::object()}}})}}},
-                 {"0007", Json::object()}};
+    return Json{
+        {"RW5M",
+         {{"favorite", "u-1"},
+          {"sections", Json::array ({{{"section", "User"},
+                                      {"about", "User presets. Hooray!\n"},
+                                      {"presets", Json::array ({{{"name", "Caf\xc3\xa9"},
+                                                                 {"uuid", nullptr},
+                                                                 {"channels", Json::array ({Json::array ({2, 2})})},
+                                                                 {"values", values}}})}},
+                                     {{"presets", Json::array()}, {"extra", Json::object()}}})}}},
+        {"0007", Json::object()}};
 }
 
 // Members in byte order of their keys, 4 spaces a level, CR LF, floats widened from single
@@ -85,7 +86,7 @@ TEST (KVXPresetFileWriterTest, WritesTheDocumentByteForByte)
 
 TEST (KVXPresetFileWriterTest, LineFeedsInsideTextsStayEscaped)
 {
-    EXPECT_EQ (KVXPresetFileWriter::toText (Json {{"a", "x\ny\r"}}), "{\r\n    \"a\": \"x\\ny\\r\"\r\n}");
+    EXPECT_EQ (KVXPresetFileWriter::toText (Json{{"a", "x\ny\r"}}), "{\r\n    \"a\": \"x\\ny\\r\"\r\n}");
     EXPECT_EQ (KVXPresetFileWriter::toText (Json()), "null");
 }
 
@@ -99,9 +100,9 @@ TEST (KVXPresetFileWriterTest, FailuresAreReportedAndLeaveTheOldFileWhole)
     };
 
     const Case cases[] = {
-        {"folder does not exist", "missing/presets.json", Json {{"a", 1}}},
-        {"target is a folder", "folder", Json {{"a", 1}}},
-        {"text that is not UTF-8", "presets.json", Json {{"a", std::string ("\xff\xfe")}}},
+        {"folder does not exist", "missing/presets.json", Json{{"a", 1}}},
+        {"target is a folder", "folder", Json{{"a", 1}}},
+        {"text that is not UTF-8", "presets.json", Json{{"a", std::string ("\xff\xfe")}}},
     };
 
     for (const auto& c : cases)

@@ -15,12 +15,14 @@ class PresetTestProcessor : public juce::AudioProcessor
 {
 public:
     explicit PresetTestProcessor (int mainChannels = 2, float initialValue = 0.5f)
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (mainChannels), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (mainChannels), true))
+        : juce::AudioProcessor (
+              BusesProperties()
+                  .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (mainChannels), true)
+                  .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (mainChannels), true))
     {
         for (int i = 0; i < 22; ++i)
-            addParameter (new juce::AudioParameterFloat (juce::ParameterID (juce::String (i), 1), "p" + juce::String (i),
+            addParameter (new juce::AudioParameterFloat (juce::ParameterID (juce::String (i), 1),
+                                                         "p" + juce::String (i),
                                                          juce::NormalisableRange<float> (0.0f, 1.0f), initialValue));
     }
 
@@ -30,18 +32,18 @@ public:
     /** Sets parameter i without telling anybody. */
     void set (int i, float value) { getParameters()[i]->setValue (value); }
 
-    const juce::String getName () const override { return "test"; }
+    const juce::String getName() const override { return "test"; }
     void prepareToPlay (double, int) override {}
-    void releaseResources () override {}
+    void releaseResources() override {}
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds () const override { return 0.0; }
-    bool acceptsMidi () const override { return false; }
-    bool producesMidi () const override { return false; }
-    juce::AudioProcessorEditor* createEditor () override { return nullptr; }
-    bool hasEditor () const override { return false; }
-    int getNumPrograms () override { return 1; }
-    int getCurrentProgram () override { return 0; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
@@ -53,14 +55,14 @@ public:
 class TemporaryPresetFolder
 {
 public:
-    TemporaryPresetFolder ()
+    TemporaryPresetFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
                       .getNonexistentChildFile ("KVXPresetTest", "", false))
     {
         folder.createDirectory();
     }
 
-    ~TemporaryPresetFolder () { folder.deleteRecursively(); }
+    ~TemporaryPresetFolder() { folder.deleteRecursively(); }
 
     TemporaryPresetFolder (const TemporaryPresetFolder&) = delete;
     TemporaryPresetFolder& operator= (const TemporaryPresetFolder&) = delete;
@@ -75,7 +77,7 @@ public:
 /** The exact bytes of a file ("<missing>" when there is none). */
 inline std::string fileBytes (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return "<missing>";
 
     juce::MemoryBlock block;
@@ -133,13 +135,13 @@ class PresetHarness : public KVXSignals::Trackable
 public:
     explicit PresetHarness (int mainChannels = 2)
         : processor (mainChannels),
-          controller (std::make_shared<juce::KVXPresetController> (juce::KVXPresetController::Host {
+          controller (std::make_shared<juce::KVXPresetController> (juce::KVXPresetController::Host{
               &processor, [this] { return lastPresetRecorded; }, [this] { return locks; }}))
     {
         auto& c = *controller;
         c.favoriteChanged.connect ([this] { log.push_back ("favoriteChanged"); }, this);
-        c.presetModifiedChanged.connect ([this] (bool m) { log.push_back (std::string ("modified:") + (m ? "1" : "0")); },
-                                         this);
+        c.presetModifiedChanged.connect (
+            [this] (bool m) { log.push_back (std::string ("modified:") + (m ? "1" : "0")); }, this);
         c.presetNameChanged.connect ([this] (const juce::String& name, bool fromApply)
                                      { log.push_back ("name:" + name.toStdString() + (fromApply ? ":apply" : "")); },
                                      this);
@@ -150,7 +152,8 @@ public:
                 log.push_back ("uuid:" + uuid.toStdString());
             },
             this);
-        c.presetChangeBegin.connect ([this] (juce::String uuid) { log.push_back ("begin:" + uuid.toStdString()); }, this);
+        c.presetChangeBegin.connect ([this] (juce::String uuid) { log.push_back ("begin:" + uuid.toStdString()); },
+                                     this);
         c.presetSelected.connect ([this] (unsigned i) { log.push_back ("selected:" + std::to_string (i)); }, this);
         c.sectionExpanded.connect ([this] (unsigned i) { log.push_back ("expanded:" + std::to_string (i)); }, this);
         c.presetChangeEnd.connect ([this] (juce::String uuid) { log.push_back ("end:" + uuid.toStdString()); }, this);
@@ -170,7 +173,7 @@ public:
     }
 
     PresetTestProcessor processor;
-    std::array<bool, 22> locks {};
+    std::array<bool, 22> locks{};
     juce::String lastPresetRecorded;
     std::vector<std::string> log;
     std::shared_ptr<juce::KVXPresetController> controller;

@@ -11,20 +11,36 @@
 
 namespace
 {
-void writeEscaped (unsigned char c, bool& lastWasHexEscape)
+// The escape of a byte that has a short one in a string literal, or null.
+const char* shortEscape (unsigned char c)
 {
     switch (c)
     {
-        case '\r': std::fputs ("\\r", stdout); lastWasHexEscape = false; return;
-        case '\n': std::fputs ("\\n", stdout); lastWasHexEscape = false; return;
-        case '\t': std::fputs ("\\t", stdout); lastWasHexEscape = false; return;
-        case '"': std::fputs ("\\\"", stdout); lastWasHexEscape = false; return;
-        case '\\': std::fputs ("\\\\", stdout); lastWasHexEscape = false; return;
-        case '?': std::fputs ("\\?", stdout); lastWasHexEscape = false; return; // no trigraphs
-        default: break;
+        case '\r':
+            return "\\r";
+        case '\n':
+            return "\\n";
+        case '\t':
+            return "\\t";
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '?':
+            return "\\?"; // no trigraphs
+        default:
+            return nullptr;
     }
+}
 
-    const bool isHexDigit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+void writeEscaped (unsigned char c, bool& lastWasHexEscape)
+{
+    if (const auto* escape = shortEscape (c))
+    {
+        std::fputs (escape, stdout);
+        lastWasHexEscape = false;
+        return;
+    }
 
     if (c < 0x20 || c >= 0x7f)
     {
@@ -34,6 +50,8 @@ void writeEscaped (unsigned char c, bool& lastWasHexEscape)
     }
 
     // A hex escape swallows every following hex digit, so such a digit starts a new literal.
+    const bool isHexDigit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+
     if (lastWasHexEscape && isHexDigit)
         std::fputs ("\" \"", stdout);
 
@@ -52,7 +70,7 @@ int main (int argc, char** argv)
 
     std::ifstream input (argv[1], std::ios::binary);
 
-    if (! input)
+    if (!input)
     {
         std::fprintf (stderr, "corvane-embed: cannot read %s\n", argv[1]);
         return 1;
@@ -77,7 +95,7 @@ int main (int argc, char** argv)
 
     for (const auto byte : bytes)
     {
-        if (! lineOpen)
+        if (!lineOpen)
         {
             std::fputs ("    \"", stdout);
             lineOpen = true;
