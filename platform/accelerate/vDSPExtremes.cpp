@@ -1,16 +1,12 @@
 #include "vDSPExtremes.h"
+#include "vDSPStrided.h"
 
 #include <cmath>
 #include <limits>
 
 namespace
 {
-template <typename T> const T& at (const T* p, vDSP_Stride stride, vDSP_Length k)
-{
-    return p[static_cast<long> (k) * stride];
-}
-
-template <typename T> T& at (T* p, vDSP_Stride stride, vDSP_Length k) { return p[static_cast<long> (k) * stride]; }
+using namespace vdsp_strided;
 
 // Scans the elements, keeping the first one in visiting order for which better (x, best) held
 // against every earlier one; the index is the visit number times the stride, as vDSP reports it.
@@ -43,19 +39,6 @@ template <typename T> bool greater (T x, T best) { return x > best; }
 template <typename T> bool less (T x, T best) { return x < best; }
 
 template <typename T> constexpr T infinity = std::numeric_limits<T>::infinity();
-
-template <typename T, typename F>
-void mapTwo (const T* a, vDSP_Stride ia, const T* b, vDSP_Stride ib, T* c, vDSP_Stride ic, vDSP_Length n, F f)
-{
-    for (vDSP_Length k = 0; k < n; ++k)
-        at (c, ic, k) = f (at (a, ia, k), at (b, ib, k));
-}
-
-template <typename T, typename F> void mapOne (const T* a, vDSP_Stride ia, T* d, vDSP_Stride id, vDSP_Length n, F f)
-{
-    for (vDSP_Length k = 0; k < n; ++k)
-        at (d, id, k) = f (at (a, ia, k));
-}
 
 template <typename T> void runningSum (const T* a, vDSP_Stride ia, const T* scale, T* c, vDSP_Stride ic, vDSP_Length n)
 {
