@@ -1,4 +1,5 @@
 #include "dsp/QNTPublicDSP.h"
+#include "dsp/DSPTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <random>
 #include <thread>
 #include <vector>
+
+using namespace corvane_test;
 
 //==============================================================================
 // Allocation counting for the thread that plays the audio thread in these tests.
@@ -159,18 +162,6 @@ private:
     QNTDelay<float> line;
 };
 
-QNTAbstractDSP::HostConfig makeConfig (double rate, int inputs = 2, int outputs = 2, int block = 512)
-{
-    QNTAbstractDSP::HostConfig config;
-    config.maxBlockSize = block;
-    config.sampleRate = rate;
-    config.numInputChannels = inputs;
-    config.numOutputChannels = outputs;
-    config.inputLayout = inputs == 1 ? 0 : 1;
-    config.outputLayout = outputs == 1 ? 0 : 1;
-    return config;
-}
-
 QNTPublicDSP::DSPFactory delayFactory (BuildLog& log)
 {
     return [&log] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
@@ -245,17 +236,6 @@ std::vector<std::vector<float>> noise (unsigned channels, size_t length, unsigne
     return x;
 }
 
-size_t peakIndex (const std::vector<float>& y)
-{
-    size_t best = 0;
-
-    for (size_t i = 1; i < y.size(); ++i)
-        if (std::abs (y[i]) > std::abs (y[best]))
-            best = i;
-
-    return best;
-}
-
 /** Processes blocks of silence until the pending change has been completed and released. */
 void settleSwap (QNTPublicDSP& host, Driver& driver, float hq, std::vector<std::vector<float>>& out)
 {
@@ -272,34 +252,15 @@ void settleSwap (QNTPublicDSP& host, Driver& driver, float hq, std::vector<std::
 //==============================================================================
 TEST (QNTPublicDSP, ReportedLatencyIsTheMeasuredImpulseDelay)
 {
-    struct Case
-    {
-        double rate;
-        bool hq;
-        int latency;
-    };
-
-    // HQ off: the instance's own L. HQ on: trunc (L / 2 + the resampler pair's latency).
-    const Case cases[] = {
-        {44100, false, 512}, {48000, false, 557}, {88200, false, 1024}, {96000, false, 1115}, {192000, false, 2229},
-        {44100, true, 642},  {48000, true, 642},  {88200, true, 1090},  {96000, true, 1181},  {192000, true, 2296},
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : lookaheadLatencyCases())
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, HQ " << (c.hq ? "on" : "off"));
         BuildLog log;
-        QNTPublicDSP host (makeConfig (c.rate), c.hq, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (c.rate), c.hq, delayFactory (log));
         EXPECT_EQ (host.getLatency(), c.latency);
         EXPECT_EQ (host.isHQActive(), c.hq);
 
-        Driver driver (host, 2, 2, 512);
-        std::vector<std::vector<float>> signal (2, std::vector<float> (8 * 512, 0.0f));
-        signal[0][0] = signal[1][0] = 1.0f;
-        std::vector<std::vector<float>> out;
-
-        for (size_t position = 0; position < signal[0].size(); position += 512)
-            driver.block (signal, position, c.hq ? 1.0f : 0.0f, out);
+        const auto out = hostImpulseResponse (host, 1.0f, c.hq, 8);
 
         EXPECT_EQ (peakIndex (out[0]), static_cast<size_t> (c.latency));
         EXPECT_EQ (peakIndex (out[1]), static_cast<size_t> (c.latency));
@@ -325,7 +286,7 @@ TEST (QNTPublicDSP, MasterOffGivesTheInputDelayedByTheReportedLatencyExactly)
     {
         SCOPED_TRACE (testing::Message() << "HQ " << c.hq << ", " << c.inputs << " -> " << c.outputs);
         BuildLog log;
-        QNTPublicDSP host (makeConfig (48000, c.inputs, c.outputs), c.hq, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (48000, c.inputs, c.outputs), c.hq, delayFactory (log));
         Driver driver (host, static_cast<unsigned> (c.inputs), static_cast<unsigned> (c.outputs), 512);
         const auto signal = noise (static_cast<unsigned> (c.inputs), 40 * 512, 3);
         const auto latency = static_cast<size_t> (host.getLatency());
@@ -364,7 +325,7 @@ TEST (QNTPublicDSP, MasterOffGivesTheInputDelayedByTheReportedLatencyExactly)
 TEST (QNTPublicDSP, MasterOnAgainFadesBackToTheProcessedSignal)
 {
     BuildLog log;
-    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
     Driver driver (host, 2, 2, 512);
     const auto signal = noise (2, 30 * 512, 8);
     std::vector<std::vector<float>> out;
@@ -416,7 +377,7 @@ TEST (QNTPublicDSP, GainsRampInDecibelsWithinTheirLimits)
     {
         SCOPED_TRACE (testing::Message() << "index " << c.index << ", " << c.decibels << " dB at " << c.rate);
         BuildLog log;
-        QNTPublicDSP host (makeConfig (c.rate, 1, 1, 256), false, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (c.rate, 1, 1, 256), false, delayFactory (log));
         Driver driver (host, 1, 1, 256);
         const std::vector<std::vector<float>> ones (1, std::vector<float> (40 * 256, 1.0f));
         std::vector<std::vector<float>> out;
@@ -476,7 +437,7 @@ TEST (QNTPublicDSP, SidechainChannelsCarryTheHostsSidechainOrSilence)
     {
         SCOPED_TRACE (testing::Message() << "HQ " << c.hq << ", buffer " << c.passBuffer << ", flag "
                                          << c.hasSidechain);
-        auto config = makeConfig (48000);
+        auto config = makeHostConfig (48000);
         config.numSidechainChannels = 2;
         BuildLog log;
         QNTPublicDSP host (config, c.hq, delayFactory (log));
@@ -539,7 +500,7 @@ TEST (QNTPublicDSP, ConstructionFailures)
 
         try
         {
-            QNTPublicDSP host (makeConfig (c.rate), false, factory);
+            QNTPublicDSP host (makeHostConfig (c.rate), false, factory);
             ADD_FAILURE() << "no exception";
         }
         catch (const std::runtime_error& e)
@@ -563,7 +524,7 @@ TEST (QNTPublicDSP, StereoLinkParametersReachTheInstanceOnlyForStereoToStereo)
     {
         SCOPED_TRACE (testing::Message() << c.inputs << " -> " << c.outputs);
         BuildLog log;
-        QNTPublicDSP host (makeConfig (48000, c.inputs, c.outputs), false, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (48000, c.inputs, c.outputs), false, delayFactory (log));
 
         for (unsigned index : {9u, 10u, 11u})
         {
@@ -579,7 +540,7 @@ TEST (QNTPublicDSP, StereoLinkParametersReachTheInstanceOnlyForStereoToStereo)
 TEST (QNTPublicDSP, ARisingResetMetersResetsTheMetersOnce)
 {
     BuildLog log;
-    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
     Driver driver (host, 2, 2, 256);
     const std::vector<std::vector<float>> silence (2);
     std::vector<std::vector<float>> out;
@@ -598,7 +559,7 @@ TEST (QNTPublicDSP, ARisingResetMetersResetsTheMetersOnce)
 TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
 {
     BuildLog log;
-    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
     int swaps = 0;
     host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
 
@@ -656,7 +617,7 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
 TEST (QNTPublicDSP, TheInstancePreparedAtConstructionAnnouncesItsLatencyWhileItWaits)
 {
     BuildLog log;
-    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
     QNTAudioBuffer<float> in (2), out (2);
     in.setSize (512);
     out.setSize (512);
@@ -684,7 +645,7 @@ TEST (QNTPublicDSP, TheInstancePreparedAtConstructionAnnouncesItsLatencyWhileItW
 TEST (QNTPublicDSP, TheNewInstanceSeesEveryParameterChangedAndThePlayState)
 {
     BuildLog log;
-    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
     Driver driver (host, 2, 2, 512);
     std::vector<std::vector<float>> out;
     const std::vector<std::vector<float>> silence (2);
@@ -717,7 +678,7 @@ TEST (QNTPublicDSP, AnHQChangeAfterAResetIsBuiltOnTheWorkThread)
     {
         SCOPED_TRACE (testing::Message() << "built with HQ " << c.constructedWithHQ);
         BuildLog log;
-        QNTPublicDSP host (makeConfig (48000), c.constructedWithHQ, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (48000), c.constructedWithHQ, delayFactory (log));
         Driver driver (host, 2, 2, 512);
         std::vector<std::vector<float>> out;
         const std::vector<std::vector<float>> silence (2);
@@ -750,7 +711,7 @@ TEST (QNTPublicDSP, AnHQChangeAfterAResetIsBuiltOnTheWorkThread)
 TEST (QNTPublicDSP, AChangeWhileASwapIsPendingWaitsForItsRelease)
 {
     BuildLog log;
-    QNTPublicDSP host (makeConfig (48000), true, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), true, delayFactory (log));
     Driver driver (host, 2, 2, 512);
     std::vector<std::vector<float>> out;
     const std::vector<std::vector<float>> silence (2);
@@ -779,7 +740,7 @@ TEST (QNTPublicDSP, AChangeWhileASwapIsPendingWaitsForItsRelease)
 TEST (QNTPublicDSP, ResetDuringAPendingSwapSwapsAtOnceWithoutAFade)
 {
     BuildLog log;
-    QNTPublicDSP host (makeConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
     Driver driver (host, 2, 2, 512);
     std::vector<std::vector<float>> out;
     const std::vector<std::vector<float>> silence (2);
@@ -806,7 +767,7 @@ TEST (QNTPublicDSP, ResetDuringAPendingSwapSwapsAtOnceWithoutAFade)
 TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)
 {
     BuildLog log;
-    QNTPublicDSP host (makeConfig (44100), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (44100), false, delayFactory (log));
     int swaps = 0;
     host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
 

@@ -1,4 +1,5 @@
 #include "dsp/QNTSRC.h"
+#include "dsp/DSPTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,10 @@
 #include <string>
 #include <vector>
 
+using namespace corvane_test;
+
 namespace
 {
-QNTAudioBuffer<float> makeBuffer (unsigned channels, unsigned frames)
-{
-    QNTAudioBuffer<float> buffer (channels);
-    buffer.setSize (frames);
-    return buffer;
-}
-
 template <typename T>
 std::unique_ptr<QNTSRC<T>> makeConverter (double from, double to, unsigned maxIn, unsigned channels = 1)
 {
@@ -52,17 +48,6 @@ std::vector<float> impulse (unsigned length, unsigned at)
     std::vector<float> x (length, 0.0f);
     x[at] = 1.0f;
     return x;
-}
-
-size_t peakIndex (const std::vector<float>& y)
-{
-    size_t best = 0;
-
-    for (size_t i = 1; i < y.size(); ++i)
-        if (std::abs (y[i]) > std::abs (y[best]))
-            best = i;
-
-    return best;
 }
 
 // Amplitude of the component at frequency f over samples [from, from + length) of y.
