@@ -1,4 +1,5 @@
 #include "platform/accelerate/vDSPComplex.h"
+#include "platform/accelerate/vDSPStrided.h"
 
 #include <cmath>
 #include <cstdint>
@@ -106,13 +107,7 @@ template <typename T>
 void distances (const T* A, vDSP_Stride strideA, const T* B, vDSP_Stride strideB, T* C, vDSP_Stride strideC,
                 vDSP_Length n)
 {
-    for (vDSP_Length m = 0; m < n; ++m)
-    {
-        const auto i = static_cast<vDSP_Stride> (m);
-        const T a = A[i * strideA];
-        const T b = B[i * strideB];
-        C[i * strideC] = std::sqrt (a * a + b * b);
-    }
+    vdsp_strided::mapTwo (A, strideA, B, strideB, C, strideC, n, [] (T a, T b) { return std::sqrt (a * a + b * b); });
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "vDSPRanges.h"
+#include "vDSPStrided.h"
 
 #include <cmath>
 #include <numbers>
@@ -14,11 +15,7 @@ template <typename T> void ramp (const T* first, const T* step, T* c, vDSP_Strid
 
 template <typename T> void fraction (const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
 {
-    for (vDSP_Length k = 0; k < n; ++k)
-    {
-        const T x = a[static_cast<long> (k) * ia];
-        c[static_cast<long> (k) * ic] = x - std::trunc (x);
-    }
+    vdsp_strided::mapOne (a, ia, c, ic, n, [] (T x) { return x - std::trunc (x); });
 }
 
 // 0.5 * (1 - cos (2 pi i / n)) with the angle folded into the first eighth of the circle in whole
