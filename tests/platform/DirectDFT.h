@@ -35,8 +35,7 @@ inline double norm2 (const std::vector<std::complex<double>>& x)
 }
 
 /** n values drawn uniformly from [-1, 1). */
-template <typename T>
-std::vector<T> randomValues (std::size_t n, std::mt19937& rng)
+template <typename T> std::vector<T> randomValues (std::size_t n, std::mt19937& rng)
 {
     std::uniform_real_distribution<double> dist (-1.0, 1.0);
     std::vector<T> v (n);
