@@ -108,3 +108,30 @@ TEST (KVXPresetFileFactoryTest, StereoOnlyPresetsAreLeftOutOnMono)
                 EXPECT_TRUE (value.present);
     }
 }
+
+TEST (KVXPresetFileFactoryTest, FavouriteHoldsTheProductDefaults)
+{
+    // The favourite's values become the parameters' defaults, so a new instance starts exactly
+    // where the product's table says.
+    const auto document = nlohmann::json::parse (shippedText());
+    const auto favorite = document.at ("RW5M").at ("favorite").get<std::string>();
+    int found = 0;
+
+    for (const auto& section : document.at ("RW5M").at ("sections"))
+    {
+        for (const auto& preset : section.at ("presets"))
+        {
+            if (preset.at ("uuid") != favorite)
+                continue;
+
+            ++found;
+
+            for (unsigned i = 0; i < 22; ++i)
+                EXPECT_EQ (preset.at ("values").at (std::to_string (i)).get<float>(),
+                           QNT0007Parameters::descriptor (i).defaultValue)
+                    << QNT0007Parameters::descriptor (i).ids.front();
+        }
+    }
+
+    EXPECT_EQ (found, 1);
+}
