@@ -244,11 +244,8 @@ TEST (QNTArray, FloatFillKeepsNegativeZero)
         EXPECT_TRUE (sameBits (v, -0.0));
 }
 
-/** Pins the process-wide object to one implementation for a test and restores the choice after. */
-class QNTArrayAlignment : public ::testing::Test
+class QNTArrayAlignment : public FrontEndTest
 {
-protected:
-    void TearDown() override { vQNT_wrapperReset(); }
 };
 
 TEST_F (QNTArrayAlignment, BlocksTakeTheRunningImplementationsAlignment)
