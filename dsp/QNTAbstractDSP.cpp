@@ -7,6 +7,26 @@ namespace
 {
 constexpr unsigned meterSubIndices = 20;
 constexpr unsigned meterRingCapacity = 46;
+
+// A two-state flag of the transport or the meters moving to now: its edges and its change flag
+// collect every move within the block, until settleToggle at the block's end.
+void noteToggle (bool now, bool& state, bool& was, bool& changed, bool& rose, bool& fell) noexcept
+{
+    if (now == state)
+        return;
+
+    was = state;
+    rose |= !state && now;
+    fell |= state && !now;
+    state = now;
+    changed = true;
+}
+
+void settleToggle (bool state, bool& was, bool& changed, bool& rose, bool& fell) noexcept
+{
+    changed = rose = fell = false;
+    was = state;
+}
 } // namespace
 
 QNTAbstractDSP::QNTAbstractDSP (const HostConfig& hostConfig, unsigned factor, const QNTParameterSpec* specs,
@@ -75,15 +95,7 @@ unsigned QNTAbstractDSP::getTailSamples() const noexcept { return 0; }
 void QNTAbstractDSP::beginBlock() noexcept
 {
     const bool nowActive = meterMessaging != nullptr && meterMessaging->isActive();
-
-    if (nowActive != metersActive)
-    {
-        metersWereActive = metersActive;
-        metersActivated |= !metersActive && nowActive;
-        metersDeactivated |= metersActive && !nowActive;
-        metersActive = nowActive;
-        metersActiveChanged = true;
-    }
+    noteToggle (nowActive, metersActive, metersWereActive, metersActiveChanged, metersActivated, metersDeactivated);
 
     if (playStateChanged && playing && !suppressResetOnPlay)
         onReset();
@@ -106,11 +118,8 @@ void QNTAbstractDSP::endBlock() noexcept
     for (auto& [id, state] : extraParameters)
         settle (state);
 
-    playStateChanged = startedPlaying = stoppedPlaying = false;
-    wasPlaying = playing;
-
-    metersActiveChanged = metersActivated = metersDeactivated = false;
-    metersWereActive = metersActive;
+    settleToggle (playing, wasPlaying, playStateChanged, startedPlaying, stoppedPlaying);
+    settleToggle (metersActive, metersWereActive, metersActiveChanged, metersActivated, metersDeactivated);
 
     tempoChanged = false;
 
@@ -156,14 +165,7 @@ void QNTAbstractDSP::setTempoAndPosition (double newPosition, double newTempo) n
 
 void QNTAbstractDSP::setPlaying (bool isPlaying) noexcept
 {
-    if (isPlaying != playing)
-    {
-        wasPlaying = playing;
-        startedPlaying |= !playing && isPlaying;
-        stoppedPlaying |= playing && !isPlaying;
-        playing = isPlaying;
-        playStateChanged = true;
-    }
+    noteToggle (isPlaying, playing, wasPlaying, playStateChanged, startedPlaying, stoppedPlaying);
 
     for (auto& child : children)
         child->setPlaying (isPlaying);
