@@ -5,9 +5,13 @@
 
 #include "dsp/QNTPublicDSP.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace corvane_test
@@ -49,6 +53,20 @@ inline size_t peakIndex (const std::vector<float>& y)
             best = i;
 
     return best;
+}
+
+/** Fails unless calling function throws std::runtime_error with exactly the text given. */
+template <typename Function> void expectRuntimeError (Function&& function, const std::string& text)
+{
+    try
+    {
+        function();
+        ADD_FAILURE() << "no exception; expected \"" << text << "\"";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_EQ (std::string (error.what()), text);
+    }
 }
 
 /** A host rate, the "hq" setting, and the latency the host must report for it. */

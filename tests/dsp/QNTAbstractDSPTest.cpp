@@ -1,4 +1,5 @@
 #include "dsp/QNTAbstractDSP.h"
+#include "dsp/DSPTestSupport.h"
 #include "dsp/QNTResettable.h"
 
 #include <gtest/gtest.h>
@@ -312,15 +313,8 @@ TEST (QNTAbstractDSP, DoublePrecisionProcessingIsNotProvided)
 {
     TestDSP dsp;
 
-    try
-    {
-        dsp.processDouble (nullptr, nullptr, nullptr, 0, false);
-        FAIL() << "expected an exception";
-    }
-    catch (const std::runtime_error& error)
-    {
-        EXPECT_STREQ (error.what(), "Unimplemented 64-bit process function!");
-    }
+    corvane_test::expectRuntimeError ([&] { dsp.processDouble (nullptr, nullptr, nullptr, 0, false); },
+                                      "Unimplemented 64-bit process function!");
 }
 
 TEST (QNTAbstractDSP, MeterTransportHasTheProductShape)

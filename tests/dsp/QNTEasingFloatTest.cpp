@@ -28,6 +28,18 @@ template <typename T> std::vector<T> run (QNTEasingFloat<T>& smoother, unsigned 
     return samples;
 }
 
+/** Crossfades a = 2 and b = 3 over 8 samples with the position held at position. */
+template <typename T> std::vector<T> crossfadeAtRest (T position)
+{
+    QNTEasingFloat<T> fader (makeConfig (8));
+    fader.jumpTo (position);
+    fader.process (8);
+
+    std::vector<T> a (8, T (2)), b (8, T (3)), out (8), scratch (8);
+    fader.crossfade (scratch.data(), a.data(), b.data(), out.data(), 8);
+    return out;
+}
+
 /** Samples until the value first equals the target and stays there (the ramp length). */
 template <typename T> unsigned samplesToTarget (const std::vector<T>& samples, T target)
 {
@@ -398,14 +410,8 @@ TEST (EasingFloatCrossfade, FloatMixIsEqualPower)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.position);
-        QNTEasingFloat<float> position (makeConfig (8));
-        position.jumpTo (c.position);
-        position.process (8);
 
-        std::vector<float> a (8, 2.0f), b (8, 3.0f), out (8), scratch (8);
-        position.crossfade (scratch.data(), a.data(), b.data(), out.data(), 8);
-
-        for (auto v : out)
+        for (auto v : crossfadeAtRest (c.position))
             EXPECT_NEAR (v, c.expected, 1e-6f);
     }
 }
@@ -425,14 +431,8 @@ TEST (EasingFloatCrossfade, DoubleMixDipsThroughSilence)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.position);
-        QNTEasingFloat<double> position (makeConfig (8));
-        position.jumpTo (c.position);
-        position.process (8);
 
-        std::vector<double> a (8, 2.0), b (8, 3.0), out (8), scratch (8);
-        position.crossfade (scratch.data(), a.data(), b.data(), out.data(), 8);
-
-        for (auto v : out)
+        for (auto v : crossfadeAtRest (c.position))
             EXPECT_DOUBLE_EQ (v, c.expected);
     }
 }

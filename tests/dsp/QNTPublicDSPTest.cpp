@@ -247,6 +247,25 @@ void settleSwap (QNTPublicDSP& host, Driver& driver, float hq, std::vector<std::
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
 }
+/** A host at 48 kHz, stereo, 512-frame blocks, with its build log and driver, for the mode-change
+    tests; the output of every block is collected in out.
+*/
+struct SwapRig
+{
+    explicit SwapRig (bool hqOn) : host (makeHostConfig (48000), hqOn, delayFactory (log)), driver (host, 2, 2, 512) {}
+
+    /** Runs one block of silence with "hq" routed as hq. */
+    void silentBlock (float hq) { driver.block (silence, 0, hq, out); }
+
+    /** Runs blocks of silence until the change to hq has completed and been released. */
+    void settle (float hq) { settleSwap (host, driver, hq, out); }
+
+    BuildLog log;
+    QNTPublicDSP host;
+    Driver driver;
+    std::vector<std::vector<float>> out;
+    const std::vector<std::vector<float>> silence = std::vector<std::vector<float>> (2);
+};
 } // namespace
 
 //==============================================================================
@@ -498,15 +517,7 @@ TEST (QNTPublicDSP, ConstructionFailures)
                                                        { return std::shared_ptr<QNTAbstractDSP>(); })
                            : delayFactory (log);
 
-        try
-        {
-            QNTPublicDSP host (makeHostConfig (c.rate), false, factory);
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const std::runtime_error& e)
-        {
-            EXPECT_STREQ (e.what(), c.error);
-        }
+        expectRuntimeError ([&] { QNTPublicDSP host (makeHostConfig (c.rate), false, factory); }, c.error);
     }
 }
 
@@ -644,20 +655,16 @@ TEST (QNTPublicDSP, TheInstancePreparedAtConstructionAnnouncesItsLatencyWhileItW
 
 TEST (QNTPublicDSP, TheNewInstanceSeesEveryParameterChangedAndThePlayState)
 {
-    BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
-    Driver driver (host, 2, 2, 512);
-    std::vector<std::vector<float>> out;
-    const std::vector<std::vector<float>> silence (2);
+    SwapRig rig (false);
 
-    host.setPlaying (true);
-    host.setParameter (5, false, 0.25f);
-    driver.block (silence, 0, 0.0f, out);
-    settleSwap (host, driver, 0.0f, out);
-    settleSwap (host, driver, 1.0f, out);
+    rig.host.setPlaying (true);
+    rig.host.setParameter (5, false, 0.25f);
+    rig.silentBlock (0.0f);
+    rig.settle (0.0f);
+    rig.settle (1.0f);
 
-    ASSERT_TRUE (host.isHQActive());
-    auto& hq = activeOf (host);
+    ASSERT_TRUE (rig.host.isHQActive());
+    auto& hq = activeOf (rig.host);
     EXPECT_TRUE (hq.firstBlockAllChanged);
     EXPECT_TRUE (hq.firstBlockPlaying);
     EXPECT_EQ (hq.getParameters()[5].value, 0.25f);
@@ -677,91 +684,79 @@ TEST (QNTPublicDSP, AnHQChangeAfterAResetIsBuiltOnTheWorkThread)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "built with HQ " << c.constructedWithHQ);
-        BuildLog log;
-        QNTPublicDSP host (makeHostConfig (48000), c.constructedWithHQ, delayFactory (log));
-        Driver driver (host, 2, 2, 512);
-        std::vector<std::vector<float>> out;
-        const std::vector<std::vector<float>> silence (2);
+        SwapRig rig (c.constructedWithHQ);
         const float current = c.constructedWithHQ ? 1.0f : 0.0f;
 
         // Run a while in the current mode so that no instance is prepared any more.
-        driver.block (silence, 0, current, out);
-        settleSwap (host, driver, current, out);
-        driver.block (silence, 0, current, out);
+        rig.silentBlock (current);
+        rig.settle (current);
+        rig.silentBlock (current);
 
-        host.reset();
-        ASSERT_FALSE (host.wasBlockProcessed());
+        rig.host.reset();
+        ASSERT_FALSE (rig.host.wasBlockProcessed());
 
-        const auto onThisThread = log.countOn (std::this_thread::get_id());
+        const auto onThisThread = rig.log.countOn (std::this_thread::get_id());
         audioThreadAllocations = 0;
         {
             const AudioThreadScope audio;
-            host.setParameter (QNTPublicDSP::hqIndex, false, c.requested);
+            rig.host.setParameter (QNTPublicDSP::hqIndex, false, c.requested);
         }
 
-        EXPECT_EQ (log.countOn (std::this_thread::get_id()), onThisThread) << "built on the calling thread";
+        EXPECT_EQ (rig.log.countOn (std::this_thread::get_id()), onThisThread) << "built on the calling thread";
         EXPECT_EQ (audioThreadAllocations.load(), 0);
-        EXPECT_TRUE (host.isSwapPending());
+        EXPECT_TRUE (rig.host.isSwapPending());
 
-        settleSwap (host, driver, c.requested, out);
-        EXPECT_EQ (host.isHQActive(), c.requested == 1.0f);
+        rig.settle (c.requested);
+        EXPECT_EQ (rig.host.isHQActive(), c.requested == 1.0f);
     }
 }
 
 TEST (QNTPublicDSP, AChangeWhileASwapIsPendingWaitsForItsRelease)
 {
-    BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), true, delayFactory (log));
-    Driver driver (host, 2, 2, 512);
-    std::vector<std::vector<float>> out;
-    const std::vector<std::vector<float>> silence (2);
+    SwapRig rig (true);
 
-    EXPECT_TRUE (host.isHQActive());
-    EXPECT_FALSE (host.isSwapPending()) << "built with HQ on: nothing is left pending";
+    EXPECT_TRUE (rig.host.isHQActive());
+    EXPECT_FALSE (rig.host.isSwapPending()) << "built with HQ on: nothing is left pending";
 
-    driver.block (silence, 0, 1.0f, out);
-    driver.block (silence, 0, 0.0f, out);
-    ASSERT_TRUE (host.isSwapPending());
-    EXPECT_FALSE (host.isHQRequested());
+    rig.silentBlock (1.0f);
+    rig.silentBlock (0.0f);
+    ASSERT_TRUE (rig.host.isSwapPending());
+    EXPECT_FALSE (rig.host.isHQRequested());
 
     // Back on while the swap to off is pending: stored, nothing started.
-    driver.block (silence, 0, 1.0f, out);
-    EXPECT_FALSE (host.isHQRequested());
+    rig.silentBlock (1.0f);
+    EXPECT_FALSE (rig.host.isHQRequested());
 
-    settleSwap (host, driver, 0.0f, out);
-    EXPECT_FALSE (host.isHQActive());
+    rig.settle (0.0f);
+    EXPECT_FALSE (rig.host.isHQActive());
 
     // The next routing of the stored "hq" = 1 starts the swap back.
-    settleSwap (host, driver, 1.0f, out);
-    EXPECT_TRUE (host.isHQActive());
-    EXPECT_EQ (host.getLatency(), 642);
+    rig.settle (1.0f);
+    EXPECT_TRUE (rig.host.isHQActive());
+    EXPECT_EQ (rig.host.getLatency(), 642);
 }
 
 TEST (QNTPublicDSP, ResetDuringAPendingSwapSwapsAtOnceWithoutAFade)
 {
-    BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
-    Driver driver (host, 2, 2, 512);
-    std::vector<std::vector<float>> out;
-    const std::vector<std::vector<float>> silence (2);
+    SwapRig rig (false);
     const std::vector<std::vector<float>> ones (2, std::vector<float> (512, 1.0f));
 
-    driver.block (silence, 0, 0.0f, out);
-    settleSwap (host, driver, 0.0f, out);
+    rig.silentBlock (0.0f);
+    rig.settle (0.0f);
 
-    driver.block (silence, 0, 1.0f, out);
-    ASSERT_TRUE (host.isSwapPending());
-    host.reset();
+    rig.silentBlock (1.0f);
+    ASSERT_TRUE (rig.host.isSwapPending());
+    rig.host.reset();
 
-    EXPECT_TRUE (host.isHQActive());
-    EXPECT_EQ (host.getLatency(), 642);
+    EXPECT_TRUE (rig.host.isHQActive());
+    EXPECT_EQ (rig.host.getLatency(), 642);
 
-    out.clear();
+    rig.out.clear();
 
     for (int b = 0; b < 4; ++b)
-        driver.block (ones, 0, 1.0f, out);
+        rig.driver.block (ones, 0, 1.0f, rig.out);
 
-    EXPECT_NEAR (out[0][4 * 512 - 1], 1.0f, 1e-3f) << "no fade after the reset";
+    EXPECT_NEAR (rig.out[0][4 * 512 - 1], 1.0f, 1e-3f) << "no fade after the reset";
 }
 
 TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)

@@ -151,15 +151,7 @@ TEST (QNTSRC, SetupErrors)
             continue;
         }
 
-        try
-        {
-            src.setup (&in, nullptr, 1, 0, 0, c.from, c.to);
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const std::runtime_error& e)
-        {
-            EXPECT_EQ (std::string (e.what()), c.error);
-        }
+        expectRuntimeError ([&] { src.setup (&in, nullptr, 1, 0, 0, c.from, c.to); }, c.error);
     }
 
     QNTSRC<float> eightKilohertz;
@@ -174,34 +166,10 @@ TEST (QNTSRC, ProcessErrors)
     unsigned produced = 0;
 
     QNTSRC<double> notSetUp;
-    EXPECT_THROW (
-        {
-            try
-            {
-                notSetUp.processSrc (&in, 16, &out, &produced);
-            }
-            catch (const std::runtime_error& e)
-            {
-                EXPECT_STREQ (e.what(), "QNTSRC: mSetupSuccess != true");
-                throw;
-            }
-        },
-        std::runtime_error);
+    expectRuntimeError ([&] { notSetUp.processSrc (&in, 16, &out, &produced); }, "QNTSRC: mSetupSuccess != true");
 
     auto src = makeConverter<double> (48000, 96000, 512);
-    EXPECT_THROW (
-        {
-            try
-            {
-                src->processSrc (&in, 513, &out, &produced);
-            }
-            catch (const std::runtime_error& e)
-            {
-                EXPECT_STREQ (e.what(), "QNTSRC: sourceLength is too big");
-                throw;
-            }
-        },
-        std::runtime_error);
+    expectRuntimeError ([&] { src->processSrc (&in, 513, &out, &produced); }, "QNTSRC: sourceLength is too big");
 
     unsigned maxIn = 64;
     EXPECT_THROW (src->setup (&maxIn, nullptr, 1, 0, 0, 48000, 96000), std::runtime_error);
