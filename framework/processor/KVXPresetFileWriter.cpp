@@ -83,8 +83,11 @@ Result KVXPresetFileWriter::write (const File& file, const nlohmann::json& docum
     return writeText (file, text);
 }
 
-Result KVXPresetFileWriter::writeText (const File& file, const std::string& text)
+Result KVXPresetFileWriter::writeText (const File& link, const std::string& text)
 {
+    // Renaming over a symbolic link would replace the link (say, into a synchronised folder)
+    // by a plain file; the file it points to is the one to replace.
+    const auto file = link.isSymbolicLink() ? link.getLinkedTarget() : link;
     const auto failure = Result::fail ("KVXPresetFileWriter: cannot write " + file.getFullPathName());
     const auto folder = file.getParentDirectory();
     const auto temporary = folder.getNonexistentChildFile ("." + file.getFileName() + ".tmp", "", false);

@@ -23,8 +23,9 @@ public:
     /** The document's file text. Throws nlohmann's type error 316 on invalid UTF-8. */
     static std::string toText (const nlohmann::json& document);
 
-    /** Replaces the file's content with the document's text; the folder must exist. On failure
-        the old file is left whole and the result names the file. */
+    /** Replaces the file's content with the document's text; the folder must exist. A symbolic
+        link stays and the file it points to is replaced. On failure the old file is left whole
+        and the result names the file. */
     static Result write (const File& file, const nlohmann::json& document);
 
     /** Replaces the file's content with the text as it is (see write). */

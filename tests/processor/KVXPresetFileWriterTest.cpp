@@ -125,3 +125,17 @@ TEST (KVXPresetFileWriterTest, FailuresAreReportedAndLeaveTheOldFileWhole)
         EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
     }
 }
+
+TEST (KVXPresetFileWriterTest, ASymbolicLinkKeepsPointingAtTheWrittenFile)
+{
+    TemporaryPresetFolder folder;
+    const auto target = folder / "elsewhere/presets.json";
+    const auto link = folder / "presets.json";
+    writeBytes (target, "old");
+    ASSERT_TRUE (target.createSymbolicLink (link, true));
+
+    EXPECT_TRUE (KVXPresetFileWriter::write (link, Json{{"a", 1}}).wasOk());
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (fileBytes (target), "{\r\n    \"a\": 1\r\n}");
+}
