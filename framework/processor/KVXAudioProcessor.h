@@ -112,29 +112,67 @@ public:
     ~KVXAudioProcessor () override;
 
     //==============================================================================
+    // Host-facing properties and JUCE's processing, state and layout calls.
+
+    /** "Corvane Limiter". */
     const String getName () const override;
+    /** Shorter and shorter names for hosts with little room, longest first. */
     StringArray getAlternateDisplayNames () const override;
+
+    /** Builds (or, for an unchanged configuration, resets) the DSP host, the work buffers and the
+        per-layout parameter rules; reports the latency. Preparing thread, under the callback lock. */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    /** Keeps everything until the next preparation. */
     void releaseResources () override;
+
     using AudioProcessor::processBlock;
     using AudioProcessor::processBlockBypassed;
+    /** A processing block. Audio thread. */
     void processBlock (AudioBuffer<float>& buffer, MidiBuffer& midi) override;
+
+    /** A block while the host bypasses the plug-in: "power" is held at 0. Audio thread. */
     void processBlockBypassed (AudioBuffer<float>& buffer, MidiBuffer& midi) override;
+
+    /** 0: the limiter has no tail. */
     double getTailLengthSeconds () const override;
+    /** True: MIDI moves mapped parameters. */
     bool acceptsMidi () const override;
+
+    /** False. */
     bool producesMidi () const override;
+
+    /** Re-sends the parameters (not "power") and resets the DSP host. Under the callback lock. */
     void reset () override;
+
+    /** No editor of its own yet: null. */
     AudioProcessorEditor* createEditor () override;
+
+    /** False until the editor exists. */
     bool hasEditor () const override;
+
+    /** One program, 0, without a name; changing it does nothing. */
     int getNumPrograms () override;
     int getCurrentProgram () override;
     void setCurrentProgram (int) override;
     const String getProgramName (int) override;
     void changeProgramName (int, const String&) override;
+
+    /** "MYPLUGINSETTINGS" with the 22 normalised values and a copy of the plug-in state, in
+        JUCE's binary XML form. Message thread. */
     void getStateInformation (MemoryBlock& destination) override;
+
+    /** Restores the plug-in state first, then all 22 parameters (telling their listeners); a
+        block that does not parse or has another root is ignored. Message thread. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** No response curve, for every type. */
     CurveData getResponseCurve (CurveData::Type) const override;
+
+    /** Mono to mono, mono to stereo or stereo to stereo, with a sidechain equal to the main
+        input or mono. */
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    /** The control-surface page table file, "DigiPageTable.xml". */
     String getPageFileName () const;
 
     //==============================================================================
@@ -182,11 +220,22 @@ public:
     int getPreparedBlockSize () const noexcept { return preparedBlockSize; }
 
     //==============================================================================
+    /** The DSP host; null until the first preparation, replaced only by preparation. */
     std::shared_ptr<QNTPublicDSP> dspHost;
+
+    /** Held while preparation replaces dspHost. */
     std::mutex dspHostMutex;
+
+    /** The stored MIDI map changed (loaded or learnt). Message thread. */
     KVXSignals::Signal<void ()> midiMapChanged;
+
+    /** Audio thread to the editor's timer; gated. */
     FunctionQueue<KVXAudioProcessorEditor> timerQueue {true};
+
+    /** Audio thread and reset to the editor's drawing thread; gated. */
     FunctionQueue<KVXAudioProcessorEditor> renderQueue {true};
+
+    /** Message thread to the audio thread, drained at every block and preparation. */
     FunctionQueue<KVXAudioProcessor> audioQueue {false};
 
 private:
@@ -197,14 +246,29 @@ private:
     QNTAudioBuffer<float> sidechainWork;
 
 public:
+    /** The parameters by index; JUCE's parameter list owns them. */
     std::array<KVXAudioParameter*, numParameters> parameters {};
+
+    /** The saved "PluginState" element and its MIDI-map cache. Message thread. */
     KVXPluginState pluginState;
+
+    /** Undo history. Message thread. */
     KVXUndoManager undoManager;
+
+    /** Change actions and A/B compare. Message thread. */
     KVXParameterManager parameterManager;
+
+    /** The preset list; shared with the editor. Message thread. */
     std::shared_ptr<KVXPresetController> presetController;
+
+    /** Keeps the editor's drawing document alive; filled once by the first editor. */
     std::unique_ptr<std::shared_ptr<KVDrawingJSON>> drawingDocument;
     std::once_flag drawingDocumentOnce;
+
+    /** Processing-time statistics of the audio block. */
     std::shared_ptr<CPUUsage> processingUsage;
+
+    /** Drawing-time statistics of the editor's frames. */
     std::shared_ptr<CPUUsage> drawingUsage;
 
 private:
@@ -212,10 +276,19 @@ private:
     std::array<DSPValue, 2 * numParameters> dspValues {};
 
 public:
+    /** The mode of the current block; invalid before the first block. Audio thread. */
     QNTChecked<BypassState> bypassState;
+
+    /** Runs audio-thread work (learnt maps, MIDI change notices, swap reports) on the message thread. */
     LockFreeAsyncUpdateQueue asyncUpdates;
+
+    /** MIDI learn is on; written by the editor, read once per block. */
     std::atomic<bool> midiLearnActive {false};
+
+    /** The parameter MIDI learn binds to; -1 for none. */
     std::atomic<int> midiLearnTarget {-1};
+
+    /** The audio thread's working MIDI map. */
     MidiMap midiMap;
 
 private:
