@@ -597,3 +597,40 @@ TEST_F (ProcessorTest, MidiLearnBindsTheLastUnboundMessage)
         EXPECT_EQ (p->pluginState.getMidiMap(), c.expected);
     }
 }
+
+TEST_F (ProcessorTest, ProcessingTimeIsMeasuredOnlyWhileEnabled)
+{
+    auto p = makePrepared();
+    AUStyleHost host (*p);
+    auto& usage = *p->processingUsage;
+    juce::AudioBuffer<float> buffer (4, preparedBlock);
+
+    const struct Case
+    {
+        const char* name;
+        bool enabled;
+        int blocks;
+        bool measured;
+        int64_t count;
+    } cases[] = {{"off", false, 3, false, 0}, {"on", true, 3, true, 3}, {"restarted", true, 2, true, 2}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        usage.enabled = c.enabled;
+        usage.meanPercent = -1.0f;
+
+        for (int i = 0; i < c.blocks; ++i)
+        {
+            buffer.clear();
+            host.render (buffer);
+        }
+
+        EXPECT_EQ (usage.meanPercent.load() >= 0.0f, c.measured);
+
+        if (c.measured)
+        {
+            EXPECT_EQ (usage.count, c.count);
+        }
+    }
+}
