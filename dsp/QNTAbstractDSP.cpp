@@ -129,13 +129,14 @@ void QNTAbstractDSP::endBlock() noexcept
 
 void QNTAbstractDSP::onReset() {}
 
-void QNTAbstractDSP::setParameter (unsigned index, bool applyTransform, float value)
+void QNTAbstractDSP::setParameter (unsigned index, bool applyTransform, float value) noexcept
 {
     // An index beyond the table is a caller's slip; on the audio thread it is ignored, not a crash.
     if (index >= numParameters)
         return;
 
-    const auto v = applyTransform ? valueTransform (index, value) : value;
+    // Calling an empty transform would throw on the audio thread; without one the value stands.
+    const auto v = applyTransform && valueTransform ? valueTransform (index, value) : value;
     auto& state = parameters[index];
 
     if (v != state.value)

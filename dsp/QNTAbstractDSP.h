@@ -133,11 +133,11 @@ public:
     /** Called by reset and at the start of playback; empty here. */
     virtual void onReset();
 
-    /** Stores a parameter's real value (through the value transform when applyTransform is set)
-        and raises its change flags; index must be below the parameter count. With applyTransform
-        and no transform it throws std::bad_function_call.
+    /** Stores a parameter's real value (through the value transform when applyTransform is set
+        and the instance has one; without one the value is stored as it comes) and raises its
+        change flags. An index beyond the parameter count is ignored. The transform must not throw.
     */
-    void setParameter (unsigned index, bool applyTransform, float value);
+    void setParameter (unsigned index, bool applyTransform, float value) noexcept;
 
     /** Stores the host position (quarter notes) and tempo (bpm); flags a tempo change. */
     void setTempoAndPosition (double newPosition, double newTempo) noexcept;

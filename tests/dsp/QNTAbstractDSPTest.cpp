@@ -178,8 +178,11 @@ TEST (QNTAbstractDSP, ValueTransformIsAppliedOnRequest)
     dsp.setParameter (2, false, 3.0f);
     EXPECT_EQ (dsp.getParameters()[2].value, 3.0f);
 
+    // Without a transform a request for one stores the value as it comes instead of throwing.
     TestDSP withoutTransform;
-    EXPECT_THROW (withoutTransform.setParameter (0, true, 0.0f), std::bad_function_call);
+    withoutTransform.setParameter (1, true, -12.5f);
+    EXPECT_EQ (withoutTransform.getParameters()[1].value, -12.5f);
+    EXPECT_TRUE (withoutTransform.getParameters()[1].fell);
 
     // An index beyond the table is ignored rather than written past the states.
     withoutTransform.setParameter (3, false, 1.0f);
