@@ -223,7 +223,7 @@ int QNTPublicDSP::latencyOf (const QNTAbstractDSP& dsp) const noexcept
 }
 
 //==============================================================================
-void QNTPublicDSP::setParameter (unsigned index, bool applyTransform, float value)
+void QNTPublicDSP::setParameter (unsigned index, bool applyTransform, float value) noexcept
 {
     auto& dsp = *activeDSP;
 
@@ -246,7 +246,7 @@ void QNTPublicDSP::setPlaying (bool isPlaying) noexcept
     activeDSP->setPlaying (isPlaying);
 }
 
-void QNTPublicDSP::requestHQ (bool requested)
+void QNTPublicDSP::requestHQ (bool requested) noexcept
 {
     if (requested != hqRequested.load() && !swapPending.load())
     {
@@ -287,11 +287,47 @@ void QNTPublicDSP::requestHQ (bool requested)
     }
 }
 
-void QNTPublicDSP::initUpcomingDSP()
+void QNTPublicDSP::initUpcomingDSP() noexcept
 {
     // Always on the work thread: before the first block after a reset this runs on the audio
     // thread, where building an instance (allocation, filter design) would cause a dropout.
-    workThread->post ([this] { buildUpcomingDSP(); });
+    postToWorkThread (WorkJob::build);
+}
+
+std::function<void()> QNTPublicDSP::makeWorkJob (WorkJob job) noexcept
+{
+    // Lambdas that capture only this fit in std::function's own storage: nothing is allocated.
+    if (job == WorkJob::build)
+        return [this] { buildUpcomingDSP(); };
+
+    return [this] { releaseInactiveDSP(); };
+}
+
+void QNTPublicDSP::postToWorkThread (WorkJob job) noexcept
+{
+    // The audio thread must not wait for the worker, which holds its lock while a job runs: a job
+    // it cannot hand over at once is kept and offered again at the next block.
+    if (!workThread->tryPost (makeWorkJob (job)))
+        deferredJob = job;
+}
+
+void QNTPublicDSP::retryDeferredJob() noexcept
+{
+    if (deferredJob == WorkJob::none)
+        return;
+
+    const auto job = deferredJob;
+    deferredJob = WorkJob::none;
+    postToWorkThread (job);
+}
+
+void QNTPublicDSP::handOverDeferredJob()
+{
+    if (deferredJob == WorkJob::none)
+        return;
+
+    workThread->post (makeWorkJob (deferredJob));
+    deferredJob = WorkJob::none;
 }
 
 void QNTPublicDSP::buildUpcomingDSP()
@@ -340,25 +376,29 @@ void QNTPublicDSP::completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread)
 
 void QNTPublicDSP::cleanupInactiveDSP (bool onWorkThread)
 {
-    auto release = [this]
-    {
-        upcomingDSP.reset();
-        inactiveDSP.reset();
-        swapPending = false;
-    };
-
     if (onWorkThread)
-        workThread->post (release);
+        postToWorkThread (WorkJob::release);
     else
-        release();
+        releaseInactiveDSP();
+}
+
+void QNTPublicDSP::releaseInactiveDSP()
+{
+    upcomingDSP.reset();
+    inactiveDSP.reset();
+    swapPending = false;
 }
 
 void QNTPublicDSP::reset()
 {
+    // Off the audio thread waiting is allowed: a job kept back by a busy worker is handed over
+    // now, so the pending change can complete below.
+    handOverDeferredJob();
     workThread->waitUntilIdle();
     blockProcessed = false;
     resamplers->reset();
     completeDSPSwap (false, true);
+    handOverDeferredJob();
 
     // A reset is a discontinuity anyway: a running Master On/Off fade ends in its target, and the
     // next changes of the switch and the gains jump.
@@ -554,6 +594,7 @@ void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* ou
     if (frames == 0)
         return;
 
+    retryDeferredJob();
     fillInput (in, sidechain, frames, hasSidechain);
     const bool sidechainPresent = hasSidechain && baseSidechain != nullptr;
 

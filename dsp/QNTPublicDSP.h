@@ -139,7 +139,7 @@ public:
     /** Hands a parameter's real value to the active instance ("lm", "lsg", "la" as 0 unless both
         buses are stereo); a change of "hq" may start a mode change. Audio thread.
     */
-    void setParameter (unsigned index, bool applyTransform, float value);
+    void setParameter (unsigned index, bool applyTransform, float value) noexcept;
 
     /** Stores the play state and forwards it to the active instance. Audio thread. */
     void setPlaying (bool isPlaying) noexcept;
@@ -183,8 +183,10 @@ public:
     /** A block has run since construction or the last reset. */
     bool wasBlockProcessed() const noexcept { return blockProcessed; }
 
-    /** Starts building the instance for the requested mode on the work thread. */
-    void initUpcomingDSP();
+    /** Starts building the instance for the requested mode on the work thread. Never waits: while
+        the work thread is busy the job is kept and handed over at the next block or reset.
+    */
+    void initUpcomingDSP() noexcept;
 
     /** Swaps the upcoming instance in when a change is pending and it is ready (and, with
         whenFadedOut, the fade-out has reached 0); the replaced instance is released on the work
@@ -193,7 +195,8 @@ public:
     void completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread);
 
     /** Drops the upcoming and the replaced instance and ends the pending change; posted to the
-        work thread with onWorkThread, so the instance is destroyed there.
+        work thread with onWorkThread, so the instance is destroyed there (handed over as
+        initUpcomingDSP hands over its build).
     */
     void cleanupInactiveDSP (bool onWorkThread);
 
@@ -204,10 +207,23 @@ public:
     KVXSignals::Signal<void()> dspSwappedForUI;
 
 private:
+    /** The jobs the host gives its work thread. */
+    enum class WorkJob
+    {
+        none,
+        build,
+        release
+    };
+
+    std::function<void()> makeWorkJob (WorkJob job) noexcept;
+    void postToWorkThread (WorkJob job) noexcept;
+    void retryDeferredJob() noexcept;
+    void handOverDeferredJob();
+    void releaseInactiveDSP();
     int latencyOf (const QNTAbstractDSP& dsp) const noexcept;
     std::shared_ptr<QNTAbstractDSP> buildInstance (unsigned factor) const;
     void buildUpcomingDSP();
-    void requestHQ (bool requested);
+    void requestHQ (bool requested) noexcept;
     void fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames,
                     bool hasSidechain) noexcept;
     void updateTargets (QNTAbstractDSP& dsp) noexcept;
@@ -245,6 +261,9 @@ private:
     std::atomic<bool> upcomingReady{false};
     std::atomic<bool> hqActive{false};
     std::atomic<bool> hqRequested{false};
+
+    // A job the busy work thread could not take without waiting; audio thread, or reset.
+    WorkJob deferredJob = WorkJob::none;
     std::unique_ptr<QNTAudioBuffer<float>> upMainInput;
     std::unique_ptr<QNTAudioBuffer<float>> upSidechain;
 

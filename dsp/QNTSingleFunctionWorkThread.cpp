@@ -33,6 +33,24 @@ void QNTSingleFunctionWorkThread::post (std::function<void()> newJob)
     condition.notify_all();
 }
 
+bool QNTSingleFunctionWorkThread::tryPost (std::function<void()> newJob) noexcept
+{
+    {
+        // The worker holds the lock for as long as a job runs, so a lock that is not free at once
+        // means busy: the caller is not made to wait for it.
+        std::unique_lock<std::mutex> lock (mutex, std::try_to_lock);
+
+        if (!lock.owns_lock() || hasJob.load())
+            return false;
+
+        std::swap (job, newJob);
+        hasJob = true;
+    }
+
+    condition.notify_all();
+    return true;
+}
+
 void QNTSingleFunctionWorkThread::waitUntilIdle()
 {
     std::unique_lock<std::mutex> lock (mutex);

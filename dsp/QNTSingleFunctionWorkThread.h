@@ -35,6 +35,14 @@ public:
     */
     void post (std::function<void()> newJob);
 
+    /** Hands a job to the worker only when that needs no waiting: returns false, and keeps
+        nothing, while a job is pending or running (or the slot is being handed over). The job it
+        replaces is destroyed on the calling thread. For the audio thread, which retries later;
+        a job small enough for std::function's own storage (a lambda capturing a pointer) is
+        handed over without allocation.
+    */
+    bool tryPost (std::function<void()> newJob) noexcept;
+
     /** Waits until no job is pending or running. Any thread but the worker. */
     void waitUntilIdle();
 

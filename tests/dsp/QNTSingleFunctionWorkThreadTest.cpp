@@ -152,3 +152,47 @@ TEST (QNTSingleFunctionWorkThread, JobsRunOnTheWorkerNotOnThePoster)
     EXPECT_NE (ranOn, std::thread::id{});
     EXPECT_NE (ranOn, std::this_thread::get_id());
 }
+
+TEST (QNTSingleFunctionWorkThread, TryPostNeverWaitsAndTakesAJobOnlyWhenIdle)
+{
+    QNTSingleFunctionWorkThread worker;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::promise<void> started;
+    std::atomic<int> laterRuns{0};
+
+    worker.post (
+        [&]
+        {
+            started.set_value();
+            released.wait();
+        });
+
+    started.get_future().wait();
+
+    auto refused = std::async (std::launch::async, [&] { return worker.tryPost ([&] { ++laterRuns; }); });
+    const auto status = refused.wait_for (settle);
+    release.set_value();
+
+    ASSERT_EQ (status, std::future_status::ready) << "tryPost waited for the running job";
+    EXPECT_FALSE (refused.get());
+
+    worker.waitUntilIdle();
+    EXPECT_EQ (laterRuns.load(), 0) << "a refused job must not run";
+
+    // Between two jobs the worker holds the lock for a moment, so a caller retries, as the audio
+    // thread does on its next block.
+    bool accepted = false;
+
+    for (int attempt = 0; attempt < 1000 && !accepted; ++attempt)
+    {
+        accepted = worker.tryPost ([&] { ++laterRuns; });
+
+        if (!accepted)
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+    }
+
+    ASSERT_TRUE (accepted);
+    worker.waitUntilIdle();
+    EXPECT_EQ (laterRuns.load(), 1);
+}
