@@ -125,9 +125,9 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       colourTilt (inputConfig, 2, false),
       colourHarmonicHighPass (inputConfig, 1, false),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
-      detector (makeBuffer (numChannels, lookahead + blockSize)),
-      linkMaximum (makeBuffer (2, lookahead + blockSize)),
-      keyRing (numChannels, 2 * lookahead + blockSize, true),
+      detector (makeBuffer (numChannels, 2 * lookahead + blockSize)),
+      linkMaximum (makeBuffer (2, 2 * lookahead + blockSize)),
+      keyRing (numChannels, 3 * lookahead + blockSize, true),
       audioRing (numChannels, 2 * lookahead + blockSize, true),
       tilt (makeBuffer (numChannels, blockSize)),
       residual (makeBuffer (numChannels, blockSize)),
@@ -138,6 +138,9 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize),
       levelLog (std::max (blockSize, 1u), true),
       slidingRms (std::max (blockSize, 1u), lookahead + blockSize),
+      guardMaximum (blockSize + lookahead, 2 * lookahead + blockSize),
+      guardReduction (blockSize + lookahead, true),
+      guardCurve (std::max (blockSize, 1u), true),
       linkScratch (std::max (blockSize, 1u), true),
       midSideFade (audioConfig),
       sideScale (audioConfig),
@@ -372,10 +375,12 @@ void QNT0007DSP::designKeyFilter() noexcept
 
 void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
 {
-    const auto start = ringStart (keyRing) - lookahead - tap;
+    // One lookahead more history than the gain law reads: the ceiling guard ramps down over
+    // samples that have already left the law's window.
+    const auto start = ringStart (keyRing) - 2 * lookahead - tap;
 
     for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAbs (keyRing.getChannel (c) + start, detector.getWritePointer (c), lookahead + n);
+        vQNT_simd->vAbs (keyRing.getChannel (c) + start, detector.getWritePointer (c), 2 * lookahead + n);
 }
 
 void QNT0007DSP::linkDetectors (unsigned n) noexcept
@@ -385,7 +390,7 @@ void QNT0007DSP::linkDetectors (unsigned n) noexcept
     if (! linkActive)
         return;
 
-    const unsigned span = lookahead + n;
+    const unsigned span = 2 * lookahead + n;
     double* maximum = linkMaximum.getWritePointer (0);
     std::copy (detector.getReadPointer (0), detector.getReadPointer (0) + span, maximum);
 
@@ -425,7 +430,8 @@ void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
     for (unsigned c = 0; c < numChannels; ++c)
     {
         double* level = sidechainMeter.getWritePointer (c);
-        std::copy (detector.getReadPointer (c), detector.getReadPointer (c) + n, level);
+        const double* linked = detector.getReadPointer (c) + lookahead;
+        std::copy (linked, linked + n, level);
         divideBySmoother (inputGain, level, n);
     }
 
@@ -434,7 +440,7 @@ void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
 }
 
 double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, double& state, double* curve, unsigned window,
-                                     double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept
+                                     double attackMs, double releaseMs, double releaseFloorMs, unsigned n, const double* ceilingGuard) noexcept
 {
     const double releaseControl = static_cast<double> (value (P::releaseTimeConstant));
     const double t = std::clamp (0.25 + releaseControl, 0.0, 1.0);
@@ -452,7 +458,7 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
     vQNT_simd->vsMul (peakDb, nepersToDecibels, peakDb, n);
 
     // Nothing over the ceiling and no reduction to release: every sample stays at 0 dB.
-    if (state == 0.0 && std::none_of (peakDb, peakDb + n, [] (double level) { return level > ceilingDb; }))
+    if (ceilingGuard == nullptr && state == 0.0 && std::none_of (peakDb, peakDb + n, [] (double level) { return level > ceilingDb; }))
     {
         std::fill (curve, curve + n, 0.0);
         return state;
@@ -478,7 +484,7 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
         // whatever its coefficient; skipping the two exponentials leaves the result unchanged.
         if (excess == 0.0)
         {
-            state = target;
+            state = ceilingGuard != nullptr ? std::min (target, ceilingGuard[i]) : target;
             curve[i] = state;
             continue;
         }
@@ -490,6 +496,10 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
 
         const double coefficient = std::exp (k / timeMs);
         state = coefficient * excess + target;
+
+        if (ceilingGuard != nullptr)
+            state = std::min (state, ceilingGuard[i]);
+
         curve[i] = state;
     }
 
@@ -503,15 +513,16 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
 
     for (unsigned c = 0; c < numChannels; ++c)
     {
-        const double* levels = detector.getReadPointer (c);
+        const double* levels = detector.getReadPointer (c) + lookahead;
         double* first = curve1.getWritePointer (c);
         double* second = curve2.getWritePointer (c);
+        const double* guard = ceilingGuardFor (levels, n);
 
-        computeGainCurve (levels, 0, stageState[0][c], first, lookahead, 15.0, 150.0, 15.0, n);
+        computeGainCurve (levels, 0, stageState[0][c], first, lookahead, 15.0, 150.0, 15.0, n, guard);
         applySmoother (mix, first, n);
 
         computeGainCurve (levels, lookahead - half, stageState[1][c], second, half, (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0,
-                          19.5 * w + 0.5, n);
+                          19.5 * w + 0.5, n, guard);
         applySmoother (mix, second, n);
 
         double lowest = 0.0;
@@ -539,6 +550,66 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
             vvexp (curve, curve, &count);
         }
     }
+}
+
+const double* QNT0007DSP::ceilingGuardFor (const double* levels, unsigned n) noexcept
+{
+    // The law's one-pole attack cannot finish in the part of the lookahead that is left once the
+    // window has been moved into the past (half of it at the default attack), so transients
+    // would leave the limiter up to a few dB above its ceiling. The guard is the law's own
+    // target for the sample leaving the delay line, reached by a linear ramp in dB over the
+    // remaining lookahead A and released by the mirror ramp: a sliding maximum over A, then a
+    // moving average over A. levels[tap + i] is the key of output sample i; one lookahead of
+    // history lies before levels[0].
+    if (n == 0 || ratioFactor <= 0.0)
+        return nullptr;
+
+    const unsigned ramp = lookahead - currentTap;
+    const double* first = levels + currentTap - (ramp - 1);
+    const unsigned outputs = n + ramp - 1;
+    const unsigned span = outputs + ramp - 1;
+
+    const double loudest = *std::max_element (first, first + span);
+
+    if (! (std::log (loudest) * nepersToDecibels > ceilingDb))
+        return nullptr;
+
+    guardMaximum.process (first, ramp, outputs);
+
+    const double* peak = guardMaximum.output.data();
+    double* reduction = guardReduction.data();
+    double level = -1.0;
+    double lastReduction = 0.0;
+
+    for (unsigned k = 0; k < outputs; ++k)
+    {
+        // Sliding maxima come in long runs of one value: one logarithm per run.
+        if (peak[k] != level)
+        {
+            level = peak[k];
+            const double levelDb = std::log (level) * nepersToDecibels;
+            lastReduction = levelDb > ceilingDb ? (levelDb - ceilingDb) * ratioFactor : 0.0;
+        }
+
+        reduction[k] = lastReduction;
+    }
+
+    double* guard = guardCurve.data();
+    const double scale = 1.0 / static_cast<double> (ramp);
+    double sum = 0.0;
+
+    for (unsigned k = 0; k + 1 < ramp; ++k)
+        sum += reduction[k];
+
+    for (unsigned i = 0; i < n; ++i)
+    {
+        sum += reduction[i + ramp - 1];
+        // The running sum leaves rounding dust where the window has emptied; that is no reduction.
+        guard[i] = sum > 1.0e-9 ? -sum * scale : 0.0;
+        sum -= reduction[i];
+    }
+
+    return guard;
 }
 
 void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
@@ -711,7 +782,8 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
 
     keyRing.write (key.getArrayOfReadPointers(), 0, n);
 
-    readDetector (detectorTap(), n);
+    currentTap = detectorTap();
+    readDetector (currentTap, n);
     linkDetectors (n);
 
     if (meters)

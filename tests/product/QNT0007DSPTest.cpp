@@ -294,6 +294,79 @@ TEST (QNT0007DSP, SteadySinesSettleOnTheGainLaw)
     }
 }
 
+/** Drum-like material: a pitched-down kick on every beat and a noise snare on the off-beats over a
+    quiet chord, the same in every channel except the snare's level; peaks near amplitude. */
+Signal drums (unsigned channels, unsigned length, double sampleRate, double amplitude)
+{
+    Signal signal (channels, std::vector<float> (length));
+    unsigned state = 777u;
+
+    for (unsigned i = 0; i < length; ++i)
+    {
+        const double t = i / sampleRate;
+        const double inBeat = std::fmod (t, 0.5);
+        const double inOffBeat = std::fmod (t + 0.25, 0.5);
+        const double kick = std::exp (-inBeat / 0.12)
+                            * std::sin (2.0 * std::numbers::pi * (50.0 * inBeat + 2.1 * (1.0 - std::exp (-inBeat / 0.03))));
+        state = state * 1664525u + 1013904223u;
+        const double snare = std::exp (-inOffBeat / 0.06) * (static_cast<double> (state >> 8) / 16777216.0 * 2.0 - 1.0);
+        const double chord = 0.07 * (std::sin (2.0 * std::numbers::pi * 110.0 * t) + std::sin (2.0 * std::numbers::pi * 277.18 * t));
+
+        for (unsigned c = 0; c < channels; ++c)
+            signal[c][i] = static_cast<float> (amplitude * (0.75 * kick + (0.35 - 0.1 * c) * snare + chord));
+    }
+
+    return signal;
+}
+
+// Transients must not get through: whatever the attack control, no output sample may rise above
+// the level that the gain law gives a steady signal of the same peak (-0.1 dBFS plus the 1/ratio
+// share of the excess), carried to the output by the output gain. The threshold and the ratio are
+// the only settings changed from the defaults (colour on, auto gain at 0 dB).
+TEST (QNT0007DSP, TransientsStayUnderTheCeiling)
+{
+    struct Case
+    {
+        double rate;
+        unsigned channels;
+        unsigned os;
+        float threshold;
+        float ratio;
+        float attack;
+    };
+
+    const Case cases[] = {
+        { 48000.0, 2, 0, -6.0f, 3.0f, 1.0f },   { 48000.0, 2, 0, -12.0f, 3.0f, 1.0f }, { 44100.0, 1, 0, -6.0f, 3.0f, 0.125f },
+        { 44100.0, 2, 0, -6.0f, 3.0f, 8.0f },   { 96000.0, 2, 0, -9.0f, 2.0f, 1.0f },  { 48000.0, 2, 2, -6.0f, 3.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, os " << c.os << ", " << c.channels << " ch, th " << c.threshold
+                                         << ", rt " << c.ratio << ", cat " << c.attack);
+        const unsigned blockSize = 512;
+        auto dsp = makeLimiter (c.rate, static_cast<int> (blockSize), static_cast<int> (c.channels), static_cast<int> (c.channels), c.os);
+        dsp->setParameter (P::threshold, true, c.threshold);
+        dsp->setParameter (P::ratio, true, c.ratio);
+        dsp->setParameter (P::attackTimeConstant, true, c.attack);
+
+        const double runningRate = c.rate * std::max (c.os, 1u);
+        const auto length = static_cast<unsigned> (2.0 * runningRate);
+        const auto input = drums (c.channels, length, runningRate, 1.0);
+        const auto output = render (*dsp, input, c.channels, blockSize * std::max (c.os, 1u));
+
+        const double r = c.ratio == 3.0f ? static_cast<double> (0.95f) : (c.ratio == 2.0f ? 0.875 : 0.5);
+        const double keyPeakDb = peakDb (input[0], 0) - c.threshold;
+        const double outputGainDb = c.threshold + std::max (-c.threshold * r, 0.0);
+        const double allowedDb = -0.1 + (1.0 - r) * (keyPeakDb + 0.1) + outputGainDb;
+
+        // The colour stage shapes the peaks a little before the key sees them, and the two bands
+        // take slightly different gains: 0.1 dB covers both.
+        for (unsigned ch = 0; ch < c.channels; ++ch)
+            EXPECT_LT (peakDb (output[ch], 0), allowedDb + 0.1) << "channel " << ch;
+    }
+}
+
 TEST (QNT0007DSP, ResetClearsTheLookaheadButNotTheMeters)
 {
     auto dsp = makeLimiter (48000.0, 512, 2, 2);
