@@ -156,7 +156,7 @@ public:
     }
 
     /** Clears the filter state; the next design change applies at once. */
-    void reset() override
+    void reset() noexcept override
     {
         active.clear();
 

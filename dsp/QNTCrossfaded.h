@@ -13,7 +13,7 @@ public:
     virtual ~QNTSwitcheroo() = default;
 
     /** Puts the switch in the given state at once, with no fade. */
-    virtual void reset (State state) = 0;
+    virtual void reset (State state) noexcept = 0;
 
     /** Sets the fade time in milliseconds; 0 makes every change a jump. */
     virtual void setTime (T milliseconds) = 0;
@@ -54,7 +54,7 @@ public:
     }
 
     /** Puts the switch in the given state with the position at 0 and nothing pending. */
-    void reset (State newState) override
+    void reset (State newState) noexcept override
     {
         position.jumpTo (0);
         state = target = incoming = newState;

@@ -184,7 +184,7 @@ public:
     }
 
     /** Makes the next target change jump, then resets the children. */
-    void reset() override
+    void reset() noexcept override
     {
         snap = true;
         QNTResettable::reset();

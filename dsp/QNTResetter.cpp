@@ -14,7 +14,7 @@ void QNTResetter::remove (const QNTResettable* item)
         items.erase (found);
 }
 
-void QNTResetter::resetAll()
+void QNTResetter::resetAll() noexcept
 {
     for (auto* item : items)
         item->reset();

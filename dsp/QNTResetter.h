@@ -21,7 +21,7 @@ public:
     void remove (const QNTResettable* item);
 
     /** Calls reset on every registered block in registration order. Audio thread; never allocates. */
-    void resetAll();
+    void resetAll() noexcept;
 
     /** Registered blocks, in registration order. */
     const std::vector<QNTResettable*>& getItems() const noexcept { return items; }
