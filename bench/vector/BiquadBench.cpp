@@ -1,5 +1,6 @@
-// A 4-section cascade over 512-sample blocks, float and double, on each implementation the
-// processor can run, through the kernel as the limiter engine calls it.
+// Cascades over 512-sample blocks, float and double, on each implementation the processor can
+// run, through the kernel as the limiter engine calls it. The limiter's cascades are short (one or
+// two sections); four is the long-standing reference; nine also crosses the kernel's stage groups.
 
 #include "VectorBenchSupport.h"
 
@@ -13,16 +14,16 @@
 namespace
 {
 constexpr unsigned int blockSize = 512;
-constexpr unsigned int numStages = 4;
 
 template <typename T> void cascade (benchmark::State& state)
 {
     const int level = static_cast<int> (state.range (0));
+    const auto numStages = static_cast<unsigned int> (state.range (1));
     const auto simd = corvane_bench::implementationOrSkip (state, level);
     if (simd == nullptr)
         return;
 
-    // Four gentle low-pass sections (b0, b1, b2, a0, a1, a2), already normalised.
+    // Gentle low-pass sections (b0, b1, b2, a0, a1, a2), already normalised.
     std::vector<T> coefficients;
     for (unsigned int k = 0; k < numStages; ++k)
         for (double c : {0.02008, 0.04017, 0.02008, 1.0, -1.56102, 0.64135})
@@ -39,9 +40,12 @@ template <typename T> void cascade (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (static_cast<int64_t> (state.iterations()) * blockSize);
+    state.counters["sectionSamples/s"] = benchmark::Counter (
+        static_cast<double> (state.iterations()) * blockSize * numStages, benchmark::Counter::kIsRate);
 }
 } // namespace
 
-// The argument is the processor level that selects the implementation: 5 SSE4.1, 7 AVX.
-BENCHMARK_TEMPLATE (cascade, float)->Arg (5)->Arg (7);
-BENCHMARK_TEMPLATE (cascade, double)->Arg (5)->Arg (7);
+// The arguments are the processor level that selects the implementation (5 SSE4.1, 7 AVX) and
+// the number of sections.
+BENCHMARK_TEMPLATE (cascade, float)->ArgsProduct ({{5, 7}, {1, 2, 4, 9}});
+BENCHMARK_TEMPLATE (cascade, double)->ArgsProduct ({{5, 7}, {1, 2, 4, 9}});

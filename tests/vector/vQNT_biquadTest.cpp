@@ -2,6 +2,7 @@
 
 #include "vector/biquad/vQNT_biquad.h"
 
+#include <cmath>
 #include <limits>
 
 using namespace corvane_test;
@@ -135,6 +136,115 @@ template <typename T> void checkSameBitsEverywhere()
     for (std::size_t k = 1; k < outputs.size(); ++k)
         for (std::size_t i = 0; i < input.size(); ++i)
             ASSERT_TRUE (sameBits (outputs[k][i], outputs[0][i])) << "output set " << k << " sample " << i;
+}
+
+/** The recursion written out plainly, one sample through every stage, registers in memory: the
+    reference any faster arrangement of the kernel has to match bit for bit.
+*/
+template <typename T>
+void referenceCascade (T* samples, unsigned int count, const T* coefficients, T* delays, unsigned int numStages)
+{
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        T x = samples[i];
+        for (unsigned int k = 0; k < numStages; ++k)
+        {
+            const T* c = coefficients + 6 * k;
+            T* s = delays + 2 * k;
+            const T y = (c[0] * x) + s[0];
+            const T s1 = ((x * c[1]) + s[1]) - (c[4] * y);
+            s[1] = (c[2] * x) - (c[5] * y);
+            s[0] = s1;
+            x = y;
+        }
+        samples[i] = x;
+    }
+}
+
+/** numStages random stable sections in the kernel layout: poles inside the unit circle, any zeros. */
+template <typename T> std::vector<T> randomSections (unsigned int numStages, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> unit (-1.0, 1.0), radius (0.1, 0.995), angle (0.0, 3.14159);
+    std::vector<T> c;
+    for (unsigned int k = 0; k < numStages; ++k)
+    {
+        const double r = radius (rng), theta = angle (rng);
+        for (double v : {unit (rng), unit (rng), unit (rng), 1.0, -2.0 * r * std::cos (theta), r * r})
+            c.push_back (static_cast<T> (v));
+    }
+    return c;
+}
+
+struct LongRunCase
+{
+    const char* name;
+    unsigned int numStages;
+    std::vector<unsigned int> blocks; // consecutive calls; the state must carry across them
+};
+
+// Stage counts below, at and past the kernel's stage groups and their remainders; blocks of every
+// size from empty to long.
+const LongRunCase longRunCases[] = {
+    {"1 stage, one long block", 1, {4099}},
+    {"2 stages, uneven blocks", 2, {1, 0, 7, 512, 3, 2000, 1}},
+    {"3 stages, one long block", 3, {3001}},
+    {"4 stages, uneven blocks", 4, {513, 2, 1, 64, 2500}},
+    {"5 stages, uneven blocks", 5, {17, 1000, 1, 1, 2000}},
+    {"8 stages, one long block", 8, {2048}},
+    {"9 stages, uneven blocks", 9, {3, 999, 0, 1100}},
+    {"13 stages, uneven blocks", 13, {1, 2, 3, 1500}},
+};
+
+template <typename T> void checkLongRunsAgainstReference (const QNTSIMD& simd)
+{
+    std::mt19937 rng (2024);
+    for (const auto& c : longRunCases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto coefficients = randomSections<T> (c.numStages, rng);
+
+        // A running filter: the kernel must start from the registers it is given.
+        GuardedArray<T> delays (2 * c.numStages, 1);
+        delays.fillRandom (rng, -0.5, 0.5);
+        std::vector<T> expectedDelays (delays.data(), delays.data() + delays.count());
+
+        unsigned int total = 0;
+        for (auto n : c.blocks)
+            total += n;
+        GuardedArray<T> samples (total, 3);
+        samples.fillRandom (rng);
+        std::vector<T> expected (samples.data(), samples.data() + total);
+
+        unsigned int start = 0;
+        for (auto n : c.blocks)
+        {
+            simd.vBiquadProcess (samples.data() + start, n, coefficients.data(), delays.data(), c.numStages);
+            referenceCascade (expected.data() + start, n, coefficients.data(), expectedDelays.data(), c.numStages);
+            start += n;
+
+            for (unsigned int k = 0; k < 2 * c.numStages; ++k)
+                ASSERT_TRUE (sameBits (delays[k], expectedDelays[k]))
+                    << "register " << k << " after " << start << " samples: " << delays[k] << " vs "
+                    << expectedDelays[k];
+        }
+
+        for (unsigned int i = 0; i < total; ++i)
+            ASSERT_TRUE (sameBits (samples[i], expected[i]))
+                << "sample " << i << ": " << samples[i] << " vs " << expected[i];
+        EXPECT_TRUE (samples.canariesIntact());
+        EXPECT_TRUE (delays.canariesIntact());
+    }
+}
+
+TEST (vQNT_biquad, LongRandomRunsMatchTheReferenceBitForBit)
+{
+    for (const auto& impl : runnableImplementations())
+    {
+        SCOPED_TRACE (impl.name);
+        const auto simd = makeImplementation (impl);
+        checkLongRunsAgainstReference<float> (*simd);
+        checkLongRunsAgainstReference<double> (*simd);
+    }
 }
 
 TEST (vQNT_biquad, SameBitsOnEveryImplementationAndPerSample)
