@@ -225,6 +225,11 @@ void QNTAbstractDSP::takeOverStateFrom (const QNTAbstractDSP& previous) noexcept
 
     for (auto& state : parameters)
         state.changed = true;
+
+    // The setters reach the children too, so each child carries on from its counterpart.
+    if (&previous != this)
+        for (size_t i = 0; i < std::min (children.size(), previous.children.size()); ++i)
+            children[i]->takeOverStateFrom (*previous.children[i]);
 }
 
 void QNTAbstractDSP::setOwnLatency (int samples) noexcept

@@ -152,8 +152,9 @@ public:
         replaces that one between two blocks: copies the parameter states and the transport (tempo,
         position, play state and its edges, time, frame rate, meter activity and its edges, the
         reset-on-play setting), then flags every parameter as changed so the instance applies them
-        all in its next block. Parameters beyond the shorter of the two tables keep their own
-        states. Taking over from itself only raises the flags. Audio thread: allocates nothing.
+        all in its next block; each child takes over from the other's child at the same place.
+        Parameters beyond the shorter of the two tables keep their own states. Taking over from
+        itself only raises the flags. Audio thread: allocates nothing.
     */
     void takeOverStateFrom (const QNTAbstractDSP& previous) noexcept;
 

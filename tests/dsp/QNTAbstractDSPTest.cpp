@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ public:
     double getTempo() const { return tempo; }
     double getTimeInSeconds() const { return timeInSeconds; }
     int getFrameRateCode() const { return frameRateCode; }
+    void addChild (std::shared_ptr<QNTAbstractDSP> child) { children.push_back (std::move (child)); }
 
     int onResetCalls = 0;
 
@@ -422,6 +424,25 @@ TEST (QNTAbstractDSP, TakingOverBetweenTablesOfDifferentLengthCopiesTheCommonPar
             EXPECT_TRUE (next.getParameters()[i].changed) << "parameter " << i;
         }
     }
+}
+
+TEST (QNTAbstractDSP, TakingOverReachesTheChildren)
+{
+    TestDSP previous;
+    auto previousChild = std::make_shared<TestDSP>();
+    previous.addChild (previousChild);
+    previous.setParameter (2, false, 150.0f);
+    previous.setTempoAndPosition (4.0, 90.0);
+
+    TestDSP next;
+    auto nextChild = std::make_shared<TestDSP>();
+    next.addChild (nextChild);
+    next.endBlock();
+    next.takeOverStateFrom (previous);
+
+    EXPECT_EQ (nextChild->getParameters()[2].value, 150.0f);
+    EXPECT_TRUE (nextChild->getParameters()[0].changed);
+    EXPECT_EQ (nextChild->getTempo(), 90.0);
 }
 
 TEST (QNTAbstractDSP, TakingOverFromItselfOnlyFlagsEveryParameter)
