@@ -39,7 +39,7 @@ public:
         nothing, while a job is pending or running (or the slot is being handed over). The job it
         replaces is destroyed on the calling thread. For the audio thread, which retries later;
         a job small enough for std::function's own storage (a lambda capturing a pointer) is
-        handed over without allocation.
+        handed over without allocation. Any thread but the worker.
     */
     bool tryPost (std::function<void()> newJob) noexcept;
 
