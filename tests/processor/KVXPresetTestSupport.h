@@ -56,8 +56,10 @@ class TemporaryPresetFolder
 {
 public:
     TemporaryPresetFolder()
+        // A unique name, not the first free one: CTest runs test cases as parallel processes, and two
+        // of them could otherwise pick the same free name at once and share (then delete) a folder.
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("KVXPresetTest", "", false))
+                      .getChildFile ("KVXPresetTest-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
