@@ -375,12 +375,14 @@ void QNT0007DSP::designKeyFilter() noexcept
 
 void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
 {
-    // One lookahead more history than the gain law reads: the ceiling guard ramps down over
-    // samples that have already left the law's window.
-    const auto start = ringStart (keyRing) - 2 * lookahead - tap;
+    // Up to one lookahead more history than the gain law reads: the ceiling guard ramps down over
+    // samples that have already left the law's window. It reaches back to 2 tap + 1 (nothing
+    // extra from half the lookahead on), so only that much is read and linked.
+    detectorStart = std::min (2 * tap + 1, lookahead);
+    const auto start = ringStart (keyRing) - 2 * lookahead - tap + detectorStart;
 
     for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAbs (keyRing.getChannel (c) + start, detector.getWritePointer (c), 2 * lookahead + n);
+        vQNT_simd->vAbs (keyRing.getChannel (c) + start, detector.getWritePointer (c) + detectorStart, 2 * lookahead + n - detectorStart);
 }
 
 void QNT0007DSP::linkDetectors (unsigned n) noexcept
@@ -390,16 +392,16 @@ void QNT0007DSP::linkDetectors (unsigned n) noexcept
     if (! linkActive)
         return;
 
-    const unsigned span = 2 * lookahead + n;
-    double* maximum = linkMaximum.getWritePointer (0);
-    std::copy (detector.getReadPointer (0), detector.getReadPointer (0) + span, maximum);
+    const unsigned span = 2 * lookahead + n - detectorStart;
+    double* maximum = linkMaximum.getWritePointer (0) + detectorStart;
+    std::copy (detector.getReadPointer (0) + detectorStart, detector.getReadPointer (0) + detectorStart + span, maximum);
 
     const bool sideWeighted = value (P::linkMode) == 1.0f;
     const auto sideLevel = static_cast<double> (std::exp (value (P::linkSideGain) * decibelsToNeperFloat));
 
     for (unsigned c = 1; c < numChannels; ++c)
     {
-        double* own = detector.getWritePointer (c);
+        double* own = detector.getWritePointer (c) + detectorStart;
 
         if (sideWeighted)
             vQNT_simd->vsMul (own, sideLevel, own, span);
@@ -411,7 +413,7 @@ void QNT0007DSP::linkDetectors (unsigned n) noexcept
 
     for (unsigned c = 0; c < numChannels; ++c)
     {
-        double* own = detector.getWritePointer (c);
+        double* own = detector.getWritePointer (c) + detectorStart;
         double* scratch = linkScratch.data();
 
         // own + amount * (maximum - own), in pieces of the scratch's length.
@@ -453,9 +455,11 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
 
     const double* peak = slidingMaximum.output.data();
     double* peakDb = levelLog.data();
-    const int count = static_cast<int> (n);
-    vvlog (peakDb, peak, &count);
-    vQNT_simd->vsMul (peakDb, nepersToDecibels, peakDb, n);
+    peakDb[0] = std::log (peak[0]) * nepersToDecibels;
+
+    // A sliding maximum holds each value for many samples: one logarithm per run of equal values.
+    for (unsigned i = 1; i < n; ++i)
+        peakDb[i] = peak[i] == peak[i - 1] ? peakDb[i - 1] : std::log (peak[i]) * nepersToDecibels;
 
     // Nothing over the ceiling and no reduction to release: every sample stays at 0 dB.
     if (ceilingGuard == nullptr && state == 0.0 && std::none_of (peakDb, peakDb + n, [] (double level) { return level > ceilingDb; }))
@@ -471,6 +475,8 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
     const double attackFactor = attackMs * std::clamp (static_cast<double> (value (P::attackTimeConstant)), 1.0, 8.0);
     const double releaseScaled = releaseMs * releaseControl;
     const double* boost = ratioBoost.getBuffer();
+    double lastTimeMs = std::numeric_limits<double>::quiet_NaN();
+    double coefficient = 0.0;
 
     for (unsigned i = 0; i < n; ++i)
     {
@@ -494,7 +500,13 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
         const double timeMs = excess > 0.0 ? std::exp (lnOf085 * excess) * attackFactor
                                            : std::max (depthFactor * releaseScaled, releaseFloorMs) * crest * crest + boost[i];
 
-        const double coefficient = std::exp (k / timeMs);
+        // The release time repeats while the crest factor sits at a bound: reuse its coefficient.
+        if (! (timeMs == lastTimeMs))
+        {
+            lastTimeMs = timeMs;
+            coefficient = std::exp (k / timeMs);
+        }
+
         state = coefficient * excess + target;
 
         if (ceilingGuard != nullptr)
@@ -535,8 +547,6 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
 
         blockMinimum[c] = static_cast<float> (lowest);
 
-        const int count = static_cast<int> (n);
-
         for (double* curve : { first, second })
         {
             // A curve at 0 dB throughout is a gain of exactly 1.
@@ -546,8 +556,20 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
                 continue;
             }
 
-            vQNT_simd->vsMul (curve, decibelsToNeper, curve, n);
-            vvexp (curve, curve, &count);
+            // Held gains repeat from sample to sample: one exponential per run of equal values.
+            double lastDb = std::numeric_limits<double>::quiet_NaN();
+            double gain = 1.0;
+
+            for (unsigned i = 0; i < n; ++i)
+            {
+                if (! (curve[i] == lastDb))
+                {
+                    lastDb = curve[i];
+                    gain = std::exp (lastDb * decibelsToNeper);
+                }
+
+                curve[i] = gain;
+            }
         }
     }
 }
@@ -619,33 +641,34 @@ void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
     for (unsigned c = 0; c < numChannels; ++c)
     {
         const double* delayed = audioRing.getChannel (c) + start;
-        std::copy (delayed, delayed + n, tilt.getWritePointer (c));
-        std::copy (delayed, delayed + n, residual.getWritePointer (c));
-
-        const double* source = tilt.getReadPointer (c);
         float* destination = floatBand.getWritePointer (c);
 
         for (unsigned i = 0; i < n; ++i)
-            destination[i] = static_cast<float> (source[i]);
+            destination[i] = static_cast<float> (delayed[i]);
     }
 
-    if (bandSplit.process (floatBand, n))
-    {
-        for (unsigned c = 0; c < numChannels; ++c)
-        {
-            const float* source = floatBand.getReadPointer (c);
-            double* destination = tilt.getWritePointer (c);
-
-            for (unsigned i = 0; i < n; ++i)
-                destination[i] = static_cast<double> (source[i]);
-        }
-    }
+    const bool filtered = bandSplit.process (floatBand, n);
 
     for (unsigned c = 0; c < numChannels; ++c)
     {
-        double* band = residual.getWritePointer (c);
-        vQNT_simd->vSub (band, tilt.getReadPointer (c), band, n);
-        vQNT_simd->vMulMulAdd (tilt.getReadPointer (c), curve1.getReadPointer (c), band, curve2.getReadPointer (c), work.getWritePointer (c),
+        // The delayed audio is read straight from the ring: residual = delayed - tilt.
+        const double* delayed = audioRing.getChannel (c) + start;
+        double* band = tilt.getWritePointer (c);
+
+        if (filtered)
+        {
+            const float* source = floatBand.getReadPointer (c);
+
+            for (unsigned i = 0; i < n; ++i)
+                band[i] = static_cast<double> (source[i]);
+        }
+        else
+        {
+            std::copy (delayed, delayed + n, band);
+        }
+
+        vQNT_simd->vSub (delayed, band, residual.getWritePointer (c), n);
+        vQNT_simd->vMulMulAdd (band, curve1.getReadPointer (c), residual.getReadPointer (c), curve2.getReadPointer (c), work.getWritePointer (c),
                                n);
     }
 }

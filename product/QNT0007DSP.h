@@ -103,6 +103,7 @@ private:
     unsigned numChannels;
     unsigned lookahead;
     unsigned currentTap = 0;
+    unsigned detectorStart = 0;
     unsigned bandSplitLength;
 
     QNTAudioBuffer<double> work;
