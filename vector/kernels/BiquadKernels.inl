@@ -63,6 +63,8 @@ inline void vBiquadPassKernel (T* samples, unsigned int count, const T* coeffici
 /** Filters count samples in place through numStages sections.
     coefficients: six per stage (b0, b1, b2, a0, a1, a2, already divided by a0; a0 is not read).
     delays: two registers per stage (s1, s2), read and updated.
+    The three arrays must not overlap: a pass reads its coefficients and registers before the block
+    and writes the registers back only after it.
 */
 template <typename T>
 inline void vBiquadProcessKernel (T* samples, unsigned int count, const T* coefficients, T* delays,
