@@ -547,29 +547,34 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
 
         blockMinimum[c] = static_cast<float> (lowest);
 
-        for (double* curve : { first, second })
+        // A curve at 0 dB throughout is a gain of exactly 1.
+        const auto flat = [lowest, n] (const double* curve) { return lowest == 0.0 && std::all_of (curve, curve + n, [] (double g) { return g == 0.0; }); };
+        const bool firstFlat = flat (first);
+        const bool secondFlat = flat (second);
+
+        // Held gains repeat from sample to sample, and where the guard holds both stages they
+        // are equal: one exponential per run of equal values, shared by the two curves.
+        double firstDb = std::numeric_limits<double>::quiet_NaN();
+        double secondDb = firstDb;
+        double firstGain = 1.0;
+        double secondGain = 1.0;
+
+        for (unsigned i = 0; i < n; ++i)
         {
-            // A curve at 0 dB throughout is a gain of exactly 1.
-            if (lowest == 0.0 && std::all_of (curve, curve + n, [] (double g) { return g == 0.0; }))
+            if (! firstFlat && ! (first[i] == firstDb))
             {
-                std::fill (curve, curve + n, 1.0);
-                continue;
+                firstDb = first[i];
+                firstGain = std::exp (firstDb * decibelsToNeper);
             }
 
-            // Held gains repeat from sample to sample: one exponential per run of equal values.
-            double lastDb = std::numeric_limits<double>::quiet_NaN();
-            double gain = 1.0;
-
-            for (unsigned i = 0; i < n; ++i)
+            if (! secondFlat && ! (second[i] == secondDb))
             {
-                if (! (curve[i] == lastDb))
-                {
-                    lastDb = curve[i];
-                    gain = std::exp (lastDb * decibelsToNeper);
-                }
-
-                curve[i] = gain;
+                secondDb = second[i];
+                secondGain = ! firstFlat && secondDb == firstDb ? firstGain : std::exp (secondDb * decibelsToNeper);
             }
+
+            first[i] = firstGain;
+            second[i] = secondGain;
         }
     }
 }
