@@ -602,6 +602,100 @@ TEST (QNT0007DSP, GainComputerFollowsItsLaw)
     }
 }
 
+// Once its amounts have settled, the colour stage sounds the same whether "Color" was set before a
+// reset (the amounts jump) or reached by a ramp during playback.
+TEST (QNT0007DSP, SettledColourDoesNotDependOnHowItWasReached)
+{
+    struct Case
+    {
+        float colour;
+        float startColour;
+        unsigned blockSize;
+    };
+
+    for (const auto& c : { Case { 200.0f, 0.0f, 512 }, Case { 100.0f, 200.0f, 256 }, Case { 150.0f, 50.0f, 480 } })
+    {
+        SCOPED_TRACE (testing::Message() << "co " << c.startColour << " to " << c.colour << ", blocks of " << c.blockSize);
+        const double rate = 48000.0;
+        const auto length = static_cast<unsigned> (2.5 * rate);
+        Signal input (2, std::vector<float> (length));
+
+        for (unsigned i = 0; i < length; ++i)
+            input[0][i] = input[1][i] = static_cast<float> (0.15 * std::sin (2.0 * std::numbers::pi * 100.0 * i / rate)
+                                                            + 0.1 * std::sin (2.0 * std::numbers::pi * 1000.0 * i / rate));
+
+        auto jumped = makeLimiter (rate, static_cast<int> (c.blockSize), 2, 2);
+        setNeutral (*jumped);
+        jumped->setParameter (P::color, true, c.colour);
+        const auto direct = render (*jumped, input, 2, c.blockSize);
+
+        auto ramped = makeLimiter (rate, static_cast<int> (c.blockSize), 2, 2);
+        setNeutral (*ramped);
+        ramped->setParameter (P::color, true, c.startColour);
+        const auto reached = render (*ramped, input, 2, c.blockSize, [&ramped, &c] (unsigned block)
+        {
+            if (block == 4)
+                ramped->setParameter (P::color, true, c.colour);
+        });
+
+        // The last second: long after the 150 ms ramp and the 6 Hz filters have settled.
+        for (unsigned ch = 0; ch < 2; ++ch)
+        {
+            float worst = 0.0f;
+
+            for (unsigned i = length - static_cast<unsigned> (rate); i < length; ++i)
+                worst = std::max (worst, std::abs (direct[ch][i] - reached[ch][i]));
+
+            EXPECT_LT (worst, 1.0e-6f) << "channel " << ch;
+        }
+    }
+}
+
+// The ratio-change boost lengthens releases only while it fades out; afterwards a release is the
+// same as in an instance whose ratio never changed.
+TEST (QNT0007DSP, RatioChangeBoostEndsWithItsFade)
+{
+    struct Case
+    {
+        float fromRatio;
+        float toRatio;
+        unsigned blockSize;
+    };
+
+    for (const auto& c : { Case { 0.0f, 3.0f, 512 }, Case { 3.0f, 1.0f, 300 }, Case { 2.0f, 0.0f, 1000 } })
+    {
+        SCOPED_TRACE (testing::Message() << "rt " << c.fromRatio << " to " << c.toRatio << ", blocks of " << c.blockSize);
+        const Signal silence (1, std::vector<float> (24000, 0.0f)); // 0.5 s, the change at block 2
+
+        auto steady = makeLimiter (48000.0, static_cast<int> (c.blockSize), 1, 1);
+        setNeutral (*steady);
+        steady->setParameter (P::ratio, true, c.toRatio);
+        render (*steady, silence, 1, c.blockSize);
+
+        auto changed = makeLimiter (48000.0, static_cast<int> (c.blockSize), 1, 1);
+        setNeutral (*changed);
+        changed->setParameter (P::ratio, true, c.fromRatio);
+        render (*changed, silence, 1, c.blockSize, [&changed, &c] (unsigned block)
+        {
+            if (block == 2)
+                changed->setParameter (P::ratio, true, c.toRatio);
+        });
+
+        // A release from -10 dB into silence over the first 64 samples of a block.
+        const unsigned window = 16;
+        const unsigned n = 64;
+        const std::vector<double> level (window + n, 0.0);
+        std::vector<double> expected (n), actual (n);
+        double expectedState = -10.0;
+        double actualState = -10.0;
+        steady->computeGainCurve (level.data(), 0, expectedState, expected.data(), window, 15.0, 150.0, 15.0, n);
+        changed->computeGainCurve (level.data(), 0, actualState, actual.data(), window, 15.0, 150.0, 15.0, n);
+
+        for (unsigned i = 0; i < n; ++i)
+            ASSERT_EQ (actual[i], expected[i]) << "sample " << i;
+    }
+}
+
 TEST (QNT0007DSP, ColourCurvesPassThroughTheirAnchors)
 {
     struct Case
