@@ -495,10 +495,18 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
             continue;
         }
 
-        // With the release control at 0.75 or more lt is 0 and the depth factor exp (0) is exactly 1.
-        const double depthFactor = lt == 0.0 ? 1.0 : std::exp (-excess * lt);
-        const double timeMs = excess > 0.0 ? std::exp (lnOf085 * excess) * attackFactor
-                                           : std::max (depthFactor * releaseScaled, releaseFloorMs) * crest * crest + boost[i];
+        double timeMs = 0.0;
+
+        if (excess > 0.0)
+        {
+            timeMs = std::exp (lnOf085 * excess) * attackFactor;
+        }
+        else
+        {
+            // With the release control at 0.75 or more lt is 0 and the depth factor exp (0) is exactly 1.
+            const double depthFactor = lt == 0.0 ? 1.0 : std::exp (-excess * lt);
+            timeMs = std::max (depthFactor * releaseScaled, releaseFloorMs) * crest * crest + boost[i];
+        }
 
         // The release time repeats while the crest factor sits at a bound: reuse its coefficient.
         if (! (timeMs == lastTimeMs))
