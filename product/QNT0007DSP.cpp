@@ -1,7 +1,6 @@
 #include "product/QNT0007DSP.h"
 
 #include "dsp/designBiquadSections.h"
-#include "platform/accelerate/vForce.h"
 #include "product/QNT0007Meters.h"
 #include "product/QNT0007ParameterSpecs.h"
 #include "product/QNT0007Parameters.h"
@@ -125,9 +124,9 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       colourTilt (inputConfig, 2, false),
       colourHarmonicHighPass (inputConfig, 1, false),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
-      detector (makeBuffer (numChannels, 2 * lookahead + blockSize)),
-      linkMaximum (makeBuffer (2, 2 * lookahead + blockSize)),
-      keyRing (numChannels, 3 * lookahead + blockSize, true),
+      detector (makeBuffer (numChannels, lookahead + blockSize)),
+      linkMaximum (makeBuffer (2, lookahead + blockSize)),
+      keyRing (numChannels, 2 * lookahead + blockSize, true),
       audioRing (numChannels, 2 * lookahead + blockSize, true),
       tilt (makeBuffer (numChannels, blockSize)),
       residual (makeBuffer (numChannels, blockSize)),
@@ -138,9 +137,6 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize),
       levelLog (std::max (blockSize, 1u), true),
       slidingRms (std::max (blockSize, 1u), lookahead + blockSize),
-      guardMaximum (blockSize + lookahead, 2 * lookahead + blockSize),
-      guardReduction (blockSize + lookahead, true),
-      guardCurve (std::max (blockSize, 1u), true),
       linkScratch (std::max (blockSize, 1u), true),
       midSideFade (audioConfig),
       sideScale (audioConfig),
@@ -375,14 +371,10 @@ void QNT0007DSP::designKeyFilter() noexcept
 
 void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
 {
-    // Up to one lookahead more history than the gain law reads: the ceiling guard ramps down over
-    // samples that have already left the law's window. It reaches back to 2 tap + 1 (nothing
-    // extra from half the lookahead on), so only that much is read and linked.
-    detectorStart = std::min (2 * tap + 1, lookahead);
-    const auto start = ringStart (keyRing) - 2 * lookahead - tap + detectorStart;
+    const auto start = ringStart (keyRing) - lookahead - tap;
 
     for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAbs (keyRing.getChannel (c) + start, detector.getWritePointer (c) + detectorStart, 2 * lookahead + n - detectorStart);
+        vQNT_simd->vAbs (keyRing.getChannel (c) + start, detector.getWritePointer (c), lookahead + n);
 }
 
 void QNT0007DSP::linkDetectors (unsigned n) noexcept
@@ -392,16 +384,16 @@ void QNT0007DSP::linkDetectors (unsigned n) noexcept
     if (! linkActive)
         return;
 
-    const unsigned span = 2 * lookahead + n - detectorStart;
-    double* maximum = linkMaximum.getWritePointer (0) + detectorStart;
-    std::copy (detector.getReadPointer (0) + detectorStart, detector.getReadPointer (0) + detectorStart + span, maximum);
+    const unsigned span = lookahead + n;
+    double* maximum = linkMaximum.getWritePointer (0);
+    std::copy (detector.getReadPointer (0), detector.getReadPointer (0) + span, maximum);
 
     const bool sideWeighted = value (P::linkMode) == 1.0f;
     const auto sideLevel = static_cast<double> (std::exp (value (P::linkSideGain) * decibelsToNeperFloat));
 
     for (unsigned c = 1; c < numChannels; ++c)
     {
-        double* own = detector.getWritePointer (c) + detectorStart;
+        double* own = detector.getWritePointer (c);
 
         if (sideWeighted)
             vQNT_simd->vsMul (own, sideLevel, own, span);
@@ -413,7 +405,7 @@ void QNT0007DSP::linkDetectors (unsigned n) noexcept
 
     for (unsigned c = 0; c < numChannels; ++c)
     {
-        double* own = detector.getWritePointer (c) + detectorStart;
+        double* own = detector.getWritePointer (c);
         double* scratch = linkScratch.data();
 
         // own + amount * (maximum - own), in pieces of the scratch's length.
@@ -432,8 +424,7 @@ void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
     for (unsigned c = 0; c < numChannels; ++c)
     {
         double* level = sidechainMeter.getWritePointer (c);
-        const double* linked = detector.getReadPointer (c) + lookahead;
-        std::copy (linked, linked + n, level);
+        std::copy (detector.getReadPointer (c), detector.getReadPointer (c) + n, level);
         divideBySmoother (inputGain, level, n);
     }
 
@@ -442,7 +433,7 @@ void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
 }
 
 double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, double& state, double* curve, unsigned window,
-                                     double attackMs, double releaseMs, double releaseFloorMs, unsigned n, const double* ceilingGuard) noexcept
+                                     double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept
 {
     const double releaseControl = static_cast<double> (value (P::releaseTimeConstant));
     const double t = std::clamp (0.25 + releaseControl, 0.0, 1.0);
@@ -462,7 +453,7 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
         peakDb[i] = peak[i] == peak[i - 1] ? peakDb[i - 1] : std::log (peak[i]) * nepersToDecibels;
 
     // Nothing over the ceiling and no reduction to release: every sample stays at 0 dB.
-    if (ceilingGuard == nullptr && state == 0.0 && std::none_of (peakDb, peakDb + n, [] (double level) { return level > ceilingDb; }))
+    if (state == 0.0 && std::none_of (peakDb, peakDb + n, [] (double level) { return level > ceilingDb; }))
     {
         std::fill (curve, curve + n, 0.0);
         return state;
@@ -490,7 +481,7 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
         // whatever its coefficient; skipping the two exponentials leaves the result unchanged.
         if (excess == 0.0)
         {
-            state = ceilingGuard != nullptr ? std::min (target, ceilingGuard[i]) : target;
+            state = target;
             curve[i] = state;
             continue;
         }
@@ -516,10 +507,6 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
         }
 
         state = coefficient * excess + target;
-
-        if (ceilingGuard != nullptr)
-            state = std::min (state, ceilingGuard[i]);
-
         curve[i] = state;
     }
 
@@ -533,16 +520,15 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
 
     for (unsigned c = 0; c < numChannels; ++c)
     {
-        const double* levels = detector.getReadPointer (c) + lookahead;
+        const double* levels = detector.getReadPointer (c);
         double* first = curve1.getWritePointer (c);
         double* second = curve2.getWritePointer (c);
-        const double* guard = ceilingGuardFor (levels, n);
 
-        computeGainCurve (levels, 0, stageState[0][c], first, lookahead, 15.0, 150.0, 15.0, n, guard);
+        computeGainCurve (levels, 0, stageState[0][c], first, lookahead, 15.0, 150.0, 15.0, n);
         applySmoother (mix, first, n);
 
         computeGainCurve (levels, lookahead - half, stageState[1][c], second, half, (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0,
-                          19.5 * w + 0.5, n, guard);
+                          19.5 * w + 0.5, n);
         applySmoother (mix, second, n);
 
         double lowest = 0.0;
@@ -560,8 +546,8 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
         const bool firstFlat = flat (first);
         const bool secondFlat = flat (second);
 
-        // Held gains repeat from sample to sample, and where the guard holds both stages they
-        // are equal: one exponential per run of equal values, shared by the two curves.
+        // Held gains repeat from sample to sample, and where both stages hold the same reduction
+        // their gains are equal: one exponential per run of equal values, shared by the two curves.
         double firstDb = std::numeric_limits<double>::quiet_NaN();
         double secondDb = firstDb;
         double firstGain = 1.0;
@@ -585,66 +571,6 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
             second[i] = secondGain;
         }
     }
-}
-
-const double* QNT0007DSP::ceilingGuardFor (const double* levels, unsigned n) noexcept
-{
-    // The law's one-pole attack cannot finish in the part of the lookahead that is left once the
-    // window has been moved into the past (half of it at the default attack), so transients
-    // would leave the limiter up to a few dB above its ceiling. The guard is the law's own
-    // target for the sample leaving the delay line, reached by a linear ramp in dB over the
-    // remaining lookahead A and released by the mirror ramp: a sliding maximum over A, then a
-    // moving average over A. levels[tap + i] is the key of output sample i; one lookahead of
-    // history lies before levels[0].
-    if (n == 0 || ratioFactor <= 0.0)
-        return nullptr;
-
-    const unsigned ramp = lookahead - currentTap;
-    const double* first = levels + currentTap - (ramp - 1);
-    const unsigned outputs = n + ramp - 1;
-    const unsigned span = outputs + ramp - 1;
-
-    const double loudest = *std::max_element (first, first + span);
-
-    if (! (std::log (loudest) * nepersToDecibels > ceilingDb))
-        return nullptr;
-
-    guardMaximum.process (first, ramp, outputs);
-
-    const double* peak = guardMaximum.output.data();
-    double* reduction = guardReduction.data();
-    double level = -1.0;
-    double lastReduction = 0.0;
-
-    for (unsigned k = 0; k < outputs; ++k)
-    {
-        // Sliding maxima come in long runs of one value: one logarithm per run.
-        if (peak[k] != level)
-        {
-            level = peak[k];
-            const double levelDb = std::log (level) * nepersToDecibels;
-            lastReduction = levelDb > ceilingDb ? (levelDb - ceilingDb) * ratioFactor : 0.0;
-        }
-
-        reduction[k] = lastReduction;
-    }
-
-    double* guard = guardCurve.data();
-    const double scale = 1.0 / static_cast<double> (ramp);
-    double sum = 0.0;
-
-    for (unsigned k = 0; k + 1 < ramp; ++k)
-        sum += reduction[k];
-
-    for (unsigned i = 0; i < n; ++i)
-    {
-        sum += reduction[i + ramp - 1];
-        // The running sum leaves rounding dust where the window has emptied; that is no reduction.
-        guard[i] = sum > 1.0e-9 ? -sum * scale : 0.0;
-        sum -= reduction[i];
-    }
-
-    return guard;
 }
 
 void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
@@ -818,8 +744,7 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
 
     keyRing.write (key.getArrayOfReadPointers(), 0, n);
 
-    currentTap = detectorTap();
-    readDetector (currentTap, n);
+    readDetector (detectorTap(), n);
     linkDetectors (n);
 
     if (meters)

@@ -70,11 +70,10 @@ public:
         factor, an attack that shortens with the overshoot and a release that follows the
         release control, the depth of reduction and the crest factor of the detector.
         detector holds offset + window + n - 1 magnitudes; state is the stage's gain in dB,
-        carried between calls. ceilingGuard, when given, holds n gains in dB that the state may
-        not exceed (see ceilingGuardFor). Writes n values to curve and returns the last one.
+        carried between calls. Writes n values to curve and returns the last one.
     */
     double computeGainCurve (const double* detector, unsigned offset, double& state, double* curve, unsigned window, double attackMs,
-                             double releaseMs, double releaseFloorMs, unsigned n, const double* ceilingGuard = nullptr) noexcept;
+                             double releaseMs, double releaseFloorMs, unsigned n) noexcept;
 
 private:
     float value (unsigned index) const noexcept { return parameters[index].value; }
@@ -89,7 +88,6 @@ private:
     void linkDetectors (unsigned n) noexcept;
     void pushSidechainMeter (unsigned n) noexcept;
     void computeGains (unsigned n) noexcept;
-    const double* ceilingGuardFor (const double* levels, unsigned n) noexcept;
     void splitAndRecombine (unsigned n) noexcept;
     void updateOutputGainTarget() noexcept;
     void pushTopBar() noexcept;
@@ -102,8 +100,6 @@ private:
 
     unsigned numChannels;
     unsigned lookahead;
-    unsigned currentTap = 0;
-    unsigned detectorStart = 0;
     unsigned bandSplitLength;
 
     QNTAudioBuffer<double> work;
@@ -143,9 +139,6 @@ private:
     QNTConsecMaxMag<double> slidingMaximum;
     QNTArray<double> levelLog;
     QNTConsecRms<double> slidingRms;
-    QNTConsecMaxMag<double> guardMaximum;
-    QNTArray<double> guardReduction;
-    QNTArray<double> guardCurve;
     double ratioFactor = 1.0;
 
     bool midSide = true;
