@@ -4,8 +4,6 @@
 #include "framework/processor/KVXChannelLayouts.h"
 #include "product/QNT0007Constants.h"
 #include "product/QNT0007DSP.h"
-#include "product/QNT0007Parameters.h"
-#include "product/QNTParameterConversions.h"
 
 #include <algorithm>
 
@@ -20,16 +18,10 @@ AudioProcessor::BusesProperties KVXAudioProcessor::makeBuses ()
         .withInput ("Sidechain", KVXAudioProcessor::channelSetForLayoutCode (in), true);
 }
 
-namespace
-{
-const QNTParameterDescriptor& row (unsigned index)
-{
-    return QNT0007Parameters::descriptor (index);
-}
-} // namespace
-
 //==============================================================================
-KVXAudioProcessor::KVXAudioProcessor ()
+KVXAudioProcessor::KVXAudioProcessor () : KVXAudioProcessor (KVXPresetController::defaultPresetFiles()) {}
+
+KVXAudioProcessor::KVXAudioProcessor (std::vector<KVXPresetFile> presetFiles)
     : AudioProcessor (makeBuses()),
       parameterManager (*this, undoManager),
       presetController (std::make_shared<KVXPresetController> (KVXPresetController::Host {
@@ -52,22 +44,16 @@ KVXAudioProcessor::KVXAudioProcessor ()
     presetController->favoriteChanged.connect (&KVXAudioProcessor::updateParameterDefaultsFromFavorite, this);
     pluginState.stateLoaded.connect (&KVXAudioProcessor::midiMapUpdated, this);
 
-    presetController->buildPresetFileList();
+    presetController->buildPresetFileList (std::move (presetFiles));
 
-    std::optional<KVXPresetRecord> favorite;
-
-    if (presetController->favoriteIndex < presetController->presets.size())
-        favorite = presetController->presets[presetController->favoriteIndex];
+    // The controller's defaults, not the favourite record's raw values: a stored value that has no
+    // finite real form (a non-positive time constant) must not become a NaN default, and without a
+    // named favourite the product's defaults hold, never the first preset's.
+    const auto defaults = presetController->getFavoriteDefaults();
 
     for (unsigned i = 0; i < numParameters; ++i)
     {
-        const auto& r = row (i);
-        auto v = r.defaultValue;
-
-        if (favorite.has_value() && favorite->values[i].present)
-            v = std::clamp (denormaliseParameter (i, favorite->values[i].value), r.minimum, r.maximum);
-
-        auto* parameter = new KVXAudioParameter (i, v);
+        auto* parameter = new KVXAudioParameter (i, defaults[i]);
         parameters[i] = parameter;
         addParameter (parameter);
     }
@@ -156,20 +142,10 @@ bool KVXAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 //==============================================================================
 void KVXAudioProcessor::updateParameterDefaultsFromFavorite ()
 {
-    std::optional<KVXPresetRecord> favorite;
-
-    if (presetController->favoriteIndex < presetController->presets.size())
-        favorite = presetController->presets[presetController->favoriteIndex];
+    const auto defaults = presetController->getFavoriteDefaults();
 
     for (unsigned i = 0; i < numParameters; ++i)
-    {
-        auto v = row (i).defaultValue;
-
-        if (favorite.has_value() && favorite->values[i].present)
-            v = denormaliseParameter (i, favorite->values[i].value);
-
-        parameters[i]->setDefaultRealValue (v);
-    }
+        parameters[i]->setDefaultRealValue (defaults[i]);
 }
 
 void KVXAudioProcessor::midiMapUpdated ()

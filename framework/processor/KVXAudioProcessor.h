@@ -109,6 +109,10 @@ public:
         the favourite preset's values as defaults. No DSP host exists until preparation. */
     KVXAudioProcessor ();
 
+    /** The same, reading these preset files in place of the user file and the factory file, so a
+        test or tool never reads or writes the user's own presets. Message thread. */
+    explicit KVXAudioProcessor (std::vector<KVXPresetFile> presetFiles);
+
     ~KVXAudioProcessor () override;
 
     //==============================================================================

@@ -35,11 +35,17 @@ KVXPresetController::KVXPresetController (Host hostToUse) : host (std::move (hos
 KVXPresetController::~KVXPresetController() = default;
 
 //==============================================================================
-void KVXPresetController::buildPresetFileList()
+void KVXPresetController::buildPresetFileList() { buildPresetFileList (defaultPresetFiles()); }
+
+void KVXPresetController::buildPresetFileList (std::vector<KVXPresetFile> files)
 {
-    presetFiles.push_back ({1, userPresetPath});
-    presetFiles.push_back ({0, factoryPresetPath});
+    presetFiles.insert (presetFiles.end(), files.begin(), files.end());
     loadAllPresets();
+}
+
+std::vector<KVXPresetFile> KVXPresetController::defaultPresetFiles()
+{
+    return {{1, userPresetPath}, {0, factoryPresetPath}};
 }
 
 File KVXPresetController::resolvePresetFile (const KVXPresetFile& entry)

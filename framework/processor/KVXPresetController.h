@@ -133,6 +133,12 @@ public:
     /** Adds the user and the factory file and loads both. Called once. */
     void buildPresetFileList();
 
+    /** Adds these files in place of the user and the factory file and loads them. Called once. */
+    void buildPresetFileList (std::vector<KVXPresetFile> files);
+
+    /** The user file and the factory file, in reading order. */
+    static std::vector<KVXPresetFile> defaultPresetFiles();
+
     /** Rebuilds the lists from the preset files, chooses the favourite and the selection (without
         touching any parameter) and emits presetsReloaded. A file that cannot be read contributes
         what was read before the failure. */

@@ -1,4 +1,5 @@
 #include "processor/AUStyleHost.h"
+#include "processor/KVXPresetTestSupport.h"
 
 #include "framework/processor/KVXAudioProcessor.h"
 #include "product/QNT0007Parameters.h"
@@ -6,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -169,6 +172,72 @@ TEST_F (ProcessorTest, NewInstanceStateHoldsTheFavouriteAndNoMidiMap)
 
     for (int i = 0; i < 22; ++i)
         EXPECT_TRUE (root->hasAttribute ("_" + juce::String (i))) << i;
+}
+
+TEST_F (ProcessorTest, ParameterDefaultsComeFromAUsableFavouriteOnly)
+{
+    struct Case
+    {
+        const char* label;
+        std::string userFile; // readable JSON
+        std::vector<std::pair<unsigned, float>> expected; // the rest keep the table's defaults
+    };
+
+    // -1 (cat), 0 (cre) and -5 (scf) have no finite normalised form on a logarithmic scale;
+    // -6.04 dB snaps to the 0.1 dB step, 250 % is limited to the range. Exact values.
+    const Case cases[] = {
+        {"favourite with values that have no finite form",
+         "{'RW5M': {'favorite': 'f', 'sections': [{'presets': [{'name': 'F', 'uuid': 'f', "
+         "'values': {'1': -6.04, '3': 250, '5': -1, '6': 0, '15': -5}}]}]}}",
+         {{1, -6.0f}, {3, 200.0f}}},
+        {"no favourite named: the table's defaults, not the first preset's",
+         "{'RW5M': {'sections': [{'presets': [{'name': 'U', 'uuid': 'u', "
+         "'values': {'1': -20, '3': 50, '5': 2}}]}]}}",
+         {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        TemporaryPresetFolder folder;
+        const auto user = folder / "QntUserPresets.json";
+        writeBytes (user, quoted (c.userFile));
+
+        KVXAudioProcessor p ({{1, user.getFullPathName()}});
+        ASSERT_EQ (p.presetController->presets.size(), 1u);
+
+        std::array<float, 22> expected {};
+
+        for (unsigned i = 0; i < 22; ++i)
+            expected[i] = QNT0007Parameters::descriptor (i).defaultValue;
+
+        for (const auto& [index, value] : c.expected)
+            expected[index] = value;
+
+        const auto check = [&] (const char* when)
+        {
+            SCOPED_TRACE (when);
+
+            for (unsigned i = 0; i < 22; ++i)
+            {
+                SCOPED_TRACE (i);
+                EXPECT_EQ (p.parameters[i]->getDefaultRealValue(), expected[i]);
+                EXPECT_TRUE (std::isfinite (p.parameters[i]->getDefaultValue()));
+            }
+        };
+
+        check ("construction");
+
+        for (unsigned i = 0; i < 22; ++i)
+            EXPECT_EQ (p.parameters[i]->getRealValue(), expected[i]) << "initial value " << i;
+
+        // A change of favourite recomputes every default by the same rule.
+        for (auto* parameter : p.parameters)
+            parameter->setDefaultRealValue (12345.0f);
+
+        p.presetController->favoriteChanged.emit();
+        check ("favourite changed");
+    }
 }
 
 TEST_F (ProcessorTest, LayoutTable)
