@@ -2,7 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstdlib>
 #include <vector>
 
 /** Drives a processor the way an Audio Unit host does: it negotiates the bus layout, prepares
@@ -102,11 +101,3 @@ private:
     juce::AudioProcessor& processor;
     bool bypassed = false;
 };
-
-/** Points HOME at a fresh temporary folder for the test process, so no user preset file is read. */
-inline void useTemporaryHome ()
-{
-    static const juce::TemporaryFile home;
-    home.getFile().createDirectory();
-    setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
-}

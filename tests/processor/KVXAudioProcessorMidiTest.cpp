@@ -1,4 +1,5 @@
 #include "processor/AUStyleHost.h"
+#include "processor/TemporaryHome.h"
 
 #include "framework/processor/KVXAudioProcessor.h"
 #include "framework/processor/KVXMidiMap.h"

@@ -1,4 +1,5 @@
 #include "processor/AUStyleHost.h"
+#include "processor/TemporaryHome.h"
 #include "processor/KVXPresetTestSupport.h"
 
 #include "framework/processor/KVXAudioProcessor.h"

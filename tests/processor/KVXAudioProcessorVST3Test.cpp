@@ -1,4 +1,5 @@
 #include "processor/AUStyleHost.h"
+#include "processor/TemporaryHome.h"
 
 #include "framework/processor/KVXAudioProcessor.h"
 #include "product/QNT0007Parameters.h"

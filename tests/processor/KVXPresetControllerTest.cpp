@@ -421,7 +421,8 @@ TEST (KVXPresetControllerTest, ExpandedFlagsSurviveAReloadByName)
 
 TEST (KVXPresetControllerTest, PresetFilePathsResolve)
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    // "~" follows HOME, here the process's private one.
+    const auto home = useTemporaryHome();
     const auto binaryFolder = juce::File::getSpecialLocation (juce::File::currentApplicationFile).getParentDirectory();
 
     // A factory file beside the binary, as the standalone application and an LV2 bundle have it.

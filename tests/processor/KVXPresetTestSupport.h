@@ -2,6 +2,7 @@
 
 #include "framework/processor/KVXPresetController.h"
 #include "framework/processor/KVXSignals.h"
+#include "processor/TemporaryHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -129,14 +130,16 @@ inline std::string crlf (const std::string& text)
     return result;
 }
 
-/** Stands in for the plug-in instance around one preset controller: a processor, the lock flags
-    and "LastPresetRecorded" of its plug-in state (kept up to date from presetUuidChanged, as the
-    processor's connection does), and a log of every signal of the controller, in order. */
+/** Stands in for the plug-in instance around one preset controller, under the process's private
+    home: a processor, the lock flags and "LastPresetRecorded" of its plug-in state (kept up to date
+    from presetUuidChanged, as the processor's connection does), and a log of every signal of the
+    controller, in order. */
 class PresetHarness : public KVXSignals::Trackable
 {
 public:
     explicit PresetHarness (int mainChannels = 2)
-        : processor (mainChannels),
+        : home (useTemporaryHome()),
+          processor (mainChannels),
           controller (std::make_shared<juce::KVXPresetController> (juce::KVXPresetController::Host{
               &processor, [this] { return lastPresetRecorded; }, [this] { return locks; }}))
     {
@@ -174,6 +177,9 @@ public:
             controller->presetFiles.push_back ({0, factory.getFullPathName()});
     }
 
+    /** The process's private home: an operation that falls back to the default user file
+        never reaches the real one. */
+    juce::File home;
     PresetTestProcessor processor;
     std::array<bool, 22> locks{};
     juce::String lastPresetRecorded;
