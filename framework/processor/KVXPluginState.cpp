@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 namespace juce
 {
 KVXPluginState::KVXPluginState () = default;
@@ -25,28 +27,31 @@ void KVXPluginState::setParameterLockStates (std::array<bool, parameterCount> lo
 
 std::array<bool, KVXPluginState::parameterCount> KVXPluginState::getParameterLockStates () const
 {
+    return readParameterLockStates (element);
+}
+
+std::array<bool, KVXPluginState::parameterCount> KVXPluginState::readParameterLockStates (const XmlElement& state)
+{
     std::array<bool, parameterCount> locks {};
+    const auto text = state.getStringAttribute ("ParameterLockStates");
 
-    try
+    if (text.isEmpty())
+        return locks;
+
+    // Stored text is read, never trusted: a parse failure is an answer (all unlocked), not an error.
+    const auto parsed = nlohmann::json::parse (text.toStdString(), nullptr, false, false);
+
+    if (parsed.is_discarded() || ! parsed.is_object())
+        return locks;
+
+    for (size_t i = 0; i < parameterCount; ++i)
     {
-        const auto object = nlohmann::json::parse (element.getStringAttribute ("ParameterLockStates").toStdString());
+        const auto member = parsed.find (std::to_string (i));
 
-        if (! object.is_object())
-            return locks;
+        if (member == parsed.end() || ! member->is_boolean())
+            break;
 
-        for (size_t i = 0; i < parameterCount; ++i)
-        {
-            const auto member = object.find (std::to_string (i));
-
-            if (member == object.end() || ! member->is_boolean())
-                break;
-
-            locks[i] = member->get<bool>();
-        }
-    }
-    catch (const nlohmann::json::exception&)
-    {
-        return {};
+        locks[i] = member->get<bool>();
     }
 
     return locks;

@@ -46,10 +46,14 @@ public:
     /** Writes the 22 lock flags as the compact JSON object of "ParameterLockStates". */
     void setParameterLockStates (std::array<bool, parameterCount> locks);
 
-    /** Reads "ParameterLockStates": members "0" to "21" in index order; the first missing or
-        non-boolean member ends the reading, and it and every later flag read as unlocked. Text that
-        is absent or not a JSON object reads as all unlocked. */
+    /** The lock flags of the live element (see readParameterLockStates). */
     std::array<bool, parameterCount> getParameterLockStates () const;
+
+    /** Reads the "ParameterLockStates" of a "PluginState" element: members "0" to "21" in index
+        order; the first missing or non-boolean member ends the reading, and it and every later
+        flag read as unlocked. Text that is absent, empty, not JSON (comments included) or not a
+        JSON object reads as all unlocked. Never throws, changes nothing. */
+    static std::array<bool, parameterCount> readParameterLockStates (const XmlElement& state);
 
     /** The stored MIDI map, parsed once and cached until it changes. */
     KVXMidiMap::Map getMidiMap ();
