@@ -254,6 +254,11 @@ private:
 
     Result editUserFile (MissingUserFile whenMissing, const std::function<Result (nlohmann::json&)>& change);
 
+    // Hands every section's preset list of an existing user file to edit, with the uuid of
+    // presets[index], then reloads.
+    Result editPresetLists (uint32_t index,
+                            const std::function<void (nlohmann::json& list, const std::string& uuid)>& edit);
+
     Host host;
 };
 } // namespace juce

@@ -246,7 +246,8 @@ Result KVXPresetController::editUserPreset (const String& uuid, const String& ne
     return Result::ok();
 }
 
-Result KVXPresetController::deleteUserPreset (uint32_t index)
+Result KVXPresetController::editPresetLists (uint32_t index,
+                                             const std::function<void (Json& list, const std::string& uuid)>& edit)
 {
     if (presets.empty())
         return Result::ok();
@@ -268,15 +269,8 @@ Result KVXPresetController::deleteUserPreset (uint32_t index)
                                                return Result::ok();
 
                                            for (auto& section : document[code]["sections"])
-                                           {
-                                               if (!section.is_object() || !section.contains ("presets"))
-                                                   continue;
-
-                                               auto& list = section["presets"];
-
-                                               for (auto it = list.begin(); it != list.end();)
-                                                   it = hasUuid (*it, uuid) ? list.erase (it) : std::next (it);
-                                           }
+                                               if (section.is_object() && section.contains ("presets"))
+                                                   edit (section["presets"], uuid);
 
                                            return Result::ok();
                                        });
@@ -288,59 +282,38 @@ Result KVXPresetController::deleteUserPreset (uint32_t index)
     return Result::ok();
 }
 
+Result KVXPresetController::deleteUserPreset (uint32_t index)
+{
+    return editPresetLists (index,
+                            [] (Json& list, const std::string& uuid)
+                            {
+                                for (auto it = list.begin(); it != list.end();)
+                                    it = hasUuid (*it, uuid) ? list.erase (it) : std::next (it);
+                            });
+}
+
 Result KVXPresetController::moveUserPreset (uint32_t index, uint32_t position)
 {
-    if (presets.empty())
-        return Result::ok();
-
-    if (index >= presets.size())
-        return noPresetAt (index);
-
-    if (!getUserPresetFile().existsAsFile())
-        return Result::ok();
-
-    const auto& code = QNT0007Constants::productCode();
-    const auto uuid = utf8 (presets[index].uuid);
-
-    const auto written = editUserFile (
-        MissingUserFile::leaveAlone,
-        [&] (Json& document)
+    return editPresetLists (
+        index,
+        [position] (Json& list, const std::string& uuid)
         {
-            if (!document.is_object() || !document.contains (code) || !document[code].is_object() ||
-                !document[code].contains ("sections"))
-                return Result::ok();
+            const auto found = std::find_if (list.begin(), list.end(), [&] (Json& p) { return hasUuid (p, uuid); });
 
-            for (auto& section : document[code]["sections"])
-            {
-                if (!section.is_object() || !section.contains ("presets"))
-                    continue;
+            if (found == list.end())
+                return;
 
-                auto& list = section["presets"];
-                const auto found = std::find_if (list.begin(), list.end(), [&] (Json& p) { return hasUuid (p, uuid); });
+            auto preset = *found;
+            list.erase (found);
 
-                if (found == list.end())
-                    continue;
+            if (!list.is_array())
+                throw Json::type_error::create (309, std::string ("cannot use insert() with ") + list.type_name(),
+                                                &list);
 
-                auto preset = *found;
-                list.erase (found);
-
-                if (!list.is_array())
-                    throw Json::type_error::create (309, std::string ("cannot use insert() with ") + list.type_name(),
-                                                    &list);
-
-                // A position past the end (beyond what the browser can ask for) puts it last.
-                const auto at = std::min (static_cast<size_t> (position), list.size());
-                list.insert (list.begin() + static_cast<std::ptrdiff_t> (at), std::move (preset));
-            }
-
-            return Result::ok();
+            // A position past the end (beyond what the browser can ask for) puts it last.
+            const auto at = std::min (static_cast<size_t> (position), list.size());
+            list.insert (list.begin() + static_cast<std::ptrdiff_t> (at), std::move (preset));
         });
-
-    if (written.failed())
-        return written;
-
-    loadAllPresets();
-    return Result::ok();
 }
 
 Result KVXPresetController::setFavoritePreset (uint32_t index)

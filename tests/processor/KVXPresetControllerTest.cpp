@@ -40,6 +40,20 @@ struct Files
     juce::File user;
     juce::File factory;
 };
+
+// A harness that has loaded a user file of this text and nothing else.
+struct LoadedUserFile
+{
+    explicit LoadedUserFile (const std::string& text)
+    {
+        writeBytes (files.user, text);
+        harness.useFiles (files.user, {});
+        harness.controller->loadAllPresets();
+    }
+
+    Files files;
+    PresetHarness harness;
+};
 } // namespace
 
 TEST (KVXPresetControllerTest, WithoutPresetFilesNothingIsSelected)
@@ -175,11 +189,8 @@ TEST (KVXPresetControllerTest, RememberedSelectionKeepsTheModifiedFlag)
 
 TEST (KVXPresetControllerTest, ApplyingSetsUnlockedStoredValuesAsOneChange)
 {
-    Files files;
-    writeBytes (files.user, userFile ("u2"));
-    PresetHarness h;
-    h.useFiles (files.user, {});
-    h.controller->loadAllPresets();
+    LoadedUserFile loaded (userFile ("u2"));
+    auto& h = loaded.harness;
     h.locks[17] = true;
     h.log.clear();
 
@@ -207,11 +218,8 @@ TEST (KVXPresetControllerTest, ApplyingSetsUnlockedStoredValuesAsOneChange)
 
 TEST (KVXPresetControllerTest, ModifiedMeansADifferentDisplayedValue)
 {
-    Files files;
-    writeBytes (files.user, userFile ("u1"));
-    PresetHarness h;
-    h.useFiles (files.user, {});
-    h.controller->loadAllPresets();
+    LoadedUserFile loaded (userFile ("u1"));
+    auto& h = loaded.harness;
     const auto& c = *h.controller;
 
     struct Case
@@ -267,11 +275,8 @@ TEST (KVXPresetControllerTest, ModifiedFlagFollowsChangesAndIgnoresTheMasterSwit
 
 TEST (KVXPresetControllerTest, LookupsByUuid)
 {
-    Files files;
-    writeBytes (files.user, userFile ("u1"));
-    PresetHarness h;
-    h.useFiles (files.user, {});
-    h.controller->loadAllPresets();
+    LoadedUserFile loaded (userFile ("u1"));
+    auto& h = loaded.harness;
     const auto& c = *h.controller;
 
     EXPECT_EQ (c.getPresetName ("u1").get(), "U1");
@@ -298,11 +303,8 @@ TEST (KVXPresetControllerTest, LookupsByUuid)
 
 TEST (KVXPresetControllerTest, SelectingByUuidImposesTheModifiedFlag)
 {
-    Files files;
-    writeBytes (files.user, userFile ("u1"));
-    PresetHarness h;
-    h.useFiles (files.user, {});
-    h.controller->loadAllPresets();
+    LoadedUserFile loaded (userFile ("u1"));
+    auto& h = loaded.harness;
     h.controller->presetModified = false;
     h.log.clear();
 
@@ -398,13 +400,10 @@ TEST (KVXPresetControllerTest, FavouriteDefaultsAreQuantisedAndOnlyFromANamedFav
 
 TEST (KVXPresetControllerTest, ExpandedFlagsSurviveAReloadByName)
 {
-    Files files;
-    writeBytes (files.user, quoted ("{'RW5M': {'sections': [{'section': 'S', 'presets': [{'name': 'a', 'uuid': 'a'}]},"
+    LoadedUserFile loaded (quoted ("{'RW5M': {'sections': [{'section': 'S', 'presets': [{'name': 'a', 'uuid': 'a'}]},"
                                     "{'section': 'S', 'presets': [{'name': 'b', 'uuid': 'b'}]},"
                                     "{'section': 'T', 'presets': [{'name': 'c', 'uuid': 'c'}]}]}}"));
-    PresetHarness h;
-    h.useFiles (files.user, {});
-    h.controller->loadAllPresets();
+    auto& h = loaded.harness;
     h.controller->sections[0].expanded = false;
     h.controller->sections[1].expanded = true;
     h.controller->sections[2].expanded = true;
