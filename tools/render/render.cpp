@@ -1,25 +1,35 @@
-// corvane-render: renders a WAV file (or a built-in demo signal) through the limiter and prints a
-// one-line JSON summary. See printUsage for the options.
+// corvane-render: renders a WAV file (or a built-in demo signal) through the plug-in processor, as
+// a host runs it, and prints a one-line JSON summary. See printUsage for the options.
 
 #include "WavFile.h"
 
 #include "dsp/QNTAudioBuffer.h"
+#include "dsp/QNTPublicDSP.h"
+#include "framework/processor/KVXAudioProcessor.h"
 #include "product/QNT0007DSP.h"
 #include "product/QNT0007ParameterSpecs.h"
 #include "product/QNT0007Parameters.h"
+#include "product/QNTLoudnessMeter.h"
+#include "product/QNTParameterConversions.h"
 
+#include <juce_events/juce_events.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace
 {
@@ -34,7 +44,6 @@ struct Options
 {
     bool help = false;
     bool demo = false;
-    bool hq = false;
     unsigned blockSize = defaultBlockSize;
     std::string inputPath;
     std::string outputPath;
@@ -47,19 +56,21 @@ void printUsage (std::ostream& out)
            "       corvane-render [options] --demo OUT.wav\n"
            "\n"
            "Renders IN.wav (PCM 8/16/24/32-bit or float, mono or stereo, 22.05 to 384 kHz) through the\n"
-           "Corvane Limiter into OUT.wav (32-bit float, same rate, channels and length; the limiter's\n"
-           "latency is taken out, so OUT lines up with IN), then prints one line of JSON: the latency\n"
-           "in samples, the output's sample peak in dBFS, the largest gain reduction in dB (0 or\n"
-           "negative), the integrated loudness in LUFS and the loudness range in LU (null when the\n"
-           "programme is too short or too quiet to measure).\n"
+           "Corvane Limiter plug-in, as a host plays it, into OUT.wav (32-bit float, same rate,\n"
+           "channels and length; the latency the plug-in reports is taken out, so OUT lines up with\n"
+           "IN), then prints one line of JSON: the reported latency in samples, the output's sample\n"
+           "peak in dBFS, the limiter's largest gain reduction in dB (0 or negative), and the output's\n"
+           "integrated loudness in LUFS and loudness range in LU (null when the programme is too\n"
+           "short or too quiet to measure). Nothing is routed to the sidechain input: it is silent,\n"
+           "so with scs=1 (External) nothing is limited. Parameters not set start at the product's\n"
+           "defaults; your own presets are never read or written.\n"
            "\n"
            "Options:\n"
            "  --set ID=VALUE  set a parameter by its short id, in its own unit, e.g. --set th=-6\n"
-           "                  (th, rt, co, wm, cat, cre, out, auto, lm, lsg, la, scl, scs, sct, scf,\n"
-           "                  mix, tbr, rstm; power, hq, ppig and ppog only at their defaults);\n"
-           "                  may be repeated\n"
+           "                  (power, th, rt, co, wm, cat, cre, out, auto, lm, lsg, la, scl, scs,\n"
+           "                  sct, scf, hq, mix, tbr, rstm, ppig, ppog); may be repeated\n"
            "  --block N       block size in frames, 1 to 8192 (default 512)\n"
-           "  --hq            HQ Mode (2x oversampling)\n"
+           "  --hq            HQ Mode (2x oversampling), the same as --set hq=1\n"
            "  --demo          render an 8 s stereo demo signal made by the tool instead of IN.wav\n"
            "  --help          show this text\n";
 }
@@ -120,14 +131,6 @@ std::pair<unsigned, float> parseSetting (const std::string& text)
     if (value < row.minimum || value > row.maximum)
         usageError ("value " + valueText + " for '" + id + "' is outside " + formatRange (row.minimum, row.maximum));
 
-    // Master On/Off, HQ Mode and the two gain trims belong to the plug-in processor around the
-    // limiter, which this tool does not run yet.
-    const bool hostParameter = found->second == P::masterOnOff || found->second == P::hqMode || found->second == P::preprocessInputGain
-                               || found->second == P::postprocessOutputGain;
-
-    if (hostParameter && value != row.defaultValue)
-        usageError ("'" + id + "' is not available in offline rendering yet");
-
     return { found->second, value };
 }
 
@@ -158,7 +161,7 @@ Options parseOptions (int argc, char** argv)
         }
         else if (argument == "--hq")
         {
-            options.hq = true;
+            options.settings.emplace_back (P::hqMode, 1.0f);
         }
         else if (argument == "--set")
         {
@@ -191,9 +194,6 @@ Options parseOptions (int argc, char** argv)
 
     if (options.help)
         return options;
-
-    if (options.hq)
-        usageError ("--hq is not available in offline rendering yet");
 
     const size_t expected = options.demo ? 1 : 2;
 
@@ -252,6 +252,93 @@ nlohmann::json optionalNumber (std::optional<double> value, double scale = 10.0)
     return std::round (*value * scale) / scale;
 }
 
+// The plug-in keeps its user presets (and the favourite that sets its defaults) under HOME. The
+// tool gives it an empty private home for the length of the render, so the user's own presets
+// are never read or written and every render starts from the product's defaults.
+class PrivateHome
+{
+public:
+    PrivateHome()
+    {
+        const auto temporary = std::filesystem::temp_directory_path();
+        auto pattern = (temporary / "corvane-render-XXXXXX").string();
+
+        if (mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("cannot make a temporary folder in '" + temporary.string() + "'");
+
+        folder = pattern;
+
+        if (const char* home = std::getenv ("HOME"))
+            previous = home;
+
+        if (setenv ("HOME", folder.c_str(), 1) != 0)
+        {
+            removeFolder();
+            throw std::runtime_error ("cannot point HOME at a temporary folder");
+        }
+    }
+
+    ~PrivateHome()
+    {
+        if (previous)
+            setenv ("HOME", previous->c_str(), 1);
+        else
+            unsetenv ("HOME");
+
+        removeFolder();
+    }
+
+    PrivateHome (const PrivateHome&) = delete;
+    PrivateHome& operator= (const PrivateHome&) = delete;
+
+private:
+    void removeFolder() noexcept
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (folder, ignored);
+    }
+
+    std::filesystem::path folder;
+    std::optional<std::string> previous;
+};
+
+struct Loudness
+{
+    std::optional<double> integrated; // LUFS
+    std::optional<double> range;      // LU
+};
+
+// Loudness of the rendered output as a whole, measured the way the plug-in's own meter does.
+Loudness measureLoudness (const WavFile& audio, unsigned blockSize)
+{
+    const auto numChannels = static_cast<unsigned> (audio.channels.size());
+    QNTLoudnessMeter meter (numChannels, static_cast<double> (audio.sampleRate), blockSize);
+    QNTAudioBuffer<double> block (numChannels);
+    block.setSize (blockSize);
+
+    for (size_t start = 0; start < audio.getNumFrames(); start += blockSize)
+    {
+        const auto n = static_cast<unsigned> (std::min<size_t> (blockSize, audio.getNumFrames() - start));
+
+        for (unsigned c = 0; c < numChannels; ++c)
+            for (unsigned i = 0; i < n; ++i)
+                block.getWritePointer (c)[i] = static_cast<double> (audio.channels[c][start + i]);
+
+        meter.process (block, n);
+    }
+
+    Loudness result;
+    float reading = 0.0f;
+
+    if (meter.getReported (QNTLoudnessMeter::integrated, reading))
+        result.integrated = reading;
+
+    if (meter.getReported (QNTLoudnessMeter::loudnessRange, reading))
+        result.range = reading;
+
+    return result;
+}
+
 int run (const Options& options)
 {
     const auto input = options.demo ? makeDemo() : WavFile::read (options.inputPath);
@@ -264,21 +351,40 @@ int run (const Options& options)
         throw std::runtime_error ("'" + options.inputPath + "': sample rate " + std::to_string (input.sampleRate)
                                   + " Hz is outside 22050 to 384000 Hz");
 
-    QNTAbstractDSP::HostConfig config;
-    config.maxBlockSize = static_cast<int> (options.blockSize);
-    config.sampleRate = static_cast<double> (input.sampleRate);
-    config.numInputChannels = config.numOutputChannels = static_cast<int> (numChannels);
-    config.inputLayout = config.outputLayout = static_cast<int> (numChannels) - 1;
-    config.inputChannelTypes.assign (numChannels, 0);
+    // Declared in this order so that the processor goes first and the private home last.
+    const PrivateHome home;
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    auto processor = std::make_unique<juce::KVXAudioProcessor>();
 
-    QNT0007DSP limiter (config, 0);
+    // Main input and output as the file, and a sidechain of the same width, as a host offers it.
+    const auto channelSet = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    auto layout = processor->getBusesLayout();
+    layout.inputBuses.set (0, channelSet);
+    layout.outputBuses.set (0, channelSet);
 
+    if (layout.inputBuses.size() > 1)
+        layout.inputBuses.set (1, channelSet);
+
+    if (! processor->setBusesLayout (layout))
+        throw std::runtime_error ("the plug-in refuses the " + std::string (numChannels == 1 ? "mono" : "stereo") + " layout");
+
+    // Set before preparation, so that HQ Mode is built at once rather than faded in later.
     for (const auto& [index, value] : options.settings)
-        limiter.setParameter (index, true, value);
+        processor->parameters[index]->setValueNotifyingHost (normaliseParameter (index, value));
 
-    limiter.reset();
+    const auto rate = static_cast<double> (input.sampleRate);
+    const auto blockSize = static_cast<int> (options.blockSize);
+    processor->setNonRealtime (true);
+    processor->setRateAndBufferSizeDetails (rate, blockSize);
+    processor->prepareToPlay (rate, blockSize);
 
-    const auto latency = limiter.getLatency();
+    if (processor->dspHost == nullptr)
+        throw std::runtime_error ("the plug-in could not prepare for " + std::to_string (input.sampleRate) + " Hz");
+
+    // As a host does before it starts: the first block applies every setting without ramps.
+    processor->reset();
+
+    const auto latency = static_cast<size_t> (std::max (processor->getLatencySamples(), 0));
     const size_t length = input.getNumFrames();
     const size_t total = length + latency;
 
@@ -286,35 +392,40 @@ int run (const Options& options)
     output.sampleRate = input.sampleRate;
     output.channels.assign (numChannels, std::vector<float> (length));
 
-    QNTAudioBuffer<float> in (numChannels), out (numChannels);
-    in.setSize (options.blockSize);
-    out.setSize (options.blockSize);
+    // Main input channels first, then the sidechain's, which nothing feeds.
+    const int bufferChannels = std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> storage (bufferChannels, blockSize);
+    juce::MidiBuffer noMidi;
     float peak = 0.0f;
 
     // The input followed by latency frames of silence; the first latency frames of output are
     // dropped, so the output lines up with the input.
     for (size_t start = 0; start < total; start += options.blockSize)
     {
-        const auto n = static_cast<unsigned> (std::min<size_t> (options.blockSize, total - start));
+        const auto n = static_cast<int> (std::min<size_t> (options.blockSize, total - start));
+        juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), bufferChannels, n);
+        block.clear();
 
         for (unsigned c = 0; c < numChannels; ++c)
-            for (unsigned i = 0; i < n; ++i)
-                in.getWritePointer (c)[i] = start + i < length ? input.channels[c][start + i] : 0.0f;
+            for (int i = 0; i < n; ++i)
+                if (const auto frame = start + static_cast<size_t> (i); frame < length)
+                    block.setSample (static_cast<int> (c), i, input.channels[c][frame]);
 
-        limiter.beginBlock();
-        limiter.process (&in, &out, nullptr, n, false);
-        limiter.endBlock();
-
-        for (unsigned i = 0; i < n; ++i)
         {
-            const size_t frame = start + i;
+            const juce::ScopedLock lockedLikeAHost (processor->getCallbackLock());
+            processor->processBlock (block, noMidi);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            const size_t frame = start + static_cast<size_t> (i);
 
             if (frame < latency || frame - latency >= length)
                 continue;
 
             for (unsigned c = 0; c < numChannels; ++c)
             {
-                const float sample = out.getReadPointer (c)[i];
+                const float sample = block.getSample (static_cast<int> (c), i);
                 output.channels[c][frame - latency] = sample;
                 peak = std::max (peak, std::abs (sample));
             }
@@ -323,18 +434,19 @@ int run (const Options& options)
 
     output.write (options.outputPath);
 
-    const auto& loudness = limiter.getLoudnessMeter();
-    float integrated = 0.0f;
-    float range = 0.0f;
-    const bool haveIntegrated = loudness.getReported (QNTLoudnessMeter::integrated, integrated);
-    const bool haveRange = loudness.getReported (QNTLoudnessMeter::loudnessRange, range);
+    float heldReduction = 0.0f;
+
+    if (const auto* limiter = dynamic_cast<const QNT0007DSP*> (processor->dspHost->getActiveDSP().get()))
+        heldReduction = limiter->getHeldMaximumGainReduction();
+
+    const auto loudness = measureLoudness (output, options.blockSize);
 
     nlohmann::json summary;
     summary["latency_samples"] = latency;
     summary["sample_peak_dbfs"] = optionalNumber (peak > 0.0f ? std::optional (20.0 * std::log10 (static_cast<double> (peak))) : std::nullopt, 100.0);
-    summary["max_gain_reduction_db"] = optionalNumber (static_cast<double> (limiter.getHeldMaximumGainReduction()), 100.0);
-    summary["integrated_lufs"] = optionalNumber (haveIntegrated ? std::optional<double> (integrated) : std::nullopt);
-    summary["loudness_range_lu"] = optionalNumber (haveRange ? std::optional<double> (range) : std::nullopt);
+    summary["max_gain_reduction_db"] = optionalNumber (static_cast<double> (heldReduction), 100.0);
+    summary["integrated_lufs"] = optionalNumber (loudness.integrated);
+    summary["loudness_range_lu"] = optionalNumber (loudness.range);
     std::cout << summary.dump() << std::endl;
     return EXIT_SUCCESS;
 }
