@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds the offline renderer and renders its built-in demo
-# signal through the limiter (threshold -6 dB, ratio 20:1), printing the JSON summary.
+# signal through the plug-in's processor (threshold -6 dB, ratio 20:1), printing the JSON summary;
+# then builds the VST3 and LV2 bundles and installs them for this user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
