@@ -80,6 +80,26 @@ public:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
+    /** Runs the message loop until the condition holds or the time is up, and returns the
+        condition's last answer. Work that other threads hand to the message thread may take long
+        on a loaded machine (CTest runs many test processes at once): wait for the effect, not for
+        a fixed time. */
+    template <typename Condition>
+    static bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 30000)
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() - start >= static_cast<juce::uint32> (timeoutMilliseconds))
+                return condition();
+
+            pump (5);
+        }
+
+        return true;
+    }
+
     /** Every latency the processor reported, in order. */
     std::vector<int> latencyReports;
 

@@ -360,7 +360,7 @@ TEST_F (ProcessorTest, HQModeSwapReportsItsLatencyFromTheMessageThread)
         {
             juce::AudioBuffer<float> buffer (4, preparedBlock);
 
-            for (int i = 0; i < 2000 && ! stop.load(); ++i)
+            while (! stop.load())
             {
                 buffer.clear();
                 host.render (buffer);
@@ -368,8 +368,7 @@ TEST_F (ProcessorTest, HQModeSwapReportsItsLatencyFromTheMessageThread)
             }
         });
 
-    for (int i = 0; i < 400 && (host.latencyReports.empty() || host.latencyReports.back() == before); ++i)
-        AUStyleHost::pump (5);
+    AUStyleHost::pumpUntil ([&] { return ! host.latencyReports.empty() && host.latencyReports.back() != before; });
 
     stop = true;
     audio.join();
@@ -629,8 +628,7 @@ TEST_F (ProcessorTest, StoredMidiMapDrivesThresholdFromTheEventsSample)
     EXPECT_TRUE (changedAfter);
 
     // The host hears of the change from the message thread.
-    AUStyleHost::pump (100);
-    EXPECT_FALSE (th.midiChanged.load());
+    EXPECT_TRUE (AUStyleHost::pumpUntil ([&] { return ! th.midiChanged.load(); }));
 }
 
 TEST_F (ProcessorTest, MidiLearnBindsTheLastUnboundMessage)
@@ -663,7 +661,7 @@ TEST_F (ProcessorTest, MidiLearnBindsTheLastUnboundMessage)
         host.render (buffer, midi);
 
         EXPECT_EQ (p->midiMap, c.expected);
-        AUStyleHost::pump (100);
+        ASSERT_TRUE (AUStyleHost::pumpUntil ([&] { return ! p->asyncUpdates.isPending(); }));
         EXPECT_EQ (p->pluginState.getMidiMap(), c.expected);
     }
 }

@@ -88,9 +88,7 @@ TEST_F (VST3Test, BuiltPluginShowsTheProcessorThroughTheFormatBoundary)
     plugin->prepareToPlay (rate, blockSize);
 
     // The plug-in tells the host of its latency from its message thread.
-    for (int i = 0; i < 20 && plugin->getLatencySamples() != direct.getLatencySamples(); ++i)
-        AUStyleHost::pump (50);
-
+    AUStyleHost::pumpUntil ([&] { return plugin->getLatencySamples() == direct.getLatencySamples(); });
     EXPECT_EQ (plugin->getLatencySamples(), direct.getLatencySamples());
 
     const int channels = std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
@@ -133,6 +131,7 @@ TEST_F (VST3Test, BuiltPluginShowsTheProcessorThroughTheFormatBoundary)
     ASSERT_NE (second, nullptr);
     EXPECT_NE (second->getParameters()[static_cast<int> (QNT0007Parameters::threshold)]->getValue(), changed);
     second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    AUStyleHost::pump (100);
-    EXPECT_EQ (second->getParameters()[static_cast<int> (QNT0007Parameters::threshold)]->getValue(), changed);
+    auto* restored = second->getParameters()[static_cast<int> (QNT0007Parameters::threshold)];
+    AUStyleHost::pumpUntil ([&] { return restored->getValue() == changed; });
+    EXPECT_EQ (restored->getValue(), changed);
 }

@@ -425,7 +425,9 @@ TEST (KVXPresetControllerTest, PresetFilePathsResolve)
     const auto binaryFolder = juce::File::getSpecialLocation (juce::File::currentApplicationFile).getParentDirectory();
 
     // A factory file beside the binary, as the standalone application and an LV2 bundle have it.
-    const auto beside = binaryFolder.getChildFile ("KVXPresetControllerTestBeside.json");
+    // Named uniquely: test processes of several runs may share the binary's folder.
+    const auto besideName = "KVXPresetControllerTestBeside-" + juce::Uuid().toString() + ".json";
+    const auto beside = binaryFolder.getChildFile (besideName);
     writeBytes (beside, "{}");
 
     struct Case
@@ -443,7 +445,7 @@ TEST (KVXPresetControllerTest, PresetFilePathsResolve)
         {"absolute factory path, even when missing",
          {0, "/tmp/none/KVPresets.json"},
          juce::File ("/tmp/none/KVPresets.json")},
-        {"factory file beside the binary", {0, "Contents/Resources/KVXPresetControllerTestBeside.json"}, beside},
+        {"factory file beside the binary", {0, "Contents/Resources/" + besideName}, beside},
         {"factory file found nowhere: the built-in copy is read", {0, "Contents/Resources/KVXNowhere.json"}, {}},
         {"no path", {0, ""}, {}},
     };
