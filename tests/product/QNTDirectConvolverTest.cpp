@@ -1,63 +1,22 @@
 #include "product/QNTDirectConvolver.h"
+#include "product/ProductTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
-std::vector<float> randomSignal (unsigned n, unsigned seed)
+using namespace corvane_product_test;
+
+Signal run (QNTDirectConvolver& convolver, Signal const& signal, std::vector<unsigned> const& sizes)
 {
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-    std::vector<float> x (n);
-
-    for (auto& v : x)
-        v = value (generator);
-
-    return x;
-}
-
-std::vector<double> convolve (std::vector<float> const& x, std::vector<float> const& h)
-{
-    std::vector<double> y (x.size(), 0.0);
-
-    for (size_t t = 0; t < x.size(); ++t)
-        for (size_t j = 0; j < h.size() && j <= t; ++j)
-            y[t] += double (h[j]) * x[t - j];
-
-    return y;
-}
-
-/** Runs two channels through the convolver in calls of the given sizes (repeated). */
-std::vector<std::vector<float>> run (QNTDirectConvolver& convolver, std::vector<std::vector<float>> signal,
-                                     std::vector<unsigned> const& sizes)
-{
-    const auto total = static_cast<unsigned> (signal[0].size());
-
-    for (unsigned done = 0, call = 0; done < total; ++call)
-    {
-        const unsigned n = std::min (sizes[call % sizes.size()], total - done);
-        float* channels[] = { signal[0].data() + done, signal[1].data() + done };
-        convolver.process (channels, n);
-        done += n;
-    }
-
-    return signal;
+    return runInCalls (convolver, signal, sizes);
 }
 
 std::vector<unsigned> randomSizes (unsigned seed)
 {
-    std::mt19937 generator (seed);
-    std::uniform_int_distribution<unsigned> size (1, 300);
-    std::vector<unsigned> sizes (50);
-
-    for (auto& s : sizes)
-        s = size (generator);
-
-    return sizes;
+    return corvane_product_test::randomSizes (seed, 300, 50);
 }
 } // namespace
 
@@ -87,10 +46,7 @@ TEST (QNTDirectConvolver, MatchesLinearConvolutionForAnyCallSizes)
         convolver.load (h.data(), c.taps);
         const auto y = run (convolver, x, c.sizes);
 
-        double scale = 0.0;
-
-        for (float v : h)
-            scale += std::abs (v);
+        const double scale = sumOfMagnitudes (h);
 
         for (unsigned ch = 0; ch < 2; ++ch)
         {

@@ -1,17 +1,18 @@
 #include "product/QNTFAMEQ.h"
+#include "product/ProductTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
 namespace
 {
-using Signal = std::vector<std::vector<float>>;
+using corvane_product_test::convolve;
+using corvane_product_test::Signal;
 constexpr double rate = 48000.0;
 constexpr unsigned blockSize = 512;
 
@@ -22,14 +23,7 @@ QNTAudioConfig configFor (unsigned channels)
 
 std::vector<float> randomSignal (unsigned n, unsigned seed)
 {
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> value (-0.5f, 0.5f);
-    std::vector<float> x (n);
-
-    for (auto& v : x)
-        v = value (generator);
-
-    return x;
+    return corvane_product_test::randomSignal (n, seed, 0.5f);
 }
 
 /** The limiter's tilt response, −10·log10 (1 + f / 300) dB, at the equaliser's bins. */
@@ -82,17 +76,6 @@ std::vector<float> measureResponse (QNTFAMEQ<float, double>& eq, unsigned length
     return run (eq, { impulse }, { blockSize })[0];
 }
 
-std::vector<double> convolve (std::vector<float> const& x, std::vector<float> const& h)
-{
-    std::vector<double> y (x.size(), 0.0);
-
-    for (size_t t = 0; t < x.size(); ++t)
-        for (size_t j = 0; j < h.size() && j <= t; ++j)
-            y[t] += double (h[j]) * x[t - j];
-
-    return y;
-}
-
 double magnitudeDb (std::vector<float> const& h, double frequency)
 {
     std::complex<double> sum = 0.0;
@@ -105,14 +88,7 @@ double magnitudeDb (std::vector<float> const& h, double frequency)
 
 std::vector<unsigned> randomSizes()
 {
-    std::mt19937 generator (77);
-    std::uniform_int_distribution<unsigned> size (1, blockSize);
-    std::vector<unsigned> sizes (30);
-
-    for (auto& s : sizes)
-        s = size (generator);
-
-    return sizes;
+    return corvane_product_test::randomSizes (77, blockSize, 30);
 }
 } // namespace
 

@@ -1,26 +1,14 @@
 #include "product/QNTPartitionedConvolver.h"
+#include "product/ProductTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
-using Signal = std::vector<std::vector<float>>;
-
-std::vector<float> randomSignal (unsigned n, unsigned seed, float scale = 1.0f)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> value (-scale, scale);
-    std::vector<float> x (n);
-
-    for (auto& v : x)
-        v = value (generator);
-
-    return x;
-}
+using namespace corvane_product_test;
 
 /** A decaying random response, like the equaliser's filters. */
 std::vector<float> decayingTaps (unsigned n, unsigned seed)
@@ -33,52 +21,14 @@ std::vector<float> decayingTaps (unsigned n, unsigned seed)
     return h;
 }
 
-std::vector<double> convolve (std::vector<float> const& x, std::vector<float> const& h)
+Signal run (QNTPartitionedConvolver& convolver, Signal const& signal, std::vector<unsigned> const& sizes)
 {
-    std::vector<double> y (x.size(), 0.0);
-
-    for (size_t t = 0; t < x.size(); ++t)
-        for (size_t j = 0; j < h.size() && j <= t; ++j)
-            y[t] += double (h[j]) * x[t - j];
-
-    return y;
-}
-
-Signal run (QNTPartitionedConvolver& convolver, Signal signal, std::vector<unsigned> const& sizes)
-{
-    const auto total = static_cast<unsigned> (signal[0].size());
-
-    for (unsigned done = 0, call = 0; done < total; ++call)
-    {
-        const unsigned n = std::min (sizes[call % sizes.size()], total - done);
-        float* channels[] = { signal[0].data() + done, signal[1].data() + done };
-        convolver.process (channels, n);
-        done += n;
-    }
-
-    return signal;
+    return runInCalls (convolver, signal, sizes);
 }
 
 std::vector<unsigned> randomSizes (unsigned seed)
 {
-    std::mt19937 generator (seed);
-    std::uniform_int_distribution<unsigned> size (1, 600);
-    std::vector<unsigned> sizes (40);
-
-    for (auto& s : sizes)
-        s = size (generator);
-
-    return sizes;
-}
-
-double sumOfMagnitudes (std::vector<float> const& h)
-{
-    double s = 0.0;
-
-    for (float v : h)
-        s += std::abs (v);
-
-    return s;
+    return corvane_product_test::randomSizes (seed, 600, 40);
 }
 } // namespace
 
