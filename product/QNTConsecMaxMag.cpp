@@ -11,12 +11,8 @@ QNTConsecMaxMag<T>::QNTConsecMaxMag (unsigned maxOutputs, unsigned maxSpan)
 }
 
 template <typename T>
-void QNTConsecMaxMag<T>::process (T const* x, unsigned window, unsigned n) noexcept
+void QNTConsecMaxMag<T>::describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept
 {
-    if (window == 0 || n == 0)
-        return;
-
-    const unsigned span = window + n - 1;
     T* fwd = forward.data();
     T* bwd = backward.data();
 

@@ -13,8 +13,9 @@ public:
     /** maxOutputs: the largest n of a call; maxSpan: the largest window + n of a call. */
     QNTConsecMaxMag (unsigned maxOutputs, unsigned maxSpan);
 
+protected:
     /** output[k] = max |x[k … k + window − 1]|. */
-    void process (T const* x, unsigned window, unsigned n) noexcept override;
+    void describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept override;
 
 private:
     QNTArray<T> forward;

@@ -12,13 +12,8 @@ QNTConsecRms<T>::QNTConsecRms (unsigned maxOutputs, unsigned maxSpan)
 }
 
 template <typename T>
-void QNTConsecRms<T>::process (T const* x, unsigned window, unsigned n) noexcept
+void QNTConsecRms<T>::describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept
 {
-    if (window == 0 || n == 0)
-        return;
-
-    // The n windows cover window + n − 1 samples; squaring one more would read past the span.
-    const unsigned span = window + n - 1;
     T* sq = squares.data();
     T* out = this->output.data();
 

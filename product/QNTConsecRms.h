@@ -13,11 +13,12 @@ public:
     /** maxOutputs: the largest n of a call; maxSpan: the largest window + n of a call. */
     QNTConsecRms (unsigned maxOutputs, unsigned maxSpan);
 
-    /** output[k] = sqrt (sum of x² over x[k … k + window − 1] × s), s = 1/window or 2/window. */
-    void process (T const* x, unsigned window, unsigned n) noexcept override;
-
     /** Doubles the mean square (set by the owner before processing). */
     bool doubled = false;
+
+protected:
+    /** output[k] = sqrt (sum of x² over x[k … k + window − 1] × s), s = 1/window or 2/window. */
+    void describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept override;
 
 private:
     QNTArray<T> squares;

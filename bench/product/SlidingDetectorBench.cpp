@@ -25,11 +25,10 @@ std::vector<double> signalFor (unsigned window)
     return x;
 }
 
-void SlidingMaximum (benchmark::State& state)
+/** Times one detector describing `outputs` windows of the benchmark's window length per call. */
+void measure (benchmark::State& state, QNTConsec<double>& detector, unsigned window)
 {
-    const auto window = static_cast<unsigned> (state.range (0));
     const auto x = signalFor (window);
-    QNTConsecMaxMag<double> detector (outputs, window + outputs);
 
     for (auto _ : state)
     {
@@ -42,22 +41,19 @@ void SlidingMaximum (benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void SlidingMaximum (benchmark::State& state)
+{
+    const auto window = static_cast<unsigned> (state.range (0));
+    QNTConsecMaxMag<double> detector (outputs, window + outputs);
+    measure (state, detector, window);
+}
+
 void SlidingRms (benchmark::State& state)
 {
     const auto window = static_cast<unsigned> (state.range (0));
-    const auto x = signalFor (window);
     QNTConsecRms<double> detector (outputs, window + outputs);
     detector.doubled = true;
-
-    for (auto _ : state)
-    {
-        detector.process (x.data(), window, outputs);
-        benchmark::DoNotOptimize (detector.output.data());
-        benchmark::ClobberMemory();
-    }
-
-    state.counters["ns/sample"] = benchmark::Counter (double (outputs) * double (state.iterations()),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    measure (state, detector, window);
 }
 } // namespace
 

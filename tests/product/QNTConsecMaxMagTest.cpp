@@ -1,26 +1,15 @@
 #include "product/QNTConsecMaxMag.h"
+#include "product/ProductTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <random>
 #include <vector>
 
 namespace
 {
-std::vector<double> randomSignal (unsigned n, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<double> value (-1.0, 1.0);
-    std::vector<double> x (n);
-
-    for (auto& v : x)
-        v = value (generator);
-
-    return x;
-}
+using namespace corvane_product_test;
 
 double bruteForceMaxMag (std::vector<double> const& x, unsigned start, unsigned window)
 {
@@ -49,7 +38,7 @@ TEST (QNTConsecMaxMag, MatchesBruteForceWindowForAnyWindowAndCount)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "window " << c.window << ", n " << c.n);
-        const auto x = randomSignal (c.window + c.n - 1, c.window * 31u + c.n);
+        const auto x = randomSignal<double> (c.window + c.n - 1, c.window * 31u + c.n);
 
         QNTConsecMaxMag<double> detector (1000, 4460 + 1000);
         detector.process (x.data(), c.window, c.n);
@@ -90,15 +79,7 @@ TEST (QNTConsecMaxMag, ImpulseShowsInExactlyTheWindowsContainingIt)
 
 TEST (QNTConsecMaxMag, ReadsOnlyItsSpanAndWritesOnlyItsOutputs)
 {
-    const unsigned window = 37, n = 20;
-    auto x = randomSignal (window + n, 5);
-    x[window + n - 1] = std::numeric_limits<double>::quiet_NaN();
-
-    QNTConsecMaxMag<double> detector (n + 1, window + n);
-    detector.process (x.data(), window, n);
-
-    for (unsigned k = 0; k < n; ++k)
-        EXPECT_EQ (detector.output[k], bruteForceMaxMag (x, k, window));
-
-    EXPECT_EQ (detector.output[n], 0.0);
+    expectReadsOnlyItsSpan<QNTConsecMaxMag<double>> (
+        [] (double output, std::vector<double> const& x, unsigned k, unsigned window)
+        { EXPECT_EQ (output, bruteForceMaxMag (x, k, window)); });
 }

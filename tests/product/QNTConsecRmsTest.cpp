@@ -1,25 +1,14 @@
 #include "product/QNTConsecRms.h"
+#include "product/ProductTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
-#include <random>
 #include <vector>
 
 namespace
 {
-std::vector<double> randomSignal (unsigned n, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<double> value (-1.0, 1.0);
-    std::vector<double> x (n);
-
-    for (auto& v : x)
-        v = value (generator);
-
-    return x;
-}
+using namespace corvane_product_test;
 
 double bruteForceRms (std::vector<double> const& x, unsigned start, unsigned window, bool doubled)
 {
@@ -49,7 +38,7 @@ TEST (QNTConsecRms, MatchesBruteForceWindow)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "window " << c.window << ", n " << c.n << ", doubled " << c.doubled);
-        const auto x = randomSignal (c.window + c.n - 1, c.window + 7u * c.n);
+        const auto x = randomSignal<double> (c.window + c.n - 1, c.window + 7u * c.n);
 
         QNTConsecRms<double> detector (512, 4460 + 512);
         detector.doubled = c.doubled;
@@ -65,7 +54,7 @@ TEST (QNTConsecRms, MatchesBruteForceWindow)
 
 TEST (QNTConsecRms, WindowOfOneGivesMagnitudeOrMagnitudeTimesRootTwo)
 {
-    const auto x = randomSignal (32, 3);
+    const auto x = randomSignal<double> (32, 3);
 
     for (bool doubled : { false, true })
     {
@@ -126,15 +115,7 @@ TEST (QNTConsecRms, SilenceAfterLoudPassageReadsZeroNeverNaN)
 
 TEST (QNTConsecRms, ReadsOnlyItsSpanAndWritesOnlyItsOutputs)
 {
-    const unsigned window = 37, n = 20;
-    auto x = randomSignal (window + n, 5);
-    x[window + n - 1] = std::numeric_limits<double>::quiet_NaN();
-
-    QNTConsecRms<double> detector (n + 1, window + n);
-    detector.process (x.data(), window, n);
-
-    for (unsigned k = 0; k < n; ++k)
-        EXPECT_NEAR (detector.output[k], bruteForceRms (x, k, window, false), 1e-12);
-
-    EXPECT_EQ (detector.output[n], 0.0);
+    expectReadsOnlyItsSpan<QNTConsecRms<double>> (
+        [] (double output, std::vector<double> const& x, unsigned k, unsigned window)
+        { EXPECT_NEAR (output, bruteForceRms (x, k, window, false), 1e-12); });
 }
