@@ -9,11 +9,6 @@ namespace
 {
 using namespace corvane_product_test;
 
-Signal run (QNTDirectConvolver& convolver, Signal const& signal, std::vector<unsigned> const& sizes)
-{
-    return runInCalls (convolver, signal, sizes);
-}
-
 std::vector<unsigned> randomSizes (unsigned seed)
 {
     return corvane_product_test::randomSizes (seed, 300, 50);
@@ -44,7 +39,7 @@ TEST (QNTDirectConvolver, MatchesLinearConvolutionForAnyCallSizes)
 
         QNTDirectConvolver convolver (2, blockSize, 256);
         convolver.load (h.data(), c.taps);
-        const auto y = run (convolver, x, c.sizes);
+        const auto y = runInCalls (convolver, x, c.sizes);
 
         const double scale = sumOfMagnitudes (h);
 
@@ -65,13 +60,13 @@ TEST (QNTDirectConvolver, LoadForgetsEarlierInput)
 
     QNTDirectConvolver used (2, 64, 128);
     used.load (h.data(), 100);
-    run (used, x, { 64 });
+    runInCalls (used, x, { 64 });
     used.load (h.data(), 100);
 
     QNTDirectConvolver fresh (2, 64, 128);
     fresh.load (h.data(), 100);
 
-    EXPECT_EQ (run (used, x, { 64 }), run (fresh, x, { 64 }));
+    EXPECT_EQ (runInCalls (used, x, { 64 }), runInCalls (fresh, x, { 64 }));
 }
 
 TEST (QNTDirectConvolver, ResponsesLongerThanCapacityAreCut)
@@ -82,7 +77,7 @@ TEST (QNTDirectConvolver, ResponsesLongerThanCapacityAreCut)
     QNTDirectConvolver cut (2, 64, 16);
     cut.load (h.data(), 40);
 
-    const auto y = run (cut, x, { 64 });
+    const auto y = runInCalls (cut, x, { 64 });
     const auto expected = convolve (x[0], std::vector<float> (h.begin(), h.begin() + 16));
 
     for (unsigned t = 0; t < 200; ++t)

@@ -21,11 +21,6 @@ std::vector<float> decayingTaps (unsigned n, unsigned seed)
     return h;
 }
 
-Signal run (QNTPartitionedConvolver& convolver, Signal const& signal, std::vector<unsigned> const& sizes)
-{
-    return runInCalls (convolver, signal, sizes);
-}
-
 std::vector<unsigned> randomSizes (unsigned seed)
 {
     return corvane_product_test::randomSizes (seed, 600, 40);
@@ -57,7 +52,7 @@ TEST (QNTPartitionedConvolver, MatchesLinearConvolutionWithNoLatencyForAnyCallSi
 
         QNTPartitionedConvolver convolver (2, c.taps);
         convolver.load (h.data(), c.taps, -144.4944f);
-        const auto y = run (convolver, x, c.sizes);
+        const auto y = runInCalls (convolver, x, c.sizes);
         const double tolerance = 1e-6 * sumOfMagnitudes (h);
 
         for (unsigned ch = 0; ch < 2; ++ch)
@@ -92,7 +87,7 @@ TEST (QNTPartitionedConvolver, TailPartitionsBelowThresholdActLikeZeros)
 
     QNTPartitionedConvolver reference (2, taps);
     reference.load (zeroed.data(), taps, -144.4944f);
-    const auto expected = run (reference, x, { 100 });
+    const auto expected = runInCalls (reference, x, { 100 });
 
     for (const auto& c : cases)
     {
@@ -105,7 +100,7 @@ TEST (QNTPartitionedConvolver, TailPartitionsBelowThresholdActLikeZeros)
         QNTPartitionedConvolver convolver (2, taps);
         convolver.load (h.data(), taps, -144.4944f);
 
-        EXPECT_EQ (run (convolver, x, { 100 }) == expected, c.sameAsZeroed);
+        EXPECT_EQ (runInCalls (convolver, x, { 100 }) == expected, c.sameAsZeroed);
         EXPECT_EQ (convolver.getNumActiveTailSpectra() == reference.getNumActiveTailSpectra(), c.sameAsZeroed);
     }
 }
@@ -117,13 +112,13 @@ TEST (QNTPartitionedConvolver, EmptyConvolverLeavesSignalUntouched)
 
     QNTPartitionedConvolver fresh (2, 512);
     EXPECT_TRUE (fresh.isEmpty());
-    EXPECT_EQ (run (fresh, x, { 64 }), x);
+    EXPECT_EQ (runInCalls (fresh, x, { 64 }), x);
 
     QNTPartitionedConvolver emptied (2, 512);
     emptied.load (h.data(), 512, -144.4944f);
     EXPECT_FALSE (emptied.isEmpty());
     emptied.markEmpty();
-    EXPECT_EQ (run (emptied, x, { 100 }), x);
+    EXPECT_EQ (runInCalls (emptied, x, { 100 }), x);
 }
 
 TEST (QNTPartitionedConvolver, ClearForgetsPastInputAndPendingOutput)
@@ -133,11 +128,11 @@ TEST (QNTPartitionedConvolver, ClearForgetsPastInputAndPendingOutput)
 
     QNTPartitionedConvolver used (2, 1024);
     used.load (h.data(), 1024, -144.4944f);
-    run (used, x, { 77 });
+    runInCalls (used, x, { 77 });
     used.clear();
 
     QNTPartitionedConvolver fresh (2, 1024);
     fresh.load (h.data(), 1024, -144.4944f);
 
-    EXPECT_EQ (run (used, x, { 128 }), run (fresh, x, { 128 }));
+    EXPECT_EQ (runInCalls (used, x, { 128 }), runInCalls (fresh, x, { 128 }));
 }
