@@ -1,14 +1,12 @@
 #include "product/QNTParameterDescriptor.h"
 
+#include "product/readChecked.h"
+
 #include <algorithm>
-#include <stdexcept>
 
 float QNTParameterDescriptor::LayoutRule::getValue() const
 {
-    if (!valueValid)
-        throw std::runtime_error ("QNTChecked: value not valid");
-
-    return value;
+    return readChecked (value, valueValid);
 }
 
 const QNTParameterDescriptor::LayoutRule* QNTParameterDescriptor::findLayoutRule (int32_t inputLayout,

@@ -1,10 +1,10 @@
 #include "product/QNTSeamlessSwitcher.h"
 
 #include "platform/accelerate/vForce.h"
+#include "product/readChecked.h"
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace
 {
@@ -28,10 +28,7 @@ void QNTSeamlessSwitcher<double>::setAlternatives (std::vector<Function> functio
 
 unsigned QNTSeamlessSwitcher<double>::requested() const
 {
-    if (! nextValid)
-        throw std::runtime_error ("QNTChecked: value not valid");
-
-    return next;
+    return readChecked (next, nextValid);
 }
 
 void QNTSeamlessSwitcher<double>::fadeTo (double value, double ms) noexcept
