@@ -1,6 +1,6 @@
 #include "product/QNT0007Constants.h"
 
-#include <stdexcept>
+#include "product/mapAt.h"
 
 const std::string& QNT0007Constants::productCode()
 {
@@ -102,13 +102,7 @@ const std::map<int32_t, int32_t>& QNT0007Constants::layoutChannelCounts()
 
 int32_t QNT0007Constants::layoutChannelCount (int32_t layoutCode)
 {
-    const auto& counts = layoutChannelCounts();
-
-    if (const auto found = counts.find (layoutCode); found != counts.end())
-        return found->second;
-
-    // The same text on every platform, whatever the standard library's own map::at says.
-    throw std::out_of_range ("map::at:  key not found");
+    return mapAt (layoutChannelCounts(), layoutCode);
 }
 
 // Built when the plug-in is loaded, before any reader needs them.

@@ -1,6 +1,6 @@
 #include "product/QNT0007EditorLayout.h"
 
-#include <stdexcept>
+#include "product/mapAt.h"
 
 const std::map<int32_t, QNTControlLayout>& QNT0007EditorLayout::controlLayouts()
 {
@@ -45,13 +45,7 @@ const std::map<int32_t, QNTControlLayout>& QNT0007EditorLayout::controlLayouts()
 
 const QNTControlLayout& QNT0007EditorLayout::controlLayout (int32_t key)
 {
-    const auto& items = controlLayouts();
-
-    if (const auto found = items.find (key); found != items.end())
-        return found->second;
-
-    // The same text on every platform, whatever the standard library's own map::at says.
-    throw std::out_of_range ("map::at:  key not found");
+    return mapAt (controlLayouts(), key);
 }
 
 const std::vector<QNT0007EditorLayout::HUDItem>& QNT0007EditorLayout::hudItems()

@@ -1,6 +1,6 @@
 #include "product/QNT0007Meters.h"
 
-#include <stdexcept>
+#include "product/mapAt.h"
 
 namespace
 {
@@ -43,13 +43,7 @@ const std::map<int32_t, QNTMeterDescriptor>& QNT0007Meters::descriptors()
 
 const QNTMeterDescriptor& QNT0007Meters::descriptor (int32_t key)
 {
-    const auto& meters = descriptors();
-
-    if (const auto found = meters.find (key); found != meters.end())
-        return found->second;
-
-    // The same text on every platform, whatever the standard library's own map::at says.
-    throw std::out_of_range ("map::at:  key not found");
+    return mapAt (descriptors(), key);
 }
 
 const std::vector<QNT0007Meters::HostMeter>& QNT0007Meters::hostMeters()
