@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace corvane_product_test
@@ -85,6 +86,22 @@ template <typename Convolver> Signal runInCalls (Convolver& convolver, Signal si
     }
 
     return signal;
+}
+
+/** Fails unless calling function throws Error (or a class derived from it) whose text is
+    exactly the one given.
+*/
+template <typename Error, typename Function> void expectThrowsWithText (Function&& function, const std::string& text)
+{
+    try
+    {
+        function();
+        ADD_FAILURE() << "no exception; expected \"" << text << "\"";
+    }
+    catch (const Error& error)
+    {
+        EXPECT_EQ (std::string (error.what()), text);
+    }
 }
 
 /** Checks that a sliding-window detector (constructed from (maxOutputs, maxSpan), with

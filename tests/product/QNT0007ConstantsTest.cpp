@@ -1,4 +1,5 @@
 #include "product/QNT0007Constants.h"
+#include "product/ProductTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,7 @@
 namespace
 {
 using C = QNT0007Constants;
-
-template <typename Lookup> void expectMissingKey (Lookup lookup)
-{
-    try
-    {
-        lookup();
-        FAIL() << "no exception";
-    }
-    catch (const std::out_of_range& e)
-    {
-        EXPECT_STREQ (e.what(), "map::at:  key not found");
-    }
-}
+using corvane_product_test::expectThrowsWithText;
 } // namespace
 
 TEST (QNT0007Constants, LayoutChannelCounts)
@@ -53,7 +42,8 @@ TEST (QNT0007Constants, LayoutChannelCounts)
     for (int32_t missing : {25, -2, 100})
     {
         SCOPED_TRACE (missing);
-        expectMissingKey ([missing] { C::layoutChannelCount (missing); });
+        expectThrowsWithText<std::out_of_range> ([missing] { C::layoutChannelCount (missing); },
+                                                 "map::at:  key not found");
     }
 }
 

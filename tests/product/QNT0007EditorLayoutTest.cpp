@@ -1,4 +1,5 @@
 #include "product/QNT0007EditorLayout.h"
+#include "product/ProductTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@ using L = QNT0007EditorLayout;
 
 namespace
 {
+using corvane_product_test::expectThrowsWithText;
+
 bool contains (const QNTRect& outer, float x, float y, float width, float height)
 {
     return x >= outer.x && y >= outer.y && x + width <= outer.x + outer.width && y + height <= outer.y + outer.height;
@@ -86,15 +89,7 @@ TEST (QNT0007EditorLayout, MissingItemThrowsAndNoHudItems)
     {
         SCOPED_TRACE (key);
 
-        try
-        {
-            L::controlLayout (key);
-            FAIL() << "no exception";
-        }
-        catch (const std::out_of_range& e)
-        {
-            EXPECT_STREQ (e.what(), "map::at:  key not found");
-        }
+        expectThrowsWithText<std::out_of_range> ([&] { L::controlLayout (key); }, "map::at:  key not found");
     }
 
     EXPECT_TRUE (L::hudItems().empty());

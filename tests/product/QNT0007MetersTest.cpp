@@ -1,4 +1,5 @@
 #include "product/QNT0007Meters.h"
+#include "product/ProductTestSupport.h"
 
 #include "product/QNT0007EditorLayout.h"
 #include "product/QNT0007Parameters.h"
@@ -10,6 +11,7 @@
 
 using M = QNT0007Meters;
 using P = QNT0007Parameters;
+using corvane_product_test::expectThrowsWithText;
 
 TEST (QNT0007Meters, Descriptors)
 {
@@ -101,15 +103,7 @@ TEST (QNT0007Meters, MissingKeyThrows)
     {
         SCOPED_TRACE (key);
 
-        try
-        {
-            M::descriptor (key);
-            FAIL() << "no exception";
-        }
-        catch (const std::out_of_range& e)
-        {
-            EXPECT_STREQ (e.what(), "map::at:  key not found");
-        }
+        expectThrowsWithText<std::out_of_range> ([&] { M::descriptor (key); }, "map::at:  key not found");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "product/QNT0007Parameters.h"
+#include "product/ProductTestSupport.h"
 
 #include "product/QNT0007EditorLayout.h"
 #include "product/QNT0007ParameterSpecs.h"
@@ -16,6 +17,7 @@
 namespace
 {
 using P = QNT0007Parameters;
+using corvane_product_test::expectThrowsWithText;
 
 const QNTParameterDescriptor& row (unsigned index) { return P::descriptor (index); }
 
@@ -397,15 +399,7 @@ TEST (QNT0007Parameters, LayoutRules)
     const auto* stereo = row (P::linkMode).findLayoutRule (1, 1);
     ASSERT_NE (stereo, nullptr);
 
-    try
-    {
-        stereo->getValue();
-        FAIL() << "reading a rule without a value must throw";
-    }
-    catch (const std::runtime_error& e)
-    {
-        EXPECT_STREQ (e.what(), "QNTChecked: value not valid");
-    }
+    expectThrowsWithText<std::runtime_error> ([&] { stereo->getValue(); }, "QNTChecked: value not valid");
 }
 
 // A rule table with a more specific key than (-1, -1): the lookup order decides which one wins.
@@ -524,14 +518,6 @@ TEST (QNT0007Parameters, IndexAboveTheTableThrows)
     {
         SCOPED_TRACE (index);
 
-        try
-        {
-            P::descriptor (index);
-            FAIL() << "no exception";
-        }
-        catch (const std::out_of_range& e)
-        {
-            EXPECT_STREQ (e.what(), "array::at");
-        }
+        expectThrowsWithText<std::out_of_range> ([&] { P::descriptor (index); }, "array::at");
     }
 }
