@@ -446,11 +446,19 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
 
     const double* peak = slidingMaximum.output.data();
     double* peakDb = levelLog.data();
-    peakDb[0] = std::log (peak[0]) * nepersToDecibels;
+    double runDb = std::log (peak[0]) * nepersToDecibels;
+    peakDb[0] = runDb;
 
     // A sliding maximum holds each value for many samples: one logarithm per run of equal values.
+    // The run's level stays in a register; reading it back from peakDb would put a store-to-load
+    // round trip on every sample.
     for (unsigned i = 1; i < n; ++i)
-        peakDb[i] = peak[i] == peak[i - 1] ? peakDb[i - 1] : std::log (peak[i]) * nepersToDecibels;
+    {
+        if (! (peak[i] == peak[i - 1]))
+            runDb = std::log (peak[i]) * nepersToDecibels;
+
+        peakDb[i] = runDb;
+    }
 
     // Nothing over the ceiling and no reduction to release: every sample stays at 0 dB.
     if (state == 0.0 && std::none_of (peakDb, peakDb + n, [] (double level) { return level > ceilingDb; }))
@@ -469,20 +477,21 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
     double lastTimeMs = std::numeric_limits<double>::quiet_NaN();
     double coefficient = 0.0;
 
+    // The state lives in a register for the loop: through the reference every sample would reload
+    // it after the store to curve, which the compiler must assume may alias it.
+    double current = state;
+
     for (unsigned i = 0; i < n; ++i)
     {
-        double crest = mean[i] / (peak[i] + 0.0001);
-        crest = crest > 0.25 ? std::min (crest, 1.0) : 0.25;
-
         const double target = peakDb[i] > ceilingDb ? (ceilingDb - peakDb[i]) * ratioFactor : 0.0;
-        const double excess = state - target;
+        const double excess = current - target;
 
         // On target (the usual case while nothing is limited) the smoother has nothing to move,
         // whatever its coefficient; skipping the two exponentials leaves the result unchanged.
         if (excess == 0.0)
         {
-            state = target;
-            curve[i] = state;
+            current = target;
+            curve[i] = current;
             continue;
         }
 
@@ -494,6 +503,10 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
         }
         else
         {
+            // Only the release reads the crest factor.
+            double crest = mean[i] / (peak[i] + 0.0001);
+            crest = crest > 0.25 ? std::min (crest, 1.0) : 0.25;
+
             // With the release control at 0.75 or more lt is 0 and the depth factor exp (0) is exactly 1.
             const double depthFactor = lt == 0.0 ? 1.0 : std::exp (-excess * lt);
             timeMs = std::max (depthFactor * releaseScaled, releaseFloorMs) * crest * crest + boost[i];
@@ -506,10 +519,11 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
             coefficient = std::exp (k / timeMs);
         }
 
-        state = coefficient * excess + target;
-        curve[i] = state;
+        current = coefficient * excess + target;
+        curve[i] = current;
     }
 
+    state = current;
     return state;
 }
 
