@@ -6,29 +6,40 @@
 
 template <typename T>
 QNTConsecMaxMag<T>::QNTConsecMaxMag (unsigned maxOutputs, unsigned maxSpan)
-    : QNTConsec<T> (maxOutputs), forward (maxSpan, true), backward (maxSpan, true)
+    : QNTConsec<T> (maxOutputs), magnitudes (maxSpan, true), forward (maxSpan, true), backward (maxSpan, true)
 {
 }
 
 template <typename T>
 void QNTConsecMaxMag<T>::describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept
 {
+    T const* mag = magnitudes.data();
     T* fwd = forward.data();
     T* bwd = backward.data();
 
-    vQNT_simd->vAbs (x, bwd, span);
+    vQNT_simd->vAbs (x, magnitudes.data(), span);
 
     for (unsigned start = 0; start < span; start += window)
     {
         const unsigned end = std::min (start + window, span);
+        const unsigned last = end - 1;
 
-        fwd[start] = bwd[start];
+        T forwardRun = mag[start];
+        T backwardRun = mag[last];
+        fwd[start] = forwardRun;
+        bwd[last] = backwardRun;
 
-        for (unsigned i = start + 1; i < end; ++i)
-            fwd[i] = std::max (fwd[i - 1], bwd[i]);
-
-        for (unsigned i = end - 1; i > start; --i)
-            bwd[i - 1] = std::max (bwd[i - 1], bwd[i]);
+        // The forward and backward runs are two independent chains of maxima, each waiting on its
+        // previous step: stepping both in one loop, with the running values in registers, lets
+        // the processor overlap them. Each takes its maxima in the same order with the same
+        // operands as one run at a time would.
+        for (unsigned j = 1; j <= last - start; ++j)
+        {
+            forwardRun = std::max (forwardRun, mag[start + j]);
+            backwardRun = std::max (mag[last - j], backwardRun);
+            fwd[start + j] = forwardRun;
+            bwd[last - j] = backwardRun;
+        }
     }
 
     // A window starting at k ends in the next block (or at that block's end): the backward run

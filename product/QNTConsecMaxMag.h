@@ -18,6 +18,7 @@ protected:
     void describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept override;
 
 private:
+    QNTArray<T> magnitudes;
     QNTArray<T> forward;
     QNTArray<T> backward;
 };
