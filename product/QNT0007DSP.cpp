@@ -137,6 +137,9 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize),
       levelLog (std::max (blockSize, 1u), true),
       slidingRms (std::max (blockSize, 1u), lookahead + blockSize),
+      secondMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize),
+      secondLevelLog (std::max (blockSize, 1u), true),
+      secondRms (std::max (blockSize, 1u), lookahead + blockSize),
       linkScratch (std::max (blockSize, 1u), true),
       midSideFade (audioConfig),
       sideScale (audioConfig),
@@ -166,6 +169,7 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     midSideFade.jumpTo (1.0);
 
     slidingRms.doubled = true;
+    secondRms.doubled = true;
 
     // The band split's target: -10 log10 (1 + f / 300) dB, a gentle tilt whose complement is the
     // residual band.
@@ -435,17 +439,26 @@ void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
 double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, double& state, double* curve, unsigned window,
                                      double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept
 {
-    const double releaseControl = static_cast<double> (value (P::releaseTimeConstant));
-    const double t = std::clamp (0.25 + releaseControl, 0.0, 1.0);
-    const double lt = std::log (t);
-
     if (n == 0)
         return state;
 
-    slidingMaximum.process (levels + offset, window, n);
+    GainCurveRun run;
 
-    const double* peak = slidingMaximum.output.data();
-    double* peakDb = levelLog.data();
+    if (prepareGainCurve (run, slidingMaximum, levelLog, slidingRms, levels + offset, window, state, curve, attackMs, releaseMs,
+                          releaseFloorMs, n))
+        runGainCurves<1> (&run, n);
+
+    return state;
+}
+
+bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log,
+                                   QNTConsecRms<double>& rms, const double* levels, unsigned window, double& state, double* curve,
+                                   double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept
+{
+    maximum.process (levels, window, n);
+
+    const double* peak = maximum.output.data();
+    double* peakDb = log.data();
     double runDb = std::log (peak[0]) * nepersToDecibels;
     peakDb[0] = runDb;
 
@@ -464,67 +477,95 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
     if (state == 0.0 && std::none_of (peakDb, peakDb + n, [] (double level) { return level > ceilingDb; }))
     {
         std::fill (curve, curve + n, 0.0);
-        return state;
+        return false;
     }
 
-    slidingRms.process (levels + offset, window, n);
-    const double* mean = slidingRms.output.data();
+    rms.process (levels, window, n);
 
+    run.peak = peak;
+    run.peakDb = peakDb;
+    run.mean = rms.output.data();
+    run.curve = curve;
+    run.state = &state;
+    run.attackFactor = attackMs * std::clamp (static_cast<double> (value (P::attackTimeConstant)), 1.0, 8.0);
+    run.releaseScaled = releaseMs * static_cast<double> (value (P::releaseTimeConstant));
+    run.releaseFloorMs = releaseFloorMs;
+    return true;
+}
+
+template <unsigned numRuns>
+void QNT0007DSP::runGainCurves (const GainCurveRun* runs, unsigned n) noexcept
+{
+    const double releaseControl = static_cast<double> (value (P::releaseTimeConstant));
+    const double lt = std::log (std::clamp (0.25 + releaseControl, 0.0, 1.0));
     const double k = -1000.0 / sampleRate;
-    const double attackFactor = attackMs * std::clamp (static_cast<double> (value (P::attackTimeConstant)), 1.0, 8.0);
-    const double releaseScaled = releaseMs * releaseControl;
+    const double factor = ratioFactor;
     const double* boost = ratioBoost.getBuffer();
-    double lastTimeMs = std::numeric_limits<double>::quiet_NaN();
-    double coefficient = 0.0;
 
-    // The state lives in a register for the loop: through the reference every sample would reload
-    // it after the store to curve, which the compiler must assume may alias it.
-    double current = state;
+    // The states live in registers for the loop: through the reference every sample would reload
+    // them after the store to the curve, which the compiler must assume may alias them.
+    double current[numRuns];
+    double lastTimeMs[numRuns];
+    double coefficient[numRuns];
 
+    for (unsigned r = 0; r < numRuns; ++r)
+    {
+        current[r] = *runs[r].state;
+        lastTimeMs[r] = std::numeric_limits<double>::quiet_NaN();
+        coefficient[r] = 0.0;
+    }
+
+    // Each pass is a chain of exponentials that waits on its own previous sample; stepping the
+    // passes together lets the processor overlap their chains. Every pass takes the same steps in
+    // the same order as it would alone.
     for (unsigned i = 0; i < n; ++i)
     {
-        const double target = peakDb[i] > ceilingDb ? (ceilingDb - peakDb[i]) * ratioFactor : 0.0;
-        const double excess = current - target;
-
-        // On target (the usual case while nothing is limited) the smoother has nothing to move,
-        // whatever its coefficient; skipping the two exponentials leaves the result unchanged.
-        if (excess == 0.0)
+        for (unsigned r = 0; r < numRuns; ++r)
         {
-            current = target;
-            curve[i] = current;
-            continue;
+            const GainCurveRun& run = runs[r];
+            const double target = run.peakDb[i] > ceilingDb ? (ceilingDb - run.peakDb[i]) * factor : 0.0;
+            const double excess = current[r] - target;
+
+            // On target (the usual case while nothing is limited) the smoother has nothing to move,
+            // whatever its coefficient; skipping the two exponentials leaves the result unchanged.
+            if (excess == 0.0)
+            {
+                current[r] = target;
+                run.curve[i] = target;
+                continue;
+            }
+
+            double timeMs = 0.0;
+
+            if (excess > 0.0)
+            {
+                timeMs = std::exp (lnOf085 * excess) * run.attackFactor;
+            }
+            else
+            {
+                // Only the release reads the crest factor.
+                double crest = run.mean[i] / (run.peak[i] + 0.0001);
+                crest = crest > 0.25 ? std::min (crest, 1.0) : 0.25;
+
+                // With the release control at 0.75 or more lt is 0 and the depth factor exp (0) is exactly 1.
+                const double depthFactor = lt == 0.0 ? 1.0 : std::exp (-excess * lt);
+                timeMs = std::max (depthFactor * run.releaseScaled, run.releaseFloorMs) * crest * crest + boost[i];
+            }
+
+            // The release time repeats while the crest factor sits at a bound: reuse its coefficient.
+            if (! (timeMs == lastTimeMs[r]))
+            {
+                lastTimeMs[r] = timeMs;
+                coefficient[r] = std::exp (k / timeMs);
+            }
+
+            current[r] = coefficient[r] * excess + target;
+            run.curve[i] = current[r];
         }
-
-        double timeMs = 0.0;
-
-        if (excess > 0.0)
-        {
-            timeMs = std::exp (lnOf085 * excess) * attackFactor;
-        }
-        else
-        {
-            // Only the release reads the crest factor.
-            double crest = mean[i] / (peak[i] + 0.0001);
-            crest = crest > 0.25 ? std::min (crest, 1.0) : 0.25;
-
-            // With the release control at 0.75 or more lt is 0 and the depth factor exp (0) is exactly 1.
-            const double depthFactor = lt == 0.0 ? 1.0 : std::exp (-excess * lt);
-            timeMs = std::max (depthFactor * releaseScaled, releaseFloorMs) * crest * crest + boost[i];
-        }
-
-        // The release time repeats while the crest factor sits at a bound: reuse its coefficient.
-        if (! (timeMs == lastTimeMs))
-        {
-            lastTimeMs = timeMs;
-            coefficient = std::exp (k / timeMs);
-        }
-
-        current = coefficient * excess + target;
-        curve[i] = current;
     }
 
-    state = current;
-    return state;
+    for (unsigned r = 0; r < numRuns; ++r)
+        *runs[r].state = current[r];
 }
 
 void QNT0007DSP::computeGains (unsigned n) noexcept
@@ -538,11 +579,26 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
         double* first = curve1.getWritePointer (c);
         double* second = curve2.getWritePointer (c);
 
-        computeGainCurve (levels, 0, stageState[0][c], first, lookahead, 15.0, 150.0, 15.0, n);
-        applySmoother (mix, first, n);
+        if (n > 0)
+        {
+            GainCurveRun runs[2];
+            unsigned numRuns = 0;
 
-        computeGainCurve (levels, lookahead - half, stageState[1][c], second, half, (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0,
-                          19.5 * w + 0.5, n);
+            if (prepareGainCurve (runs[numRuns], slidingMaximum, levelLog, slidingRms, levels, lookahead, stageState[0][c], first, 15.0,
+                                  150.0, 15.0, n))
+                ++numRuns;
+
+            if (prepareGainCurve (runs[numRuns], secondMaximum, secondLevelLog, secondRms, levels + (lookahead - half), half,
+                                  stageState[1][c], second, (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n))
+                ++numRuns;
+
+            if (numRuns == 2)
+                runGainCurves<2> (runs, n);
+            else if (numRuns == 1)
+                runGainCurves<1> (runs, n);
+        }
+
+        applySmoother (mix, first, n);
         applySmoother (mix, second, n);
 
         double lowest = 0.0;

@@ -88,6 +88,30 @@ private:
     void linkDetectors (unsigned n) noexcept;
     void pushSidechainMeter (unsigned n) noexcept;
     void computeGains (unsigned n) noexcept;
+
+    /** One gain-curve pass, gathered before its per-sample loop. */
+    struct GainCurveRun
+    {
+        const double* peak = nullptr;
+        const double* peakDb = nullptr;
+        const double* mean = nullptr;
+        double* curve = nullptr;
+        double* state = nullptr;
+        double attackFactor = 0.0;
+        double releaseScaled = 0.0;
+        double releaseFloorMs = 0.0;
+    };
+
+    /** Works out the window statistics of one pass. Returns false, with the curve at 0 dB and the
+        state untouched, when the pass has nothing to do; n must be at least 1.
+    */
+    bool prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log, QNTConsecRms<double>& rms,
+                           const double* levels, unsigned window, double& state, double* curve, double attackMs, double releaseMs,
+                           double releaseFloorMs, unsigned n) noexcept;
+
+    /** Runs the per-sample smoothing of numRuns prepared passes side by side. */
+    template <unsigned numRuns>
+    void runGainCurves (const GainCurveRun* runs, unsigned n) noexcept;
     void splitAndRecombine (unsigned n) noexcept;
     void updateOutputGainTarget() noexcept;
     void pushTopBar() noexcept;
@@ -139,6 +163,9 @@ private:
     QNTConsecMaxMag<double> slidingMaximum;
     QNTArray<double> levelLog;
     QNTConsecRms<double> slidingRms;
+    QNTConsecMaxMag<double> secondMaximum;
+    QNTArray<double> secondLevelLog;
+    QNTConsecRms<double> secondRms;
     double ratioFactor = 1.0;
 
     bool midSide = true;
