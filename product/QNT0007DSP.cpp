@@ -446,7 +446,10 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
 
     if (prepareGainCurve (run, slidingMaximum, levelLog, slidingRms, levels + offset, window, state, curve, attackMs, releaseMs,
                           releaseFloorMs, n))
+    {
+        run.rms->process (run.levels, run.window, n);
         runGainCurves<1> (&run, n);
+    }
 
     return state;
 }
@@ -480,11 +483,12 @@ bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& m
         return false;
     }
 
-    rms.process (levels, window, n);
-
     run.peak = peak;
     run.peakDb = peakDb;
     run.mean = rms.output.data();
+    run.rms = &rms;
+    run.levels = levels;
+    run.window = window;
     run.curve = curve;
     run.state = &state;
     run.attackFactor = attackMs * std::clamp (static_cast<double> (value (P::attackTimeConstant)), 1.0, 8.0);
@@ -593,9 +597,15 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
                 ++numRuns;
 
             if (numRuns == 2)
+            {
+                runs[0].rms->processPair (runs[0].levels, runs[0].window, *runs[1].rms, runs[1].levels, runs[1].window, n);
                 runGainCurves<2> (runs, n);
+            }
             else if (numRuns == 1)
+            {
+                runs[0].rms->process (runs[0].levels, runs[0].window, n);
                 runGainCurves<1> (runs, n);
+            }
         }
 
         applySmoother (mix, first, n);

@@ -97,13 +97,17 @@ private:
         const double* mean = nullptr;
         double* curve = nullptr;
         double* state = nullptr;
+        QNTConsecRms<double>* rms = nullptr;
+        const double* levels = nullptr;
+        unsigned window = 0;
         double attackFactor = 0.0;
         double releaseScaled = 0.0;
         double releaseFloorMs = 0.0;
     };
 
-    /** Works out the window statistics of one pass. Returns false, with the curve at 0 dB and the
-        state untouched, when the pass has nothing to do; n must be at least 1.
+    /** Works out the window maxima of one pass; its RMS statistics (run.mean) are left to the
+        caller. Returns false, with the curve at 0 dB and the state untouched, when the pass has
+        nothing to do; n must be at least 1.
     */
     bool prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log, QNTConsecRms<double>& rms,
                            const double* levels, unsigned window, double& state, double* curve, double attackMs, double releaseMs,

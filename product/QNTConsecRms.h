@@ -16,6 +16,13 @@ public:
     /** Doubles the mean square (set by the owner before processing). */
     bool doubled = false;
 
+    /** The same as process (x, window, n) on this detector and process (otherX, otherWindow, n)
+        on other, in one pass: the two running sums are independent chains of additions, which
+        the processor overlaps when they step together. Results are the same bits as two calls.
+        other must be a different detector.
+    */
+    void processPair (T const* x, unsigned window, QNTConsecRms& other, T const* otherX, unsigned otherWindow, unsigned n) noexcept;
+
 protected:
     /** output[k] = sqrt (sum of x² over x[k … k + window − 1] × s), s = 1/window or 2/window. */
     void describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept override;
