@@ -12,6 +12,9 @@ constexpr unsigned int tableLookupStepVectors = 4;
 
 /** The entries at positions index and index + 1 of each lane, gathered lane by lane.
     A lane at the last entry (index == last) reads nothing beyond it: its upper entry repeats it.
+    The lanes are read and written in registers (the vector types allow subscripts): going through
+    small arrays stored lane by lane and loaded whole stalls every step, as the processor cannot
+    forward several narrow stores into one wide load.
 */
 template <typename T>
 inline void tableLookupGather (const T* table, const typename Lanes<T>::V& clampedPosition, unsigned int last,
@@ -20,21 +23,15 @@ inline void tableLookupGather (const T* table, const typename Lanes<T>::V& clamp
     using L = Lanes<T>;
     const auto whole = trunc (clampedPosition);
     fraction = sub (clampedPosition, whole);
-
-    alignas (64) T wholeLanes[L::count];
-    alignas (64) T lowerLanes[L::count];
-    alignas (64) T upperLanes[L::count];
-    L::store (wholeLanes, whole);
+    lower = L::zero();
+    upper = L::zero();
 
     for (unsigned int l = 0; l < L::count; ++l)
     {
-        const auto index = static_cast<unsigned int> (wholeLanes[l]);
-        lowerLanes[l] = table[index];
-        upperLanes[l] = index < last ? table[index + 1] : table[index];
+        const auto index = static_cast<unsigned int> (whole[l]);
+        lower[l] = table[index];
+        upper[l] = index < last ? table[index + 1] : table[index];
     }
-
-    lower = L::load (lowerLanes);
-    upper = L::load (upperLanes);
 }
 
 /** The interior rule of the element-by-element path: (1 - f) * t[q] + f * t[q + 1] with q = trunc (p),
