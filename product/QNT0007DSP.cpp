@@ -137,9 +137,6 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize),
       levelLog (std::max (blockSize, 1u), true),
       slidingRms (std::max (blockSize, 1u), lookahead + blockSize),
-      secondMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize),
-      secondLevelLog (std::max (blockSize, 1u), true),
-      secondRms (std::max (blockSize, 1u), lookahead + blockSize),
       linkScratch (std::max (blockSize, 1u), true),
       midSideFade (audioConfig),
       sideScale (audioConfig),
@@ -169,7 +166,9 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     midSideFade.jumpTo (1.0);
 
     slidingRms.doubled = true;
-    secondRms.doubled = true;
+
+    for (unsigned i = 0; i < 2 * numChannels; ++i)
+        gainStatistics.push_back (std::make_unique<GainStatistics> (std::max (blockSize, 1u), 2 * lookahead + blockSize));
 
     // The band split's target: -10 log10 (1 + f / 300) dB, a gentle tilt whose complement is the
     // residual band.
@@ -577,36 +576,59 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
     const double w = std::pow (static_cast<double> (value (P::warmth)) * 0.005 + 0.5, 2.0);
     const unsigned half = lookahead / 2;
 
+    if (n > 0)
+    {
+        // Every stage of every channel is prepared first and then all of them run side by side.
+        GainCurveRun runs[4];
+        unsigned numRuns = 0;
+
+        for (unsigned c = 0; c < numChannels; ++c)
+        {
+            const double* levels = detector.getReadPointer (c);
+            auto& firstStatistics = *gainStatistics[2 * c];
+            auto& secondStatistics = *gainStatistics[2 * c + 1];
+
+            if (prepareGainCurve (runs[numRuns], firstStatistics.maximum, firstStatistics.log, firstStatistics.rms, levels, lookahead,
+                                  stageState[0][c], curve1.getWritePointer (c), 15.0, 150.0, 15.0, n))
+                ++numRuns;
+
+            if (prepareGainCurve (runs[numRuns], secondStatistics.maximum, secondStatistics.log, secondStatistics.rms,
+                                  levels + (lookahead - half), half, stageState[1][c], curve2.getWritePointer (c), (2.0 - 1.9 * w) * 15.0,
+                                  (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n))
+                ++numRuns;
+        }
+
+        unsigned r = 0;
+
+        for (; r + 1 < numRuns; r += 2)
+            runs[r].rms->processPair (runs[r].levels, runs[r].window, *runs[r + 1].rms, runs[r + 1].levels, runs[r + 1].window, n);
+
+        if (r < numRuns)
+            runs[r].rms->process (runs[r].levels, runs[r].window, n);
+
+        switch (numRuns)
+        {
+            case 1:
+                runGainCurves<1> (runs, n);
+                break;
+            case 2:
+                runGainCurves<2> (runs, n);
+                break;
+            case 3:
+                runGainCurves<3> (runs, n);
+                break;
+            case 4:
+                runGainCurves<4> (runs, n);
+                break;
+            default:
+                break;
+        }
+    }
+
     for (unsigned c = 0; c < numChannels; ++c)
     {
-        const double* levels = detector.getReadPointer (c);
         double* first = curve1.getWritePointer (c);
         double* second = curve2.getWritePointer (c);
-
-        if (n > 0)
-        {
-            GainCurveRun runs[2];
-            unsigned numRuns = 0;
-
-            if (prepareGainCurve (runs[numRuns], slidingMaximum, levelLog, slidingRms, levels, lookahead, stageState[0][c], first, 15.0,
-                                  150.0, 15.0, n))
-                ++numRuns;
-
-            if (prepareGainCurve (runs[numRuns], secondMaximum, secondLevelLog, secondRms, levels + (lookahead - half), half,
-                                  stageState[1][c], second, (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n))
-                ++numRuns;
-
-            if (numRuns == 2)
-            {
-                runs[0].rms->processPair (runs[0].levels, runs[0].window, *runs[1].rms, runs[1].levels, runs[1].window, n);
-                runGainCurves<2> (runs, n);
-            }
-            else if (numRuns == 1)
-            {
-                runs[0].rms->process (runs[0].levels, runs[0].window, n);
-                runGainCurves<1> (runs, n);
-            }
-        }
 
         applySmoother (mix, first, n);
         applySmoother (mix, second, n);

@@ -13,6 +13,7 @@
 #include "product/QNTSeamlessSwitcher.h"
 #include "vector/array/QNTArray.h"
 
+#include <memory>
 #include <vector>
 
 /** The product's limiter: a lookahead peak limiter with input gain driven by the threshold, a
@@ -167,9 +168,23 @@ private:
     QNTConsecMaxMag<double> slidingMaximum;
     QNTArray<double> levelLog;
     QNTConsecRms<double> slidingRms;
-    QNTConsecMaxMag<double> secondMaximum;
-    QNTArray<double> secondLevelLog;
-    QNTConsecRms<double> secondRms;
+
+    /** The window statistics of one gain-curve pass. */
+    struct GainStatistics
+    {
+        GainStatistics (unsigned maxOutputs, unsigned maxSpan)
+            : maximum (maxOutputs, maxSpan), log (maxOutputs, true), rms (maxOutputs, maxSpan)
+        {
+            rms.doubled = true;
+        }
+
+        QNTConsecMaxMag<double> maximum;
+        QNTArray<double> log;
+        QNTConsecRms<double> rms;
+    };
+
+    // One set per stage and channel, so that all passes of a block can run side by side.
+    std::vector<std::unique_ptr<GainStatistics>> gainStatistics;
     double ratioFactor = 1.0;
 
     bool midSide = true;
