@@ -119,3 +119,41 @@ TEST (QNTConsecRms, ReadsOnlyItsSpanAndWritesOnlyItsOutputs)
         [] (double output, std::vector<double> const& x, unsigned k, unsigned window)
         { EXPECT_NEAR (output, bruteForceRms (x, k, window, false), 1e-12); });
 }
+
+// The paired form serves the limiter's two stages in one pass; it must give each detector exactly
+// the bits of its own call, whatever the two windows and doubling flags are.
+TEST (QNTConsecRms, PairedCallsGiveExactlyTheSeparateResults)
+{
+    struct Case
+    {
+        unsigned window, otherWindow, n;
+        bool doubled, otherDoubled;
+    };
+
+    const Case cases[] = {
+        { 557, 278, 512, true, true }, { 64, 64, 100, false, true }, { 1, 300, 7, true, false }, { 4460, 2230, 512, false, false },
+        { 12, 5, 1, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "windows " << c.window << "/" << c.otherWindow << ", n " << c.n);
+        const auto x = randomSignal<double> (c.window + c.n, 11, 2.0);
+        const auto y = randomSignal<double> (c.otherWindow + c.n, 12, 0.5);
+
+        QNTConsecRms<double> first (c.n, c.window + c.n), second (c.n, c.otherWindow + c.n);
+        QNTConsecRms<double> firstAlone (c.n, c.window + c.n), secondAlone (c.n, c.otherWindow + c.n);
+        first.doubled = firstAlone.doubled = c.doubled;
+        second.doubled = secondAlone.doubled = c.otherDoubled;
+
+        first.processPair (x.data(), c.window, second, y.data(), c.otherWindow, c.n);
+        firstAlone.process (x.data(), c.window, c.n);
+        secondAlone.process (y.data(), c.otherWindow, c.n);
+
+        for (unsigned k = 0; k < c.n; ++k)
+        {
+            ASSERT_EQ (first.output[k], firstAlone.output[k]) << "output " << k;
+            ASSERT_EQ (second.output[k], secondAlone.output[k]) << "other output " << k;
+        }
+    }
+}
