@@ -1,6 +1,6 @@
 #include "product/QNTParameterDescriptor.h"
 
-#include "product/readChecked.h"
+#include "dsp/QNTChecked.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "product/QNTSeamlessSwitcher.h"
 
 #include "platform/accelerate/vForce.h"
-#include "product/readChecked.h"
+#include "dsp/QNTChecked.h"
 
 #include <cmath>
 #include <limits>

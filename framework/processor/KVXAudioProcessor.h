@@ -14,7 +14,7 @@
 #include "framework/processor/KVXPresetController.h"
 #include "framework/processor/KVXSignals.h"
 #include "framework/processor/KVXUndoManager.h"
-#include "framework/processor/QNTChecked.h"
+#include "dsp/QNTChecked.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 
 #include "framework/processor/KVXMidiMap.h"
 #include "framework/processor/KVXSignals.h"
-#include "framework/processor/QNTChecked.h"
+#include "dsp/QNTChecked.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,7 +3,7 @@
 #include "framework/processor/KVXPresetRecord.h"
 #include "framework/processor/KVXPresetSelection.h"
 #include "framework/processor/KVXSignals.h"
-#include "framework/processor/QNTChecked.h"
+#include "dsp/QNTChecked.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <nlohmann/json_fwd.hpp>

@@ -1,4 +1,4 @@
-#include "framework/processor/QNTChecked.h"
+#include "dsp/QNTChecked.h"
 
 #include <gtest/gtest.h>
 
