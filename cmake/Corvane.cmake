@@ -49,3 +49,22 @@ function (corvane_benchmarks)
         target_include_directories (${bench_name} PRIVATE ${PROJECT_SOURCE_DIR})
     endforeach ()
 endfunction ()
+
+# corvane_tsan_tests (DIR <folder> [LINKS <targets...>])
+# One small GoogleTest program per *Test.cpp in the folder, built with ThreadSanitizer and
+# registered with CTest. They compile no JUCE module, so the sanitizer reports only on our own
+# lock-free hand-over types, not on third-party code it cannot see into.
+function (corvane_tsan_tests)
+    cmake_parse_arguments (ARG "" "DIR" "LINKS" ${ARGN})
+    file (GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*Test.cpp)
+    foreach (test_source ${tests})
+        get_filename_component (test_name ${test_source} NAME_WE)
+        add_executable (${test_name} ${test_source})
+        target_compile_options (${test_name} PRIVATE -fsanitize=thread -g -O1)
+        target_link_options (${test_name} PRIVATE -fsanitize=thread)
+        target_link_libraries (${test_name} PRIVATE ${ARG_LINKS} GTest::gtest_main corvane_warnings)
+        target_include_directories (${test_name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+        add_test (NAME ${test_name} COMMAND ${test_name})
+        set_tests_properties (${test_name} PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+    endforeach ()
+endfunction ()

@@ -9,6 +9,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl1-mesa-dev xvfb xauth
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
+    libcairo2-dev libharfbuzz-dev libicu-dev libgl1-mesa-dri mesa-utils
 )
 
 missing=()

@@ -10,4 +10,7 @@ build_dir=${CORVANE_BUILD_DIR:-build}
 jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 900
+# GL tests need a display and a 3.2 core context: a virtual X server with Mesa's software
+# rasteriser gives both on any machine.
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 900
