@@ -96,7 +96,7 @@ TEST (RenderOptions, HelpListsEachChoiceByName)
 
         for (size_t n = 0; n < row.choiceNames.size(); ++n)
         {
-            const bool valid = n >= row.excludedIntegers.size() || ! row.excludedIntegers[n];
+            const bool valid = n >= row.excludedIntegers.size() || !row.excludedIntegers[n];
             const auto entry = std::to_string (n) + " = " + row.choiceNames[n];
             EXPECT_EQ (line.find (entry) != std::string::npos, valid) << line;
         }

@@ -58,15 +58,19 @@ TEST (RenderProgram, EveryErrorNamesTheFileAndTheCause)
     const auto missingFolder = folder / "absent";
 
     const Case cases[] = {
-        {"missing file", folder / "none.wav", output, folder / "none.wav", "cannot open the file (No such file or directory)", false},
+        {"missing file", folder / "none.wav", output, folder / "none.wav",
+         "cannot open the file (No such file or directory)", false},
         {"folder", folder.folder.string(), output, folder.folder.string(), "is a folder, not a WAV file", false},
         {"unreadable", locked, output, locked, "cannot open the file (Permission denied)", true},
         {"read error", "/proc/self/mem", output, "/proc/self/mem", "cannot read the file (Input/output error)", false},
         {"not a WAV", text, output, text, "not a WAV file (no RIFF/WAVE header)", false},
         {"unsupported format", adpcm, output, adpcm,
-         "unsupported sample encoding (format 2, 4 bits); PCM of 8, 16, 24 or 32 bits and float of 32 or 64 bits are supported", false},
+         "unsupported sample encoding (format 2, 4 bits); PCM of 8, 16, 24 or 32 bits and float of 32 or 64 bits are "
+         "supported",
+         false},
         {"output folder missing", good, missingFolder + "/out.wav", missingFolder + "/out.wav",
-         std::string ("cannot write the file (the folder '").append (missingFolder).append ("' does not exist)"), false},
+         std::string ("cannot write the file (the folder '").append (missingFolder).append ("' does not exist)"),
+         false},
         {"output is a folder", good, folder.folder.string(), folder.folder.string(), "is a folder, not a file", false},
     };
 
@@ -80,7 +84,8 @@ TEST (RenderProgram, EveryErrorNamesTheFileAndTheCause)
 
         const auto result = run (program, {c.input, c.output});
         EXPECT_TRUE (result.exitedWith (1));
-        EXPECT_EQ (result.err, std::string ("corvane-render: '").append (c.named).append ("': ").append (c.cause).append ("\n"));
+        EXPECT_EQ (result.err,
+                   std::string ("corvane-render: '").append (c.named).append ("': ").append (c.cause).append ("\n"));
         EXPECT_EQ (result.out, "");
         EXPECT_FALSE (exists (output));
         EXPECT_FALSE (exists (c.output + ".partial"));
@@ -96,8 +101,8 @@ TEST (RenderProgram, ShortDataChunkRendersWhatIsThereAndWarns)
 
     const auto result = run (program, {input, output});
     ASSERT_TRUE (result.exitedWith (0)) << result.err;
-    EXPECT_EQ (result.err, "corvane-render: warning: '" + input
-                               + "': the header announces 48000 frames but the file holds 10000; rendering those\n");
+    EXPECT_EQ (result.err, "corvane-render: warning: '" + input +
+                               "': the header announces 48000 frames but the file holds 10000; rendering those\n");
 
     WavReader rendered (output);
     EXPECT_EQ (rendered.getDeclaredFrames(), 10000u);
@@ -115,10 +120,11 @@ TEST (RenderProgram, SummaryReportsTheGainReductionTheOutputReceived)
         bool reduced;
     };
 
-    for (const auto& c : {Case {"1", true}, Case {"0", false}})
+    for (const auto& c : {Case{"1", true}, Case{"0", false}})
     {
         SCOPED_TRACE (c.power);
-        const auto result = run (program, {"--demo", folder / "out.wav", "--set", "th=-12", "--set", std::string ("power=") + c.power});
+        const auto result =
+            run (program, {"--demo", folder / "out.wav", "--set", "th=-12", "--set", std::string ("power=") + c.power});
         ASSERT_TRUE (result.exitedWith (0)) << result.err;
         const auto reduction = nlohmann::json::parse (result.out).at ("max_gain_reduction_db").get<double>();
 
@@ -154,7 +160,7 @@ TEST (RenderProgram, StopSignalLeavesNoTemporaryFolderAndNoOutput)
         const auto result = child.finish();
 
         EXPECT_TRUE (result.killedBy (signal)) << result.err;
-        EXPECT_EQ (tmpdir.entries(), std::vector<std::string> {});
+        EXPECT_EQ (tmpdir.entries(), std::vector<std::string>{});
         EXPECT_FALSE (exists (output));
         EXPECT_FALSE (exists (output + ".partial"));
         EXPECT_EQ (result.out, "");
@@ -165,9 +171,9 @@ TEST (RenderProgram, StopSignalLeavesNoTemporaryFolderAndNoOutput)
 TEST (RenderProgram, PeakMemoryDoesNotGrowWithTheLength)
 {
     TempFolder folder;
-    const WavLayout layout {1, 2, 22050, 24};
-    long peak[2] {};
-    const unsigned seconds[2] {10, 120};
+    const WavLayout layout{1, 2, 22050, 24};
+    long peak[2]{};
+    const unsigned seconds[2]{10, 120};
 
     for (int i = 0; i < 2; ++i)
     {
@@ -191,7 +197,7 @@ TEST (RenderProgram, ProgressShowsOnlyOnATerminal)
         bool terminal;
     };
 
-    for (const auto& c : {Case {"terminal", true}, Case {"pipe", false}})
+    for (const auto& c : {Case{"terminal", true}, Case{"pipe", false}})
     {
         SCOPED_TRACE (c.name);
         const auto result = run (program, {"--demo", folder / "out.wav"}, {}, c.terminal);

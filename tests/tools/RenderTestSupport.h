@@ -33,8 +33,8 @@ public:
     ~TempFolder()
     {
         std::error_code ignored;
-        std::filesystem::permissions (folder, std::filesystem::perms::owner_all,
-                                      std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions (folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                      ignored);
         std::filesystem::remove_all (folder, ignored);
     }
 
@@ -106,7 +106,8 @@ inline void writeNoiseWav (const std::string& path, const WavLayout& layout, std
     for (std::uint64_t i = 0; i < heldFrames * layout.channels; ++i)
     {
         const auto full = double (1u << (layout.bits - 1));
-        putLittle (bytes, static_cast<std::uint64_t> (static_cast<std::int64_t> (noise (random) * full)), static_cast<int> (sampleBytes));
+        putLittle (bytes, static_cast<std::uint64_t> (static_cast<std::int64_t> (noise (random) * full)),
+                   static_cast<int> (sampleBytes));
     }
 
     std::ofstream (path, std::ios::binary).write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
@@ -125,9 +126,9 @@ inline void writeSilentWav (const std::string& path, const WavLayout& layout, st
 /** How a program run ended and what it printed. */
 struct RunResult
 {
-    int status = -1;      ///< as waitpid gives it
-    std::string out;      ///< its standard output
-    std::string err;      ///< its standard error (or terminal output)
+    int status = -1;        ///< as waitpid gives it
+    std::string out;        ///< its standard output
+    std::string err;        ///< its standard error (or terminal output)
     long peakKilobytes = 0; ///< its peak resident set size
 
     bool exitedWith (int code) const { return WIFEXITED (status) && WEXITSTATUS (status) == code; }
@@ -142,8 +143,8 @@ public:
     Child (const std::string& program, const std::vector<std::string>& arguments, const std::string& tmpdir = {},
            bool errorOnTerminal = false)
     {
-        int outPipe[2] {-1, -1};
-        int errPipe[2] {-1, -1};
+        int outPipe[2]{-1, -1};
+        int errPipe[2]{-1, -1};
         int terminal = -1;
 
         if (::pipe (outPipe) != 0)
@@ -168,10 +169,10 @@ public:
             ::dup2 (outPipe[1], STDOUT_FILENO);
             ::dup2 (errorOnTerminal ? terminal : errPipe[1], STDERR_FILENO);
 
-            if (! tmpdir.empty())
+            if (!tmpdir.empty())
                 ::setenv ("TMPDIR", tmpdir.c_str(), 1);
 
-            std::vector<char*> argv {const_cast<char*> (program.c_str())};
+            std::vector<char*> argv{const_cast<char*> (program.c_str())};
 
             for (const auto& a : arguments)
                 argv.push_back (const_cast<char*> (a.c_str()));
@@ -202,7 +203,7 @@ public:
 
         for (bool outOpen = true, errOpen = true; outOpen || errOpen;)
         {
-            pollfd fds[2] {{outOpen ? outFd : -1, POLLIN, 0}, {errOpen ? errFd : -1, POLLIN, 0}};
+            pollfd fds[2]{{outOpen ? outFd : -1, POLLIN, 0}, {errOpen ? errFd : -1, POLLIN, 0}};
 
             if (::poll (fds, 2, -1) < 0)
             {
@@ -233,7 +234,7 @@ public:
         ::close (outFd);
         ::close (errFd);
 
-        rusage usage {};
+        rusage usage{};
         ::wait4 (pid, &result.status, 0, &usage);
         result.peakKilobytes = usage.ru_maxrss;
         return result;

@@ -1,5 +1,5 @@
-#include "tools/RenderTestSupport.h"
 #include "tools/render/WavReader.h"
+#include "tools/RenderTestSupport.h"
 #include "tools/render/WavWriter.h"
 
 #include <gtest/gtest.h>
@@ -49,15 +49,25 @@ TEST (WavReader, DecodesEveryEncodingToFullScale)
 
     const Case cases[] = {
         {"pcm 8", {1, 2, 48000, 8}, rawBytes ({0x00, 0xff, 0x80, 0xc0}), {-1.0f, 127.0f / 128.0f, 0.0f, 0.5f}},
-        {"pcm 16", {1, 2, 48000, 16}, rawBytes ({0x00, 0x80, 0xff, 0x7f, 0x00, 0x00, 0x00, 0xc0}),
+        {"pcm 16",
+         {1, 2, 48000, 16},
+         rawBytes ({0x00, 0x80, 0xff, 0x7f, 0x00, 0x00, 0x00, 0xc0}),
          {-1.0f, 32767.0f / 32768.0f, 0.0f, -0.5f}},
-        {"pcm 24", {1, 2, 48000, 24}, rawBytes ({0x00, 0x00, 0x80, 0xff, 0xff, 0x7f, 0x01, 0x00, 0x00, 0x00, 0x00, 0x40}),
+        {"pcm 24",
+         {1, 2, 48000, 24},
+         rawBytes ({0x00, 0x00, 0x80, 0xff, 0xff, 0x7f, 0x01, 0x00, 0x00, 0x00, 0x00, 0x40}),
          {-1.0f, 8388607.0f / 8388608.0f, 1.0f / 8388608.0f, 0.5f}},
-        {"pcm 32", {1, 2, 48000, 32}, rawBytes ({0, 0, 0, 0x80, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0xe0}),
+        {"pcm 32",
+         {1, 2, 48000, 32},
+         rawBytes ({0, 0, 0, 0x80, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0xe0}),
          {-1.0f, 0.5f, 0.0f, -0.25f}},
-        {"float 32", {3, 2, 48000, 32}, bitsOf (-1.0f) + bitsOf (0.75f) + bitsOf (1.5f) + bitsOf (-0.125f),
+        {"float 32",
+         {3, 2, 48000, 32},
+         bitsOf (-1.0f) + bitsOf (0.75f) + bitsOf (1.5f) + bitsOf (-0.125f),
          {-1.0f, 0.75f, 1.5f, -0.125f}},
-        {"float 64", {3, 2, 48000, 64}, bitsOf (-1.0) + bitsOf (0.75) + bitsOf (1.5) + bitsOf (-0.125),
+        {"float 64",
+         {3, 2, 48000, 64},
+         bitsOf (-1.0) + bitsOf (0.75) + bitsOf (1.5) + bitsOf (-0.125),
          {-1.0f, 0.75f, 1.5f, -0.125f}},
     };
 
@@ -75,10 +85,10 @@ TEST (WavReader, DecodesEveryEncodingToFullScale)
         EXPECT_EQ (reader.getSampleRate(), 48000u);
         EXPECT_EQ (reader.getExpectedFrames(), 2u);
 
-        std::array<float, 3> left {9, 9, 9}, right {9, 9, 9};
+        std::array<float, 3> left{9, 9, 9}, right{9, 9, 9};
         float* channels[] = {left.data(), right.data()};
         EXPECT_EQ (reader.read (channels, 3), 2u);
-        EXPECT_EQ ((std::array<float, 4> {left[0], right[0], left[1], right[1]}), c.expected);
+        EXPECT_EQ ((std::array<float, 4>{left[0], right[0], left[1], right[1]}), c.expected);
         EXPECT_EQ (reader.read (channels, 3), 0u);
         EXPECT_FALSE (reader.isShort());
     }
@@ -88,7 +98,7 @@ TEST (WavReader, DecodesEveryEncodingToFullScale)
 TEST (WavReader, ReadsInBlocksUpToWhereTheFileEnds)
 {
     TempFolder folder;
-    const WavLayout layout {1, 1, 44100, 16};
+    const WavLayout layout{1, 1, 44100, 16};
     const auto path = folder / "cut.wav";
     writeNoiseWav (path, layout, 1000, 777);
 
@@ -115,7 +125,8 @@ TEST (WavReader, ReadsInBlocksUpToWhereTheFileEnds)
             float* channel = read.data();
             got = reader.read (&channel, block);
             ASSERT_LE (at + got, whole.size());
-            EXPECT_TRUE (std::equal (read.begin(), read.begin() + static_cast<long> (got), whole.begin() + static_cast<long> (at)));
+            EXPECT_TRUE (std::equal (read.begin(), read.begin() + static_cast<long> (got),
+                                     whole.begin() + static_cast<long> (at)));
         }
 
         EXPECT_EQ (at, 777u);
@@ -128,8 +139,8 @@ TEST (WavWriter, WritesWholeFilesOnlyOnCommit)
 {
     TempFolder folder;
     const auto path = folder / "out.wav";
-    const std::array<float, 5> left {0.0f, -1.0f, 0.25f, 1.5f, -0.0f};
-    const std::array<float, 5> right {1.0f, 0.5f, -0.75f, 2.0e-8f, 0.125f};
+    const std::array<float, 5> left{0.0f, -1.0f, 0.25f, 1.5f, -0.0f};
+    const std::array<float, 5> right{1.0f, 0.5f, -0.75f, 2.0e-8f, 0.125f};
 
     {
         WavWriter dropped (path, 44100, 2);
@@ -137,7 +148,7 @@ TEST (WavWriter, WritesWholeFilesOnlyOnCommit)
         dropped.write (channels, 5);
     }
 
-    EXPECT_EQ (folder.entries(), std::vector<std::string> {});
+    EXPECT_EQ (folder.entries(), std::vector<std::string>{});
 
     {
         WavWriter writer (path, 44100, 2);
@@ -148,14 +159,14 @@ TEST (WavWriter, WritesWholeFilesOnlyOnCommit)
         writer.commit();
     }
 
-    EXPECT_EQ (folder.entries(), std::vector<std::string> {"out.wav"});
+    EXPECT_EQ (folder.entries(), std::vector<std::string>{"out.wav"});
 
     WavReader reader (path);
     EXPECT_EQ (reader.getSampleRate(), 44100u);
     ASSERT_EQ (reader.getNumChannels(), 2u);
     EXPECT_EQ (reader.getDeclaredFrames(), 5u);
 
-    std::array<float, 5> readLeft {}, readRight {};
+    std::array<float, 5> readLeft{}, readRight{};
     float* channels[] = {readLeft.data(), readRight.data()};
     EXPECT_EQ (reader.read (channels, 5), 5u);
     EXPECT_EQ (std::memcmp (readLeft.data(), left.data(), sizeof (left)), 0);

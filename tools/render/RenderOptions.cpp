@@ -15,17 +15,14 @@ using P = QNT0007Parameters;
 
 constexpr unsigned largestBlockSize = 8192;
 
-[[noreturn]] void usageError (const std::string& message)
-{
-    throw std::invalid_argument (message);
-}
+[[noreturn]] void usageError (const std::string& message) { throw std::invalid_argument (message); }
 
 std::string shortNumber (float v)
 {
     std::string s = std::to_string (v);
     s.erase (s.find_last_not_of ('0') + 1);
 
-    if (! s.empty() && s.back() == '.')
+    if (!s.empty() && s.back() == '.')
         s.pop_back();
 
     return s == "-0" ? "0" : s;
@@ -45,7 +42,8 @@ std::vector<std::pair<float, std::string>> namedValues (unsigned index)
     if (row.choiceNames.size() >= 2)
     {
         for (auto n = static_cast<int> (row.minimum); n <= static_cast<int> (row.maximum); ++n)
-            if (static_cast<size_t> (n) >= row.excludedIntegers.size() || ! row.excludedIntegers[static_cast<size_t> (n)])
+            if (static_cast<size_t> (n) >= row.excludedIntegers.size() ||
+                !row.excludedIntegers[static_cast<size_t> (n)])
                 add (static_cast<float> (n));
     }
 
@@ -57,9 +55,10 @@ std::vector<std::pair<float, std::string>> namedValues (unsigned index)
 
 bool sameIgnoringCase (const std::string& a, const std::string& b)
 {
-    return a.size() == b.size()
-           && std::equal (a.begin(), a.end(), b.begin(),
-                          [] (char x, char y) { return std::tolower ((unsigned char) x) == std::tolower ((unsigned char) y); });
+    return a.size() == b.size() &&
+           std::equal (a.begin(), a.end(), b.begin(),
+                       [] (char x, char y)
+                       { return std::tolower ((unsigned char)x) == std::tolower ((unsigned char)y); });
 }
 
 std::string listOfNames (const std::vector<std::pair<float, std::string>>& named)
@@ -107,7 +106,7 @@ std::pair<unsigned, float> parseParameterSetting (const std::string& text)
         used = 0;
     }
 
-    if (used == 0 || used != valueText.size() || ! std::isfinite (value))
+    if (used == 0 || used != valueText.size() || !std::isfinite (value))
     {
         if (named.empty())
             usageError ("value '" + valueText + "' for '" + id + "' is not a number");
@@ -118,8 +117,8 @@ std::pair<unsigned, float> parseParameterSetting (const std::string& text)
     const auto& row = QNT0007ParameterSpecs::rows[index];
 
     if (value < row.minimum || value > row.maximum)
-        usageError ("value " + valueText + " for '" + id + "' is outside " + shortNumber (row.minimum) + " to "
-                    + shortNumber (row.maximum));
+        usageError ("value " + valueText + " for '" + id + "' is outside " + shortNumber (row.minimum) + " to " +
+                    shortNumber (row.maximum));
 
     return {index, value};
 }
@@ -164,13 +163,13 @@ RenderOptions parseRenderOptions (int argc, const char* const* argv)
         else if (argument == "--block")
         {
             const auto text = next();
-            const bool digits = ! text.empty() && text.size() < 6
-                                && std::all_of (text.begin(), text.end(), [] (char ch) { return ch >= '0' && ch <= '9'; });
+            const bool digits = !text.empty() && text.size() < 6 &&
+                                std::all_of (text.begin(), text.end(), [] (char ch) { return ch >= '0' && ch <= '9'; });
             const auto size = digits ? std::stoul (text) : 0ul;
 
             if (size < 1 || size > largestBlockSize)
-                usageError ("--block needs a whole number from 1 to " + std::to_string (largestBlockSize) + ", got '"
-                            + text + "'");
+                usageError ("--block needs a whole number from 1 to " + std::to_string (largestBlockSize) + ", got '" +
+                            text + "'");
 
             options.blockSize = static_cast<unsigned> (size);
         }
@@ -237,7 +236,7 @@ void printRenderUsage (std::ostream& out)
 
         const bool choice = row.choiceNames.size() >= 2;
 
-        if (! choice)
+        if (!choice)
         {
             out << shortNumber (row.minimum) << " to " << shortNumber (row.maximum);
 
@@ -246,14 +245,17 @@ void printRenderUsage (std::ostream& out)
         }
 
         for (size_t n = 0; n < named.size(); ++n)
-            out << (choice && n == 0 ? "" : choice ? ", " : n == 0 ? "; " : ", ") << shortNumber (named[n].first)
-                << " = " << named[n].second;
+            out << (choice && n == 0 ? ""
+                    : choice         ? ", "
+                    : n == 0         ? "; "
+                                     : ", ")
+                << shortNumber (named[n].first) << " = " << named[n].second;
 
         const auto defaultValue = row.defaultValue;
         out << "; default " << formatParameterValue (index, true, 0, true, defaultValue).text;
 
-        if (! choice && row.unitText != nullptr && *row.unitText != '\0'
-            && ! formatParameterValue (index, true, 0, true, defaultValue).isLabel)
+        if (!choice && row.unitText != nullptr && *row.unitText != '\0' &&
+            !formatParameterValue (index, true, 0, true, defaultValue).isLabel)
             out << " " << row.unitText;
 
         out << "\n";

@@ -40,7 +40,7 @@ static_assert (std::atomic<int>::is_always_lock_free, "the stop flag is set from
 
 nlohmann::json optionalNumber (std::optional<double> value, double scale = 10.0)
 {
-    if (! value || ! std::isfinite (*value))
+    if (!value || !std::isfinite (*value))
         return nullptr;
 
     return std::round (*value * scale) / scale;
@@ -107,7 +107,7 @@ public:
 
     void update (std::uint64_t frames) noexcept
     {
-        if (! enabled || total == 0)
+        if (!enabled || total == 0)
             return;
 
         const auto percent = static_cast<int> (std::min<std::uint64_t> (frames * 100 / total, 100));
@@ -168,12 +168,12 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
     const auto sampleRate = source->getSampleRate();
 
     if (numChannels != 1 && numChannels != 2)
-        throw std::runtime_error (sourceName (options) + ": " + std::to_string (numChannels)
-                                  + " channels; only mono and stereo are supported");
+        throw std::runtime_error (sourceName (options) + ": " + std::to_string (numChannels) +
+                                  " channels; only mono and stereo are supported");
 
     if (sampleRate < lowestRate || sampleRate > highestRate)
-        throw std::runtime_error (sourceName (options) + ": sample rate " + std::to_string (sampleRate)
-                                  + " Hz is outside 22050 to 384000 Hz");
+        throw std::runtime_error (sourceName (options) + ": sample rate " + std::to_string (sampleRate) +
+                                  " Hz is outside 22050 to 384000 Hz");
 
     // Made before anything is rendered, so that an output that cannot be written fails at once.
     WavWriter writer (options.outputPath, sampleRate, numChannels);
@@ -192,9 +192,9 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
     if (layout.inputBuses.size() > 1)
         layout.inputBuses.set (1, channelSet);
 
-    if (! processor->setBusesLayout (layout))
-        throw std::runtime_error ("the plug-in refuses the " + std::string (numChannels == 1 ? "mono" : "stereo")
-                                  + " layout");
+    if (!processor->setBusesLayout (layout))
+        throw std::runtime_error ("the plug-in refuses the " + std::string (numChannels == 1 ? "mono" : "stereo") +
+                                  " layout");
 
     // Set before preparation, so that HQ Mode is built at once rather than faded in later.
     for (const auto& [index, value] : options.settings)
@@ -219,7 +219,7 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
     juce::AudioBuffer<float> storage (bufferChannels, blockSize);
     storage.clear();
     float* const* channels = storage.getArrayOfWritePointers();
-    const float* outputs[2] {};
+    const float* outputs[2]{};
     juce::MidiBuffer noMidi;
 
     QNTLoudnessMeter meter (numChannels, rate, options.blockSize);
@@ -239,7 +239,7 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
         checkStop (stopSignal);
         size_t got = 0;
 
-        if (! inputEnded)
+        if (!inputEnded)
         {
             got = source->read (channels, options.blockSize);
             inputFrames += got;
@@ -257,7 +257,8 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
         for (unsigned c = 0; c < numChannels; ++c)
             std::fill (channels[c] + got, channels[c] + options.blockSize, 0.0f);
 
-        const auto n = static_cast<int> (std::min<std::uint64_t> (options.blockSize, inputFrames + latency - processedFrames));
+        const auto n =
+            static_cast<int> (std::min<std::uint64_t> (options.blockSize, inputFrames + latency - processedFrames));
 
         if (n == 0)
             break;
@@ -271,7 +272,8 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
             processor->processBlock (block, noMidi);
         }
 
-        const auto skip = static_cast<int> (std::min<std::uint64_t> (latency - std::min (latency, processedFrames), static_cast<std::uint64_t> (n)));
+        const auto skip = static_cast<int> (
+            std::min<std::uint64_t> (latency - std::min (latency, processedFrames), static_cast<std::uint64_t> (n)));
         const auto count = n - skip;
         processedFrames += static_cast<std::uint64_t> (n);
 
@@ -321,8 +323,8 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
 
     nlohmann::json summary;
     summary["latency_samples"] = latency;
-    summary["sample_peak_dbfs"] =
-        optionalNumber (peak > 0.0f ? std::optional (20.0 * std::log10 (static_cast<double> (peak))) : std::nullopt, 100.0);
+    summary["sample_peak_dbfs"] = optionalNumber (
+        peak > 0.0f ? std::optional (20.0 * std::log10 (static_cast<double> (peak))) : std::nullopt, 100.0);
     summary["max_gain_reduction_db"] = optionalNumber (static_cast<double> (heldReduction) + 0.0, 100.0);
     summary["integrated_lufs"] = optionalNumber (integrated);
     summary["loudness_range_lu"] = optionalNumber (range);

@@ -56,7 +56,9 @@ WavReader::WavReader (std::string pathToRead) : path (std::move (pathToRead))
 
     try
     {
-        struct stat status {};
+        struct stat status
+        {
+        };
 
         if (::fstat (fd, &status) != 0)
             fail (std::string ("cannot open the file (") + std::strerror (errno) + ")");
@@ -75,15 +77,9 @@ WavReader::WavReader (std::string pathToRead) : path (std::move (pathToRead))
     }
 }
 
-WavReader::~WavReader()
-{
-    ::close (fd);
-}
+WavReader::~WavReader() { ::close (fd); }
 
-void WavReader::fail (const std::string& cause) const
-{
-    throw std::runtime_error ("'" + path + "': " + cause);
-}
+void WavReader::fail (const std::string& cause) const { throw std::runtime_error ("'" + path + "': " + cause); }
 
 size_t WavReader::readBytes (unsigned char* destination, size_t count)
 {
@@ -140,8 +136,8 @@ void WavReader::readHeader()
 {
     unsigned char riff[12];
 
-    if (readBytes (riff, sizeof (riff)) < sizeof (riff) || std::memcmp (riff, "RIFF", 4) != 0
-        || std::memcmp (riff + 8, "WAVE", 4) != 0)
+    if (readBytes (riff, sizeof (riff)) < sizeof (riff) || std::memcmp (riff, "RIFF", 4) != 0 ||
+        std::memcmp (riff + 8, "WAVE", 4) != 0)
         fail ("not a WAV file (no RIFF/WAVE header)");
 
     std::uint16_t format = 0;
@@ -186,15 +182,15 @@ void WavReader::readHeader()
         }
         else if (std::memcmp (chunk, "data", 4) == 0)
         {
-            if (! haveFormat)
+            if (!haveFormat)
                 fail ("audio data before the format chunk");
 
             const bool pcm = format == formatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
             const bool floating = format == formatFloat && (bits == 32 || bits == 64);
 
-            if (! pcm && ! floating)
-                fail ("unsupported sample encoding (format " + std::to_string (format) + ", " + std::to_string (bits)
-                      + " bits); PCM of 8, 16, 24 or 32 bits and float of 32 or 64 bits are supported");
+            if (!pcm && !floating)
+                fail ("unsupported sample encoding (format " + std::to_string (format) + ", " + std::to_string (bits) +
+                      " bits); PCM of 8, 16, 24 or 32 bits and float of 32 or 64 bits are supported");
 
             bytesPerSample = bits / 8;
             frameBytes = numChannels * bytesPerSample;
@@ -205,7 +201,10 @@ void WavReader::readHeader()
             if (floating)
                 encoding = bits == 32 ? Encoding::float32 : Encoding::float64;
             else
-                encoding = bits == 8 ? Encoding::pcm8 : bits == 16 ? Encoding::pcm16 : bits == 24 ? Encoding::pcm24 : Encoding::pcm32;
+                encoding = bits == 8    ? Encoding::pcm8
+                           : bits == 16 ? Encoding::pcm16
+                           : bits == 24 ? Encoding::pcm24
+                                        : Encoding::pcm32;
 
             declaredFrames = size / frameBytes;
             expectedFrames = declaredFrames;
@@ -247,12 +246,14 @@ void WavReader::decode (const unsigned char* source, float* const* channels, siz
     {
         case Encoding::pcm8:
             deinterleave (source, channels, numChannels, 1, frames,
-                          [] (const unsigned char* p) { return static_cast<float> (int (p[0]) - 128) * (1.0f / 128.0f); });
+                          [] (const unsigned char* p)
+                          { return static_cast<float> (int (p[0]) - 128) * (1.0f / 128.0f); });
             break;
         case Encoding::pcm16:
-            deinterleave (source, channels, numChannels, 2, frames,
-                          [] (const unsigned char* p)
-                          { return static_cast<float> (static_cast<std::int16_t> (readLittle (p, 2))) * (1.0f / 32768.0f); });
+            deinterleave (
+                source, channels, numChannels, 2, frames,
+                [] (const unsigned char* p)
+                { return static_cast<float> (static_cast<std::int16_t> (readLittle (p, 2))) * (1.0f / 32768.0f); });
             break;
         case Encoding::pcm24:
             deinterleave (source, channels, numChannels, 3, frames,
@@ -264,10 +265,9 @@ void WavReader::decode (const unsigned char* source, float* const* channels, siz
             break;
         case Encoding::pcm32:
             deinterleave (source, channels, numChannels, 4, frames,
-                          [] (const unsigned char* p)
-                          {
-                              return static_cast<float> (static_cast<double> (static_cast<std::int32_t> (readLittle (p, 4)))
-                                                         / 2147483648.0);
+                          [] (const unsigned char* p) {
+                              return static_cast<float> (
+                                  static_cast<double> (static_cast<std::int32_t> (readLittle (p, 4))) / 2147483648.0);
                           });
             break;
         case Encoding::float32:
@@ -284,7 +284,8 @@ void WavReader::decode (const unsigned char* source, float* const* channels, siz
             deinterleave (source, channels, numChannels, 8, frames,
                           [] (const unsigned char* p)
                           {
-                              const auto raw = std::uint64_t (readLittle (p, 4)) | (std::uint64_t (readLittle (p + 4, 4)) << 32);
+                              const auto raw =
+                                  std::uint64_t (readLittle (p, 4)) | (std::uint64_t (readLittle (p + 4, 4)) << 32);
                               double value;
                               std::memcpy (&value, &raw, sizeof (value));
                               return static_cast<float> (value);

@@ -46,7 +46,7 @@ WavWriter::WavWriter (std::string target, unsigned rate, unsigned channels)
 
     const auto folder = targetPath.parent_path();
 
-    if (! folder.empty() && ! fs::is_directory (folder, error))
+    if (!folder.empty() && !fs::is_directory (folder, error))
         fail ("cannot write the file (the folder '" + folder.string() + "' does not exist)");
 
     fd = ::open (temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -11,18 +11,17 @@
 
 namespace
 {
-std::atomic<int> stopSignal {0};
+std::atomic<int> stopSignal{0};
 
 // Only records the request: the render loop sees it between blocks and unwinds, and the ordinary
 // destructors remove the temporary folder and the partial output.
-extern "C" void requestStop (int signal)
-{
-    stopSignal.store (signal, std::memory_order_relaxed);
-}
+extern "C" void requestStop (int signal) { stopSignal.store (signal, std::memory_order_relaxed); }
 
 void catchStopSignals()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = requestStop;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
