@@ -1,0 +1,263 @@
+#include "RenderOptions.h"
+
+#include "framework/processor/KVXParameterFormatting.h"
+#include "product/QNT0007ParameterSpecs.h"
+#include "product/QNT0007Parameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <stdexcept>
+
+namespace
+{
+using P = QNT0007Parameters;
+
+constexpr unsigned largestBlockSize = 8192;
+
+[[noreturn]] void usageError (const std::string& message) { throw std::invalid_argument (message); }
+
+std::string shortNumber (float v)
+{
+    std::string s = std::to_string (v);
+    s.erase (s.find_last_not_of ('0') + 1);
+
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+
+    return s == "-0" ? "0" : s;
+}
+
+// The values a parameter shows as a name rather than a number, with those names: the positions of
+// a choice parameter that are valid, and the labelled values ("Off") of the others. The names are
+// the plug-in's own texts, so --help, --set and a host's display always agree.
+std::vector<std::pair<float, std::string>> namedValues (unsigned index)
+{
+    const auto& row = P::descriptor (index);
+    std::vector<std::pair<float, std::string>> named;
+
+    const auto add = [&] (float v)
+    { named.emplace_back (v, formatParameterValue (index, true, 0, true, v).text.toStdString()); };
+
+    if (row.choiceNames.size() >= 2)
+    {
+        for (auto n = static_cast<int> (row.minimum); n <= static_cast<int> (row.maximum); ++n)
+            if (static_cast<size_t> (n) >= row.excludedIntegers.size() ||
+                !row.excludedIntegers[static_cast<size_t> (n)])
+                add (static_cast<float> (n));
+    }
+
+    for (const auto& label : row.valueLabels)
+        add (label.value);
+
+    return named;
+}
+
+bool sameIgnoringCase (const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal (a.begin(), a.end(), b.begin(),
+                       [] (char x, char y)
+                       { return std::tolower ((unsigned char)x) == std::tolower ((unsigned char)y); });
+}
+
+std::string listOfNames (const std::vector<std::pair<float, std::string>>& named)
+{
+    std::string list;
+
+    for (const auto& [value, name] : named)
+        list += (list.empty() ? "" : ", ") + name;
+
+    return list;
+}
+} // namespace
+
+std::pair<unsigned, float> parseParameterSetting (const std::string& text)
+{
+    const auto equals = text.find ('=');
+
+    if (equals == std::string::npos || equals == 0)
+        usageError ("--set needs ID=VALUE, got '" + text + "'");
+
+    const auto id = text.substr (0, equals);
+    const auto valueText = text.substr (equals + 1);
+    const auto& ids = P::indicesById();
+    const auto found = ids.find (id);
+
+    if (found == ids.end())
+        usageError ("unknown parameter id '" + id + "'");
+
+    const auto index = found->second;
+    const auto named = namedValues (index);
+
+    for (const auto& [value, name] : named)
+        if (sameIgnoringCase (name, valueText))
+            return {index, value};
+
+    size_t used = 0;
+    float value = 0.0f;
+
+    try
+    {
+        value = std::stof (valueText, &used);
+    }
+    catch (const std::exception&)
+    {
+        used = 0;
+    }
+
+    if (used == 0 || used != valueText.size() || !std::isfinite (value))
+    {
+        if (named.empty())
+            usageError ("value '" + valueText + "' for '" + id + "' is not a number");
+
+        usageError ("value '" + valueText + "' for '" + id + "' is not a number nor one of " + listOfNames (named));
+    }
+
+    const auto& row = QNT0007ParameterSpecs::rows[index];
+
+    if (value < row.minimum || value > row.maximum)
+        usageError ("value " + valueText + " for '" + id + "' is outside " + shortNumber (row.minimum) + " to " +
+                    shortNumber (row.maximum));
+
+    return {index, value};
+}
+
+RenderOptions parseRenderOptions (int argc, const char* const* argv)
+{
+    RenderOptions options;
+    std::vector<std::string> positional;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+
+        const auto next = [&]() -> std::string
+        {
+            if (i + 1 >= argc)
+                usageError (argument + " needs a value");
+
+            return argv[++i];
+        };
+
+        if (argument == "--help" || argument == "-h")
+        {
+            options.help = true;
+        }
+        else if (argument == "--demo")
+        {
+            options.demo = true;
+        }
+        else if (argument == "--hq")
+        {
+            options.settings.emplace_back (P::hqMode, 1.0f);
+        }
+        else if (argument == "--set")
+        {
+            options.settings.push_back (parseParameterSetting (next()));
+        }
+        else if (argument.rfind ("--set=", 0) == 0)
+        {
+            options.settings.push_back (parseParameterSetting (argument.substr (6)));
+        }
+        else if (argument == "--block")
+        {
+            const auto text = next();
+            const bool digits = !text.empty() && text.size() < 6 &&
+                                std::all_of (text.begin(), text.end(), [] (char ch) { return ch >= '0' && ch <= '9'; });
+            const auto size = digits ? std::stoul (text) : 0ul;
+
+            if (size < 1 || size > largestBlockSize)
+                usageError ("--block needs a whole number from 1 to " + std::to_string (largestBlockSize) + ", got '" +
+                            text + "'");
+
+            options.blockSize = static_cast<unsigned> (size);
+        }
+        else if (argument.size() > 1 && argument[0] == '-')
+        {
+            usageError ("unknown option '" + argument + "'");
+        }
+        else
+        {
+            positional.push_back (argument);
+        }
+    }
+
+    if (options.help)
+        return options;
+
+    const size_t expected = options.demo ? 1 : 2;
+
+    if (positional.size() != expected)
+        usageError (options.demo ? "--demo needs exactly one output file" : "needs an input and an output file");
+
+    options.inputPath = options.demo ? std::string() : positional[0];
+    options.outputPath = positional.back();
+    return options;
+}
+
+void printRenderUsage (std::ostream& out)
+{
+    out << "Usage: corvane-render [options] IN.wav OUT.wav\n"
+           "       corvane-render [options] --demo OUT.wav\n"
+           "\n"
+           "Renders IN.wav (PCM 8/16/24/32-bit or float, mono or stereo, 22.05 to 384 kHz) through the\n"
+           "Corvane Limiter plug-in, as a host plays it, into OUT.wav (32-bit float, same rate,\n"
+           "channels and length; the latency the plug-in reports is taken out, so OUT lines up with\n"
+           "IN), then prints one line of JSON: the reported latency in samples, the output's sample\n"
+           "peak in dBFS, the largest gain reduction the output received in dB (0 or negative; 0 with\n"
+           "Master On/Off off), and the output's integrated loudness in LUFS and loudness range in LU\n"
+           "(null when the programme is too short or too quiet to measure). The file is read, processed\n"
+           "and written block by block, so memory does not grow with its length; on a terminal the\n"
+           "progress is shown. OUT.wav appears only once complete: an error, Ctrl-C or SIGTERM leaves\n"
+           "no partial output behind. A file whose audio ends before its header says is rendered as\n"
+           "far as it goes, with a warning. Nothing is routed to the sidechain input: it is silent,\n"
+           "so with scs=External nothing is limited. Parameters not set start at the product's\n"
+           "defaults; your own presets are never read or written.\n"
+           "\n"
+           "Options:\n"
+           "  --set ID=VALUE  set a parameter by its short id (below) to a number in its own unit,\n"
+           "                  e.g. --set th=-6, or to one of its value names, e.g. --set rt=20:1;\n"
+           "                  may be repeated\n"
+           "  --block N       block size in frames, 1 to 8192 (default 512)\n"
+           "  --hq            HQ Mode (2x oversampling), the same as --set hq=On\n"
+           "  --demo          render an 8 s stereo demo signal made by the tool instead of IN.wav\n"
+           "  --help          show this text\n"
+           "\n"
+           "Parameters (ID  name: values, default):\n";
+
+    for (unsigned index = 0; index < P::count; ++index)
+    {
+        const auto& row = P::descriptor (index);
+        const auto named = namedValues (index);
+        std::string id = row.ids.front();
+        id.resize (std::max<size_t> (id.size(), 6), ' ');
+        out << "  " << id << row.name << ": ";
+
+        const bool choice = row.choiceNames.size() >= 2;
+
+        if (!choice)
+        {
+            out << shortNumber (row.minimum) << " to " << shortNumber (row.maximum);
+
+            if (row.unitText != nullptr && *row.unitText != '\0')
+                out << " " << row.unitText;
+        }
+
+        for (size_t n = 0; n < named.size(); ++n)
+            out << (choice && n == 0 ? ""
+                    : choice         ? ", "
+                    : n == 0         ? "; "
+                                     : ", ")
+                << shortNumber (named[n].first) << " = " << named[n].second;
+
+        const auto defaultValue = row.defaultValue;
+        out << "; default " << formatParameterValue (index, true, 0, true, defaultValue).text;
+
+        if (!choice && row.unitText != nullptr && *row.unitText != '\0' &&
+            !formatParameterValue (index, true, 0, true, defaultValue).isLabel)
+            out << " " << row.unitText;
+
+        out << "\n";
+    }
+}

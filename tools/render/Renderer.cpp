@@ -1,0 +1,332 @@
+#include "Renderer.h"
+
+#include "DemoSignal.h"
+#include "WavReader.h"
+#include "WavWriter.h"
+
+#include "dsp/QNTAudioBuffer.h"
+#include "dsp/QNTPublicDSP.h"
+#include "framework/processor/KVXAudioProcessor.h"
+#include "product/QNT0007DSP.h"
+#include "product/QNT0007Parameters.h"
+#include "product/QNTLoudnessMeter.h"
+#include "product/QNTParameterConversions.h"
+
+#include <juce_events/juce_events.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace
+{
+using P = QNT0007Parameters;
+
+constexpr unsigned lowestRate = 22050;
+constexpr unsigned highestRate = 384000;
+
+static_assert (std::atomic<int>::is_always_lock_free, "the stop flag is set from a signal handler");
+
+nlohmann::json optionalNumber (std::optional<double> value, double scale = 10.0)
+{
+    if (!value || !std::isfinite (*value))
+        return nullptr;
+
+    return std::round (*value * scale) / scale;
+}
+
+// The plug-in keeps its user presets (and the favourite that sets its defaults) under HOME. The
+// tool gives it an empty private home for the length of the render, so the user's own presets
+// are never read or written and every render starts from the product's defaults.
+class PrivateHome
+{
+public:
+    PrivateHome()
+    {
+        const auto temporary = std::filesystem::temp_directory_path();
+        auto pattern = (temporary / "corvane-render-XXXXXX").string();
+
+        if (mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("cannot make a temporary folder in '" + temporary.string() + "'");
+
+        folder = pattern;
+
+        if (const char* home = std::getenv ("HOME"))
+            previous = home;
+
+        if (setenv ("HOME", folder.c_str(), 1) != 0)
+        {
+            removeFolder();
+            throw std::runtime_error ("cannot point HOME at a temporary folder");
+        }
+    }
+
+    ~PrivateHome()
+    {
+        if (previous)
+            setenv ("HOME", previous->c_str(), 1);
+        else
+            unsetenv ("HOME");
+
+        removeFolder();
+    }
+
+    PrivateHome (const PrivateHome&) = delete;
+    PrivateHome& operator= (const PrivateHome&) = delete;
+
+private:
+    void removeFolder() noexcept
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (folder, ignored);
+    }
+
+    std::filesystem::path folder;
+    std::optional<std::string> previous;
+};
+
+// A percentage on one terminal line, rewritten when it changes; silent when stderr is not a
+// terminal, so logs and pipes get only the messages that matter.
+class Progress
+{
+public:
+    explicit Progress (std::uint64_t expectedFrames) : total (expectedFrames) {}
+
+    ~Progress() { clear(); }
+
+    void update (std::uint64_t frames) noexcept
+    {
+        if (!enabled || total == 0)
+            return;
+
+        const auto percent = static_cast<int> (std::min<std::uint64_t> (frames * 100 / total, 100));
+
+        if (percent != shown)
+        {
+            shown = percent;
+            std::fprintf (stderr, "\rcorvane-render: %d%%", percent);
+            std::fflush (stderr);
+        }
+    }
+
+    void clear() noexcept
+    {
+        if (enabled && shown >= 0)
+        {
+            std::fputs ("\r\033[K", stderr);
+            std::fflush (stderr);
+            shown = -1;
+        }
+    }
+
+private:
+    const bool enabled = ::isatty (STDERR_FILENO) == 1;
+    const std::uint64_t total;
+    int shown = -1;
+};
+
+void checkStop (const std::atomic<int>& stopSignal)
+{
+    if (const auto signal = stopSignal.load (std::memory_order_relaxed); signal != 0)
+        throw RenderStopped (signal);
+}
+
+std::string sourceName (const RenderOptions& options)
+{
+    return options.demo ? std::string ("the demo") : "'" + options.inputPath + "'";
+}
+} // namespace
+
+std::string renderThroughPlugin (const RenderOptions& options, const std::atomic<int>& stopSignal)
+{
+    std::unique_ptr<AudioSource> source;
+    WavReader* file = nullptr;
+
+    if (options.demo)
+    {
+        source = std::make_unique<DemoSignal>();
+    }
+    else
+    {
+        auto reader = std::make_unique<WavReader> (options.inputPath);
+        file = reader.get();
+        source = std::move (reader);
+    }
+
+    const auto numChannels = source->getNumChannels();
+    const auto sampleRate = source->getSampleRate();
+
+    if (numChannels != 1 && numChannels != 2)
+        throw std::runtime_error (sourceName (options) + ": " + std::to_string (numChannels) +
+                                  " channels; only mono and stereo are supported");
+
+    if (sampleRate < lowestRate || sampleRate > highestRate)
+        throw std::runtime_error (sourceName (options) + ": sample rate " + std::to_string (sampleRate) +
+                                  " Hz is outside 22050 to 384000 Hz");
+
+    // Made before anything is rendered, so that an output that cannot be written fails at once.
+    WavWriter writer (options.outputPath, sampleRate, numChannels);
+
+    // Declared in this order so that the processor goes first and the private home last.
+    const PrivateHome home;
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    auto processor = std::make_unique<juce::KVXAudioProcessor>();
+
+    // Main input and output as the file, and a sidechain of the same width, as a host offers it.
+    const auto channelSet = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    auto layout = processor->getBusesLayout();
+    layout.inputBuses.set (0, channelSet);
+    layout.outputBuses.set (0, channelSet);
+
+    if (layout.inputBuses.size() > 1)
+        layout.inputBuses.set (1, channelSet);
+
+    if (!processor->setBusesLayout (layout))
+        throw std::runtime_error ("the plug-in refuses the " + std::string (numChannels == 1 ? "mono" : "stereo") +
+                                  " layout");
+
+    // Set before preparation, so that HQ Mode is built at once rather than faded in later.
+    for (const auto& [index, value] : options.settings)
+        processor->parameters[index]->setValueNotifyingHost (normaliseParameter (index, value));
+
+    const auto rate = static_cast<double> (sampleRate);
+    const auto blockSize = static_cast<int> (options.blockSize);
+    processor->setNonRealtime (true);
+    processor->setRateAndBufferSizeDetails (rate, blockSize);
+    processor->prepareToPlay (rate, blockSize);
+
+    if (processor->dspHost == nullptr)
+        throw std::runtime_error ("the plug-in could not prepare for " + std::to_string (sampleRate) + " Hz");
+
+    // As a host does before it starts: the first block applies every setting without ramps.
+    processor->reset();
+
+    const auto latency = static_cast<std::uint64_t> (std::max (processor->getLatencySamples(), 0));
+
+    // Main input channels first, then the sidechain's, which nothing feeds.
+    const int bufferChannels = std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> storage (bufferChannels, blockSize);
+    storage.clear();
+    float* const* channels = storage.getArrayOfWritePointers();
+    const float* outputs[2]{};
+    juce::MidiBuffer noMidi;
+
+    QNTLoudnessMeter meter (numChannels, rate, options.blockSize);
+    QNTAudioBuffer<double> meterBlock (numChannels);
+    meterBlock.setSize (options.blockSize);
+
+    Progress progress (source->getExpectedFrames());
+    float peak = 0.0f;
+    std::uint64_t inputFrames = 0;
+    std::uint64_t processedFrames = 0;
+    bool inputEnded = false;
+
+    // The input followed by latency frames of silence; the first latency frames of output are
+    // dropped, so the output lines up with the input.
+    for (;;)
+    {
+        checkStop (stopSignal);
+        size_t got = 0;
+
+        if (!inputEnded)
+        {
+            got = source->read (channels, options.blockSize);
+            inputFrames += got;
+            inputEnded = got < options.blockSize;
+
+            if (inputEnded && file != nullptr && file->isShort())
+            {
+                progress.clear();
+                std::cerr << "corvane-render: warning: '" << file->getPath() << "': the header announces "
+                          << file->getDeclaredFrames() << " frames but the file holds " << inputFrames
+                          << "; rendering those" << std::endl;
+            }
+        }
+
+        for (unsigned c = 0; c < numChannels; ++c)
+            std::fill (channels[c] + got, channels[c] + options.blockSize, 0.0f);
+
+        const auto n =
+            static_cast<int> (std::min<std::uint64_t> (options.blockSize, inputFrames + latency - processedFrames));
+
+        if (n == 0)
+            break;
+
+        for (int c = static_cast<int> (numChannels); c < bufferChannels; ++c)
+            std::fill (channels[c], channels[c] + n, 0.0f);
+
+        {
+            juce::AudioBuffer<float> block (channels, bufferChannels, n);
+            const juce::ScopedLock lockedLikeAHost (processor->getCallbackLock());
+            processor->processBlock (block, noMidi);
+        }
+
+        const auto skip = static_cast<int> (
+            std::min<std::uint64_t> (latency - std::min (latency, processedFrames), static_cast<std::uint64_t> (n)));
+        const auto count = n - skip;
+        processedFrames += static_cast<std::uint64_t> (n);
+
+        if (count > 0)
+        {
+            for (unsigned c = 0; c < numChannels; ++c)
+            {
+                outputs[c] = channels[c] + skip;
+                const auto range = juce::FloatVectorOperations::findMinAndMax (outputs[c], count);
+                peak = std::max ({peak, -range.getStart(), range.getEnd()});
+
+                auto* measured = meterBlock.getWritePointer (c);
+
+                for (int i = 0; i < count; ++i)
+                    measured[i] = static_cast<double> (outputs[c][i]);
+            }
+
+            meter.process (meterBlock, static_cast<unsigned> (count));
+            writer.write (outputs, static_cast<size_t> (count));
+        }
+
+        progress.update (inputFrames);
+    }
+
+    checkStop (stopSignal);
+    progress.clear();
+    writer.commit();
+
+    // The summary reports what reached the output: with Master On/Off off the output is the dry
+    // input, whatever the limiter, still running behind the switch, would have done.
+    float heldReduction = 0.0f;
+    const bool masterOn = processor->parameters[P::masterOnOff]->getRealValue() != 0.0f;
+
+    if (const auto* limiter = dynamic_cast<const QNT0007DSP*> (processor->dspHost->getActiveDSP().get());
+        limiter != nullptr && masterOn)
+        heldReduction = limiter->getHeldMaximumGainReduction();
+
+    float reading = 0.0f;
+    std::optional<double> integrated;
+    std::optional<double> range;
+
+    if (meter.getReported (QNTLoudnessMeter::integrated, reading))
+        integrated = reading;
+
+    if (meter.getReported (QNTLoudnessMeter::loudnessRange, reading))
+        range = reading;
+
+    nlohmann::json summary;
+    summary["latency_samples"] = latency;
+    summary["sample_peak_dbfs"] = optionalNumber (
+        peak > 0.0f ? std::optional (20.0 * std::log10 (static_cast<double> (peak))) : std::nullopt, 100.0);
+    summary["max_gain_reduction_db"] = optionalNumber (static_cast<double> (heldReduction) + 0.0, 100.0);
+    summary["integrated_lufs"] = optionalNumber (integrated);
+    summary["loudness_range_lu"] = optionalNumber (range);
+    return summary.dump();
+}

@@ -1,0 +1,295 @@
+#include "WavReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr std::uint16_t formatPcm = 1;
+constexpr std::uint16_t formatFloat = 3;
+constexpr std::uint16_t formatExtensible = 0xfffe;
+
+// A format chunk is 16 to 40 bytes; anything far larger is damage, not a format.
+constexpr std::uint32_t largestFormatChunk = 4096;
+
+std::uint32_t readLittle (const unsigned char* p, int bytes) noexcept
+{
+    std::uint32_t value = 0;
+
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+
+    return value;
+}
+
+template <typename Decode>
+void deinterleave (const unsigned char* source, float* const* channels, unsigned numChannels, unsigned bytesPerSample,
+                   size_t frames, Decode decodeSample) noexcept
+{
+    const size_t stride = size_t (numChannels) * bytesPerSample;
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        const unsigned char* p = source + size_t (c) * bytesPerSample;
+        float* out = channels[c];
+
+        for (size_t i = 0; i < frames; ++i, p += stride)
+            out[i] = decodeSample (p);
+    }
+}
+} // namespace
+
+WavReader::WavReader (std::string pathToRead) : path (std::move (pathToRead))
+{
+    fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+
+    if (fd < 0)
+        fail (std::string ("cannot open the file (") + std::strerror (errno) + ")");
+
+    try
+    {
+        struct stat status
+        {
+        };
+
+        if (::fstat (fd, &status) != 0)
+            fail (std::string ("cannot open the file (") + std::strerror (errno) + ")");
+
+        if (S_ISDIR (status.st_mode))
+            fail ("is a folder, not a WAV file");
+
+        regularFile = S_ISREG (status.st_mode);
+        fileSize = static_cast<std::uint64_t> (status.st_size);
+        readHeader();
+    }
+    catch (...)
+    {
+        ::close (fd);
+        throw;
+    }
+}
+
+WavReader::~WavReader() { ::close (fd); }
+
+void WavReader::fail (const std::string& cause) const { throw std::runtime_error ("'" + path + "': " + cause); }
+
+size_t WavReader::readBytes (unsigned char* destination, size_t count)
+{
+    size_t done = 0;
+
+    while (done < count)
+    {
+        const auto got = ::read (fd, destination + done, count - done);
+
+        if (got == 0)
+            break;
+
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+
+            fail (std::string ("cannot read the file (") + std::strerror (errno) + ")");
+        }
+
+        done += static_cast<size_t> (got);
+    }
+
+    position += done;
+    return done;
+}
+
+void WavReader::skipBytes (std::uint64_t count)
+{
+    if (regularFile)
+    {
+        position = std::min (position + count, fileSize);
+
+        if (::lseek (fd, static_cast<off_t> (position), SEEK_SET) < 0)
+            fail (std::string ("cannot read the file (") + std::strerror (errno) + ")");
+
+        return;
+    }
+
+    unsigned char discard[4096];
+
+    while (count > 0)
+    {
+        const auto n = static_cast<size_t> (std::min<std::uint64_t> (count, sizeof (discard)));
+
+        if (readBytes (discard, n) < n)
+            return;
+
+        count -= n;
+    }
+}
+
+void WavReader::readHeader()
+{
+    unsigned char riff[12];
+
+    if (readBytes (riff, sizeof (riff)) < sizeof (riff) || std::memcmp (riff, "RIFF", 4) != 0 ||
+        std::memcmp (riff + 8, "WAVE", 4) != 0)
+        fail ("not a WAV file (no RIFF/WAVE header)");
+
+    std::uint16_t format = 0;
+    unsigned bits = 0;
+    unsigned blockAlign = 0;
+    bool haveFormat = false;
+
+    for (;;)
+    {
+        unsigned char chunk[8];
+
+        if (readBytes (chunk, sizeof (chunk)) < sizeof (chunk))
+            fail (haveFormat ? "no audio data" : "no format chunk");
+
+        const std::uint32_t size = readLittle (chunk + 4, 4);
+
+        if (std::memcmp (chunk, "fmt ", 4) == 0)
+        {
+            if (size < 16 || size > largestFormatChunk)
+                fail ("damaged format chunk");
+
+            unsigned char body[largestFormatChunk + 1];
+
+            if (readBytes (body, size + (size & 1u)) < size)
+                fail ("damaged format chunk");
+
+            format = static_cast<std::uint16_t> (readLittle (body, 2));
+            numChannels = readLittle (body + 2, 2);
+            sampleRate = readLittle (body + 4, 4);
+            blockAlign = readLittle (body + 12, 2);
+            bits = readLittle (body + 14, 2);
+
+            if (format == formatExtensible)
+            {
+                if (size < 40)
+                    fail ("damaged extensible format chunk");
+
+                format = static_cast<std::uint16_t> (readLittle (body + 24, 2));
+            }
+
+            haveFormat = true;
+        }
+        else if (std::memcmp (chunk, "data", 4) == 0)
+        {
+            if (!haveFormat)
+                fail ("audio data before the format chunk");
+
+            const bool pcm = format == formatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const bool floating = format == formatFloat && (bits == 32 || bits == 64);
+
+            if (!pcm && !floating)
+                fail ("unsupported sample encoding (format " + std::to_string (format) + ", " + std::to_string (bits) +
+                      " bits); PCM of 8, 16, 24 or 32 bits and float of 32 or 64 bits are supported");
+
+            bytesPerSample = bits / 8;
+            frameBytes = numChannels * bytesPerSample;
+
+            if (numChannels == 0 || sampleRate == 0 || blockAlign != frameBytes)
+                fail ("inconsistent format chunk");
+
+            if (floating)
+                encoding = bits == 32 ? Encoding::float32 : Encoding::float64;
+            else
+                encoding = bits == 8    ? Encoding::pcm8
+                           : bits == 16 ? Encoding::pcm16
+                           : bits == 24 ? Encoding::pcm24
+                                        : Encoding::pcm32;
+
+            declaredFrames = size / frameBytes;
+            expectedFrames = declaredFrames;
+
+            if (regularFile)
+                expectedFrames = std::min (expectedFrames, (fileSize - position) / frameBytes);
+
+            return;
+        }
+        else
+        {
+            skipBytes (std::uint64_t (size) + (size & 1u));
+        }
+    }
+}
+
+size_t WavReader::read (float* const* channels, size_t numFrames)
+{
+    const auto wanted = static_cast<size_t> (std::min<std::uint64_t> (numFrames, declaredFrames - framesRead));
+
+    if (wanted == 0)
+        return 0;
+
+    bytes.resize (std::max (bytes.size(), wanted * frameBytes));
+    const auto got = readBytes (bytes.data(), wanted * frameBytes) / frameBytes;
+    decode (bytes.data(), channels, got);
+    framesRead += got;
+
+    // The file ended inside the data chunk: what was there is all there is.
+    if (got < wanted)
+        expectedFrames = framesRead;
+
+    return got;
+}
+
+void WavReader::decode (const unsigned char* source, float* const* channels, size_t frames) const noexcept
+{
+    switch (encoding)
+    {
+        case Encoding::pcm8:
+            deinterleave (source, channels, numChannels, 1, frames,
+                          [] (const unsigned char* p)
+                          { return static_cast<float> (int (p[0]) - 128) * (1.0f / 128.0f); });
+            break;
+        case Encoding::pcm16:
+            deinterleave (
+                source, channels, numChannels, 2, frames,
+                [] (const unsigned char* p)
+                { return static_cast<float> (static_cast<std::int16_t> (readLittle (p, 2))) * (1.0f / 32768.0f); });
+            break;
+        case Encoding::pcm24:
+            deinterleave (source, channels, numChannels, 3, frames,
+                          [] (const unsigned char* p)
+                          {
+                              const auto value = static_cast<std::int32_t> (readLittle (p, 3) << 8) >> 8;
+                              return static_cast<float> (value) * (1.0f / 8388608.0f);
+                          });
+            break;
+        case Encoding::pcm32:
+            deinterleave (source, channels, numChannels, 4, frames,
+                          [] (const unsigned char* p) {
+                              return static_cast<float> (
+                                  static_cast<double> (static_cast<std::int32_t> (readLittle (p, 4))) / 2147483648.0);
+                          });
+            break;
+        case Encoding::float32:
+            deinterleave (source, channels, numChannels, 4, frames,
+                          [] (const unsigned char* p)
+                          {
+                              const auto raw = readLittle (p, 4);
+                              float value;
+                              std::memcpy (&value, &raw, sizeof (value));
+                              return value;
+                          });
+            break;
+        case Encoding::float64:
+            deinterleave (source, channels, numChannels, 8, frames,
+                          [] (const unsigned char* p)
+                          {
+                              const auto raw =
+                                  std::uint64_t (readLittle (p, 4)) | (std::uint64_t (readLittle (p + 4, 4)) << 32);
+                              double value;
+                              std::memcpy (&value, &raw, sizeof (value));
+                              return static_cast<float> (value);
+                          });
+            break;
+    }
+}

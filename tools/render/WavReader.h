@@ -1,0 +1,80 @@
+#pragma once
+
+#include "AudioSource.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/** Reads a WAV file block by block, so that memory stays the same however long the file is.
+
+    Accepts RIFF/WAVE files with PCM samples of 8, 16, 24 or 32 bits, or IEEE float samples of 32
+    or 64 bits (plain or in the extensible format). The file is read front to back only, so a pipe
+    works as well as a file. Every failure throws std::runtime_error "'PATH': CAUSE". A data chunk
+    that ends before the size its header gives is not an error: the frames that are there are
+    read, and isShort() says so. Main thread only.
+*/
+class WavReader : public AudioSource
+{
+public:
+    /** Opens the file and reads its header up to the first audio frame. */
+    explicit WavReader (std::string path);
+
+    ~WavReader() override;
+
+    WavReader (const WavReader&) = delete;
+    WavReader& operator= (const WavReader&) = delete;
+
+    unsigned getSampleRate() const override { return sampleRate; }
+    unsigned getNumChannels() const override { return numChannels; }
+
+    /** The header's frame count, or fewer when the file is a regular file too short to hold it. */
+    std::uint64_t getExpectedFrames() const override { return expectedFrames; }
+
+    size_t read (float* const* channels, size_t numFrames) override;
+
+    /** Frames the header's data chunk size stands for. */
+    std::uint64_t getDeclaredFrames() const noexcept { return declaredFrames; }
+
+    /** Frames read so far. */
+    std::uint64_t getFramesRead() const noexcept { return framesRead; }
+
+    /** True when the audio is known to end before the header's frame count: from the file's size
+        on opening, or once reading met the end of the file early. */
+    bool isShort() const noexcept { return expectedFrames < declaredFrames; }
+
+    /** The path as given. */
+    const std::string& getPath() const noexcept { return path; }
+
+private:
+    enum class Encoding
+    {
+        pcm8,
+        pcm16,
+        pcm24,
+        pcm32,
+        float32,
+        float64
+    };
+
+    [[noreturn]] void fail (const std::string& cause) const;
+    size_t readBytes (unsigned char* destination, size_t count);
+    void skipBytes (std::uint64_t count);
+    void readHeader();
+    void decode (const unsigned char* source, float* const* channels, size_t frames) const noexcept;
+
+    const std::string path;
+    int fd = -1;
+    bool regularFile = false;
+    std::uint64_t fileSize = 0;
+    std::uint64_t position = 0;
+    unsigned sampleRate = 0;
+    unsigned numChannels = 0;
+    unsigned bytesPerSample = 0;
+    unsigned frameBytes = 0;
+    Encoding encoding = Encoding::pcm16;
+    std::uint64_t declaredFrames = 0;
+    std::uint64_t expectedFrames = 0;
+    std::uint64_t framesRead = 0;
+    std::vector<unsigned char> bytes;
+};
