@@ -4,6 +4,8 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <cmath>
+
 namespace juce
 {
 /** An RGBA8 GL texture with the placement the quad renderer draws it with.
@@ -17,6 +19,14 @@ class KVXTexture : public KVXGPUReleasable
 public:
     /** A texture of width × height pixels with undefined contents, clamped, linearly filtered. */
     KVXTexture (int width, int height);
+
+    /** Pixels a layer needs along one side: ceil(size × scale + 1), one more than the scaled
+        component, as room for its sub-pixel offset. Any thread.
+    */
+    static int layerPixels (int logicalSize, float scale) noexcept
+    {
+        return static_cast<int> (std::ceil (static_cast<float> (logicalSize) * scale + 1.0f));
+    }
 
     /** Uploads a whole block of width × height premultiplied RGBA pixels, rows top-down, and sets
         the draw position (target pixels, top-down).
