@@ -42,7 +42,7 @@ inline float expSeries (float x) noexcept
 
     Started and given its duration on the message thread; eased on either thread; advanced once per
     painted frame on the drawing thread. Running, progress, duration, increment, threshold and the
-    requests are atomics; the settled-start, animate-from-zero and repeat settings and the decay
+    requests and the repeat counter are atomics; the settled-start, animate-from-zero and repeat settings and the decay
     factor are written by the owner only before or between frames.
 */
 class KVXAnimation
@@ -61,6 +61,7 @@ public:
     {
         running.store (true);
         restartRequested.store (true);
+        repeatCounter.store (0);
         value.store (settledStart || ! animateFromZero ? 1.0f : 0.0f);
     }
 
@@ -96,18 +97,20 @@ public:
         if (value.load () != 1.0f)
             return;
 
-        if (repeatCounter >= repeatCount || stopRequested.load ())
+        if (repeatCounter.load () >= repeatCount || stopRequested.load ())
         {
             // A start consumed here keeps the slot running for one more frame, so the painter
             // draws its final state and the owner sees the finished flag before the slot stops.
             running.store (restartRequested.exchange (false));
-            repeatCounter = 0;
             finished.store (true);
             stopRequested.store (false);
+            // The count stays reached until the next start: cleared here, that final frame would
+            // run every repeat again (a blink meant to flash twice flashed four times).
+            repeatCounter.store (std::max (repeatCounter.load (), repeatCount));
         }
         else
         {
-            repeatCounter += repeatStep;
+            repeatCounter.fetch_add (repeatStep);
             value.store (0.0f);
         }
     }
@@ -163,7 +166,7 @@ private:
     std::atomic<float> threshold {expSeries (-5.0f)};
     float decayFactor = 1.0f;
     std::atomic<bool> stopRequested {false};
-    int repeatCounter = 0; // drawing thread
+    std::atomic<int> repeatCounter {0};
     std::atomic<bool> restartRequested {false};
     std::atomic<bool> finished {false};
 };
