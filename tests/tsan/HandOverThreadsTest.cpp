@@ -2,6 +2,7 @@
 // primitive; the sanitizer reports any unsynchronised access, the checks any torn or stale record.
 
 #include "framework/ui/colour/KVXColorPalette.h"
+#include "framework/ui/handover/QNTAtomicRecord16.h"
 #include "framework/ui/handover/QNTDataMover.h"
 #include "framework/ui/handover/QNTSharedSlot.h"
 #include "framework/ui/skia/KVXAnimation.h"
@@ -191,4 +192,42 @@ TEST (HandOverThreadsTest, PaletteColoursChangeWhileRead)
 
     writer.join ();
     EXPECT_EQ (foreign, 0);
+}
+
+TEST (HandOverThreadsTest, SixteenByteRecordsAreNeverTorn)
+{
+    struct Rectangle
+    {
+        float x, y, w, h;
+    };
+
+    QNTAtomicRecord16<Rectangle> handle;
+    std::atomic<bool> writerDone {false};
+
+    std::thread writer ([&]
+    {
+        for (int i = 1; i <= publishes; ++i)
+        {
+            const auto f = static_cast<float> (i);
+            handle.store ({f, f, f, f});
+        }
+
+        writerDone = true;
+    });
+
+    int torn = 0, backwards = 0;
+    float last = 0.0f;
+
+    while (! writerDone.load ())
+    {
+        const auto r = handle.load ();
+        torn += r.x == r.y && r.y == r.w && r.w == r.h ? 0 : 1;
+        backwards += r.x < last ? 1 : 0;
+        last = r.x;
+    }
+
+    writer.join ();
+    EXPECT_EQ (torn, 0);
+    EXPECT_EQ (backwards, 0);
+    EXPECT_EQ (handle.load ().h, static_cast<float> (publishes));
 }
