@@ -40,6 +40,9 @@ public:
             XCloseDisplay (display);
     }
 
+    /** True when the X display could be opened. */
+    bool haveDisplay () const noexcept { return display != nullptr; }
+
     WindowManagerAtoms (const WindowManagerAtoms&) = delete;
     WindowManagerAtoms& operator= (const WindowManagerAtoms&) = delete;
 
@@ -52,6 +55,9 @@ class GLTestContext
 public:
     GLTestContext ()
     {
+        if (! atoms.haveDisplay ())
+            return; // JUCE cannot make a window without one; every run reports it
+
         window.setBounds (0, 0, 64, 64);
         window.setOpaque (true);
         window.addToDesktop (0);
@@ -65,6 +71,9 @@ public:
 
     ~GLTestContext ()
     {
+        if (! atoms.haveDisplay ())
+            return;
+
         context.detach ();
         window.removeFromDesktop ();
     }
@@ -74,6 +83,12 @@ public:
     */
     bool run (std::function<void ()> work)
     {
+        if (! atoms.haveDisplay () || unusable)
+        {
+            ADD_FAILURE () << (atoms.haveDisplay () ? "no OpenGL 3.2 core context could be made" : "no X display to make a GL context on");
+            return false;
+        }
+
         auto done = std::make_shared<std::atomic<bool>> (false);
         auto core = std::make_shared<std::atomic<bool>> (false);
 
@@ -90,12 +105,13 @@ public:
 
         // Generous: a loaded machine running many GL tests at once may take a while to start a
         // context, but one that never does must not hang the suite.
-        for (int slice = 0; slice < 6000 && ! *done; ++slice)
+        for (int slice = 0; slice < 3000 && ! *done; ++slice)
             juce::MessageManager::getInstance ()->runDispatchLoopUntil (10);
 
         EXPECT_TRUE (done->load ()) << "the OpenGL render thread never ran the test code";
         EXPECT_TRUE (core->load ()) << "no OpenGL 3.2 core context could be made";
-        return done->load () && core->load ();
+        unusable = ! (done->load () && core->load ()); // later tests fail at once instead of waiting again
+        return ! unusable;
     }
 
 private:
@@ -113,4 +129,5 @@ private:
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::Component window;
     juce::OpenGLContext context;
+    bool unusable = false;
 };
