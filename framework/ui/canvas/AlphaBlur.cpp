@@ -8,7 +8,9 @@ namespace corvane::sk::detail
 {
 namespace
 {
-constexpr double kBoxBlurFrom = 2.0;
+// Below this sigma the sampled kernel (at most 49 taps) is cheap enough; above it three box
+// passes cost the same for any sigma.
+constexpr double kBoxBlurFrom = 8.0;
 
 // Convolves a line with a kernel centred on each value (outside values count as 0).
 void blurLine (float* line, int count, const std::vector<float>& kernel, std::vector<float>& scratch)

@@ -15,8 +15,9 @@ constexpr double kMaxBlurSigma = 532.0;
 int blurMargin (double sigma);
 
 /** Blurs an alpha plane in place with a Gaussian of sigmaX across and sigmaY down (0 or less
-    leaves that direction alone); pixels outside the plane count as transparent. Small sigmas use
-    the sampled Gaussian kernel, larger ones three box passes of the matching width, which stay
-    within one part in a hundred of the Gaussian at a cost independent of sigma. */
+    leaves that direction alone); pixels outside the plane count as transparent. Sigmas below 8
+    use the sampled Gaussian kernel; larger ones three box passes of the matching width (as Skia's
+    raster blur does), which stay within 2.5 % of full scale of the Gaussian at a cost independent
+    of sigma. */
 void blurAlpha (uint8_t* pixels, int width, int height, size_t rowBytes, double sigmaX, double sigmaY);
 } // namespace corvane::sk::detail

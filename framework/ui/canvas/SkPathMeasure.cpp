@@ -8,7 +8,7 @@ namespace corvane::sk
 {
 SkPathMeasure::SkPathMeasure (const SkPath& path, bool forceClosed, SkScalar resScale)
 {
-    const double tolerance = 0.01 / std::max (resScale > 0 && std::isfinite (resScale) ? double (resScale) : 1.0, 1e-3);
+    const double tolerance = 0.002 / std::max (resScale > 0 && std::isfinite (resScale) ? double (resScale) : 1.0, 1e-3);
     Contour contour;
     SkPoint start;
     const auto add = [&contour] (SkPoint p)

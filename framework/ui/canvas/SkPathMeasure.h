@@ -10,7 +10,7 @@ namespace corvane::sk
 {
 /** Lengths, positions and pieces along the contours of a path, one contour at a time, starting at
     the first contour of non-zero length (contours of zero length are skipped, as in Skia). Curves
-    are measured on a polyline within 0.01 / resScale of them. Any thread; one instance per
+    are measured on a polyline within 0.002 / resScale of them. Any thread; one instance per
     thread. */
 class SkPathMeasure
 {

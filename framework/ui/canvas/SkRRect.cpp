@@ -119,12 +119,22 @@ void SkRRect::scaleRadiiAndSetType()
 void SkRRect::inset (SkScalar dx, SkScalar dy, SkRRect* dst) const
 {
     SkRect r = bounds.makeInset (dx, dy);
-    if (! (r.fLeft < r.fRight && r.fTop < r.fBottom) || ! r.isFinite())
+    bool degenerate = false;
+    // An axis inset past its centre collapses onto the centre; the other axis keeps its extent.
+    if (! (r.fLeft < r.fRight))
+    {
+        degenerate = true;
+        r.fLeft = r.fRight = (r.fLeft + r.fRight) * 0.5f;
+    }
+    if (! (r.fTop < r.fBottom))
+    {
+        degenerate = true;
+        r.fTop = r.fBottom = (r.fTop + r.fBottom) * 0.5f;
+    }
+    if (degenerate || ! r.isFinite())
     {
         SkRRect empty;
-        empty.bounds = r.isFinite() ? SkRect {(r.fLeft + r.fRight) * 0.5f, (r.fTop + r.fBottom) * 0.5f,
-                                               (r.fLeft + r.fRight) * 0.5f, (r.fTop + r.fBottom) * 0.5f}
-                                    : SkRect {};
+        empty.bounds = r.isFinite() ? r : SkRect {};
         *dst = empty;
         return;
     }
