@@ -64,11 +64,17 @@ void appendPath (cairo_t* c, const SkPath& path)
 // Swaps bytes 0 and 2 of every pixel in the area: B, G, R, A <-> R, G, B, A.
 void swapRedBlueBytes (uint8_t* base, size_t rowBytes, int x, int y, int w, int h)
 {
+    // Whole 32-bit pixels through memcpy, a form the compiler turns into vector shuffles.
     for (int row = y; row < y + h; ++row)
     {
         uint8_t* p = base + static_cast<size_t> (row) * rowBytes + static_cast<size_t> (x) * 4;
         for (int i = 0; i < w; ++i, p += 4)
-            std::swap (p[0], p[2]);
+        {
+            uint32_t v;
+            std::memcpy (&v, p, 4);
+            v = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+            std::memcpy (p, &v, 4);
+        }
     }
 }
 
