@@ -45,7 +45,8 @@ struct Raster
 
     Rgba at (int x, int y) const
     {
-        const uint8_t* p = bytes.data() + (static_cast<size_t> (y) * static_cast<size_t> (width) + static_cast<size_t> (x)) * 4;
+        const uint8_t* p =
+            bytes.data() + (static_cast<size_t> (y) * static_cast<size_t> (width) + static_cast<size_t> (x)) * 4;
         if (colorType == sk::kRGBA_8888_SkColorType)
             return {p[0], p[1], p[2], p[3]};
         return {p[2], p[1], p[0], p[3]};
@@ -79,8 +80,8 @@ inline Raster paintRaster (int width, int height, float scale, const std::functi
 inline ::testing::AssertionResult pixelNear (const Raster& raster, int x, int y, Rgba expected, int tolerance = 1)
 {
     const Rgba actual = raster.at (x, y);
-    const bool near = std::abs (actual.r - expected.r) <= tolerance && std::abs (actual.g - expected.g) <= tolerance
-                      && std::abs (actual.b - expected.b) <= tolerance && std::abs (actual.a - expected.a) <= tolerance;
+    const bool near = std::abs (actual.r - expected.r) <= tolerance && std::abs (actual.g - expected.g) <= tolerance &&
+                      std::abs (actual.b - expected.b) <= tolerance && std::abs (actual.a - expected.a) <= tolerance;
     if (near)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual << ", expected "

@@ -21,7 +21,7 @@ using corvane_ui_test::Rgba;
 
 namespace
 {
-const Rgba kNone {0, 0, 0, 0};
+const Rgba kNone{0, 0, 0, 0};
 const Rgba kRed = Rgba::premul (SK_ColorRED);
 const Rgba kBlue = Rgba::premul (SK_ColorBLUE);
 const Rgba kWhite = Rgba::premul (SK_ColorWHITE);
@@ -79,36 +79,45 @@ double phi (double x) { return 0.5 * std::erfc (-x / std::sqrt (2.0)); }
 TEST (SkCanvas, FillsAndStrokes)
 {
     checkPixels ({
-        {"non-anti-aliased fill takes whole pixels whose centres are inside", 1,
+        {"non-anti-aliased fill takes whole pixels whose centres are inside",
+         1,
          [] (SkCanvas& c) { c.drawRect (SkRect::MakeLTRB (10.2f, 10, 30, 30), paintOf (SK_ColorRED, false)); },
          {{10, 10, kRed}, {29, 29, kRed}, {30, 15, kNone}, {9, 15, kNone}}},
-        {"anti-aliased fill covers a half pixel by half", 1,
+        {"anti-aliased fill covers a half pixel by half",
+         1,
          [] (SkCanvas& c) { c.drawRect (SkRect::MakeLTRB (10.5f, 10, 30, 30), paintOf (SK_ColorRED)); },
          {{10, 15, {128, 0, 0, 128}}, {11, 15, kRed}}},
-        {"stroke straddles the edge by half its width", 1,
+        {"stroke straddles the edge by half its width",
+         1,
          [] (SkCanvas& c) { c.drawRect (SkRect::MakeLTRB (20, 20, 60, 60), strokeOf (SK_ColorBLUE, 4)); },
          {{18, 40, kBlue}, {21, 40, kBlue}, {17, 40, kNone}, {22, 40, kNone}, {40, 40, kNone}, {61, 40, kBlue}}},
-        {"butt cap stops at the end point", 1,
+        {"butt cap stops at the end point",
+         1,
          [] (SkCanvas& c) { c.drawLine (20, 50, 60, 50, strokeOf (SK_ColorBLUE, 10)); },
          {{20, 50, kBlue}, {17, 50, kNone}, {62, 50, kNone}, {40, 45, kBlue}, {40, 55, kNone}}},
-        {"round cap adds half a circle", 1,
+        {"round cap adds half a circle",
+         1,
          [] (SkCanvas& c) { c.drawLine (20, 50, 60, 50, strokeOf (SK_ColorBLUE, 10, SkPaint::kRound_Cap)); },
          {{17, 50, kBlue}, {62, 50, kBlue}, {16, 45, kNone}, {17, 47, kBlue}}},
-        {"drawLine strokes even with a fill paint", 1,
+        {"drawLine strokes even with a fill paint",
+         1,
          [] (SkCanvas& c) { c.drawLine (20, 50.5f, 60, 50.5f, paintOf (SK_ColorBLUE)); },
          {{40, 50, kBlue}, {40, 49, kNone}, {40, 51, kNone}}},
-        {"miter join fills the corner square", 1,
+        {"miter join fills the corner square",
+         1,
          [] (SkCanvas& c)
          { c.drawPath (SkPath().moveTo (20, 20).lineTo (60, 20).lineTo (60, 60), strokeOf (SK_ColorBLUE, 10)); },
          {{64, 16, kBlue}, {40, 20, kBlue}, {60, 40, kBlue}}},
-        {"round join leaves the corner round", 1,
+        {"round join leaves the corner round",
+         1,
          [] (SkCanvas& c)
          {
              c.drawPath (SkPath().moveTo (20, 20).lineTo (60, 20).lineTo (60, 60),
                          strokeOf (SK_ColorBLUE, 10, SkPaint::kButt_Cap, SkPaint::kRound_Join));
          },
          {{64, 16, kNone}, {62, 18, kBlue}}},
-        {"winding fills a same-direction inner contour", 1,
+        {"winding fills a same-direction inner contour",
+         1,
          [] (SkCanvas& c)
          {
              SkPath p;
@@ -116,7 +125,8 @@ TEST (SkCanvas, FillsAndStrokes)
              c.drawPath (p, paintOf (SK_ColorRED));
          },
          {{50, 50, kRed}, {20, 20, kRed}}},
-        {"even-odd leaves a hole", 1,
+        {"even-odd leaves a hole",
+         1,
          [] (SkCanvas& c)
          {
              SkPath p (SkPathFillType::kEvenOdd);
@@ -124,7 +134,8 @@ TEST (SkCanvas, FillsAndStrokes)
              c.drawPath (p, paintOf (SK_ColorRED));
          },
          {{50, 50, kNone}, {20, 20, kRed}}},
-        {"winding leaves a hole for an opposite inner contour", 1,
+        {"winding leaves a hole for an opposite inner contour",
+         1,
          [] (SkCanvas& c)
          {
              SkPath p;
@@ -133,16 +144,20 @@ TEST (SkCanvas, FillsAndStrokes)
              c.drawPath (p, paintOf (SK_ColorRED));
          },
          {{50, 50, kNone}, {20, 20, kRed}}},
-        {"circle", 1, [] (SkCanvas& c) { c.drawCircle (50, 50, 30, paintOf (SK_ColorRED)); },
+        {"circle",
+         1,
+         [] (SkCanvas& c) { c.drawCircle (50, 50, 30, paintOf (SK_ColorRED)); },
          {{50, 50, kRed}, {50, 21, kRed}, {25, 25, kNone}, {50, 81, kNone}}},
-        {"translate and scale move local coordinates", 2,
+        {"translate and scale move local coordinates",
+         2,
          [] (SkCanvas& c)
          {
              c.translate (10, 5);
              c.drawRect (SkRect::MakeLTRB (0, 0, 10, 10), paintOf (SK_ColorRED));
          },
          {{20, 10, kRed}, {39, 29, kRed}, {40, 29, kNone}, {19, 15, kNone}}},
-        {"concat applies an affine matrix to what follows", 1,
+        {"concat applies an affine matrix to what follows",
+         1,
          [] (SkCanvas& c)
          {
              const SkScalar skew[6] = {1, 0, 1, 1, 0, 0}; // x' = x + y
@@ -157,10 +172,19 @@ TEST (SkCanvas, RoundedCorners)
 {
     const SkVector oneCorner[4] = {{20, 20}, {0, 0}, {0, 0}, {0, 0}};
     checkPixels ({
-        {"simple radii cut every corner", 1,
-         [] (SkCanvas& c) { c.drawRRect (SkRRect::MakeRectXY (SkRect::MakeLTRB (10, 10, 90, 90), 10, 10), paintOf (SK_ColorRED)); },
-         {{11, 11, kNone}, {88, 11, kNone}, {88, 88, kNone}, {11, 88, kNone}, {20, 10, kRed}, {10, 20, kRed}, {14, 14, kRed}}},
-        {"per-corner radii cut only the rounded corner", 1,
+        {"simple radii cut every corner",
+         1,
+         [] (SkCanvas& c)
+         { c.drawRRect (SkRRect::MakeRectXY (SkRect::MakeLTRB (10, 10, 90, 90), 10, 10), paintOf (SK_ColorRED)); },
+         {{11, 11, kNone},
+          {88, 11, kNone},
+          {88, 88, kNone},
+          {11, 88, kNone},
+          {20, 10, kRed},
+          {10, 20, kRed},
+          {14, 14, kRed}}},
+        {"per-corner radii cut only the rounded corner",
+         1,
          [&oneCorner] (SkCanvas& c)
          {
              SkRRect rr;
@@ -168,7 +192,8 @@ TEST (SkCanvas, RoundedCorners)
              c.drawRRect (rr, paintOf (SK_ColorRED));
          },
          {{13, 13, kNone}, {89, 10, kRed}, {89, 89, kRed}, {10, 89, kRed}}},
-        {"stroked rounded rectangle", 1,
+        {"stroked rounded rectangle",
+         1,
          [] (SkCanvas& c)
          { c.drawRRect (SkRRect::MakeRectXY (SkRect::MakeLTRB (10, 10, 90, 90), 20, 20), strokeOf (SK_ColorBLUE, 2)); },
          {{50, 10, kBlue}, {10, 50, kBlue}, {11, 11, kNone}, {50, 50, kNone}}},
@@ -179,12 +204,17 @@ TEST (SkCanvas, HairlineIsOneDevicePixelAtAnyScale)
 {
     // At scale 2 the line lies on device row 20 (y = 10.25 local → 20.5 device).
     checkPixels ({
-        {"hairline", 2, [] (SkCanvas& c) { c.drawLine (5, 10.25f, 45, 10.25f, strokeOf (SK_ColorBLUE, 0)); },
+        {"hairline",
+         2,
+         [] (SkCanvas& c) { c.drawLine (5, 10.25f, 45, 10.25f, strokeOf (SK_ColorBLUE, 0)); },
          {{50, 19, kNone}, {50, 20, kBlue}, {50, 21, kNone}}},
-        {"hairline rectangle", 2,
-         [] (SkCanvas& c) { c.drawRect (SkRect::MakeLTRB (10.25f, 10.25f, 40.25f, 40.25f), strokeOf (SK_ColorBLUE, 0)); },
+        {"hairline rectangle",
+         2,
+         [] (SkCanvas& c)
+         { c.drawRect (SkRect::MakeLTRB (10.25f, 10.25f, 40.25f, 40.25f), strokeOf (SK_ColorBLUE, 0)); },
          {{19, 50, kNone}, {20, 50, kBlue}, {21, 50, kNone}, {50, 79, kNone}, {50, 80, kBlue}, {50, 81, kNone}}},
-        {"width 1 at scale 2 is two device pixels", 2,
+        {"width 1 at scale 2 is two device pixels",
+         2,
          [] (SkCanvas& c) { c.drawLine (5, 10.25f, 45, 10.25f, strokeOf (SK_ColorBLUE, 1)); },
          {{50, 19, {0, 0, 128, 128}}, {50, 20, kBlue}, {50, 21, {0, 0, 128, 128}}}},
     });
@@ -206,12 +236,22 @@ TEST (SkCanvas, DashPositions)
         };
     };
     checkPixels ({
-        {"phase 0 starts on", 1, dashed (10, 10, 0, false), {{5, 50, kBlue}, {15, 50, kNone}, {25, 50, kBlue}, {95, 50, kNone}}},
-        {"phase 5 starts half way into the first dash", 1, dashed (10, 10, 5, false),
+        {"phase 0 starts on",
+         1,
+         dashed (10, 10, 0, false),
+         {{5, 50, kBlue}, {15, 50, kNone}, {25, 50, kBlue}, {95, 50, kNone}}},
+        {"phase 5 starts half way into the first dash",
+         1,
+         dashed (10, 10, 5, false),
          {{2, 50, kBlue}, {7, 50, kNone}, {17, 50, kBlue}}},
-        {"phase -5 counts back from the pattern's end", 1, dashed (10, 10, -5, false),
+        {"phase -5 counts back from the pattern's end",
+         1,
+         dashed (10, 10, -5, false),
          {{2, 50, kNone}, {7, 50, kBlue}, {17, 50, kNone}}},
-        {"uneven intervals", 1, dashed (4, 16, 0, false), {{1, 50, kBlue}, {5, 50, kNone}, {21, 50, kBlue}, {25, 50, kNone}}},
+        {"uneven intervals",
+         1,
+         dashed (4, 16, 0, false),
+         {{1, 50, kBlue}, {5, 50, kNone}, {21, 50, kBlue}, {25, 50, kNone}}},
         {"fills are not dashed", 1, dashed (10, 10, 0, true), {{15, 50, kBlue}}},
         {"a million dashes or more draws the path undashed", 1, dashed (1e-5f, 1e-5f, 0, false), {{15, 50, kBlue}}},
     });
@@ -220,7 +260,8 @@ TEST (SkCanvas, DashPositions)
 TEST (SkCanvas, DashFollowsClosedContours)
 {
     // The rectangle's contour starts at its top-left corner; the first dash wraps round it.
-    checkPixels ({{"closed rectangle", 1,
+    checkPixels ({{"closed rectangle",
+                   1,
                    [] (SkCanvas& c)
                    {
                        const SkScalar intervals[2] = {20, 20};
@@ -284,14 +325,16 @@ TEST (SkCanvas, BlurCentreAndSpread)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const Raster raster = paintRaster (static_cast<int> (200 / c.scale), static_cast<int> (200 / c.scale), c.scale,
-                                           [&c] (SkCanvas& canvas)
-                                           {
-                                               SkPaint paint = paintOf (SK_ColorBLACK);
-                                               paint.setMaskFilter (SkMaskFilter::MakeBlur (kNormal_SkBlurStyle, c.sigma, c.respectCTM));
-                                               canvas.drawRect (c.rect, paint);
-                                           });
-        const auto across = [&c] (int x) { return phi ((x + 0.5 - 50) / c.deviceSigma) - phi ((x + 0.5 - 150) / c.deviceSigma); };
+        const Raster raster =
+            paintRaster (static_cast<int> (200 / c.scale), static_cast<int> (200 / c.scale), c.scale,
+                         [&c] (SkCanvas& canvas)
+                         {
+                             SkPaint paint = paintOf (SK_ColorBLACK);
+                             paint.setMaskFilter (SkMaskFilter::MakeBlur (kNormal_SkBlurStyle, c.sigma, c.respectCTM));
+                             canvas.drawRect (c.rect, paint);
+                         });
+        const auto across = [&c] (int x)
+        { return phi ((x + 0.5 - 50) / c.deviceSigma) - phi ((x + 0.5 - 150) / c.deviceSigma); };
         for (int x : {100, 60, 52, 50, 47, 45, 40, 35, 20})
         {
             SCOPED_TRACE (x);
@@ -312,27 +355,35 @@ TEST (SkCanvas, DropShadowLayer)
     };
     // A white square (local 20..40) over a black shadow moved by (5, 5) local units.
     const Case cases[] = {
-        {"sharp shadow", 1, 0, {{30, 30, kWhite}, {42, 42, kBlack}, {42, 22, kNone}, {18, 30, kNone}, {44, 44, kBlack}, {46, 46, kNone}}},
-        {"offset scales with the matrix", 2, 0, {{60, 60, kWhite}, {84, 84, kBlack}, {88, 88, kBlack}, {91, 91, kNone}}},
+        {"sharp shadow",
+         1,
+         0,
+         {{30, 30, kWhite}, {42, 42, kBlack}, {42, 22, kNone}, {18, 30, kNone}, {44, 44, kBlack}, {46, 46, kNone}}},
+        {"offset scales with the matrix",
+         2,
+         0,
+         {{60, 60, kWhite}, {84, 84, kBlack}, {88, 88, kBlack}, {91, 91, kNone}}},
         {"blurred shadow", 1, 3, {{30, 30, kWhite}, {45, 30, {}}, {50, 30, {}}, {35, 47, {}}, {15, 30, {}}}},
     };
     // The blurred shadow's alpha (within ±3 of the exact Gaussian) at pixel centres, for the
     // square 25..45 and sigma 3.
     const auto across = [] (int v) { return phi ((v + 0.5 - 25) / 3) - phi ((v + 0.5 - 45) / 3); };
-    const auto shadowAt = [&across] (int x, int y)
-    { return Rgba {0, 0, 0, static_cast<int> (std::lround (255.0 * across (x) * across (y)))}; };
+    const auto shadowAt = [&across] (int x, int y) {
+        return Rgba{0, 0, 0, static_cast<int> (std::lround (255.0 * across (x) * across (y)))};
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const Raster raster = paintRaster (100, 100, c.scale,
-                                           [&c] (SkCanvas& canvas)
-                                           {
-                                               SkPaint layer;
-                                               layer.setImageFilter (SkImageFilters::DropShadow (5, 5, c.sigma, c.sigma, SK_ColorBLACK, nullptr));
-                                               canvas.saveLayer (nullptr, &layer);
-                                               canvas.drawRect (SkRect::MakeLTRB (20, 20, 40, 40), paintOf (SK_ColorWHITE));
-                                               canvas.restore();
-                                           });
+        const Raster raster = paintRaster (
+            100, 100, c.scale,
+            [&c] (SkCanvas& canvas)
+            {
+                SkPaint layer;
+                layer.setImageFilter (SkImageFilters::DropShadow (5, 5, c.sigma, c.sigma, SK_ColorBLACK, nullptr));
+                canvas.saveLayer (nullptr, &layer);
+                canvas.drawRect (SkRect::MakeLTRB (20, 20, 40, 40), paintOf (SK_ColorWHITE));
+                canvas.restore();
+            });
         for (const auto& p : c.probes)
         {
             const bool inShadow = c.sigma > 0 && p.expected.a == 0;
@@ -349,8 +400,8 @@ TEST (SkCanvas, LinearGradientEndsAndClamping)
         return [=] (SkCanvas& c)
         {
             SkPaint paint = paintOf (SK_ColorBLACK);
-            paint.setShader (SkGradientShader::MakeLinear (ends, colours.data(), positions, static_cast<int> (colours.size()),
-                                                           SkTileMode::kClamp));
+            paint.setShader (SkGradientShader::MakeLinear (ends, colours.data(), positions,
+                                                           static_cast<int> (colours.size()), SkTileMode::kClamp));
             paint.setAlpha (alpha);
             c.drawRect (SkRect::MakeLTRB (0, 0, 100, 100), paint);
         };
@@ -360,13 +411,21 @@ TEST (SkCanvas, LinearGradientEndsAndClamping)
     // The gradient runs from x = 20.5 to 80.5, so pixel x (centre x + 0.5) is at t = (x − 20) / 60:
     // t = 0.25 at x = 35, t = 0.2 at x = 32.
     checkPixels ({
-        {"two stops", 1, gradient ({SK_ColorRED, SK_ColorBLUE}, nullptr, 255),
+        {"two stops",
+         1,
+         gradient ({SK_ColorRED, SK_ColorBLUE}, nullptr, 255),
          {{0, 50, kRed}, {20, 50, kRed}, {99, 50, kBlue}, {80, 50, kBlue}, {35, 50, {191, 0, 64, 255}}}},
-        {"three stops at given positions", 1, gradient ({SK_ColorRED, SK_ColorGREEN, SK_ColorBLUE}, middleStop, 255),
+        {"three stops at given positions",
+         1,
+         gradient ({SK_ColorRED, SK_ColorGREEN, SK_ColorBLUE}, middleStop, 255),
          {{50, 50, {0, 255, 0, 255}}, {32, 50, {153, 102, 0, 255}}, {5, 50, kRed}, {95, 50, kBlue}}},
-        {"positions are pinned to 0..1", 1, gradient ({SK_ColorRED, SK_ColorBLUE}, outOfRange, 255),
+        {"positions are pinned to 0..1",
+         1,
+         gradient ({SK_ColorRED, SK_ColorBLUE}, outOfRange, 255),
          {{32, 50, {153, 0, 102, 255}}, {50, 50, kBlue}, {5, 50, kRed}}},
-        {"paint alpha scales the gradient", 1, gradient ({SK_ColorRED, SK_ColorBLUE}, nullptr, 128),
+        {"paint alpha scales the gradient",
+         1,
+         gradient ({SK_ColorRED, SK_ColorBLUE}, nullptr, 128),
          {{5, 50, {128, 0, 0, 128}}, {95, 50, {0, 0, 128, 128}}}},
     });
 }
@@ -383,7 +442,8 @@ TEST (SkCanvas, LayerAlphaAppliesToTheWholeLayer)
                                            c.drawRect (SkRect::MakeLTRB (40, 40, 90, 90), paintOf (SK_ColorRED));
                                            c.restore();
                                        });
-    for (const Probe& p : std::vector<Probe> {{20, 20, {128, 0, 0, 128}}, {50, 50, {128, 0, 0, 128}}, {80, 80, {128, 0, 0, 128}}, {80, 20, kNone}})
+    for (const Probe& p : std::vector<Probe>{
+             {20, 20, {128, 0, 0, 128}}, {50, 50, {128, 0, 0, 128}}, {80, 80, {128, 0, 0, 128}}, {80, 20, kNone}})
         EXPECT_TRUE (pixelNear (raster, p.x, p.y, p.expected));
 }
 
@@ -412,12 +472,13 @@ TEST (SkCanvas, BlendModes)
             c.restore();
         };
     };
-    const Rgba halfRed {128, 0, 0, 128};
+    const Rgba halfRed{128, 0, 0, 128};
     checkPixels ({
         {"source-over blends", 1, over (SkBlendMode::kSrcOver), {{20, 20, {128, 0, 127, 255}}, {70, 70, kBlue}}},
         {"source replaces", 1, over (SkBlendMode::kSrc), {{20, 20, halfRed}, {70, 70, kBlue}}},
         {"clear empties", 1, over (SkBlendMode::kClear), {{20, 20, kNone}, {70, 70, kBlue}}},
-        {"drawColor with source replaces the clip", 1,
+        {"drawColor with source replaces the clip",
+         1,
          [] (SkCanvas& c)
          {
              c.drawColor (SK_ColorBLUE);
@@ -425,16 +486,21 @@ TEST (SkCanvas, BlendModes)
              c.drawColor (SkColorSetARGB (128, 255, 0, 0), SkBlendMode::kSrc);
          },
          {{20, 20, halfRed}, {70, 70, kBlue}}},
-        {"drawColor with clear", 1,
+        {"drawColor with clear",
+         1,
          [] (SkCanvas& c)
          {
              c.drawColor (SK_ColorBLUE);
              c.drawColor (SK_ColorRED, SkBlendMode::kClear);
          },
          {{20, 20, kNone}}},
-        {"a layer restored with source replaces what is under it", 1, layerOver (SkBlendMode::kSrc),
+        {"a layer restored with source replaces what is under it",
+         1,
+         layerOver (SkBlendMode::kSrc),
          {{20, 20, halfRed}, {70, 70, kNone}}},
-        {"a layer restored with source-over blends", 1, layerOver (SkBlendMode::kSrcOver),
+        {"a layer restored with source-over blends",
+         1,
+         layerOver (SkBlendMode::kSrcOver),
          {{20, 20, {128, 0, 127, 255}}, {70, 70, kBlue}}},
     });
 }
@@ -450,11 +516,14 @@ TEST (SkCanvas, Clips)
         };
     };
     checkPixels ({
-        {"anti-aliased clip keeps edge coverage", 1, clipped (10.5f, true),
+        {"anti-aliased clip keeps edge coverage",
+         1,
+         clipped (10.5f, true),
          {{9, 5, kNone}, {10, 5, {128, 0, 0, 128}}, {11, 5, kRed}, {49, 49, kRed}, {50, 5, kNone}}},
         {"aliased clip rounds down below a half", 1, clipped (10.3f, false), {{10, 5, kRed}, {9, 5, kNone}}},
         {"aliased clip rounds up above a half", 1, clipped (10.7f, false), {{10, 5, kNone}, {11, 5, kRed}}},
-        {"clips intersect under the matrix", 2,
+        {"clips intersect under the matrix",
+         2,
          [] (SkCanvas& c)
          {
              c.clipRect (SkRect::MakeLTRB (0, 0, 30, 30), true);
@@ -463,14 +532,16 @@ TEST (SkCanvas, Clips)
              c.drawColor (SK_ColorRED);
          },
          {{19, 30, kNone}, {20, 30, kRed}, {59, 30, kRed}, {60, 30, kNone}}},
-        {"rounded clip", 1,
+        {"rounded clip",
+         1,
          [] (SkCanvas& c)
          {
              c.clipRRect (SkRRect::MakeRectXY (SkRect::MakeLTRB (10, 10, 90, 90), 20, 20), true);
              c.drawColor (SK_ColorRED);
          },
          {{12, 12, kNone}, {50, 10, kRed}, {50, 50, kRed}, {91, 50, kNone}}},
-        {"restore lifts the clip", 1,
+        {"restore lifts the clip",
+         1,
          [] (SkCanvas& c)
          {
              c.save();
@@ -479,7 +550,8 @@ TEST (SkCanvas, Clips)
              c.drawColor (SK_ColorRED);
          },
          {{50, 50, kRed}}},
-        {"an empty clip draws nothing", 1,
+        {"an empty clip draws nothing",
+         1,
          [] (SkCanvas& c)
          {
              c.clipRect (SkRect::MakeLTRB (20, 20, 20, 80));
@@ -558,7 +630,8 @@ TEST (SkCanvas, BrokenGeometryDrawsNothingAndLeavesTheCanvasWorking)
 {
     const SkScalar nan = std::nanf ("");
     checkPixels ({
-        {"singular matrix, then reset", 1,
+        {"singular matrix, then reset",
+         1,
          [] (SkCanvas& c)
          {
              c.scale (0, 0);
@@ -569,7 +642,8 @@ TEST (SkCanvas, BrokenGeometryDrawsNothingAndLeavesTheCanvasWorking)
          },
          // A clip under a singular matrix is empty, so nothing is drawn after it either.
          {{10, 10, kNone}}},
-        {"singular matrix inside a save", 1,
+        {"singular matrix inside a save",
+         1,
          [] (SkCanvas& c)
          {
              c.save();
@@ -579,7 +653,8 @@ TEST (SkCanvas, BrokenGeometryDrawsNothingAndLeavesTheCanvasWorking)
              c.drawRect (SkRect::MakeLTRB (0, 0, 50, 50), paintOf (SK_ColorBLUE));
          },
          {{10, 10, kBlue}}},
-        {"non-finite points", 1,
+        {"non-finite points",
+         1,
          [nan] (SkCanvas& c)
          {
              c.drawPath (SkPath().moveTo (0, 0).lineTo (nan, 50).lineTo (50, 50), paintOf (SK_ColorRED));
@@ -587,7 +662,8 @@ TEST (SkCanvas, BrokenGeometryDrawsNothingAndLeavesTheCanvasWorking)
              c.drawRect (SkRect::MakeLTRB (60, 60, 70, 70), paintOf (SK_ColorBLUE));
          },
          {{40, 45, kNone}, {65, 65, kBlue}}},
-        {"non-finite translation", 1,
+        {"non-finite translation",
+         1,
          [nan] (SkCanvas& c)
          {
              c.translate (nan, 0);
@@ -628,8 +704,10 @@ TEST (SkCanvas, InvalidEffectValuesGiveNull)
         {"shadow, negative sigma", SkImageFilters::DropShadow (0, 0, -1, 1, SK_ColorBLACK, nullptr) != nullptr},
         {"shadow, NaN offset", SkImageFilters::DropShadow (nan, 0, 1, 1, SK_ColorBLACK, nullptr) != nullptr},
         {"shadow, infinite sigma", SkImageFilters::DropShadow (0, 0, 1, inf, SK_ColorBLACK, nullptr) != nullptr},
-        {"gradient, no colours", SkGradientShader::MakeLinear (ends, colours, nullptr, 0, SkTileMode::kClamp) != nullptr},
-        {"gradient, NaN point", SkGradientShader::MakeLinear (brokenEnds, colours, nullptr, 2, SkTileMode::kClamp) != nullptr},
+        {"gradient, no colours",
+         SkGradientShader::MakeLinear (ends, colours, nullptr, 0, SkTileMode::kClamp) != nullptr},
+        {"gradient, NaN point",
+         SkGradientShader::MakeLinear (brokenEnds, colours, nullptr, 2, SkTileMode::kClamp) != nullptr},
     };
     for (const auto& c : cases)
     {
@@ -709,7 +787,8 @@ TEST (SkSurface, ByteOrderEndToEnd)
     {
         SCOPED_TRACE (c.type);
         std::vector<uint8_t> pixels (8 * 4 * 4, 0);
-        auto surface = SkSurface::MakeRasterDirect (SkImageInfo::Make (8, 4, c.type, kPremul_SkAlphaType), pixels.data(), 32);
+        auto surface =
+            SkSurface::MakeRasterDirect (SkImageInfo::Make (8, 4, c.type, kPremul_SkAlphaType), pixels.data(), 32);
         ASSERT_NE (surface, nullptr);
         // Pixel (0, 0) drawn; pixels (4, 0) and (7, 3) written by the caller as opaque red.
         std::copy (c.callerRed, c.callerRed + 4, pixels.begin() + 16);
@@ -718,10 +797,12 @@ TEST (SkSurface, ByteOrderEndToEnd)
         canvas.drawRect (SkRect::MakeXYWH (0, 0, 1, 1), paintOf (0xff204080, false));
         canvas.drawRect (SkRect::MakeXYWH (4, 0, 1, 1), paintOf (SkColorSetARGB (128, 0, 0, 255), false));
 
-        EXPECT_EQ (std::vector<uint8_t> (pixels.begin(), pixels.begin() + 4), std::vector<uint8_t> (c.drawn, c.drawn + 4));
-        const Raster raster {8, 4, c.type, pixels};
+        EXPECT_EQ (std::vector<uint8_t> (pixels.begin(), pixels.begin() + 4),
+                   std::vector<uint8_t> (c.drawn, c.drawn + 4));
+        const Raster raster{8, 4, c.type, pixels};
         EXPECT_TRUE (pixelNear (raster, 4, 0, {127, 0, 128, 255}));
-        EXPECT_EQ (std::vector<uint8_t> (pixels.begin() + 31 * 4, pixels.end()), std::vector<uint8_t> (c.callerRed, c.callerRed + 4));
+        EXPECT_EQ (std::vector<uint8_t> (pixels.begin() + 31 * 4, pixels.end()),
+                   std::vector<uint8_t> (c.callerRed, c.callerRed + 4));
     }
 }
 
@@ -733,7 +814,8 @@ TEST (SkSurface, DrawOntoAnotherCanvas)
         return [=] (SkCanvas& c)
         {
             std::vector<uint8_t> pixels (8, 0);
-            auto source = SkSurface::MakeRasterDirect (SkImageInfo::Make (2, 1, sourceType, kPremul_SkAlphaType), pixels.data(), 8);
+            auto source = SkSurface::MakeRasterDirect (SkImageInfo::Make (2, 1, sourceType, kPremul_SkAlphaType),
+                                                       pixels.data(), 8);
             source->getCanvas()->drawRect (SkRect::MakeXYWH (0, 0, 1, 1), paintOf (SK_ColorRED, false));
             source->getCanvas()->drawRect (SkRect::MakeXYWH (1, 0, 1, 1), paintOf (SK_ColorBLUE, false));
             c.scale (10, 10);
@@ -743,14 +825,28 @@ TEST (SkSurface, DrawOntoAnotherCanvas)
         };
     };
     checkPixels ({
-        {"RGBA source, nearest", 1, drawSource (kRGBA_8888_SkColorType, SkFilterMode::kNearest, 255),
-         {{25, 35, kRed}, {29, 35, kRed}, {30, 35, kBlue}, {39, 39, kBlue}, {19, 35, kNone}, {40, 35, kNone}, {25, 40, kNone}}},
-        {"BGRA source, nearest", 1, drawSource (kBGRA_8888_SkColorType, SkFilterMode::kNearest, 255),
+        {"RGBA source, nearest",
+         1,
+         drawSource (kRGBA_8888_SkColorType, SkFilterMode::kNearest, 255),
+         {{25, 35, kRed},
+          {29, 35, kRed},
+          {30, 35, kBlue},
+          {39, 39, kBlue},
+          {19, 35, kNone},
+          {40, 35, kNone},
+          {25, 40, kNone}}},
+        {"BGRA source, nearest",
+         1,
+         drawSource (kBGRA_8888_SkColorType, SkFilterMode::kNearest, 255),
          {{25, 35, kRed}, {30, 35, kBlue}}},
-        {"linear blends across the middle", 1, drawSource (kRGBA_8888_SkColorType, SkFilterMode::kLinear, 255),
+        {"linear blends across the middle",
+         1,
+         drawSource (kRGBA_8888_SkColorType, SkFilterMode::kLinear, 255),
          // Pixel 27 samples the source at x 0.75 (a quarter of the way to the blue texel's centre), 32 at 1.25.
          {{27, 35, {191, 0, 64, 255}}, {32, 35, {64, 0, 191, 255}}, {20, 35, kRed}, {39, 35, kBlue}}},
-        {"paint alpha", 1, drawSource (kRGBA_8888_SkColorType, SkFilterMode::kNearest, 128),
+        {"paint alpha",
+         1,
+         drawSource (kRGBA_8888_SkColorType, SkFilterMode::kNearest, 128),
          {{25, 35, {128, 0, 0, 128}}, {35, 35, {0, 0, 128, 128}}}},
     });
 }

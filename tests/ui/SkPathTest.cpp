@@ -36,8 +36,8 @@ TEST (SkPath, MakeFromPointsAndVerbs)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const SkPath path = SkPath::Make (points, c.pointCount, c.verbs.data(), static_cast<int> (c.verbs.size()), weights,
-                                          c.weightCount, SkPathFillType::kEvenOdd);
+        const SkPath path = SkPath::Make (points, c.pointCount, c.verbs.data(), static_cast<int> (c.verbs.size()),
+                                          weights, c.weightCount, SkPathFillType::kEvenOdd);
         EXPECT_EQ (path.countVerbs(), c.expectedVerbs);
         EXPECT_EQ (path.countPoints(), c.expectedPoints);
         EXPECT_EQ (path.isEmpty(), c.expectedVerbs == 0);
@@ -91,14 +91,18 @@ TEST (SkPathMeasure, LengthOfTheFirstContour)
         {"line", SkPath().moveTo (0, 0).lineTo (3, 4), false, 5, 0},
         {"closed rectangle", SkPath().addRect (SkRect::MakeWH (10, 20)), false, 60, 0},
         {"open polyline", SkPath().moveTo (0, 0).lineTo (10, 0).lineTo (10, 20).lineTo (0, 20), false, 40, 0},
-        {"open polyline forced closed", SkPath().moveTo (0, 0).lineTo (10, 0).lineTo (10, 20).lineTo (0, 20), true, 60, 0},
+        {"open polyline forced closed", SkPath().moveTo (0, 0).lineTo (10, 0).lineTo (10, 20).lineTo (0, 20), true, 60,
+         0},
         {"only the first contour", SkPath().moveTo (0, 0).lineTo (7, 0).moveTo (0, 5).lineTo (100, 5), false, 7, 0},
-        {"empty contours are skipped", SkPath().moveTo (1, 1).moveTo (0, 0).lineTo (0, 0).moveTo (0, 0).lineTo (0, 9), false, 9, 0},
+        {"empty contours are skipped", SkPath().moveTo (1, 1).moveTo (0, 0).lineTo (0, 0).moveTo (0, 0).lineTo (0, 9),
+         false, 9, 0},
         {"circle", SkPath().addCircle (0, 0, 10), false, 2 * pi * 10, 0.01},
-        {"quarter circle as a conic", SkPath().moveTo (10, 0).conicTo (10, 10, 0, 10, std::sqrt (0.5f)), false, pi * 5, 0.005},
+        {"quarter circle as a conic", SkPath().moveTo (10, 0).conicTo (10, 10, 0, 10, std::sqrt (0.5f)), false, pi * 5,
+         0.005},
         {"straight quad", SkPath().moveTo (0, 0).quadTo (5, 0, 10, 0), false, 10, 1e-4},
         // y = x² / 100 from 0 to 100 as a quad: length 100 (2 √5 + asinh 2) / 4.
-        {"parabola", SkPath().moveTo (0, 0).quadTo (50, 0, 100, 100), false, 25 * (2 * std::sqrt (5.0) + std::asinh (2.0)), 0.01},
+        {"parabola", SkPath().moveTo (0, 0).quadTo (50, 0, 100, 100), false,
+         25 * (2 * std::sqrt (5.0) + std::asinh (2.0)), 0.01},
         {"empty path", SkPath(), false, 0, 0},
     };
     for (const auto& c : cases)
@@ -163,8 +167,16 @@ TEST (SkRRect, RadiiAreKeptValid)
         {"radii above half the side scale down together", scaled, SkRRect::kSimple_Type, {20, 20}, {20, 20}},
         {"corners with a zero radius become square", mixedCorners, SkRRect::kComplex_Type, {10, 10}, {20, 20}},
         {"oval", SkRRect::MakeOval (box), SkRRect::kOval_Type, {50, 20}, {50, 20}},
-        {"unsorted rectangle is sorted", SkRRect::MakeRectXY (SkRect::MakeLTRB (100, 40, 0, 0), 5, 5), SkRRect::kSimple_Type, {5, 5}, {5, 5}},
-        {"empty rectangle", SkRRect::MakeRectXY (SkRect::MakeLTRB (0, 0, 0, 40), 5, 5), SkRRect::kEmpty_Type, {0, 0}, {0, 0}},
+        {"unsorted rectangle is sorted",
+         SkRRect::MakeRectXY (SkRect::MakeLTRB (100, 40, 0, 0), 5, 5),
+         SkRRect::kSimple_Type,
+         {5, 5},
+         {5, 5}},
+        {"empty rectangle",
+         SkRRect::MakeRectXY (SkRect::MakeLTRB (0, 0, 0, 40), 5, 5),
+         SkRRect::kEmpty_Type,
+         {0, 0},
+         {0, 0}},
     };
     for (const auto& c : cases)
     {
@@ -173,8 +185,8 @@ TEST (SkRRect, RadiiAreKeptValid)
         EXPECT_EQ (c.rrect.radii (SkRRect::kUpperLeft_Corner), c.upperLeft);
         EXPECT_EQ (c.rrect.radii (SkRRect::kLowerRight_Corner), c.lowerRight);
     }
-    EXPECT_EQ (mixedCorners.radii (SkRRect::kUpperRight_Corner), SkVector {});
-    EXPECT_EQ (mixedCorners.radii (SkRRect::kLowerLeft_Corner), SkVector {});
+    EXPECT_EQ (mixedCorners.radii (SkRRect::kUpperRight_Corner), SkVector{});
+    EXPECT_EQ (mixedCorners.radii (SkRRect::kLowerLeft_Corner), SkVector{});
 }
 
 TEST (SkRRect, InsetAndOutset)
@@ -191,8 +203,20 @@ TEST (SkRRect, InsetAndOutset)
         bool empty;
     };
     const Case cases[] = {
-        {"inset shrinks rounded corners, square ones stay square", 3, SkRect::MakeLTRB (3, 3, 97, 47), {7, 7}, {0, 0}, {1, 1}, false},
-        {"inset beyond a radius squares that corner", 5, SkRect::MakeLTRB (5, 5, 95, 45), {5, 5}, {0, 0}, {0, 0}, false},
+        {"inset shrinks rounded corners, square ones stay square",
+         3,
+         SkRect::MakeLTRB (3, 3, 97, 47),
+         {7, 7},
+         {0, 0},
+         {1, 1},
+         false},
+        {"inset beyond a radius squares that corner",
+         5,
+         SkRect::MakeLTRB (5, 5, 95, 45),
+         {5, 5},
+         {0, 0},
+         {0, 0},
+         false},
         {"outset grows rounded corners only", -2, SkRect::MakeLTRB (-2, -2, 102, 52), {12, 12}, {0, 0}, {6, 6}, false},
         {"inset past the centre is empty", 30, SkRect::MakeLTRB (30, 25, 70, 25), {0, 0}, {0, 0}, {0, 0}, true},
     };

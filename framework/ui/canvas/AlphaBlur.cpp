@@ -55,7 +55,8 @@ void blurLineBy (float* line, int count, double sigma, std::vector<float>& scrat
         std::vector<float> kernel (static_cast<size_t> (2 * radius + 1));
         double total = 0.0;
         for (int i = -radius; i <= radius; ++i)
-            total += kernel[static_cast<size_t> (i + radius)] = static_cast<float> (std::exp (-0.5 * i * i / (sigma * sigma)));
+            total += kernel[static_cast<size_t> (i + radius)] =
+                static_cast<float> (std::exp (-0.5 * i * i / (sigma * sigma)));
         for (auto& k : kernel)
             k = static_cast<float> (k / total);
         blurLine (line, count, kernel, scratch);

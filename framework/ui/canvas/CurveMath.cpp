@@ -63,7 +63,7 @@ int curvePieces (const SkPoint* p, int pointCount, double tolerance)
         bend = std::max (bend, std::hypot (double (p[i].fX) - 2.0 * p[i + 1].fX + p[i + 2].fX,
                                            double (p[i].fY) - 2.0 * p[i + 1].fY + p[i + 2].fY));
     const double pieces = std::ceil (std::sqrt (bend / tolerance));
-    if (! (pieces >= 1.0))
+    if (!(pieces >= 1.0))
         return 1;
     return static_cast<int> (std::min (pieces, double (kMaxPieces)));
 }
@@ -71,7 +71,7 @@ int curvePieces (const SkPoint* p, int pointCount, double tolerance)
 void conicToCubics (const SkPoint p[3], double w, const std::function<void (SkPoint, SkPoint, SkPoint)>& cubic)
 {
     const int levels = (w > 4.0 || w < 0.25) ? 4 : (std::abs (w - 1.0) < 1e-6 ? 0 : 1);
-    std::vector<Conic> pieces {{{p[0], p[1], p[2]}, w}};
+    std::vector<Conic> pieces{{{p[0], p[1], p[2]}, w}};
     for (int level = 0; level < levels; ++level)
     {
         std::vector<Conic> halves (pieces.size() * 2);

@@ -25,9 +25,12 @@ cairo_operator_t toCairo (SkBlendMode mode)
 {
     switch (mode)
     {
-        case SkBlendMode::kClear: return CAIRO_OPERATOR_CLEAR;
-        case SkBlendMode::kSrc: return CAIRO_OPERATOR_SOURCE;
-        case SkBlendMode::kSrcOver: break;
+        case SkBlendMode::kClear:
+            return CAIRO_OPERATOR_CLEAR;
+        case SkBlendMode::kSrc:
+            return CAIRO_OPERATOR_SOURCE;
+        case SkBlendMode::kSrcOver:
+            break;
     }
     return CAIRO_OPERATOR_OVER;
 }
@@ -40,8 +43,12 @@ void appendPath (cairo_t* c, const SkPath& path)
     {
         switch (verb)
         {
-            case SkPath::kMove_Verb: cairo_move_to (c, p[0].fX, p[0].fY); break;
-            case SkPath::kLine_Verb: cairo_line_to (c, p[1].fX, p[1].fY); break;
+            case SkPath::kMove_Verb:
+                cairo_move_to (c, p[0].fX, p[0].fY);
+                break;
+            case SkPath::kLine_Verb:
+                cairo_line_to (c, p[1].fX, p[1].fY);
+                break;
             case SkPath::kQuad_Verb:
             {
                 // A quadratic is the cubic whose inner points lie two thirds of the way to its control point.
@@ -51,12 +58,18 @@ void appendPath (cairo_t* c, const SkPath& path)
                 break;
             }
             case SkPath::kConic_Verb:
-                detail::conicToCubics (p, iter.conicWeight(), [c] (SkPoint c1, SkPoint c2, SkPoint end)
+                detail::conicToCubics (p, iter.conicWeight(),
+                                       [c] (SkPoint c1, SkPoint c2, SkPoint end)
                                        { cairo_curve_to (c, c1.fX, c1.fY, c2.fX, c2.fY, end.fX, end.fY); });
                 break;
-            case SkPath::kCubic_Verb: cairo_curve_to (c, p[1].fX, p[1].fY, p[2].fX, p[2].fY, p[3].fX, p[3].fY); break;
-            case SkPath::kClose_Verb: cairo_close_path (c); break;
-            case SkPath::kDone_Verb: break;
+            case SkPath::kCubic_Verb:
+                cairo_curve_to (c, p[1].fX, p[1].fY, p[2].fX, p[2].fY, p[3].fX, p[3].fY);
+                break;
+            case SkPath::kClose_Verb:
+                cairo_close_path (c);
+                break;
+            case SkPath::kDone_Verb:
+                break;
         }
     }
 }
@@ -98,7 +111,7 @@ SkCanvas::IRect SkCanvas::IRect::intersect (const IRect& o) const
 {
     const int left = std::max (x, o.x), top = std::max (y, o.y);
     const int right = std::min (x + w, o.x + o.w), bottom = std::min (y + h, o.y + o.h);
-    return right > left && bottom > top ? IRect {left, top, right - left, bottom - top} : IRect {};
+    return right > left && bottom > top ? IRect{left, top, right - left, bottom - top} : IRect{};
 }
 
 SkCanvas::SkCanvas (cairo_surface_t* surface, int w, int h, bool swap)
@@ -163,7 +176,7 @@ void SkCanvas::restore()
         return;
     const State s = states.back();
     states.pop_back();
-    if (! s.isLayer)
+    if (!s.isLayer)
     {
         cairo_restore (cr);
         return;
@@ -245,7 +258,8 @@ void SkCanvas::addShadow (cairo_surface_t* layerPixels, const Layer& layer)
     // The layer over its tinted shadow, premultiplied, in Cairo's B, G, R, A byte order.
     const SkColor tint = layer.shadowColour;
     const double tintAlpha = SkColorGetA (tint) / 255.0;
-    const double tintChannels[3] = {double (SkColorGetB (tint)), double (SkColorGetG (tint)), double (SkColorGetR (tint))};
+    const double tintChannels[3] = {double (SkColorGetB (tint)), double (SkColorGetG (tint)),
+                                    double (SkColorGetR (tint))};
     for (int y = 0; y < h; ++y)
     {
         uint8_t* p = data + static_cast<ptrdiff_t> (y) * stride;
@@ -263,31 +277,19 @@ void SkCanvas::addShadow (cairo_surface_t* layerPixels, const Layer& layer)
     cairo_surface_mark_dirty (layerPixels);
 }
 
-void SkCanvas::translate (SkScalar dx, SkScalar dy)
-{
-    states.back().matrix.preTranslate (dx, dy);
-}
+void SkCanvas::translate (SkScalar dx, SkScalar dy) { states.back().matrix.preTranslate (dx, dy); }
 
-void SkCanvas::scale (SkScalar sx, SkScalar sy)
-{
-    states.back().matrix.preScale (sx, sy);
-}
+void SkCanvas::scale (SkScalar sx, SkScalar sy) { states.back().matrix.preScale (sx, sy); }
 
-void SkCanvas::concat (const SkMatrix& matrix)
-{
-    states.back().matrix.preConcat (matrix);
-}
+void SkCanvas::concat (const SkMatrix& matrix) { states.back().matrix.preConcat (matrix); }
 
-void SkCanvas::resetMatrix()
-{
-    states.back().matrix.reset();
-}
+void SkCanvas::resetMatrix() { states.back().matrix.reset(); }
 
 bool SkCanvas::applyMatrix (const SkMatrix& m)
 {
     // A singular or broken matrix would put the Cairo context into a permanent error state, so it
     // never reaches Cairo: whatever is drawn under it covers no pixels anyway.
-    if (! m.invert (nullptr))
+    if (!m.invert (nullptr))
         return false;
     const cairo_matrix_t c = toCairo (m);
     cairo_set_matrix (cr, &c);
@@ -304,7 +306,7 @@ void SkCanvas::clipToEmpty()
 
 void SkCanvas::clipToPath (const SkPath& path, bool antiAlias)
 {
-    if (! path.isFinite() || ! applyMatrix())
+    if (!path.isFinite() || !applyMatrix())
     {
         clipToEmpty();
         return;
@@ -338,7 +340,7 @@ SkCanvas::IRect SkCanvas::deviceClipBounds()
     cairo_clip_extents (cr, &x1, &y1, &x2, &y2);
     cairo_restore (cr);
     const int left = clampToInt (std::floor (x1)), top = clampToInt (std::floor (y1));
-    const IRect clip {left, top, clampToInt (std::ceil (x2)) - left, clampToInt (std::ceil (y2)) - top};
+    const IRect clip{left, top, clampToInt (std::ceil (x2)) - left, clampToInt (std::ceil (y2)) - top};
     return clip.intersect ({0, 0, width, height});
 }
 
@@ -355,10 +357,9 @@ SkCanvas::IRect SkCanvas::deviceBoundsOfUserRect (double x1, double y1, double x
     return {left, top, right - left, bottom - top};
 }
 
-template <typename Draw>
-void SkCanvas::drawInto (IRect area, Draw&& draw)
+template <typename Draw> void SkCanvas::drawInto (IRect area, Draw&& draw)
 {
-    if (! drawsIntoCallerPixels())
+    if (!drawsIntoCallerPixels())
     {
         draw();
         return;
@@ -416,15 +417,12 @@ void SkCanvas::drawLine (SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, con
     drawShape (path, paint, true);
 }
 
-void SkCanvas::drawPath (const SkPath& path, const SkPaint& paint)
-{
-    drawShape (path, paint, false);
-}
+void SkCanvas::drawPath (const SkPath& path, const SkPaint& paint) { drawShape (path, paint, false); }
 
 void SkCanvas::drawShape (const SkPath& source, const SkPaint& paint, bool forceStroke)
 {
     const SkMatrix& matrix = states.back().matrix;
-    if (! source.isFinite() || ! matrix.invert (nullptr))
+    if (!source.isFinite() || !matrix.invert (nullptr))
         return;
     const bool stroke = forceStroke || paint.getStyle() == SkPaint::kStroke_Style;
 
@@ -433,7 +431,7 @@ void SkCanvas::drawShape (const SkPath& source, const SkPaint& paint, bool force
     if (const SkPathEffect* effect = paint.getPathEffect())
     {
         const SkScalar resScale = std::max (matrix.mapVector (1, 0).length(), matrix.mapVector (0, 1).length());
-        if (effect->filterPath (effected, source, ! stroke, resScale))
+        if (effect->filterPath (effected, source, !stroke, resScale))
             path = &effected;
     }
 
@@ -464,9 +462,10 @@ void SkCanvas::drawShape (const SkPath& source, const SkPaint& paint, bool force
         if (hairline)
             cairo_identity_matrix (cr); // the path stays where it is; the pen becomes one device pixel
         cairo_set_line_width (cr, hairline ? 1.0 : double (paint.getStrokeWidth()));
-        cairo_set_line_cap (cr, paint.getStrokeCap() == SkPaint::kRound_Cap ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_cap (cr,
+                            paint.getStrokeCap() == SkPaint::kRound_Cap ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_join (cr, paint.getStrokeJoin() == SkPaint::kRound_Join ? CAIRO_LINE_JOIN_ROUND
-                                                                                : CAIRO_LINE_JOIN_MITER);
+                                                                               : CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit (cr, paint.getStrokeMiter());
     }
 
@@ -478,9 +477,11 @@ void SkCanvas::drawShape (const SkPath& source, const SkPaint& paint, bool force
     const IRect shapeArea = deviceBoundsOfUserRect (x1, y1, x2, y2);
 
     if (const SkMaskFilter* blur = paint.getMaskFilter())
-        drawBlurred (shapeArea, blur->respectCTM ? double (matrix.mapRadius (blur->sigma)) : double (blur->sigma), stroke);
+        drawBlurred (shapeArea, blur->respectCTM ? double (matrix.mapRadius (blur->sigma)) : double (blur->sigma),
+                     stroke);
     else
-        drawInto (shapeArea.intersect (deviceClipBounds()), [this, stroke] { stroke ? cairo_stroke (cr) : cairo_fill (cr); });
+        drawInto (shapeArea.intersect (deviceClipBounds()),
+                  [this, stroke] { stroke ? cairo_stroke (cr) : cairo_fill (cr); });
     cairo_new_path (cr);
     cairo_restore (cr);
 }
@@ -492,9 +493,10 @@ void SkCanvas::drawBlurred (IRect shapeArea, double sigma, bool stroke)
     sigma = std::min (sigma, detail::kMaxBlurSigma);
     const int margin = detail::blurMargin (sigma);
     const IRect clip = deviceClipBounds();
-    const IRect reach {clip.x - margin, clip.y - margin, clip.w + 2 * margin, clip.h + 2 * margin};
+    const IRect reach{clip.x - margin, clip.y - margin, clip.w + 2 * margin, clip.h + 2 * margin};
     const IRect maskArea =
-        IRect {shapeArea.x - margin, shapeArea.y - margin, shapeArea.w + 2 * margin, shapeArea.h + 2 * margin}.intersect (reach);
+        IRect{shapeArea.x - margin, shapeArea.y - margin, shapeArea.w + 2 * margin, shapeArea.h + 2 * margin}
+            .intersect (reach);
     if (maskArea.isEmpty() || clip.isEmpty())
         return;
 
@@ -531,13 +533,14 @@ void SkCanvas::drawSurface (const SkSurface& source, SkScalar x, SkScalar y, con
                             const SkPaint* paint)
 {
     const unsigned alpha = paint != nullptr ? paint->getAlpha() : 255;
-    const SkBlendMode mode = paint != nullptr ? paint->asBlendMode().value_or (SkBlendMode::kSrcOver) : SkBlendMode::kSrcOver;
+    const SkBlendMode mode =
+        paint != nullptr ? paint->asBlendMode().value_or (SkBlendMode::kSrcOver) : SkBlendMode::kSrcOver;
     const bool antiAlias = paint != nullptr && paint->isAntiAlias();
-    if (! std::isfinite (x) || ! std::isfinite (y))
+    if (!std::isfinite (x) || !std::isfinite (y))
         return;
 
     cairo_save (cr);
-    if (! applyMatrix())
+    if (!applyMatrix())
     {
         cairo_restore (cr);
         return;
@@ -569,7 +572,8 @@ void SkCanvas::drawSurface (const SkSurface& source, SkScalar x, SkScalar y, con
     cairo_matrix_t placement;
     cairo_matrix_init_translate (&placement, -double (x), -double (y));
     cairo_pattern_set_matrix (pattern, &placement);
-    cairo_pattern_set_filter (pattern, sampling.filter == SkFilterMode::kLinear ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter (pattern,
+                              sampling.filter == SkFilterMode::kLinear ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     // Edge pixels extend under the anti-aliased rectangle edge, as Skia clamps inside the image.
     cairo_pattern_set_extend (pattern, CAIRO_EXTEND_PAD);
     cairo_set_source (cr, pattern);

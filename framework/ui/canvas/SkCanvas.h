@@ -73,7 +73,10 @@ public:
     void clipRect (const SkRect& rect, SkClipOp op, bool doAntiAlias);
     void clipRect (const SkRect& rect, bool doAntiAlias = false) { clipRect (rect, SkClipOp::kIntersect, doAntiAlias); }
     void clipRRect (const SkRRect& rrect, SkClipOp op, bool doAntiAlias);
-    void clipRRect (const SkRRect& rrect, bool doAntiAlias = false) { clipRRect (rrect, SkClipOp::kIntersect, doAntiAlias); }
+    void clipRRect (const SkRRect& rrect, bool doAntiAlias = false)
+    {
+        clipRRect (rrect, SkClipOp::kIntersect, doAntiAlias);
+    }
 
     // --- Drawing -------------------------------------------------------------------------
 
@@ -83,7 +86,10 @@ public:
     void drawRRect (const SkRRect& rrect, const SkPaint& paint);
     /** A circle; a negative radius counts as 0. */
     void drawCircle (SkScalar cx, SkScalar cy, SkScalar radius, const SkPaint& paint);
-    void drawCircle (SkPoint centre, SkScalar radius, const SkPaint& paint) { drawCircle (centre.fX, centre.fY, radius, paint); }
+    void drawCircle (SkPoint centre, SkScalar radius, const SkPaint& paint)
+    {
+        drawCircle (centre.fX, centre.fY, radius, paint);
+    }
     /** A line, always stroked with the paint's width, cap and effects, whatever its style. */
     void drawLine (SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, const SkPaint& paint);
     void drawLine (SkPoint p0, SkPoint p1, const SkPaint& paint) { drawLine (p0.fX, p0.fY, p1.fX, p1.fY, paint); }
@@ -107,7 +113,7 @@ private:
         unsigned alpha = 255;
         SkBlendMode mode = SkBlendMode::kSrcOver;
         bool shadow = false;
-        SkVector shadowOffset;  // device pixels
+        SkVector shadowOffset; // device pixels
         double shadowSigmaX = 0, shadowSigmaY = 0;
         SkColor shadowColour = 0;
     };
@@ -139,8 +145,7 @@ private:
     IRect deviceBoundsOfUserRect (double x1, double y1, double x2, double y2);
     /** Runs a drawing call; when it draws into the caller's R, G, B, A pixels, the bytes of
         `area` are swapped for Cairo around it. */
-    template <typename Draw>
-    void drawInto (IRect area, Draw&& draw);
+    template <typename Draw> void drawInto (IRect area, Draw&& draw);
     bool drawsIntoCallerPixels() const { return swapRedBlue && openLayers == 0; }
 
     _cairo* cr = nullptr;
@@ -149,6 +154,6 @@ private:
     int height = 0;
     bool swapRedBlue = false;
     int openLayers = 0;
-    std::vector<State> states {State {}};
+    std::vector<State> states{State{}};
 };
 } // namespace corvane::sk

@@ -42,7 +42,8 @@ struct SkColor4f
     /** Each channel clamped to 0..1 and rounded to 8 bits. */
     SkColor toSkColor() const
     {
-        const auto to8 = [] (float v) { return static_cast<unsigned> (std::lround (std::clamp (v, 0.0f, 1.0f) * 255.0f)); };
+        const auto to8 = [] (float v)
+        { return static_cast<unsigned> (std::lround (std::clamp (v, 0.0f, 1.0f) * 255.0f)); };
         return SkColorSetARGB (to8 (fA), to8 (fR), to8 (fG), to8 (fB));
     }
 

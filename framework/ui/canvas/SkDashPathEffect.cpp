@@ -76,7 +76,7 @@ private:
             while (distance < length)
             {
                 endedOnDash = false;
-                if (index % 2 == 0 && ! skipFirst)
+                if (index % 2 == 0 && !skipFirst)
                 {
                     endedOnDash = true;
                     measure.getSegment (static_cast<SkScalar> (distance), static_cast<SkScalar> (distance + dashLength),
@@ -88,7 +88,7 @@ private:
                 dashLength = intervals[index];
             }
             if (measure.isClosed() && firstIndex % 2 == 0)
-                measure.getSegment (0, static_cast<SkScalar> (firstLength), &dst, ! endedOnDash);
+                measure.getSegment (0, static_cast<SkScalar> (firstLength), &dst, !endedOnDash);
         } while (measure.nextContour());
         return true;
     }
@@ -102,16 +102,16 @@ private:
 
 sk_sp<SkPathEffect> SkDashPathEffect::Make (const SkScalar intervals[], int count, SkScalar phase)
 {
-    if (intervals == nullptr || count < 2 || count % 2 != 0 || ! std::isfinite (phase))
+    if (intervals == nullptr || count < 2 || count % 2 != 0 || !std::isfinite (phase))
         return nullptr;
     double sum = 0.0;
     for (int i = 0; i < count; ++i)
     {
-        if (! (intervals[i] >= 0) || ! std::isfinite (intervals[i]))
+        if (!(intervals[i] >= 0) || !std::isfinite (intervals[i]))
             return nullptr;
         sum += intervals[i];
     }
-    if (! (sum > 0.0) || ! std::isfinite (sum))
+    if (!(sum > 0.0) || !std::isfinite (sum))
         return nullptr;
     return sk_make_sp<DashEffect> (std::vector<SkScalar> (intervals, intervals + count), phase);
 }

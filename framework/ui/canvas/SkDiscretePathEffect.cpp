@@ -46,9 +46,9 @@ private:
         const auto displaced = [&] (double distance, SkPoint& p)
         {
             SkVector tangent;
-            if (! measure.getPosTan (static_cast<SkScalar> (distance), &p, &tangent))
+            if (!measure.getPosTan (static_cast<SkScalar> (distance), &p, &tangent))
                 return false;
-            SkVector normal {tangent.fY, -tangent.fX};
+            SkVector normal{tangent.fY, -tangent.fX};
             normal.setLength (random.nextSigned() * perturbation);
             p += normal;
             return true;
@@ -96,7 +96,7 @@ private:
 
 sk_sp<SkPathEffect> SkDiscretePathEffect::Make (SkScalar segLength, SkScalar deviation, uint32_t seedAssist)
 {
-    if (! std::isfinite (segLength) || ! std::isfinite (deviation) || ! (segLength > 1.0f / 4096.0f))
+    if (!std::isfinite (segLength) || !std::isfinite (deviation) || !(segLength > 1.0f / 4096.0f))
         return nullptr;
     return sk_make_sp<DiscreteEffect> (segLength, deviation, seedAssist);
 }

@@ -52,10 +52,11 @@ private:
 };
 } // namespace
 
-sk_sp<SkShader> SkGradientShader::MakeLinear (const SkPoint points[2], const SkColor colors[], const SkScalar positions[],
-                                              int count, SkTileMode /*mode: clamp is the only one*/)
+sk_sp<SkShader> SkGradientShader::MakeLinear (const SkPoint points[2], const SkColor colors[],
+                                              const SkScalar positions[], int count,
+                                              SkTileMode /*mode: clamp is the only one*/)
 {
-    if (points == nullptr || colors == nullptr || count < 1 || ! points[0].isFinite() || ! points[1].isFinite())
+    if (points == nullptr || colors == nullptr || count < 1 || !points[0].isFinite() || !points[1].isFinite())
         return nullptr;
     if (count == 1)
         return sk_make_sp<SolidShader> (colors[0]);

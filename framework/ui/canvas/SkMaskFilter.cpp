@@ -4,7 +4,7 @@ namespace corvane::sk
 {
 sk_sp<SkMaskFilter> SkMaskFilter::MakeBlur (SkBlurStyle, SkScalar sigma, bool respectCTM)
 {
-    if (! std::isfinite (sigma) || ! (sigma > 0))
+    if (!std::isfinite (sigma) || !(sigma > 0))
         return nullptr;
     return sk_sp<SkMaskFilter> (new SkMaskFilter (sigma, respectCTM));
 }

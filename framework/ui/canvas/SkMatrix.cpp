@@ -16,12 +16,12 @@ SkMatrix SkMatrix::Concat (const SkMatrix& a, const SkMatrix& b)
     SkMatrix m;
     m.values[kMScaleX] = mul (x[kMScaleX], y[kMScaleX], x[kMSkewX], y[kMSkewY]);
     m.values[kMSkewX] = mul (x[kMScaleX], y[kMSkewX], x[kMSkewX], y[kMScaleY]);
-    m.values[kMTransX] = static_cast<SkScalar> (double (x[kMScaleX]) * y[kMTransX] + double (x[kMSkewX]) * y[kMTransY]
-                                                + x[kMTransX]);
+    m.values[kMTransX] =
+        static_cast<SkScalar> (double (x[kMScaleX]) * y[kMTransX] + double (x[kMSkewX]) * y[kMTransY] + x[kMTransX]);
     m.values[kMSkewY] = mul (x[kMSkewY], y[kMScaleX], x[kMScaleY], y[kMSkewY]);
     m.values[kMScaleY] = mul (x[kMSkewY], y[kMSkewX], x[kMScaleY], y[kMScaleY]);
-    m.values[kMTransY] = static_cast<SkScalar> (double (x[kMSkewY]) * y[kMTransX] + double (x[kMScaleY]) * y[kMTransY]
-                                                + x[kMTransY]);
+    m.values[kMTransY] =
+        static_cast<SkScalar> (double (x[kMSkewY]) * y[kMTransX] + double (x[kMScaleY]) * y[kMTransY] + x[kMTransY]);
     return m;
 }
 
@@ -74,7 +74,7 @@ bool SkMatrix::invert (SkMatrix* inverse) const
     const double a = values[kMScaleX], b = values[kMSkewX], c = values[kMTransX];
     const double d = values[kMSkewY], e = values[kMScaleY], f = values[kMTransY];
     const double det = a * e - b * d;
-    if (! isFinite() || det == 0.0 || ! std::isfinite (1.0 / det))
+    if (!isFinite() || det == 0.0 || !std::isfinite (1.0 / det))
         return false;
     if (inverse != nullptr)
     {
@@ -112,7 +112,7 @@ SkRect SkMatrix::mapRect (const SkRect& src) const
 {
     const SkPoint corners[4] = {mapXY (src.fLeft, src.fTop), mapXY (src.fRight, src.fTop),
                                 mapXY (src.fRight, src.fBottom), mapXY (src.fLeft, src.fBottom)};
-    SkRect r {corners[0].fX, corners[0].fY, corners[0].fX, corners[0].fY};
+    SkRect r{corners[0].fX, corners[0].fY, corners[0].fX, corners[0].fY};
     for (const auto& p : corners)
     {
         r.fLeft = std::min (r.fLeft, p.fX);

@@ -13,8 +13,8 @@ class SkMatrix
 {
 public:
     /** Indices of get() and operator[], as in Skia's row-major 3 × 3 layout. */
-    static constexpr int kMScaleX = 0, kMSkewX = 1, kMTransX = 2, kMSkewY = 3, kMScaleY = 4, kMTransY = 5,
-                         kMPersp0 = 6, kMPersp1 = 7, kMPersp2 = 8;
+    static constexpr int kMScaleX = 0, kMSkewX = 1, kMTransX = 2, kMSkewY = 3, kMScaleY = 4, kMTransY = 5, kMPersp0 = 6,
+                         kMPersp1 = 7, kMPersp2 = 8;
     /** Order of setAffine() and asAffine() (column-major affine, as Skia and Cairo use). */
     static constexpr int kAScaleX = 0, kASkewY = 1, kASkewX = 2, kAScaleY = 3, kATransX = 4, kATransY = 5;
 

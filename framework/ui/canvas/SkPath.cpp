@@ -68,21 +68,29 @@ SkPath SkPath::Make (const SkPoint pts[], int pointCount, const uint8_t vbs[], i
                 hasContour = true;
                 pointsNeeded += 1;
                 break;
-            case kLine_Verb: pointsNeeded += 1; break;
-            case kQuad_Verb: pointsNeeded += 2; break;
+            case kLine_Verb:
+                pointsNeeded += 1;
+                break;
+            case kQuad_Verb:
+                pointsNeeded += 2;
+                break;
             case kConic_Verb:
                 pointsNeeded += 2;
                 weightsNeeded += 1;
                 break;
-            case kCubic_Verb: pointsNeeded += 3; break;
-            case kClose_Verb: break;
-            default: return path;
+            case kCubic_Verb:
+                pointsNeeded += 3;
+                break;
+            case kClose_Verb:
+                break;
+            default:
+                return path;
         }
-        if (vbs[i] != kMove_Verb && vbs[i] != kClose_Verb && ! hasContour)
+        if (vbs[i] != kMove_Verb && vbs[i] != kClose_Verb && !hasContour)
             return path;
     }
-    if (pointsNeeded > pointCount || (pointsNeeded > 0 && pts == nullptr) || weightsNeeded > weightCount
-        || (weightsNeeded > 0 && ws == nullptr))
+    if (pointsNeeded > pointCount || (pointsNeeded > 0 && pts == nullptr) || weightsNeeded > weightCount ||
+        (weightsNeeded > 0 && ws == nullptr))
         return path;
 
     // Through the public verbs, so a stored conic of weight 1 and a segment after close() are
@@ -93,12 +101,24 @@ SkPath SkPath::Make (const SkPoint pts[], int pointCount, const uint8_t vbs[], i
     {
         switch (vbs[i])
         {
-            case kMove_Verb: path.moveTo (p[0]), p += 1; break;
-            case kLine_Verb: path.lineTo (p[0]), p += 1; break;
-            case kQuad_Verb: path.quadTo (p[0], p[1]), p += 2; break;
-            case kConic_Verb: path.conicTo (p[0], p[1], *w++), p += 2; break;
-            case kCubic_Verb: path.cubicTo (p[0], p[1], p[2]), p += 3; break;
-            default: path.close(); break;
+            case kMove_Verb:
+                path.moveTo (p[0]), p += 1;
+                break;
+            case kLine_Verb:
+                path.lineTo (p[0]), p += 1;
+                break;
+            case kQuad_Verb:
+                path.quadTo (p[0], p[1]), p += 2;
+                break;
+            case kConic_Verb:
+                path.conicTo (p[0], p[1], *w++), p += 2;
+                break;
+            case kCubic_Verb:
+                path.cubicTo (p[0], p[1], p[2]), p += 3;
+                break;
+            default:
+                path.close();
+                break;
         }
     }
     return path;
@@ -108,7 +128,7 @@ void SkPath::injectMoveToIfNeeded()
 {
     if (contourOpen)
         return;
-    moveTo (points.empty() ? SkPoint {} : points[lastMoveIndex]);
+    moveTo (points.empty() ? SkPoint{} : points[lastMoveIndex]);
 }
 
 SkPath& SkPath::moveTo (SkScalar x, SkScalar y)
@@ -139,9 +159,9 @@ SkPath& SkPath::quadTo (SkScalar x1, SkScalar y1, SkScalar x2, SkScalar y2)
 
 SkPath& SkPath::conicTo (SkScalar x1, SkScalar y1, SkScalar x2, SkScalar y2, SkScalar weight)
 {
-    if (! (weight > 0))
+    if (!(weight > 0))
         return lineTo (x2, y2);
-    if (! std::isfinite (weight))
+    if (!std::isfinite (weight))
         return lineTo (x1, y1).lineTo (x2, y2); // the limit of an ever heavier control point
     if (weight == 1.0f)
         return quadTo (x1, y1, x2, y2);
@@ -165,7 +185,7 @@ SkPath& SkPath::cubicTo (SkScalar x1, SkScalar y1, SkScalar x2, SkScalar y2, SkS
 
 SkPath& SkPath::close()
 {
-    if (! verbs.empty() && verbs.back() != kClose_Verb)
+    if (!verbs.empty() && verbs.back() != kClose_Verb)
         verbs.push_back (kClose_Verb);
     contourOpen = false;
     return *this;
@@ -173,8 +193,8 @@ SkPath& SkPath::close()
 
 SkPath& SkPath::addRect (const SkRect& rect, SkPathDirection dir)
 {
-    const SkPoint corners[4] = {{rect.fLeft, rect.fTop}, {rect.fRight, rect.fTop}, {rect.fRight, rect.fBottom},
-                                {rect.fLeft, rect.fBottom}};
+    const SkPoint corners[4] = {
+        {rect.fLeft, rect.fTop}, {rect.fRight, rect.fTop}, {rect.fRight, rect.fBottom}, {rect.fLeft, rect.fBottom}};
     return addRectFrom (corners, 0, dir);
 }
 
@@ -213,17 +233,14 @@ SkPath& SkPath::addRRect (const SkRRect& rrect, SkPathDirection dir)
     return close();
 }
 
-SkPath& SkPath::addOval (const SkRect& oval, SkPathDirection dir)
-{
-    return addOvalFrom (oval, 1, dir);
-}
+SkPath& SkPath::addOval (const SkRect& oval, SkPathDirection dir) { return addOvalFrom (oval, 1, dir); }
 
 SkPath& SkPath::addOvalFrom (const SkRect& oval, int start, SkPathDirection dir)
 {
     const SkScalar cx = oval.centerX(), cy = oval.centerY();
     const SkPoint axis[4] = {{cx, oval.fTop}, {oval.fRight, cy}, {cx, oval.fBottom}, {oval.fLeft, cy}};
-    const SkPoint corners[4] = {{oval.fLeft, oval.fTop}, {oval.fRight, oval.fTop}, {oval.fRight, oval.fBottom},
-                                {oval.fLeft, oval.fBottom}};
+    const SkPoint corners[4] = {
+        {oval.fLeft, oval.fTop}, {oval.fRight, oval.fTop}, {oval.fRight, oval.fBottom}, {oval.fLeft, oval.fBottom}};
     CyclicIndex a (start, 4, dir);
     CyclicIndex c (start + (dir == SkPathDirection::kCW ? 0 : 1), 4, dir);
     moveTo (axis[a.current()]);
@@ -250,7 +267,7 @@ SkRect SkPath::getBounds() const
 {
     if (points.empty())
         return {};
-    SkRect r {points[0].fX, points[0].fY, points[0].fX, points[0].fY};
+    SkRect r{points[0].fX, points[0].fY, points[0].fX, points[0].fY};
     for (const auto& p : points)
     {
         r.fLeft = std::min (r.fLeft, p.fX);
@@ -263,13 +280,13 @@ SkRect SkPath::getBounds() const
 
 bool SkPath::isFinite() const
 {
-    return std::all_of (points.begin(), points.end(), [] (const SkPoint& p) { return p.isFinite(); })
-           && std::all_of (conicWeights.begin(), conicWeights.end(), [] (SkScalar w) { return std::isfinite (w); });
+    return std::all_of (points.begin(), points.end(), [] (const SkPoint& p) { return p.isFinite(); }) &&
+           std::all_of (conicWeights.begin(), conicWeights.end(), [] (SkScalar w) { return std::isfinite (w); });
 }
 
 SkPoint SkPath::getPoint (int index) const
 {
-    return index >= 0 && index < countPoints() ? points[static_cast<size_t> (index)] : SkPoint {};
+    return index >= 0 && index < countPoints() ? points[static_cast<size_t> (index)] : SkPoint{};
 }
 
 SkPath& SkPath::reset()
@@ -304,18 +321,25 @@ SkPath::Verb SkPath::RawIter::next (SkPoint pts[4])
         case kMove_Verb:
             pts[0] = contourStart = p[pointIndex++];
             break;
-        case kLine_Verb: take (1); break;
-        case kQuad_Verb: take (2); break;
+        case kLine_Verb:
+            take (1);
+            break;
+        case kQuad_Verb:
+            take (2);
+            break;
         case kConic_Verb:
             take (2);
             weight = source->conicWeights[weightIndex++];
             break;
-        case kCubic_Verb: take (3); break;
+        case kCubic_Verb:
+            take (3);
+            break;
         case kClose_Verb:
             pts[0] = p[pointIndex - 1];
             pts[1] = contourStart;
             break;
-        case kDone_Verb: break;
+        case kDone_Verb:
+            break;
     }
     return verb;
 }

@@ -86,7 +86,10 @@ public:
     void transform (const SkMatrix& matrix, SkPath* dst = nullptr) const;
     void transform (const SkMatrix& matrix) { transform (matrix, this); }
     /** Moves every point by dx, dy. */
-    void offset (SkScalar dx, SkScalar dy, SkPath* dst = nullptr) const { transform (SkMatrix::Translate (dx, dy), dst); }
+    void offset (SkScalar dx, SkScalar dy, SkPath* dst = nullptr) const
+    {
+        transform (SkMatrix::Translate (dx, dy), dst);
+    }
 
     /** Bounds of every point, control points included; all zero for a path without points. */
     SkRect getBounds() const;

@@ -8,14 +8,15 @@ namespace corvane::sk
 {
 SkPathMeasure::SkPathMeasure (const SkPath& path, bool forceClosed, SkScalar resScale)
 {
-    const double tolerance = 0.002 / std::max (resScale > 0 && std::isfinite (resScale) ? double (resScale) : 1.0, 1e-3);
+    const double tolerance =
+        0.002 / std::max (resScale > 0 && std::isfinite (resScale) ? double (resScale) : 1.0, 1e-3);
     Contour contour;
     SkPoint start;
     const auto add = [&contour] (SkPoint p)
     {
         const SkPoint last = contour.points.back();
         const double step = std::hypot (double (p.fX) - last.fX, double (p.fY) - last.fY);
-        if (! (step > 0.0))
+        if (!(step > 0.0))
             return; // zero-length (or broken) pieces carry no direction and no length
         contour.distances.push_back (contour.distances.back() + step);
         contour.points.push_back (p);
@@ -24,7 +25,7 @@ SkPathMeasure::SkPathMeasure (const SkPath& path, bool forceClosed, SkScalar res
     {
         if (contour.points.empty())
             return;
-        if (forceClosed && ! contour.closed)
+        if (forceClosed && !contour.closed)
         {
             add (start);
             contour.closed = true;
@@ -51,25 +52,31 @@ SkPathMeasure::SkPathMeasure (const SkPath& path, bool forceClosed, SkScalar res
                 contour.points = {pts[0]};
                 contour.distances = {0.0};
                 break;
-            case SkPath::kLine_Verb: add (pts[1]); break;
+            case SkPath::kLine_Verb:
+                add (pts[1]);
+                break;
             case SkPath::kQuad_Verb:
-                addCurve (detail::curvePieces (pts, 3, tolerance), [&] (double t) { return detail::evalQuad (pts, t); });
+                addCurve (detail::curvePieces (pts, 3, tolerance),
+                          [&] (double t) { return detail::evalQuad (pts, t); });
                 break;
             case SkPath::kConic_Verb:
             {
                 const double w = iter.conicWeight();
-                addCurve (detail::curvePieces (pts, 3, tolerance), [&] (double t) { return detail::evalConic (pts, w, t); });
+                addCurve (detail::curvePieces (pts, 3, tolerance),
+                          [&] (double t) { return detail::evalConic (pts, w, t); });
                 break;
             }
             case SkPath::kCubic_Verb:
-                addCurve (detail::curvePieces (pts, 4, tolerance), [&] (double t) { return detail::evalCubic (pts, t); });
+                addCurve (detail::curvePieces (pts, 4, tolerance),
+                          [&] (double t) { return detail::evalCubic (pts, t); });
                 break;
             case SkPath::kClose_Verb:
                 add (start);
                 contour.closed = true;
                 finish();
                 break;
-            case SkPath::kDone_Verb: break;
+            case SkPath::kDone_Verb:
+                break;
         }
     }
     finish();
@@ -80,10 +87,7 @@ SkScalar SkPathMeasure::getLength() const
     return current < contours.size() ? static_cast<SkScalar> (contours[current].distances.back()) : 0.0f;
 }
 
-bool SkPathMeasure::isClosed() const
-{
-    return current < contours.size() && contours[current].closed;
-}
+bool SkPathMeasure::isClosed() const { return current < contours.size() && contours[current].closed; }
 
 bool SkPathMeasure::nextContour()
 {
@@ -128,7 +132,7 @@ bool SkPathMeasure::getSegment (SkScalar startDistance, SkScalar stopDistance, S
     const double length = c.distances.back();
     const double from = std::max (double (startDistance), 0.0);
     const double to = std::min (double (stopDistance), length);
-    if (! (from <= to))
+    if (!(from <= to))
         return false;
 
     SkPoint p;

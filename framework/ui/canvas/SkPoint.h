@@ -25,7 +25,7 @@ struct SkPoint
     bool setLength (SkScalar newLength)
     {
         const double len = std::hypot (static_cast<double> (fX), static_cast<double> (fY));
-        if (! (len > 0.0) || ! std::isfinite (len))
+        if (!(len > 0.0) || !std::isfinite (len))
             return false;
         const double k = newLength / len;
         fX = static_cast<SkScalar> (fX * k);

@@ -31,7 +31,7 @@ bool SkRRect::initialiseRect (const SkRect& r)
     bounds = r.makeSorted();
     for (auto& radius : cornerRadii)
         radius = {};
-    if (! bounds.isFinite())
+    if (!bounds.isFinite())
     {
         bounds = {};
         type = kEmpty_Type;
@@ -46,16 +46,13 @@ bool SkRRect::initialiseRect (const SkRect& r)
     return true;
 }
 
-void SkRRect::setRect (const SkRect& r)
-{
-    initialiseRect (r);
-}
+void SkRRect::setRect (const SkRect& r) { initialiseRect (r); }
 
 void SkRRect::setOval (const SkRect& oval)
 {
-    if (! initialiseRect (oval))
+    if (!initialiseRect (oval))
         return;
-    const SkVector radius {bounds.width() * 0.5f, bounds.height() * 0.5f};
+    const SkVector radius{bounds.width() * 0.5f, bounds.height() * 0.5f};
     for (auto& corner : cornerRadii)
         corner = radius;
     type = kOval_Type;
@@ -69,15 +66,15 @@ void SkRRect::setRectXY (const SkRect& r, SkScalar xRadius, SkScalar yRadius)
 
 void SkRRect::setRectRadii (const SkRect& r, const SkVector radii[4])
 {
-    if (! initialiseRect (r))
+    if (!initialiseRect (r))
         return;
     for (int i = 0; i < 4; ++i)
     {
-        if (! radii[i].isFinite())
+        if (!radii[i].isFinite())
             return; // stays a plain rectangle
     }
     for (int i = 0; i < 4; ++i)
-        cornerRadii[i] = (radii[i].fX <= 0 || radii[i].fY <= 0) ? SkVector {} : radii[i];
+        cornerRadii[i] = (radii[i].fX <= 0 || radii[i].fY <= 0) ? SkVector{} : radii[i];
     scaleRadiiAndSetType();
 }
 
@@ -106,7 +103,7 @@ void SkRRect::scaleRadiiAndSetType()
 
     const auto same = [this] (int i) { return cornerRadii[i] == cornerRadii[0]; };
     const bool allEqual = same (1) && same (2) && same (3);
-    if (allEqual && cornerRadii[0] == SkVector {})
+    if (allEqual && cornerRadii[0] == SkVector{})
         type = kRect_Type;
     else if (allEqual && cornerRadii[0].fX >= w * 0.5 && cornerRadii[0].fY >= h * 0.5)
         type = kOval_Type;
@@ -121,20 +118,20 @@ void SkRRect::inset (SkScalar dx, SkScalar dy, SkRRect* dst) const
     SkRect r = bounds.makeInset (dx, dy);
     bool degenerate = false;
     // An axis inset past its centre collapses onto the centre; the other axis keeps its extent.
-    if (! (r.fLeft < r.fRight))
+    if (!(r.fLeft < r.fRight))
     {
         degenerate = true;
         r.fLeft = r.fRight = (r.fLeft + r.fRight) * 0.5f;
     }
-    if (! (r.fTop < r.fBottom))
+    if (!(r.fTop < r.fBottom))
     {
         degenerate = true;
         r.fTop = r.fBottom = (r.fTop + r.fBottom) * 0.5f;
     }
-    if (degenerate || ! r.isFinite())
+    if (degenerate || !r.isFinite())
     {
         SkRRect empty;
-        empty.bounds = r.isFinite() ? r : SkRect {};
+        empty.bounds = r.isFinite() ? r : SkRect{};
         *dst = empty;
         return;
     }
@@ -152,6 +149,7 @@ void SkRRect::inset (SkScalar dx, SkScalar dy, SkRRect* dst) const
 
 bool operator== (const SkRRect& a, const SkRRect& b)
 {
-    return a.bounds == b.bounds && std::equal (std::begin (a.cornerRadii), std::end (a.cornerRadii), std::begin (b.cornerRadii));
+    return a.bounds == b.bounds &&
+           std::equal (std::begin (a.cornerRadii), std::end (a.cornerRadii), std::begin (b.cornerRadii));
 }
 } // namespace corvane::sk

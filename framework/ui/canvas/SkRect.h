@@ -33,7 +33,7 @@ struct SkRect
     constexpr SkScalar centerY() const { return (fTop + fBottom) * 0.5f; }
 
     /** True when the rectangle encloses no area (including NaN edges). */
-    constexpr bool isEmpty() const { return ! (fLeft < fRight && fTop < fBottom); }
+    constexpr bool isEmpty() const { return !(fLeft < fRight && fTop < fBottom); }
     bool isFinite() const
     {
         return std::isfinite (fLeft) && std::isfinite (fTop) && std::isfinite (fRight) && std::isfinite (fBottom);
@@ -45,8 +45,14 @@ struct SkRect
     void offset (SkScalar dx, SkScalar dy) { *this = makeOffset (dx, dy); }
     void inset (SkScalar dx, SkScalar dy) { *this = makeInset (dx, dy); }
     void outset (SkScalar dx, SkScalar dy) { *this = makeInset (-dx, -dy); }
-    constexpr SkRect makeOffset (SkScalar dx, SkScalar dy) const { return {fLeft + dx, fTop + dy, fRight + dx, fBottom + dy}; }
-    constexpr SkRect makeInset (SkScalar dx, SkScalar dy) const { return {fLeft + dx, fTop + dy, fRight - dx, fBottom - dy}; }
+    constexpr SkRect makeOffset (SkScalar dx, SkScalar dy) const
+    {
+        return {fLeft + dx, fTop + dy, fRight + dx, fBottom + dy};
+    }
+    constexpr SkRect makeInset (SkScalar dx, SkScalar dy) const
+    {
+        return {fLeft + dx, fTop + dy, fRight - dx, fBottom - dy};
+    }
     constexpr SkRect makeOutset (SkScalar dx, SkScalar dy) const { return makeInset (-dx, -dy); }
 
     /** The same rectangle with left <= right and top <= bottom. */
@@ -58,8 +64,8 @@ struct SkRect
     /** Replaces this with its overlap with `r`; false (and unchanged) when they do not overlap. */
     bool intersect (const SkRect& r)
     {
-        const SkRect overlap {std::max (fLeft, r.fLeft), std::max (fTop, r.fTop), std::min (fRight, r.fRight),
-                              std::min (fBottom, r.fBottom)};
+        const SkRect overlap{std::max (fLeft, r.fLeft), std::max (fTop, r.fTop), std::min (fRight, r.fRight),
+                             std::min (fBottom, r.fBottom)};
         if (overlap.isEmpty())
             return false;
         *this = overlap;
@@ -79,7 +85,10 @@ struct SkRect
     }
 
     /** Half-open containment: left and top edges inside, right and bottom outside. */
-    constexpr bool contains (SkScalar x, SkScalar y) const { return x >= fLeft && x < fRight && y >= fTop && y < fBottom; }
+    constexpr bool contains (SkScalar x, SkScalar y) const
+    {
+        return x >= fLeft && x < fRight && y >= fTop && y < fBottom;
+    }
 
     friend constexpr bool operator== (const SkRect& a, const SkRect& b)
     {

@@ -33,13 +33,12 @@ public:
     }
 
 private:
-    mutable std::atomic<int32_t> refCount {1};
+    mutable std::atomic<int32_t> refCount{1};
 };
 
 /** Owning smart pointer over an SkRefCnt object: adopts one reference on construction from a raw
     pointer and releases it on destruction. */
-template <typename T>
-class sk_sp
+template <typename T> class sk_sp
 {
 public:
     sk_sp() = default;
@@ -48,16 +47,9 @@ public:
     sk_sp (const sk_sp& other) : object (other.object) { retain(); }
     sk_sp (sk_sp&& other) noexcept : object (std::exchange (other.object, nullptr)) {}
 
-    template <typename U>
-    sk_sp (const sk_sp<U>& other) : object (other.get())
-    {
-        retain();
-    }
+    template <typename U> sk_sp (const sk_sp<U>& other) : object (other.get()) { retain(); }
 
-    template <typename U>
-    sk_sp (sk_sp<U>&& other) noexcept : object (other.release())
-    {
-    }
+    template <typename U> sk_sp (sk_sp<U>&& other) noexcept : object (other.release()) {}
 
     ~sk_sp() { reset(); }
 
@@ -103,15 +95,13 @@ private:
 };
 
 /** Makes a new object held by an sk_sp. */
-template <typename T, typename... Args>
-sk_sp<T> sk_make_sp (Args&&... args)
+template <typename T, typename... Args> sk_sp<T> sk_make_sp (Args&&... args)
 {
     return sk_sp<T> (new T (std::forward<Args> (args)...));
 }
 
 /** Takes an additional reference to an existing object. */
-template <typename T>
-sk_sp<T> sk_ref_sp (T* object)
+template <typename T> sk_sp<T> sk_ref_sp (T* object)
 {
     if (object != nullptr)
         object->ref();

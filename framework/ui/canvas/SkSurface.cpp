@@ -15,10 +15,10 @@ constexpr int kMaxSide = 32767;
 sk_sp<SkSurface> SkSurface::MakeRasterDirect (const SkImageInfo& info, void* pixels, size_t rowBytes)
 {
     const bool knownFormat = info.colorType() == kRGBA_8888_SkColorType || info.colorType() == kBGRA_8888_SkColorType;
-    if (! knownFormat || info.alphaType() != kPremul_SkAlphaType || info.width() <= 0 || info.height() <= 0
-        || info.width() > kMaxSide || info.height() > kMaxSide || pixels == nullptr
-        || reinterpret_cast<uintptr_t> (pixels) % 4 != 0 || rowBytes < info.minRowBytes() || rowBytes % 4 != 0
-        || rowBytes > static_cast<size_t> (INT_MAX))
+    if (!knownFormat || info.alphaType() != kPremul_SkAlphaType || info.width() <= 0 || info.height() <= 0 ||
+        info.width() > kMaxSide || info.height() > kMaxSide || pixels == nullptr ||
+        reinterpret_cast<uintptr_t> (pixels) % 4 != 0 || rowBytes < info.minRowBytes() || rowBytes % 4 != 0 ||
+        rowBytes > static_cast<size_t> (INT_MAX))
         return nullptr;
     sk_sp<SkSurface> surface (new SkSurface (info, pixels, rowBytes));
     if (cairo_surface_status (surface->cairoSurface) != CAIRO_STATUS_SUCCESS)
@@ -32,8 +32,7 @@ SkSurface::SkSurface (const SkImageInfo& imageInfo, void* pixelData, size_t byte
                                                          imageInfo.width(), imageInfo.height(),
                                                          static_cast<int> (bytesPerRow)))
 {
-    canvas.reset (new SkCanvas (cairoSurface, info.width(), info.height(),
-                                info.colorType() == kRGBA_8888_SkColorType));
+    canvas.reset (new SkCanvas (cairoSurface, info.width(), info.height(), info.colorType() == kRGBA_8888_SkColorType));
 }
 
 SkSurface::~SkSurface()
