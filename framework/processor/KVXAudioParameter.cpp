@@ -30,8 +30,19 @@ float roundChoice (float real)
 }
 } // namespace
 
-KVXAudioParameter::KVXAudioParameter (unsigned i, float initialValue)
-    : AudioProcessorParameterWithID (ParameterID (String (i), rowOf (i).sinceVersion.asInteger ()), rowOf (i).name),
+String KVXAudioParameter::hostIdFor (unsigned i, AudioProcessor::WrapperType wrapper)
+{
+    // JUCE makes an LV2 symbol of the id by replacing a leading digit with '_': the decimal ids
+    // would collapse into eleven names there.
+    if (wrapper == AudioProcessor::wrapperType_LV2)
+        return rowOf (i).ids.at (0);
+
+    return String (i);
+}
+
+KVXAudioParameter::KVXAudioParameter (unsigned i, float initialValue, AudioProcessor::WrapperType wrapper)
+    : AudioProcessorParameterWithID (ParameterID (hostIdFor (i, wrapper), rowOf (i).sinceVersion.asInteger ()),
+                                     rowOf (i).name),
       index (i),
       stepCount (stepCountOf (rowOf (i))),
       excludedIntegers (rowOf (i).excludedIntegers),

@@ -34,9 +34,15 @@ public:
     };
 
     /** Builds the parameter of a table row with its initial value (real unit), which is also its
-        default. The host id is the decimal index. An index above 21 throws std::out_of_range
-        "array::at". Message thread. */
-    KVXAudioParameter (unsigned index, float initialValue);
+        default, and the host id the plug-in format gets (hostIdFor). An index above 21 throws
+        std::out_of_range "array::at". Message thread. */
+    KVXAudioParameter (unsigned index, float initialValue,
+                       AudioProcessor::WrapperType wrapper = AudioProcessor::wrapperType_Undefined);
+
+    /** The id a format's host knows the parameter by: the row's short id ("th") under LV2, whose
+        symbols must start with a letter and be unique, and the decimal index ("1") everywhere
+        else, so that projects and automation saved by those hosts keep finding it. */
+    static String hostIdFor (unsigned index, AudioProcessor::WrapperType wrapper);
 
     /** Holds a gesture of one source open while it lives; the controls keep one while they edit. */
     class ScopedGesture
