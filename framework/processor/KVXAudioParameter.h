@@ -22,7 +22,7 @@ namespace juce
     sources (mouse and wheel, keyboard, file drop and MIDI) may hold gestures at once: the host
     and the listeners see one gesture for as long as any source holds one.
 */
-class KVXAudioParameter : public AudioProcessorParameterWithID, public KVXAudioParameterUI, public KVXMetaParameter
+class KVXAudioParameter : public RangedAudioParameter, public KVXAudioParameterUI, public KVXMetaParameter
 {
 public:
     /** Gesture sources. */
@@ -75,6 +75,11 @@ public:
 
     /** The number of distinct values. */
     int getNumSteps () const override;
+
+    /** The values in the parameter's unit, for formats that show those (LV2): the row's range and
+        formula for continuous rows, the positions 0..1 for choices, because JUCE's LV2 wrapper
+        writes a choice's labelled points at those positions. Any thread. */
+    const NormalisableRange<float>& getNormalisableRange () const override;
 
     /** True for the rows whose values are choices. */
     bool isDiscrete () const override;
@@ -187,5 +192,6 @@ private:
     std::atomic<float> previousForUI {0.0f};
     std::atomic<uint64_t> quantisationCache;
     mutable std::atomic<uint64_t> normalisationCache;
+    const NormalisableRange<float> hostRange;
 };
 } // namespace juce
