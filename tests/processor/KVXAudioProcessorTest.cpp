@@ -388,6 +388,42 @@ TEST_F (ProcessorTest, HQModeSwapReportsItsLatencyFromTheMessageThread)
     EXPECT_EQ (published->hostSampleRate, rate);
 }
 
+TEST_F (ProcessorTest, LatencyIsSettledWhenPreparationReturns)
+{
+    // A host reads the latency right after preparing, without running the message loop. An HQ
+    // change that playback had started completes in the preparation, kept DSP host or not.
+    const struct Case
+    {
+        const char* name;
+        int nextBlock;
+    } cases[] = {{"same block size, DSP host kept", preparedBlock}, {"new block size, DSP host rebuilt", 2 * preparedBlock}};
+
+    KVXAudioProcessor reference;
+    AUStyleHost referenceHost (reference);
+    ASSERT_TRUE (referenceHost.negotiate (AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::stereo()));
+    reference.parameters[QNT0007Parameters::hqMode]->setValueNotifyingHost (1.0f);
+    referenceHost.prepare (rate, preparedBlock);
+    const auto hqLatency = reference.getLatencySamples();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto p = makePrepared();
+        AUStyleHost host (*p);
+        ASSERT_NE (p->getLatencySamples(), hqLatency);
+
+        p->parameters[QNT0007Parameters::hqMode]->setValueNotifyingHost (1.0f);
+        juce::AudioBuffer<float> buffer (4, preparedBlock);
+        buffer.clear();
+        host.render (buffer);
+
+        host.prepare (rate, c.nextBlock);
+        EXPECT_EQ (p->getLatencySamples(), hqLatency);
+        ASSERT_FALSE (host.latencyReports.empty());
+        EXPECT_EQ (host.latencyReports.back(), hqLatency);
+    }
+}
+
 TEST_F (ProcessorTest, BypassAndMasterOffGiveTheInputDelayedByTheLatency)
 {
     const struct Case
