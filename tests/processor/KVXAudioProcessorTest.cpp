@@ -516,6 +516,60 @@ TEST_F (ProcessorTest, StateRoundTripsIntoAFreshInstance)
     EXPECT_EQ (b.pluginState.element.getStringAttribute ("MidiMap"), "[[[1,7],3],[[2,60],0]]");
 }
 
+TEST_F (ProcessorTest, StatesNameValuesByIndexWhateverIdsTheFormatGivesTheParameters)
+{
+    using Wrapper = juce::AudioProcessor::WrapperType;
+
+    const auto make = [] (Wrapper wrapper)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        auto p = std::make_unique<KVXAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        return p;
+    };
+
+    const struct Case
+    {
+        const char* name;
+        Wrapper saver, loader;
+    } cases[] = {
+        {"VST3 to LV2", juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_LV2},
+        {"LV2 to VST3", juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3},
+        {"LV2 to LV2", juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_LV2},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto saver = make (c.saver);
+        auto loader = make (c.loader);
+
+        // LV2 symbols must be unique names; the other formats keep the decimal ids hosts stored.
+        for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
+            for (auto* p : {saver.get(), loader.get()})
+                EXPECT_EQ (p->parameters[i]->getParameterID(),
+                           p->wrapperType == juce::AudioProcessor::wrapperType_LV2 ? juce::String (QNT0007Parameters::descriptor (i).ids.at (0))
+                                                                                  : juce::String (i));
+
+        for (auto* p : saver->parameters)
+            p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.25f : 0.75f);
+
+        AUStyleHost saverHost (*saver);
+        const auto blob = saverHost.getState();
+        const auto root = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+        ASSERT_NE (root, nullptr);
+
+        for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
+            EXPECT_TRUE (root->hasAttribute ("_" + juce::String (i))) << i;
+
+        AUStyleHost loaderHost (*loader);
+        loaderHost.setState (blob);
+
+        for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
+            EXPECT_EQ (loader->parameters[i]->getValue(), saver->parameters[i]->getValue()) << i;
+    }
+}
+
 TEST_F (ProcessorTest, LoadingStates)
 {
     const auto stateWith = [] (const char* rootTag, const char* stateTag, const char* version, const char* midiMap)
