@@ -23,6 +23,17 @@ int stepCountOf (const QNTParameterDescriptor& row)
     return steps < 2 ? 1 : steps;
 }
 
+NormalisableRange<float> hostRangeOf (unsigned i)
+{
+    const auto& row = rowOf (i);
+
+    if (row.valueKind == 1)
+        return {0.0f, 1.0f};
+
+    return {row.minimum, row.maximum, [i] (float, float, float n) { return denormaliseParameter (i, n); },
+            [i] (float, float, float v) { return normaliseParameter (i, v); }};
+}
+
 // Half away from zero, as the choice positions of the table count.
 float roundChoice (float real)
 {
@@ -30,8 +41,18 @@ float roundChoice (float real)
 }
 } // namespace
 
-KVXAudioParameter::KVXAudioParameter (unsigned i, float initialValue)
-    : AudioProcessorParameterWithID (ParameterID (String (i), rowOf (i).sinceVersion.asInteger ()), rowOf (i).name),
+String KVXAudioParameter::hostIdFor (unsigned i, AudioProcessor::WrapperType wrapper)
+{
+    // JUCE makes an LV2 symbol of the id by replacing a leading digit with '_': the decimal ids
+    // would collapse into eleven names there.
+    if (wrapper == AudioProcessor::wrapperType_LV2)
+        return rowOf (i).ids.at (0);
+
+    return String (i);
+}
+
+KVXAudioParameter::KVXAudioParameter (unsigned i, float initialValue, AudioProcessor::WrapperType wrapper)
+    : RangedAudioParameter (ParameterID (hostIdFor (i, wrapper), rowOf (i).sinceVersion.asInteger ()), rowOf (i).name),
       index (i),
       stepCount (stepCountOf (rowOf (i))),
       excludedIntegers (rowOf (i).excludedIntegers),
@@ -44,7 +65,8 @@ KVXAudioParameter::KVXAudioParameter (unsigned i, float initialValue)
       value (defaultValue.load ()),
       previousForAudio (defaultValue.load ()),
       quantisationCache (pack (defaultValue.load (), defaultValue.load ())),
-      normalisationCache (pack (defaultValue.load (), normaliseParameter (i, defaultValue.load ())))
+      normalisationCache (pack (defaultValue.load (), normaliseParameter (i, defaultValue.load ()))),
+      hostRange (hostRangeOf (i))
 {
     metaId = i;
     KVXMetaParameter::inverted = rowOf (i).linkInversion == 1;
@@ -91,6 +113,11 @@ float KVXAudioParameter::getDefaultValue () const
 int KVXAudioParameter::getNumSteps () const
 {
     return stepCount;
+}
+
+const NormalisableRange<float>& KVXAudioParameter::getNormalisableRange () const
+{
+    return hostRange;
 }
 
 bool KVXAudioParameter::isDiscrete () const

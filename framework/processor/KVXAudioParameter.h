@@ -22,7 +22,7 @@ namespace juce
     sources (mouse and wheel, keyboard, file drop and MIDI) may hold gestures at once: the host
     and the listeners see one gesture for as long as any source holds one.
 */
-class KVXAudioParameter : public AudioProcessorParameterWithID, public KVXAudioParameterUI, public KVXMetaParameter
+class KVXAudioParameter : public RangedAudioParameter, public KVXAudioParameterUI, public KVXMetaParameter
 {
 public:
     /** Gesture sources. */
@@ -34,9 +34,15 @@ public:
     };
 
     /** Builds the parameter of a table row with its initial value (real unit), which is also its
-        default. The host id is the decimal index. An index above 21 throws std::out_of_range
-        "array::at". Message thread. */
-    KVXAudioParameter (unsigned index, float initialValue);
+        default, and the host id the plug-in format gets (hostIdFor). An index above 21 throws
+        std::out_of_range "array::at". Message thread. */
+    KVXAudioParameter (unsigned index, float initialValue,
+                       AudioProcessor::WrapperType wrapper = AudioProcessor::wrapperType_Undefined);
+
+    /** The id a format's host knows the parameter by: the row's short id ("th") under LV2, whose
+        symbols must start with a letter and be unique, and the decimal index ("1") everywhere
+        else, so that projects and automation saved by those hosts keep finding it. */
+    static String hostIdFor (unsigned index, AudioProcessor::WrapperType wrapper);
 
     /** Holds a gesture of one source open while it lives; the controls keep one while they edit. */
     class ScopedGesture
@@ -69,6 +75,11 @@ public:
 
     /** The number of distinct values. */
     int getNumSteps () const override;
+
+    /** The values in the parameter's unit, for formats that show those (LV2): the row's range and
+        formula for continuous rows, the positions 0..1 for choices, because JUCE's LV2 wrapper
+        writes a choice's labelled points at those positions. Any thread. */
+    const NormalisableRange<float>& getNormalisableRange () const override;
 
     /** True for the rows whose values are choices. */
     bool isDiscrete () const override;
@@ -181,5 +192,6 @@ private:
     std::atomic<float> previousForUI {0.0f};
     std::atomic<uint64_t> quantisationCache;
     mutable std::atomic<uint64_t> normalisationCache;
+    const NormalisableRange<float> hostRange;
 };
 } // namespace juce

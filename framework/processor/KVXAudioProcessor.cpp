@@ -53,7 +53,7 @@ KVXAudioProcessor::KVXAudioProcessor (std::vector<KVXPresetFile> presetFiles)
 
     for (unsigned i = 0; i < numParameters; ++i)
     {
-        auto* parameter = new KVXAudioParameter (i, defaults[i]);
+        auto* parameter = new KVXAudioParameter (i, defaults[i], wrapperType);
         parameters[i] = parameter;
         addParameter (parameter);
     }
@@ -156,16 +156,20 @@ void KVXAudioProcessor::midiMapUpdated ()
 }
 
 //==============================================================================
+// By index, not by host id: the LV2 build names its parameters differently, and a state saved by
+// any format must load in every other.
+String KVXAudioProcessor::stateAttributeName (const KVXAudioParameter& p)
+{
+    return "_" + String (p.getIndex());
+}
+
 void KVXAudioProcessor::getStateInformation (MemoryBlock& destination)
 {
     XmlElement root ("MYPLUGINSETTINGS");
     root.addChildElement (new XmlElement (pluginState.element));
 
-    const auto& list = getParameters();
-
-    for (int i = 0; i < std::min (list.size(), static_cast<int> (numParameters)); ++i)
-        if (auto* p = dynamic_cast<AudioProcessorParameterWithID*> (list[i]))
-            root.setAttribute ("_" + p->getParameterID(), static_cast<double> (p->getValue()));
+    for (auto* p : parameters)
+        root.setAttribute (stateAttributeName (*p), static_cast<double> (p->getValue()));
 
     destination.reset();
     copyXmlToBinary (root, destination);
@@ -190,7 +194,7 @@ void KVXAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto* p : parameters)
     {
         auto v = static_cast<double> (p->getValue());
-        const auto name = "_" + p->getParameterID();
+        const auto name = stateAttributeName (*p);
 
         if (root->hasAttribute (name))
             v = root->getStringAttribute (name).getDoubleValue();

@@ -198,7 +198,8 @@ public:
     /** Publishes the running configuration to the editor's two readers. */
     void publishAudioParamsForUI ();
 
-    /** Reports the DSP host's latency to the host (told only when it changed). */
+    /** Reports the DSP host's latency to the host: sets it and tells the listeners when it differs
+        from what they were last told. Message thread, or the preparing thread. */
     void updateLatency ();
 
     /** The latency the processor reports: the upcoming DSP's while a swap waits with it ready. */
@@ -310,6 +311,11 @@ private:
     float quantiseForAudio (unsigned index, float real) noexcept;
     std::shared_ptr<QNTPublicDSP> makeDSPHost (const QNTAbstractDSP::HostConfig& config, bool hqOn);
     void connectDSPHost (QNTPublicDSP& host);
+    void showLatencyWithoutNotifying (int samples) noexcept;
+    static String stateAttributeName (const KVXAudioParameter& p);
+
+    // The latency the listeners were last told of; message thread and preparation.
+    int notifiedLatency = 0;
 
     // MIDI changes of the block, ordered by position; reserved once so a block never allocates.
     static constexpr size_t midiChangeCapacity = 4096;

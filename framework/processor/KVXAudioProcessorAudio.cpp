@@ -9,6 +9,7 @@
 #include "product/QNTParameterConversions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
@@ -23,7 +24,25 @@ int busChannels (const AudioProcessor& p, bool isInput, int bus)
     const auto* b = p.getBus (isInput, bus);
     return b != nullptr ? b->getNumberOfChannels() : 0;
 }
+
+// JUCE keeps the latency that its format wrappers read in a private field, written only by
+// setLatencySamples, which also calls every listener under a lock (and, in some wrappers, the
+// host). An explicit instantiation may name a private member: the one legal way to let the audio
+// thread change the value alone.
+template <int AudioProcessor::*field>
+struct LatencyFieldAccess
+{
+    friend int AudioProcessor::*latencyField () noexcept { return field; }
+};
+
+int AudioProcessor::*latencyField () noexcept;
+template struct LatencyFieldAccess<&AudioProcessor::latencySamples>;
 } // namespace
+
+void KVXAudioProcessor::showLatencyWithoutNotifying (int samples) noexcept
+{
+    std::atomic_ref<int> (this->*latencyField()).store (samples);
+}
 
 //==============================================================================
 std::shared_ptr<QNTPublicDSP> KVXAudioProcessor::makeDSPHost (const QNTAbstractDSP::HostConfig& config, bool hqOn)
@@ -47,6 +66,9 @@ void KVXAudioProcessor::connectDSPHost (QNTPublicDSP& host)
     host.dspSwapped.connect (
         [this]
         {
+            // Format wrappers that read the latency with every block (LV2) see it change with the
+            // block whose audio has it; the host is told later, from the message thread.
+            showLatencyWithoutNotifying (getReportedLatency());
             asyncUpdates.post (
                 [this] (LockFreeAsyncUpdateQueue*)
                 {
@@ -94,7 +116,9 @@ void KVXAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
 
         if (dspHost != nullptr && dspHost->getConfig() == config)
         {
+            // The reset may complete a pending HQ change; the host reads the latency when this returns.
             dspHost->reset();
+            updateLatency();
 
             if (const auto& active = dspHost->getActiveDSP())
                 active->setSuppressResetOnPlay (isNonRealtime());
@@ -124,7 +148,7 @@ void KVXAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
         p->dspHost = dspHost;
 
     publishAudioParamsForUI();
-    setLatencySamples (getReportedLatency());
+    updateLatency();
     connectDSPHost (*dspHost);
 
     if (const auto& active = dspHost->getActiveDSP())
@@ -203,8 +227,18 @@ int KVXAudioProcessor::getReportedLatency () const
 
 void KVXAudioProcessor::updateLatency ()
 {
-    if (dspHost != nullptr)
-        setLatencySamples (getReportedLatency());
+    if (dspHost == nullptr)
+        return;
+
+    const auto value = getReportedLatency();
+
+    // The audio thread may have shown the value already (at a swap); the listeners still need it.
+    if (getLatencySamples() != value)
+        setLatencySamples (value);
+    else if (notifiedLatency != value)
+        updateHostDisplay (AudioProcessorListener::ChangeDetails().withLatencyChanged (true));
+
+    notifiedLatency = value;
 }
 
 void KVXAudioProcessor::publishAudioParamsForUI ()

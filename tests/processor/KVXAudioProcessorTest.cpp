@@ -388,6 +388,42 @@ TEST_F (ProcessorTest, HQModeSwapReportsItsLatencyFromTheMessageThread)
     EXPECT_EQ (published->hostSampleRate, rate);
 }
 
+TEST_F (ProcessorTest, LatencyIsSettledWhenPreparationReturns)
+{
+    // A host reads the latency right after preparing, without running the message loop. An HQ
+    // change that playback had started completes in the preparation, kept DSP host or not.
+    const struct Case
+    {
+        const char* name;
+        int nextBlock;
+    } cases[] = {{"same block size, DSP host kept", preparedBlock}, {"new block size, DSP host rebuilt", 2 * preparedBlock}};
+
+    KVXAudioProcessor reference;
+    AUStyleHost referenceHost (reference);
+    ASSERT_TRUE (referenceHost.negotiate (AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::stereo()));
+    reference.parameters[QNT0007Parameters::hqMode]->setValueNotifyingHost (1.0f);
+    referenceHost.prepare (rate, preparedBlock);
+    const auto hqLatency = reference.getLatencySamples();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto p = makePrepared();
+        AUStyleHost host (*p);
+        ASSERT_NE (p->getLatencySamples(), hqLatency);
+
+        p->parameters[QNT0007Parameters::hqMode]->setValueNotifyingHost (1.0f);
+        juce::AudioBuffer<float> buffer (4, preparedBlock);
+        buffer.clear();
+        host.render (buffer);
+
+        host.prepare (rate, c.nextBlock);
+        EXPECT_EQ (p->getLatencySamples(), hqLatency);
+        ASSERT_FALSE (host.latencyReports.empty());
+        EXPECT_EQ (host.latencyReports.back(), hqLatency);
+    }
+}
+
 TEST_F (ProcessorTest, BypassAndMasterOffGiveTheInputDelayedByTheLatency)
 {
     const struct Case
@@ -478,6 +514,60 @@ TEST_F (ProcessorTest, StateRoundTripsIntoAFreshInstance)
         EXPECT_EQ (b.pluginState.element.getStringAttribute (name), a->pluginState.element.getStringAttribute (name)) << name;
 
     EXPECT_EQ (b.pluginState.element.getStringAttribute ("MidiMap"), "[[[1,7],3],[[2,60],0]]");
+}
+
+TEST_F (ProcessorTest, StatesNameValuesByIndexWhateverIdsTheFormatGivesTheParameters)
+{
+    using Wrapper = juce::AudioProcessor::WrapperType;
+
+    const auto make = [] (Wrapper wrapper)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        auto p = std::make_unique<KVXAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        return p;
+    };
+
+    const struct Case
+    {
+        const char* name;
+        Wrapper saver, loader;
+    } cases[] = {
+        {"VST3 to LV2", juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_LV2},
+        {"LV2 to VST3", juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3},
+        {"LV2 to LV2", juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_LV2},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto saver = make (c.saver);
+        auto loader = make (c.loader);
+
+        // LV2 symbols must be unique names; the other formats keep the decimal ids hosts stored.
+        for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
+            for (auto* p : {saver.get(), loader.get()})
+                EXPECT_EQ (p->parameters[i]->getParameterID(),
+                           p->wrapperType == juce::AudioProcessor::wrapperType_LV2 ? juce::String (QNT0007Parameters::descriptor (i).ids.at (0))
+                                                                                  : juce::String (i));
+
+        for (auto* p : saver->parameters)
+            p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.25f : 0.75f);
+
+        AUStyleHost saverHost (*saver);
+        const auto blob = saverHost.getState();
+        const auto root = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+        ASSERT_NE (root, nullptr);
+
+        for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
+            EXPECT_TRUE (root->hasAttribute ("_" + juce::String (i))) << i;
+
+        AUStyleHost loaderHost (*loader);
+        loaderHost.setState (blob);
+
+        for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
+            EXPECT_EQ (loader->parameters[i]->getValue(), saver->parameters[i]->getValue()) << i;
+    }
 }
 
 TEST_F (ProcessorTest, LoadingStates)

@@ -87,7 +87,9 @@ TEST_F (VST3Test, BuiltPluginShowsTheProcessorThroughTheFormatBoundary)
     ASSERT_GE (layout.inputBuses.size(), 1);
     plugin->prepareToPlay (rate, blockSize);
 
-    // The plug-in tells the host of its latency from its message thread.
+    // JUCE's VST3 hosting reads the latency before it activates the component, which is when
+    // JUCE's VST3 wrapper prepares the processor: the first value comes with the wrapper's restart
+    // request, from the plug-in's own message thread.
     AUStyleHost::pumpUntil ([&] { return plugin->getLatencySamples() == direct.getLatencySamples(); });
     EXPECT_EQ (plugin->getLatencySamples(), direct.getLatencySamples());
 
@@ -134,4 +136,31 @@ TEST_F (VST3Test, BuiltPluginShowsTheProcessorThroughTheFormatBoundary)
     auto* restored = second->getParameters()[static_cast<int> (QNT0007Parameters::threshold)];
     AUStyleHost::pumpUntil ([&] { return restored->getValue() == changed; });
     EXPECT_EQ (restored->getValue(), changed);
+}
+
+TEST_F (VST3Test, LatencyAfterAnHQChangeIsSettledWhenPreparationReturns)
+{
+    juce::KVXAudioProcessor reference;
+    AUStyleHost referenceHost (reference);
+    ASSERT_TRUE (referenceHost.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+    reference.parameters[QNT0007Parameters::hqMode]->setValueNotifyingHost (1.0f);
+    referenceHost.prepare (rate, blockSize);
+    const auto hqLatency = reference.getLatencySamples();
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (rate, blockSize);
+    AUStyleHost::pumpUntil ([&] { return plugin->getLatencySamples() != 0; });
+    ASSERT_NE (plugin->getLatencySamples(), hqLatency);
+
+    // Playback starts the HQ change; the host stops and prepares again, as on a transport restart.
+    plugin->getParameters()[static_cast<int> (QNT0007Parameters::hqMode)]->setValueNotifyingHost (1.0f);
+    juce::AudioBuffer<float> buffer (std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
+    fill (buffer, 0);
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+    plugin->releaseResources();
+    plugin->prepareToPlay (rate, blockSize);
+
+    EXPECT_EQ (plugin->getLatencySamples(), hqLatency);
 }
