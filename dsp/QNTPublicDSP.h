@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/KVXSignals.h"
 #include "dsp/QNTAbstractDSP.h"
 #include "dsp/QNTAudioBuffer.h"
 #include "dsp/QNTCrossfaded.h"
@@ -7,7 +8,6 @@
 #include "dsp/QNTEasingFloat.h"
 #include "dsp/QNTSRC.h"
 #include "dsp/QNTSingleFunctionWorkThread.h"
-#include "framework/processor/KVXSignals.h"
 
 #include <atomic>
 #include <functional>
