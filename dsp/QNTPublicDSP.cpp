@@ -116,8 +116,9 @@ void QNTPublicDSP::Resamplers::reset() noexcept
 }
 
 //==============================================================================
-QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, DSPFactory factory, LatencyPadder padder)
-    : config (hostConfig), makeDSP (std::move (factory)), padLatency (std::move (padder))
+QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, ProductBinding binding)
+    : config (hostConfig), makeDSP (std::move (binding.makeDSP)), padLatency (std::move (binding.padLatency)),
+      indices (std::move (binding.indices))
 {
     const auto maxBlock = std::max (toCount (config.maxBlockSize), 1u);
     const auto numInputs = toCount (config.numInputChannels);
@@ -126,6 +127,15 @@ QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, DSPFactory 
     const auto rate = config.sampleRate;
 
     activeDSP = upcomingDSP = buildInstance (0);
+
+    // Checked once here so that the audio thread can index the parameter states unchecked.
+    const auto numParameters = activeDSP->getParameters().size();
+    auto inRange = [numParameters] (unsigned index) { return index < numParameters; };
+
+    if (!inRange (indices.power) || !inRange (indices.hq) || !inRange (indices.resetMeters) ||
+        !inRange (indices.preGain) || !inRange (indices.postGain) ||
+        !std::all_of (indices.stereoOnly.begin(), indices.stereoOnly.end(), inRange))
+        throw std::runtime_error ("QNTPublicDSP: parameter index out of range");
 
     resamplers = std::make_unique<Resamplers>();
     workThread = std::make_unique<QNTSingleFunctionWorkThread>();
@@ -227,7 +237,7 @@ void QNTPublicDSP::setParameter (unsigned index, bool applyTransform, float valu
 {
     auto& dsp = *activeDSP;
 
-    if (index == linkModeIndex || index == linkSideGainIndex || index == linkAmountIndex)
+    if (std::find (indices.stereoOnly.begin(), indices.stereoOnly.end(), index) != indices.stereoOnly.end())
     {
         const bool stereo = config.numInputChannels == 2 && config.numOutputChannels == 2;
         dsp.setParameter (index, stereo && applyTransform, stereo ? value : 0.0f);
@@ -236,7 +246,7 @@ void QNTPublicDSP::setParameter (unsigned index, bool applyTransform, float valu
 
     dsp.setParameter (index, applyTransform, value);
 
-    if (index == hqIndex && index < dsp.getParameters().size())
+    if (index == indices.hq && index < dsp.getParameters().size())
         requestHQ (dsp.getParameters()[index].value == 1.0f);
 }
 
@@ -459,12 +469,9 @@ void QNTPublicDSP::updateTargets (QNTAbstractDSP& dsp) noexcept
 {
     const auto& states = dsp.getParameters();
 
-    if (states.size() <= postGainIndex)
-        return;
-
-    const auto& power = states[powerIndex];
-    const auto& pre = states[preGainIndex];
-    const auto& post = states[postGainIndex];
+    const auto& power = states[indices.power];
+    const auto& pre = states[indices.preGain];
+    const auto& post = states[indices.postGain];
 
     if (power.changed)
     {
@@ -483,7 +490,7 @@ void QNTPublicDSP::updateTargets (QNTAbstractDSP& dsp) noexcept
     if (power.changed || post.changed)
         postGain->setTarget (post.value * power.value, gainRampTime);
 
-    if (states[resetMetersIndex].rose)
+    if (states[indices.resetMeters].rose)
         dsp.resetMeters();
 }
 

@@ -57,6 +57,16 @@ struct AudioThreadScope
 //==============================================================================
 constexpr unsigned parameterCount = 22;
 
+// The host's own parameters where the product puts them, so that these tests read alike.
+constexpr unsigned powerIndex = 0;
+constexpr unsigned linkModeIndex = 9;
+constexpr unsigned linkSideGainIndex = 10;
+constexpr unsigned linkAmountIndex = 11;
+constexpr unsigned hqIndex = 16;
+constexpr unsigned resetMetersIndex = 19;
+constexpr unsigned preGainIndex = 20;
+constexpr unsigned postGainIndex = 21;
+
 std::array<QNTParameterSpec, parameterCount> makeSpecs()
 {
     std::array<QNTParameterSpec, parameterCount> specs{};
@@ -64,9 +74,9 @@ std::array<QNTParameterSpec, parameterCount> makeSpecs()
     for (unsigned i = 0; i < parameterCount; ++i)
         specs[i].index = static_cast<int32_t> (i);
 
-    specs[QNTPublicDSP::powerIndex].defaultValue = 1.0f;
-    specs[QNTPublicDSP::linkSideGainIndex].defaultValue = 6.0f;
-    specs[QNTPublicDSP::linkAmountIndex].defaultValue = 50.0f;
+    specs[powerIndex].defaultValue = 1.0f;
+    specs[linkSideGainIndex].defaultValue = 6.0f;
+    specs[linkAmountIndex].defaultValue = 50.0f;
     return specs;
 }
 
@@ -162,13 +172,28 @@ private:
     QNTDelay<float> line;
 };
 
-QNTPublicDSP::DSPFactory delayFactory (BuildLog& log)
+QNTPublicDSP::ParameterIndices hostIndices()
 {
-    return [&log] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
+    QNTPublicDSP::ParameterIndices indices;
+    indices.power = powerIndex;
+    indices.hq = hqIndex;
+    indices.resetMeters = resetMetersIndex;
+    indices.preGain = preGainIndex;
+    indices.postGain = postGainIndex;
+    indices.stereoOnly = {linkModeIndex, linkSideGainIndex, linkAmountIndex};
+    return indices;
+}
+
+QNTPublicDSP::ProductBinding delayBinding (BuildLog& log)
+{
+    QNTPublicDSP::ProductBinding binding;
+    binding.makeDSP = [&log] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
     {
         log.add (factor);
         return std::make_shared<DelayDSP> (config, factor);
     };
+    binding.indices = hostIndices();
+    return binding;
 }
 
 DelayDSP& activeOf (QNTPublicDSP& host) { return static_cast<DelayDSP&> (*host.getActiveDSP()); }
@@ -198,12 +223,12 @@ struct Driver
         if (audioThread)
         {
             const AudioThreadScope scope;
-            host.setParameter (QNTPublicDSP::hqIndex, false, hq);
+            host.setParameter (hqIndex, false, hq);
             host.process (&in, &out, nullptr, n, false);
         }
         else
         {
-            host.setParameter (QNTPublicDSP::hqIndex, false, hq);
+            host.setParameter (hqIndex, false, hq);
             host.process (&in, &out, nullptr, n, false);
         }
 
@@ -252,7 +277,7 @@ void settleSwap (QNTPublicDSP& host, Driver& driver, float hq, std::vector<std::
 */
 struct SwapRig
 {
-    explicit SwapRig (bool hqOn) : host (makeHostConfig (48000), hqOn, delayFactory (log)), driver (host, 2, 2, 512) {}
+    explicit SwapRig (bool hqOn) : host (makeHostConfig (48000), hqOn, delayBinding (log)), driver (host, 2, 2, 512) {}
 
     /** Runs one block of silence with "hq" routed as hq. */
     void silentBlock (float hq) { driver.block (silence, 0, hq, out); }
@@ -275,7 +300,7 @@ TEST (QNTPublicDSP, ReportedLatencyIsTheMeasuredImpulseDelay)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, HQ " << (c.hq ? "on" : "off"));
         BuildLog log;
-        QNTPublicDSP host (makeHostConfig (c.rate), c.hq, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (c.rate), c.hq, delayBinding (log));
         EXPECT_EQ (host.getLatency(), c.latency);
         EXPECT_EQ (host.isHQActive(), c.hq);
 
@@ -305,7 +330,7 @@ TEST (QNTPublicDSP, MasterOffGivesTheInputDelayedByTheReportedLatencyExactly)
     {
         SCOPED_TRACE (testing::Message() << "HQ " << c.hq << ", " << c.inputs << " -> " << c.outputs);
         BuildLog log;
-        QNTPublicDSP host (makeHostConfig (48000, c.inputs, c.outputs), c.hq, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (48000, c.inputs, c.outputs), c.hq, delayBinding (log));
         Driver driver (host, static_cast<unsigned> (c.inputs), static_cast<unsigned> (c.outputs), 512);
         const auto signal = noise (static_cast<unsigned> (c.inputs), 40 * 512, 3);
         const auto latency = static_cast<size_t> (host.getLatency());
@@ -313,13 +338,13 @@ TEST (QNTPublicDSP, MasterOffGivesTheInputDelayedByTheReportedLatencyExactly)
         std::vector<std::vector<float>> out;
 
         // Gains away from 0 dB show that power off also takes them out of the path.
-        host.setParameter (QNTPublicDSP::preGainIndex, false, 6.0f);
-        host.setParameter (QNTPublicDSP::postGainIndex, false, -3.0f);
+        host.setParameter (preGainIndex, false, 6.0f);
+        host.setParameter (postGainIndex, false, -3.0f);
 
         for (size_t b = 0; b < 40; ++b)
         {
             if (b == 6)
-                host.setParameter (QNTPublicDSP::powerIndex, false, 0.0f);
+                host.setParameter (powerIndex, false, 0.0f);
 
             driver.block (signal, b * 512, hq, out);
         }
@@ -344,20 +369,20 @@ TEST (QNTPublicDSP, MasterOffGivesTheInputDelayedByTheReportedLatencyExactly)
 TEST (QNTPublicDSP, MasterOnAgainFadesBackToTheProcessedSignal)
 {
     BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayBinding (log));
     Driver driver (host, 2, 2, 512);
     const auto signal = noise (2, 30 * 512, 8);
     std::vector<std::vector<float>> out;
 
-    host.setParameter (QNTPublicDSP::preGainIndex, false, 6.0f);
+    host.setParameter (preGainIndex, false, 6.0f);
 
     for (size_t b = 0; b < 30; ++b)
     {
         if (b == 2)
-            host.setParameter (QNTPublicDSP::powerIndex, false, 0.0f);
+            host.setParameter (powerIndex, false, 0.0f);
 
         if (b == 12)
-            host.setParameter (QNTPublicDSP::powerIndex, false, 1.0f);
+            host.setParameter (powerIndex, false, 1.0f);
 
         driver.block (signal, b * 512, 0.0f, out);
     }
@@ -383,20 +408,20 @@ TEST (QNTPublicDSP, GainsRampInDecibelsWithinTheirLimits)
 
     // max (12.5 ms, |change| / (240 dB/s)); a change right after a reset jumps.
     const Case cases[] = {
-        {QNTPublicDSP::preGainIndex, 6.0f, 48000, 1200, false},
-        {QNTPublicDSP::preGainIndex, 1.0f, 48000, 600, false},
-        {QNTPublicDSP::preGainIndex, 12.0f, 96000, 4800, false},
-        {QNTPublicDSP::postGainIndex, -6.0f, 44100, 1103, false},
-        {QNTPublicDSP::postGainIndex, 0.5f, 96000, 1200, false},
-        {QNTPublicDSP::preGainIndex, 6.0f, 48000, 0, true},
-        {QNTPublicDSP::postGainIndex, -6.0f, 48000, 0, true},
+        {preGainIndex, 6.0f, 48000, 1200, false},
+        {preGainIndex, 1.0f, 48000, 600, false},
+        {preGainIndex, 12.0f, 96000, 4800, false},
+        {postGainIndex, -6.0f, 44100, 1103, false},
+        {postGainIndex, 0.5f, 96000, 1200, false},
+        {preGainIndex, 6.0f, 48000, 0, true},
+        {postGainIndex, -6.0f, 48000, 0, true},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "index " << c.index << ", " << c.decibels << " dB at " << c.rate);
         BuildLog log;
-        QNTPublicDSP host (makeHostConfig (c.rate, 1, 1, 256), false, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (c.rate, 1, 1, 256), false, delayBinding (log));
         Driver driver (host, 1, 1, 256);
         const std::vector<std::vector<float>> ones (1, std::vector<float> (40 * 256, 1.0f));
         std::vector<std::vector<float>> out;
@@ -412,7 +437,7 @@ TEST (QNTPublicDSP, GainsRampInDecibelsWithinTheirLimits)
         for (size_t b = 4; b < 40; ++b)
             driver.block (ones, b * 256, 0.0f, out);
 
-        const size_t latency = c.index == QNTPublicDSP::preGainIndex ? static_cast<size_t> (host.getLatency()) : 0;
+        const size_t latency = c.index == preGainIndex ? static_cast<size_t> (host.getLatency()) : 0;
         const size_t start = 4 * 256 + latency;
         const float target = std::pow (10.0f, c.decibels / 20.0f);
 
@@ -459,7 +484,7 @@ TEST (QNTPublicDSP, SidechainChannelsCarryTheHostsSidechainOrSilence)
         auto config = makeHostConfig (48000);
         config.numSidechainChannels = 2;
         BuildLog log;
-        QNTPublicDSP host (config, c.hq, delayFactory (log));
+        QNTPublicDSP host (config, c.hq, delayBinding (log));
 
         QNTAudioBuffer<float> in (2), out (2), key (2);
         in.setSize (256);
@@ -471,12 +496,12 @@ TEST (QNTPublicDSP, SidechainChannelsCarryTheHostsSidechainOrSilence)
 
         // A block with a sidechain, then the case under test, so that stale samples would show;
         // twice, since in HQ Mode the up-sampler still rings out the first block's edge.
-        host.setParameter (QNTPublicDSP::hqIndex, false, c.hq ? 1.0f : 0.0f);
+        host.setParameter (hqIndex, false, c.hq ? 1.0f : 0.0f);
         host.process (&in, &out, &key, 256, true);
 
         for (int b = 0; b < 2; ++b)
         {
-            host.setParameter (QNTPublicDSP::hqIndex, false, c.hq ? 1.0f : 0.0f);
+            host.setParameter (hqIndex, false, c.hq ? 1.0f : 0.0f);
             host.process (&in, &out, c.passBuffer ? &key : nullptr, 256, c.hasSidechain);
         }
 
@@ -500,24 +525,30 @@ TEST (QNTPublicDSP, ConstructionFailures)
     {
         double rate;
         bool factoryGivesNothing;
+        unsigned hqIndex; // beyond the 22 parameters: a binding that does not fit the instance
+        unsigned stereoOnlyIndex;
         const char* error;
     };
 
     const Case cases[] = {
-        {48000, true, "QNTPublicDSP: no DSP instance"},
-        {7000, false, "QNTSRC: source Sr is out of bounds"},
+        {48000, true, hqIndex, linkModeIndex, "QNTPublicDSP: no DSP instance"},
+        {7000, false, hqIndex, linkModeIndex, "QNTSRC: source Sr is out of bounds"},
+        {48000, false, parameterCount, linkModeIndex, "QNTPublicDSP: parameter index out of range"},
+        {48000, false, hqIndex, parameterCount, "QNTPublicDSP: parameter index out of range"},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.error);
         BuildLog log;
-        auto factory = c.factoryGivesNothing
-                           ? QNTPublicDSP::DSPFactory ([] (const QNTAbstractDSP::HostConfig&, unsigned)
-                                                       { return std::shared_ptr<QNTAbstractDSP>(); })
-                           : delayFactory (log);
+        auto binding = delayBinding (log);
+        binding.indices.hq = c.hqIndex;
+        binding.indices.stereoOnly = {c.stereoOnlyIndex};
 
-        expectRuntimeError ([&] { QNTPublicDSP host (makeHostConfig (c.rate), false, factory); }, c.error);
+        if (c.factoryGivesNothing)
+            binding.makeDSP = [] (const QNTAbstractDSP::HostConfig&, unsigned) { return std::shared_ptr<QNTAbstractDSP>(); };
+
+        expectRuntimeError ([&] { QNTPublicDSP host (makeHostConfig (c.rate), false, binding); }, c.error);
     }
 }
 
@@ -535,7 +566,7 @@ TEST (QNTPublicDSP, StereoLinkParametersReachTheInstanceOnlyForStereoToStereo)
     {
         SCOPED_TRACE (testing::Message() << c.inputs << " -> " << c.outputs);
         BuildLog log;
-        QNTPublicDSP host (makeHostConfig (48000, c.inputs, c.outputs), false, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (48000, c.inputs, c.outputs), false, delayBinding (log));
 
         for (unsigned index : {9u, 10u, 11u})
         {
@@ -551,7 +582,7 @@ TEST (QNTPublicDSP, StereoLinkParametersReachTheInstanceOnlyForStereoToStereo)
 TEST (QNTPublicDSP, ARisingResetMetersResetsTheMetersOnce)
 {
     BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayBinding (log));
     Driver driver (host, 2, 2, 256);
     const std::vector<std::vector<float>> silence (2);
     std::vector<std::vector<float>> out;
@@ -561,7 +592,7 @@ TEST (QNTPublicDSP, ARisingResetMetersResetsTheMetersOnce)
 
     for (size_t b = 0; b < std::size (sequence); ++b)
     {
-        host.setParameter (QNTPublicDSP::resetMetersIndex, false, sequence[b]);
+        host.setParameter (resetMetersIndex, false, sequence[b]);
         driver.block (silence, 0, 0.0f, out);
         EXPECT_EQ (activeOf (host).meterResets, expected[b]) << "block " << b;
     }
@@ -570,7 +601,7 @@ TEST (QNTPublicDSP, ARisingResetMetersResetsTheMetersOnce)
 TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
 {
     BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayBinding (log));
     int swaps = 0;
     host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
 
@@ -628,14 +659,14 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
 TEST (QNTPublicDSP, TheInstancePreparedAtConstructionAnnouncesItsLatencyWhileItWaits)
 {
     BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayBinding (log));
     QNTAudioBuffer<float> in (2), out (2);
     in.setSize (512);
     out.setSize (512);
 
     // A block runs before "hq" is first routed, which then asks for the prepared HQ instance.
     host.process (&in, &out, nullptr, 512, false);
-    host.setParameter (QNTPublicDSP::hqIndex, false, 1.0f);
+    host.setParameter (hqIndex, false, 1.0f);
 
     ASSERT_TRUE (host.isSwapPending());
     ASSERT_TRUE (host.isUpcomingReady());
@@ -645,7 +676,7 @@ TEST (QNTPublicDSP, TheInstancePreparedAtConstructionAnnouncesItsLatencyWhileItW
 
     for (int b = 0; b < 6; ++b)
     {
-        host.setParameter (QNTPublicDSP::hqIndex, false, 1.0f);
+        host.setParameter (hqIndex, false, 1.0f);
         host.process (&in, &out, nullptr, 512, false);
     }
 
@@ -668,7 +699,7 @@ TEST (QNTPublicDSP, TheNewInstanceSeesEveryParameterChangedAndThePlayState)
     EXPECT_TRUE (hq.firstBlockAllChanged);
     EXPECT_TRUE (hq.firstBlockPlaying);
     EXPECT_EQ (hq.getParameters()[5].value, 0.25f);
-    EXPECT_EQ (hq.getParameters()[QNTPublicDSP::hqIndex].value, 1.0f);
+    EXPECT_EQ (hq.getParameters()[hqIndex].value, 1.0f);
 }
 
 TEST (QNTPublicDSP, AnHQChangeAfterAResetIsBuiltOnTheWorkThread)
@@ -699,7 +730,7 @@ TEST (QNTPublicDSP, AnHQChangeAfterAResetIsBuiltOnTheWorkThread)
         audioThreadAllocations = 0;
         {
             const AudioThreadScope audio;
-            rig.host.setParameter (QNTPublicDSP::hqIndex, false, c.requested);
+            rig.host.setParameter (hqIndex, false, c.requested);
         }
 
         EXPECT_EQ (rig.log.countOn (std::this_thread::get_id()), onThisThread) << "built on the calling thread";
@@ -762,7 +793,7 @@ TEST (QNTPublicDSP, ResetDuringAPendingSwapSwapsAtOnceWithoutAFade)
 TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)
 {
     BuildLog log;
-    QNTPublicDSP host (makeHostConfig (44100), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (44100), false, delayBinding (log));
     int swaps = 0;
     host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
 

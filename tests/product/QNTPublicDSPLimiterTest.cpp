@@ -1,28 +1,18 @@
 #include "dsp/DSPTestSupport.h"
 #include "dsp/QNTPublicDSP.h"
-#include "product/QNT0007DSP.h"
+#include "product/makeQNT0007HostBinding.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
-
-namespace
-{
-QNTPublicDSP::DSPFactory limiterFactory()
-{
-    return [] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
-    { return std::make_shared<QNT0007DSP> (config, factor); };
-}
-} // namespace
 
 TEST (QNTPublicDSPLimiter, ReportedLatencyIsWhereTheImpulseComesOut)
 {
     for (const auto& c : corvane_test::lookaheadLatencyCases())
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, HQ " << (c.hq ? "on" : "off"));
-        QNTPublicDSP host (corvane_test::makeHostConfig (c.rate), c.hq, limiterFactory());
+        QNTPublicDSP host (corvane_test::makeHostConfig (c.rate), c.hq, makeQNT0007HostBinding());
         EXPECT_EQ (host.getLatency(), c.latency);
 
         // A click well below the ceiling, so the limiter leaves its level alone.
