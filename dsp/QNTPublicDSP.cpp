@@ -260,6 +260,13 @@ void QNTPublicDSP::requestHQ (bool requested) noexcept
 {
     if (requested != hqRequested.load() && !swapPending.load())
     {
+        // After a failed build the instance that plays may already be the one asked for.
+        if (requested == hqActive.load() && !upcomingReady.load())
+        {
+            hqRequested = requested;
+            return;
+        }
+
         hqRequested = requested;
         swapPending = true;
 
@@ -343,7 +350,20 @@ void QNTPublicDSP::handOverDeferredJob()
 void QNTPublicDSP::buildUpcomingDSP()
 {
     const bool hq = hqRequested.load();
-    auto dsp = buildInstance (hq ? oversamplingFactor : 0);
+    std::shared_ptr<QNTAbstractDSP> dsp;
+
+    try
+    {
+        dsp = buildInstance (hq ? oversamplingFactor : 0);
+    }
+    catch (...)
+    {
+        // Nothing is published: the next block or reset takes the request back (the instance
+        // that plays now never stopped) and reports it.
+        buildFailed = true;
+        return;
+    }
+
     upcomingDSP = dsp;
 
     // The converters are idle while the normal instance runs, which it does until this swap.
@@ -352,6 +372,30 @@ void QNTPublicDSP::buildUpcomingDSP()
 
     pendingLatency = latencyOf (*dsp);
     upcomingReady = true;
+}
+
+void QNTPublicDSP::abandonFailedBuild() noexcept
+{
+    if (!buildFailed.exchange (false))
+        return;
+
+    // The requested mode stays recorded, so that routing the same "hq" value again does not
+    // retry (and fade) every block; a change of "hq" starts afresh.
+    pendingLatency = latency.load();
+    swapPending = false;
+
+    if (blockProcessed)
+        swapFade->setTarget (1.0f, gainRampTime);
+    else
+        swapFade->jumpTo (1.0f);
+
+    dspBuildFailed.emit();
+}
+
+void QNTPublicDSP::waitForWorkThread()
+{
+    handOverDeferredJob();
+    workThread->waitUntilIdle();
 }
 
 void QNTPublicDSP::completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread)
@@ -407,6 +451,7 @@ void QNTPublicDSP::reset()
     workThread->waitUntilIdle();
     blockProcessed = false;
     resamplers->reset();
+    abandonFailedBuild();
     completeDSPSwap (false, true);
     handOverDeferredJob();
 
@@ -602,6 +647,7 @@ void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* ou
         return;
 
     retryDeferredJob();
+    abandonFailedBuild();
     fillInput (in, sidechain, frames, hasSidechain);
     const bool sidechainPresent = hasSidechain && baseSidechain != nullptr;
 

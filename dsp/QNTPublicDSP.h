@@ -222,6 +222,17 @@ public:
     /** Emitted right after dspSwapped. */
     KVXSignals::Signal<void()> dspSwappedForUI;
 
+    /** Emitted when building the instance for a requested mode failed (it threw), on the thread
+        that runs the next block or reset. The active instance plays on; the request is dropped
+        until "hq" changes again.
+    */
+    KVXSignals::Signal<void()> dspBuildFailed;
+
+    /** Waits until the work thread has finished every job the host gave it, handing over first
+        a job kept back by a busy worker. Not on the audio thread; not concurrent with process.
+    */
+    void waitForWorkThread();
+
 private:
     /** The jobs the host gives its work thread. */
     enum class WorkJob
@@ -236,6 +247,7 @@ private:
     void retryDeferredJob() noexcept;
     void handOverDeferredJob();
     void releaseInactiveDSP();
+    void abandonFailedBuild() noexcept;
     int latencyOf (const QNTAbstractDSP& dsp) const noexcept;
     std::shared_ptr<QNTAbstractDSP> buildInstance (unsigned factor) const;
     void buildUpcomingDSP();
@@ -278,6 +290,7 @@ private:
     std::atomic<bool> upcomingReady{false};
     std::atomic<bool> hqActive{false};
     std::atomic<bool> hqRequested{false};
+    std::atomic<bool> buildFailed{false};
 
     // A job the busy work thread could not take without waiting; audio thread, or reset.
     WorkJob deferredJob = WorkJob::none;

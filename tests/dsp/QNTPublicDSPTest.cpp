@@ -5,7 +5,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -82,16 +81,22 @@ std::array<QNTParameterSpec, parameterCount> makeSpecs()
 
 const std::array<QNTParameterSpec, parameterCount> specs = makeSpecs();
 
-/** Where and how often instances were built. */
+/** Where and how often instances were built; while failHQ is set, building an oversampled
+    instance throws as a failed allocation would.
+*/
 struct BuildLog
 {
     std::mutex mutex;
     std::vector<std::pair<std::thread::id, unsigned>> builds;
+    std::atomic<bool> failHQ{false};
 
     void add (unsigned factor)
     {
         const std::lock_guard<std::mutex> lock (mutex);
         builds.emplace_back (std::this_thread::get_id(), factor);
+
+        if (factor > 1 && failHQ.load())
+            throw std::bad_alloc();
     }
 
     size_t countOn (std::thread::id thread)
@@ -261,15 +266,17 @@ std::vector<std::vector<float>> noise (unsigned channels, size_t length, unsigne
     return x;
 }
 
-/** Processes blocks of silence until the pending change has been completed and released. */
+/** Processes blocks of silence until the pending change has been completed and released. The
+    work thread finishes its job after every block, so a change takes its fades and a few blocks.
+*/
 void settleSwap (QNTPublicDSP& host, Driver& driver, float hq, std::vector<std::vector<float>>& out)
 {
     const std::vector<std::vector<float>> silence (driver.in.getNumChannels());
 
-    for (int i = 0; i < 2000 && (host.isSwapPending() || host.isHQActive() != (hq == 1.0f)); ++i)
+    for (int i = 0; i < 200 && (host.isSwapPending() || host.isHQActive() != (hq == 1.0f)); ++i)
     {
         driver.block (silence, 0, hq, out);
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
+        host.waitForWorkThread();
     }
 }
 /** A host at 48 kHz, stereo, 512-frame blocks, with its build log and driver, for the mode-change
@@ -613,8 +620,7 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
         driver.block (ones, 0, 0.0f, out);
 
     // The first routing of "hq" = 0 released the HQ instance prepared at construction.
-    for (int i = 0; i < 1000 && host.isSwapPending(); ++i)
-        std::this_thread::sleep_for (std::chrono::microseconds (100));
+    host.waitForWorkThread();
 
     ASSERT_FALSE (host.isSwapPending());
     EXPECT_EQ (host.getLatency(), 557);
@@ -633,8 +639,7 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
     EXPECT_EQ (out[0][2399], 0.0f);
     EXPECT_FALSE (host.isHQActive());
 
-    for (int i = 0; i < 1000 && !host.isUpcomingReady(); ++i)
-        std::this_thread::sleep_for (std::chrono::microseconds (100));
+    host.waitForWorkThread();
 
     ASSERT_TRUE (host.isUpcomingReady());
     EXPECT_EQ (host.getPendingLatency(), 642) << "the processor announces the new latency while the swap waits";
@@ -825,8 +830,10 @@ TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)
         out.clear();
         driver.block (signal, static_cast<size_t> (b % 64) * 128, hq, out, 1 + static_cast<unsigned> (b * 37) % 128);
 
-        // Far faster than real time; a short pause lets the work thread keep up as it would.
-        std::this_thread::sleep_for (std::chrono::microseconds (20));
+        // Far faster than real time: in between the work thread may lag any number of blocks,
+        // but every 16th block it has caught up, as it would in real time.
+        if (b % 16 == 15)
+            host.waitForWorkThread();
 
         for (const auto& channel : out)
             for (auto v : channel)
@@ -841,4 +848,96 @@ TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)
     EXPECT_EQ (audioThreadAllocations.load(), 0);
     EXPECT_EQ (log.countOn (std::this_thread::get_id()), buildsOnAudioThread);
     EXPECT_GT (swaps, 10) << "the storm should have completed many mode changes";
+}
+
+TEST (QNTPublicDSP, AFailedBuildKeepsTheActiveInstancePlayingAndALaterRequestSucceeds)
+{
+    enum class After
+    {
+        keepRoutingOn, // the processor routes "hq" = 1 every block: no retry, no fading
+        routeOff,
+        reset
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool requestBeforeFirstBlock;
+        After after;
+    };
+
+    const Case cases[] = {
+        {"while playing, hq stays on", false, After::keepRoutingOn},
+        {"while playing, then hq off", false, After::routeOff},
+        {"while playing, then a reset", false, After::reset},
+        {"before the first block", true, After::keepRoutingOn},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SwapRig rig (false);
+        int failures = 0;
+        int swaps = 0;
+        rig.host.dspBuildFailed.connect ([&failures] { ++failures; }, nullptr);
+        rig.host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
+        const std::vector<std::vector<float>> ones (2, std::vector<float> (512, 1.0f));
+
+        if (!c.requestBeforeFirstBlock)
+        {
+            // Drop the instance prepared at construction, so that "hq" on must build one.
+            rig.silentBlock (0.0f);
+            rig.settle (0.0f);
+        }
+        else
+        {
+            rig.host.setParameter (hqIndex, false, 0.0f);
+            rig.host.waitForWorkThread();
+        }
+
+        rig.log.failHQ = true;
+        const auto buildsBefore = rig.log.count();
+
+        if (c.requestBeforeFirstBlock)
+            rig.host.setParameter (hqIndex, false, 1.0f);
+        else
+            rig.driver.block (ones, 0, 1.0f, rig.out);
+
+        rig.host.waitForWorkThread();
+        EXPECT_EQ (rig.log.count(), buildsBefore + 1);
+
+        if (c.after == After::reset)
+            rig.host.reset();
+
+        const float hq = c.after == After::routeOff ? 0.0f : 1.0f;
+        rig.out.clear();
+
+        for (int b = 0; b < 12; ++b)
+        {
+            rig.driver.block (ones, 0, hq, rig.out);
+            rig.host.waitForWorkThread();
+        }
+
+        EXPECT_EQ (failures, 1);
+        EXPECT_EQ (swaps, 0);
+        EXPECT_FALSE (rig.host.isSwapPending());
+        EXPECT_FALSE (rig.host.isHQActive());
+        EXPECT_EQ (rig.host.getLatency(), 557);
+        EXPECT_EQ (rig.host.getPendingLatency(), 557);
+        EXPECT_EQ (rig.log.count(), buildsBefore + 1) << "the failed request is not retried every block";
+
+        // The instance that played before goes on at full level: the last blocks carry the input.
+        EXPECT_EQ (rig.out[0].back(), 1.0f);
+        EXPECT_EQ (rig.out[1][rig.out[1].size() - 512], 1.0f);
+
+        // Once building works again, the next change of "hq" is carried out.
+        rig.log.failHQ = false;
+
+        rig.silentBlock (0.0f);
+        rig.settle (1.0f);
+        EXPECT_TRUE (rig.host.isHQActive());
+        EXPECT_EQ (rig.host.getLatency(), 642);
+        EXPECT_EQ (swaps, 1);
+        EXPECT_EQ (failures, 1);
+    }
 }
