@@ -596,7 +596,6 @@ void QNTPublicDSP::runHQ (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechai
 
     applyGain (*preGain, *baseMainInput, frames);
 
-    // The converters throw only for blocks beyond their set-up sizes, which are checked here.
     unsigned upFrames = 0;
     auto& up = resamplers->inputUp;
 

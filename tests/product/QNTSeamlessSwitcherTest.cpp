@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -61,6 +62,9 @@ struct SwitcherFixture : testing::Test
     std::vector<unsigned> ran;
     std::vector<double> seen;
 };
+// Runs inside the limiter's noexcept block processing.
+static_assert (noexcept (std::declval<QNTSeamlessSwitcher<double>&>().process (std::declval<QNTAudioBuffer<double>&>(),
+                                                                              0u)));
 } // namespace
 
 TEST_F (SwitcherFixture, SelectBeforeFirstBlockTakesEffectAtOnceWithoutFade)
