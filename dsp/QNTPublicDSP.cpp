@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace
@@ -14,9 +15,29 @@ constexpr float gainRampTime = 0.25f;
 
 unsigned toCount (int value) noexcept { return static_cast<unsigned> (std::max (value, 0)); }
 
+// What the host hands in must not reach a recursive state (filters, detectors, smoothers): one
+// NaN or infinity would poison it for good, and so would a finite sample so large that squaring
+// or gaining it overflows. Copies n samples with NaN and infinity as 0 and the rest held within
+// +-65536 (+96 dBFS, far beyond any real signal). A compare, a select and a clamp per sample,
+// vectorised: about the cost of the plain copy it replaces.
+constexpr float largestInput = 65536.0f;
+
+void copySanitised (const float* src, float* dst, unsigned n) noexcept
+{
+    constexpr auto largestFinite = std::numeric_limits<float>::max();
+
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const auto x = std::abs (src[i]) <= largestFinite ? src[i] : 0.0f;
+        dst[i] = std::min (std::max (x, -largestInput), largestInput);
+    }
+}
+
 // Copies frames of src into dst: equal counts one to one, a one-channel source into every
 // channel, else the common channels; channels left over are silenced rather than left stale.
-void copyChannels (const QNTAudioBuffer<float>& src, QNTAudioBuffer<float>& dst, unsigned frames) noexcept
+// With sanitise, as copySanitised.
+void copyChannels (const QNTAudioBuffer<float>& src, QNTAudioBuffer<float>& dst, unsigned frames,
+                   bool sanitise = false) noexcept
 {
     const auto from = src.getNumChannels();
     const auto to = dst.getNumChannels();
@@ -26,9 +47,18 @@ void copyChannels (const QNTAudioBuffer<float>& src, QNTAudioBuffer<float>& dst,
         auto* out = dst.getWritePointer (c);
 
         if (from == 1 || c < from)
-            std::memmove (out, src.getReadPointer (from == 1 ? 0 : c), sizeof (float) * frames);
+        {
+            const auto* in = src.getReadPointer (from == 1 ? 0 : c);
+
+            if (sanitise)
+                copySanitised (in, out, frames);
+            else
+                std::memmove (out, in, sizeof (float) * frames);
+        }
         else
+        {
             std::fill (out, out + frames, 0.0f);
+        }
     }
 }
 } // namespace
@@ -477,7 +507,7 @@ void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* 
     {
         if (in != nullptr)
         {
-            copyChannels (*in, *baseInput, frames);
+            copyChannels (*in, *baseInput, frames, true);
             return;
         }
 
@@ -494,7 +524,7 @@ void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* 
         auto* out = baseMainInput->getWritePointer (c);
 
         if (in != nullptr && c < in->getNumChannels())
-            std::memmove (out, in->getReadPointer (c), sizeof (float) * frames);
+            copySanitised (in->getReadPointer (c), out, frames);
         else
             std::fill (out, out + frames, 0.0f);
     }
@@ -504,7 +534,7 @@ void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* 
         auto* out = baseSidechain->getWritePointer (c);
 
         if (hasSidechain && sidechain != nullptr && c < sidechain->getNumChannels())
-            std::memmove (out, sidechain->getReadPointer (c), sizeof (float) * frames);
+            copySanitised (sidechain->getReadPointer (c), out, frames);
         else
             std::fill (out, out + frames, 0.0f);
     }
@@ -633,8 +663,10 @@ void QNTPublicDSP::copyOut (QNTAudioBuffer<float>& out, unsigned frames) noexcep
 {
     const auto channels = std::min (out.getNumChannels(), baseOutput->getNumChannels());
 
+    // Sanitised inputs keep every state finite; this only makes sure the host never receives
+    // anything else, whatever an instance does.
     for (unsigned c = 0; c < channels; ++c)
-        std::memmove (out.getWritePointer (c), baseOutput->getReadPointer (c), sizeof (float) * frames);
+        copySanitised (baseOutput->getReadPointer (c), out.getWritePointer (c), frames);
 }
 
 void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain,
