@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -36,13 +37,13 @@ constexpr double rate = 48000.0;
 constexpr unsigned thresholdIndex = 1;
 constexpr unsigned sidechainSourceIndex = 13;
 
-/** Two channels: a 220 Hz sine at 0.7 with a little noise, loud enough for the limiter at
-    -12 dB to reduce the gain all the time.
+/** Two channels: a 220 Hz sine at 0.7 with noise up to noiseLevel, loud enough for the limiter
+    at -12 dB to reduce the gain all the time.
 */
-Signal programme (size_t length, unsigned seed)
+Signal programme (size_t length, unsigned seed, float noiseLevel = 0.1f)
 {
     std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> noise (-0.1f, 0.1f);
+    std::uniform_real_distribution<float> noise (-noiseLevel, noiseLevel);
     Signal x (2, std::vector<float> (length));
 
     for (size_t i = 0; i < length; ++i)
@@ -53,10 +54,14 @@ Signal programme (size_t length, unsigned seed)
     return x;
 }
 
+/** Master On/Off for each block by its number. */
+using PowerSchedule = std::function<bool (size_t block)>;
+
 /** Renders main (and key on a stereo sidechain bus, read when external) through the limiter at
     -12 dB in blocks of blockSize, routing every parameter before each block as the processor does.
 */
-Signal render (const Signal& main, const Signal& key, unsigned blockSize, bool hq, bool external)
+Signal render (const Signal& main, const Signal& key, unsigned blockSize, bool hq, bool external,
+               const PowerSchedule& power = [] (size_t) { return true; })
 {
     auto config = corvane_test::makeHostConfig (rate, 2, 2, 512);
     config.numSidechainChannels = 2;
@@ -87,6 +92,8 @@ Signal render (const Signal& main, const Signal& key, unsigned blockSize, bool h
             std::copy_n (main[c].begin() + static_cast<long> (start), n, in.getWritePointer (c));
             std::copy_n (key[c].begin() + static_cast<long> (start), n, side.getWritePointer (c));
         }
+
+        values[host.getParameterIndices().power] = power (start / blockSize) ? 1.0f : 0.0f;
 
         for (unsigned p = 0; p < values.size(); ++p)
             host.setParameter (p, false, values[p]);
@@ -167,6 +174,71 @@ TEST (QNTPublicDSPLimiter, ABurstOfBadSamplesLeavesTheOutputFiniteAndIsForgotten
 
             EXPECT_EQ (nonFinite, 0u);
             EXPECT_LE (largestDifference, c.tolerance) << "a second after the burst";
+        }
+    }
+}
+
+TEST (QNTPublicDSPLimiter, MasterOnOffNeverClicksHoweverOftenItFlips)
+{
+    // 48 kHz, 256-frame blocks (5.3 ms): the 50 ms crossfade spans nine and a half blocks.
+    struct Case
+    {
+        const char* name;
+        PowerSchedule power;
+    };
+
+    const auto flips = [] (std::vector<size_t> at)
+    {
+        return [at] (size_t block)
+        { return std::count_if (at.begin(), at.end(), [block] (size_t a) { return a <= block; }) % 2 == 0; };
+    };
+
+    const Case cases[] = {
+        {"one flip", flips ({40})},
+        {"off and on again after the fade", flips ({40, 60})},
+        {"off, on, off one block apart", flips ({40, 41, 42})},
+        {"off, on one block apart", flips ({40, 41})},
+        {"five flips eight blocks apart", flips ({40, 48, 56, 64, 72})},
+        {"every block", [] (size_t block) { return block < 40 || block > 80 || block % 2 == 0; }},
+        {"every third block", [] (size_t block) { return block < 40 || block > 100 || (block / 3) % 2 == 0; }},
+        {"every eleventh block", [] (size_t block) { return block < 40 || block > 150 || (block / 11) % 2 == 0; }},
+    };
+
+    const unsigned blockSize = 256;
+    const size_t length = 200 * blockSize;
+    const auto main = programme (length, 3, 0.0f);
+    const auto processed = render (main, main, blockSize, false, false);
+    const auto dry = render (main, main, blockSize, false, false, [] (size_t) { return false; });
+
+    // Each output sample mixes a processed and a dry sample, (1 - x) F + x G, so from one sample to
+    // the next it moves by at most the larger step of F and G plus the step of x times |G - F|.
+    // The position follows a smoothstep over 2400 samples: its steepest step is 1.5 / 2400.
+    // Measured from block 30 on, past the limiter's first attack and well before the first flip.
+    const auto largestStep = [blockSize] (const std::vector<float>& x)
+    {
+        float step = 0.0f;
+
+        for (size_t i = 30 * blockSize; i < x.size(); ++i)
+            step = std::max (step, std::abs (x[i] - x[i - 1]));
+
+        return step;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto out = render (main, main, blockSize, false, false, c.power);
+
+        for (unsigned ch = 0; ch < 2; ++ch)
+        {
+            SCOPED_TRACE (ch);
+            float spread = 0.0f;
+
+            for (size_t i = 0; i < length; ++i)
+                spread = std::max (spread, std::abs (processed[ch][i] - dry[ch][i]));
+
+            const auto bound = std::max (largestStep (processed[ch]), largestStep (dry[ch])) + 1.5f / 2400.0f * spread;
+            EXPECT_LE (largestStep (out[ch]), bound * 1.01f);
         }
     }
 }
