@@ -22,7 +22,8 @@
     - Master On/Off ("power"): a 50 ms crossfade to the dry input, delayed by the reported latency;
     - "HQ Mode" ("hq"): runs the DSP at twice the host rate between two resamplers, switching by
       building a second instance on the work thread, fading out, swapping it in between two blocks
-      and fading back in;
+      and fading back in; a build that fails leaves the active instance playing and is reported;
+    - takes NaN and infinite input samples as 0 (main and sidechain) before anything sees them;
     - holds the stereo-link parameters at 0 unless both buses are stereo; forwards "rstm" and the
       transport; flushes denormals for each block; and keeps the latency the processor reports.
 

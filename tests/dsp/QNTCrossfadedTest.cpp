@@ -132,8 +132,7 @@ TEST (QNTCrossfaded, RequestsDuringAndOutsideFades)
         {"asking for the current state while idle does nothing", false, {false}, false, false, false},
         {"asking for the old state during a fade fades back after it", true, {false}, true, false, true},
         {"asking for the incoming state again changes nothing", true, {true}, false, true, false},
-        {"asking for the old state and then the incoming one leaves nothing to do", true, {false, true}, false, true,
-         false},
+        {"asking for the old state, then the incoming one: nothing to do", true, {false, true}, false, true, false},
         {"off, on, off during a fade fades back after it", true, {false, true, false}, true, false, true},
     };
 

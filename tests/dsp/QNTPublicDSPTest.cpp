@@ -553,7 +553,8 @@ TEST (QNTPublicDSP, ConstructionFailures)
         binding.indices.stereoOnly = {c.stereoOnlyIndex};
 
         if (c.factoryGivesNothing)
-            binding.makeDSP = [] (const QNTAbstractDSP::HostConfig&, unsigned) { return std::shared_ptr<QNTAbstractDSP>(); };
+            binding.makeDSP = [] (const QNTAbstractDSP::HostConfig&, unsigned)
+            { return std::shared_ptr<QNTAbstractDSP>(); };
 
         expectRuntimeError ([&] { QNTPublicDSP host (makeHostConfig (c.rate), false, binding); }, c.error);
     }

@@ -62,9 +62,10 @@ struct SwitcherFixture : testing::Test
     std::vector<unsigned> ran;
     std::vector<double> seen;
 };
+
 // Runs inside the limiter's noexcept block processing.
-static_assert (noexcept (std::declval<QNTSeamlessSwitcher<double>&>().process (std::declval<QNTAudioBuffer<double>&>(),
-                                                                              0u)));
+using Switcher = QNTSeamlessSwitcher<double>;
+static_assert (noexcept (std::declval<Switcher&>().process (std::declval<QNTAudioBuffer<double>&>(), 0u)));
 } // namespace
 
 TEST_F (SwitcherFixture, SelectBeforeFirstBlockTakesEffectAtOnceWithoutFade)
