@@ -61,18 +61,18 @@ public:
         switching = pending = false;
     }
 
-    /** Asks for a state; a change of the effective state (the target while fading) is kept until
-        the next process that finds no fade running.
+    /** Asks for a state. A change from the state in force (while fading: the state the fade
+        ends in) is kept until the next process that finds no fade running; asking for that
+        state again drops the change.
     */
     void setTarget (State value) noexcept
     {
-        const auto effective = switching ? target : state;
-
-        if (value != effective)
-            pending = true;
-
-        if (pending)
-            target = value;
+        // Compared with where the running fade ends, not with an earlier request: off, on, off
+        // during one fade would otherwise leave a fade from a state to itself pending, which the
+        // owner mixes as a fade to the other signal and a jump back at its end.
+        const auto settled = switching ? incoming : state;
+        pending = value != settled;
+        target = value;
     }
 
     /** Advances the switch by one block of numFrames frames; call before mixing. */

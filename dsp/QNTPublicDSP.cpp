@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace
@@ -14,9 +15,29 @@ constexpr float gainRampTime = 0.25f;
 
 unsigned toCount (int value) noexcept { return static_cast<unsigned> (std::max (value, 0)); }
 
+// What the host hands in must not reach a recursive state (filters, detectors, smoothers): one
+// NaN or infinity would poison it for good, and so would a finite sample so large that squaring
+// or gaining it overflows. Copies n samples with NaN and infinity as 0 and the rest held within
+// +-65536 (+96 dBFS, far beyond any real signal). A compare, a select and a clamp per sample,
+// vectorised: about the cost of the plain copy it replaces.
+constexpr float largestInput = 65536.0f;
+
+void copySanitised (const float* src, float* dst, unsigned n) noexcept
+{
+    constexpr auto largestFinite = std::numeric_limits<float>::max();
+
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const auto x = std::abs (src[i]) <= largestFinite ? src[i] : 0.0f;
+        dst[i] = std::min (std::max (x, -largestInput), largestInput);
+    }
+}
+
 // Copies frames of src into dst: equal counts one to one, a one-channel source into every
 // channel, else the common channels; channels left over are silenced rather than left stale.
-void copyChannels (const QNTAudioBuffer<float>& src, QNTAudioBuffer<float>& dst, unsigned frames) noexcept
+// With sanitise, as copySanitised.
+void copyChannels (const QNTAudioBuffer<float>& src, QNTAudioBuffer<float>& dst, unsigned frames,
+                   bool sanitise = false) noexcept
 {
     const auto from = src.getNumChannels();
     const auto to = dst.getNumChannels();
@@ -26,9 +47,18 @@ void copyChannels (const QNTAudioBuffer<float>& src, QNTAudioBuffer<float>& dst,
         auto* out = dst.getWritePointer (c);
 
         if (from == 1 || c < from)
-            std::memmove (out, src.getReadPointer (from == 1 ? 0 : c), sizeof (float) * frames);
+        {
+            const auto* in = src.getReadPointer (from == 1 ? 0 : c);
+
+            if (sanitise)
+                copySanitised (in, out, frames);
+            else
+                std::memmove (out, in, sizeof (float) * frames);
+        }
         else
+        {
             std::fill (out, out + frames, 0.0f);
+        }
     }
 }
 } // namespace
@@ -116,8 +146,9 @@ void QNTPublicDSP::Resamplers::reset() noexcept
 }
 
 //==============================================================================
-QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, DSPFactory factory, LatencyPadder padder)
-    : config (hostConfig), makeDSP (std::move (factory)), padLatency (std::move (padder))
+QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, ProductBinding binding)
+    : config (hostConfig), makeDSP (std::move (binding.makeDSP)), padLatency (std::move (binding.padLatency)),
+      indices (std::move (binding.indices))
 {
     const auto maxBlock = std::max (toCount (config.maxBlockSize), 1u);
     const auto numInputs = toCount (config.numInputChannels);
@@ -126,6 +157,15 @@ QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, DSPFactory 
     const auto rate = config.sampleRate;
 
     activeDSP = upcomingDSP = buildInstance (0);
+
+    // Checked once here so that the audio thread can index the parameter states unchecked.
+    const auto numParameters = activeDSP->getParameters().size();
+    auto inRange = [numParameters] (unsigned index) { return index < numParameters; };
+
+    if (!inRange (indices.power) || !inRange (indices.hq) || !inRange (indices.resetMeters) ||
+        !inRange (indices.preGain) || !inRange (indices.postGain) ||
+        !std::all_of (indices.stereoOnly.begin(), indices.stereoOnly.end(), inRange))
+        throw std::runtime_error ("QNTPublicDSP: parameter index out of range");
 
     resamplers = std::make_unique<Resamplers>();
     workThread = std::make_unique<QNTSingleFunctionWorkThread>();
@@ -227,7 +267,7 @@ void QNTPublicDSP::setParameter (unsigned index, bool applyTransform, float valu
 {
     auto& dsp = *activeDSP;
 
-    if (index == linkModeIndex || index == linkSideGainIndex || index == linkAmountIndex)
+    if (std::find (indices.stereoOnly.begin(), indices.stereoOnly.end(), index) != indices.stereoOnly.end())
     {
         const bool stereo = config.numInputChannels == 2 && config.numOutputChannels == 2;
         dsp.setParameter (index, stereo && applyTransform, stereo ? value : 0.0f);
@@ -236,7 +276,7 @@ void QNTPublicDSP::setParameter (unsigned index, bool applyTransform, float valu
 
     dsp.setParameter (index, applyTransform, value);
 
-    if (index == hqIndex && index < dsp.getParameters().size())
+    if (index == indices.hq && index < dsp.getParameters().size())
         requestHQ (dsp.getParameters()[index].value == 1.0f);
 }
 
@@ -250,6 +290,13 @@ void QNTPublicDSP::requestHQ (bool requested) noexcept
 {
     if (requested != hqRequested.load() && !swapPending.load())
     {
+        // After a failed build the instance that plays may already be the one asked for.
+        if (requested == hqActive.load() && !upcomingReady.load())
+        {
+            hqRequested = requested;
+            return;
+        }
+
         hqRequested = requested;
         swapPending = true;
 
@@ -333,7 +380,20 @@ void QNTPublicDSP::handOverDeferredJob()
 void QNTPublicDSP::buildUpcomingDSP()
 {
     const bool hq = hqRequested.load();
-    auto dsp = buildInstance (hq ? oversamplingFactor : 0);
+    std::shared_ptr<QNTAbstractDSP> dsp;
+
+    try
+    {
+        dsp = buildInstance (hq ? oversamplingFactor : 0);
+    }
+    catch (...)
+    {
+        // Nothing is published: the next block or reset takes the request back (the instance
+        // that plays now never stopped) and reports it.
+        buildFailed = true;
+        return;
+    }
+
     upcomingDSP = dsp;
 
     // The converters are idle while the normal instance runs, which it does until this swap.
@@ -342,6 +402,30 @@ void QNTPublicDSP::buildUpcomingDSP()
 
     pendingLatency = latencyOf (*dsp);
     upcomingReady = true;
+}
+
+void QNTPublicDSP::abandonFailedBuild() noexcept
+{
+    if (!buildFailed.exchange (false))
+        return;
+
+    // The requested mode stays recorded, so that routing the same "hq" value again does not
+    // retry (and fade) every block; a change of "hq" starts afresh.
+    pendingLatency = latency.load();
+    swapPending = false;
+
+    if (blockProcessed)
+        swapFade->setTarget (1.0f, gainRampTime);
+    else
+        swapFade->jumpTo (1.0f);
+
+    dspBuildFailed.emit();
+}
+
+void QNTPublicDSP::waitForWorkThread()
+{
+    handOverDeferredJob();
+    workThread->waitUntilIdle();
 }
 
 void QNTPublicDSP::completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread)
@@ -397,6 +481,7 @@ void QNTPublicDSP::reset()
     workThread->waitUntilIdle();
     blockProcessed = false;
     resamplers->reset();
+    abandonFailedBuild();
     completeDSPSwap (false, true);
     handOverDeferredJob();
 
@@ -422,7 +507,7 @@ void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* 
     {
         if (in != nullptr)
         {
-            copyChannels (*in, *baseInput, frames);
+            copyChannels (*in, *baseInput, frames, true);
             return;
         }
 
@@ -439,7 +524,7 @@ void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* 
         auto* out = baseMainInput->getWritePointer (c);
 
         if (in != nullptr && c < in->getNumChannels())
-            std::memmove (out, in->getReadPointer (c), sizeof (float) * frames);
+            copySanitised (in->getReadPointer (c), out, frames);
         else
             std::fill (out, out + frames, 0.0f);
     }
@@ -449,7 +534,7 @@ void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* 
         auto* out = baseSidechain->getWritePointer (c);
 
         if (hasSidechain && sidechain != nullptr && c < sidechain->getNumChannels())
-            std::memmove (out, sidechain->getReadPointer (c), sizeof (float) * frames);
+            copySanitised (sidechain->getReadPointer (c), out, frames);
         else
             std::fill (out, out + frames, 0.0f);
     }
@@ -459,12 +544,9 @@ void QNTPublicDSP::updateTargets (QNTAbstractDSP& dsp) noexcept
 {
     const auto& states = dsp.getParameters();
 
-    if (states.size() <= postGainIndex)
-        return;
-
-    const auto& power = states[powerIndex];
-    const auto& pre = states[preGainIndex];
-    const auto& post = states[postGainIndex];
+    const auto& power = states[indices.power];
+    const auto& pre = states[indices.preGain];
+    const auto& post = states[indices.postGain];
 
     if (power.changed)
     {
@@ -483,7 +565,7 @@ void QNTPublicDSP::updateTargets (QNTAbstractDSP& dsp) noexcept
     if (power.changed || post.changed)
         postGain->setTarget (post.value * power.value, gainRampTime);
 
-    if (states[resetMetersIndex].rose)
+    if (states[indices.resetMeters].rose)
         dsp.resetMeters();
 }
 
@@ -544,7 +626,6 @@ void QNTPublicDSP::runHQ (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechai
 
     applyGain (*preGain, *baseMainInput, frames);
 
-    // The converters throw only for blocks beyond their set-up sizes, which are checked here.
     unsigned upFrames = 0;
     auto& up = resamplers->inputUp;
 
@@ -582,8 +663,10 @@ void QNTPublicDSP::copyOut (QNTAudioBuffer<float>& out, unsigned frames) noexcep
 {
     const auto channels = std::min (out.getNumChannels(), baseOutput->getNumChannels());
 
+    // Sanitised inputs keep every state finite; this only makes sure the host never receives
+    // anything else, whatever an instance does.
     for (unsigned c = 0; c < channels; ++c)
-        std::memmove (out.getWritePointer (c), baseOutput->getReadPointer (c), sizeof (float) * frames);
+        copySanitised (baseOutput->getReadPointer (c), out.getWritePointer (c), frames);
 }
 
 void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain,
@@ -595,6 +678,7 @@ void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* ou
         return;
 
     retryDeferredJob();
+    abandonFailedBuild();
     fillInput (in, sidechain, frames, hasSidechain);
     const bool sidechainPresent = hasSidechain && baseSidechain != nullptr;
 

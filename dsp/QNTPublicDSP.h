@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/KVXSignals.h"
 #include "dsp/QNTAbstractDSP.h"
 #include "dsp/QNTAudioBuffer.h"
 #include "dsp/QNTCrossfaded.h"
@@ -7,11 +8,11 @@
 #include "dsp/QNTEasingFloat.h"
 #include "dsp/QNTSRC.h"
 #include "dsp/QNTSingleFunctionWorkThread.h"
-#include "framework/processor/KVXSignals.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 /** The object the processor runs the audio through: it hosts the product's DSP instance and does
     everything around it.
@@ -21,13 +22,15 @@
     - Master On/Off ("power"): a 50 ms crossfade to the dry input, delayed by the reported latency;
     - "HQ Mode" ("hq"): runs the DSP at twice the host rate between two resamplers, switching by
       building a second instance on the work thread, fading out, swapping it in between two blocks
-      and fading back in;
+      and fading back in; a build that fails leaves the active instance playing and is reported;
+    - takes NaN and infinite input samples as 0 (main and sidechain) before anything sees them;
     - holds the stereo-link parameters at 0 unless both buses are stereo; forwards "rstm" and the
       transport; flushes denormals for each block; and keeps the latency the processor reports.
 
-    The host does not know the product: the processor hands it a factory that builds the product's
-    instance for a configuration and an oversampling factor (0 or 2), and optionally a hook that runs
-    an instance's latency padding on its oversampled output.
+    The host does not know the product: the product hands it a binding with a factory that builds
+    its instance for a configuration and an oversampling factor (0 or 2), optionally a hook that
+    runs an instance's latency padding on its oversampled output, and the positions of the
+    parameters above.
 
     Threads: construction and reset on the preparing thread; process, setParameter and setPlaying on
     the audio thread, where nothing is allocated, built or destroyed once a block has run.
@@ -47,17 +50,27 @@ public:
     */
     using LatencyPadder = std::function<void (QNTAbstractDSP&, QNTAudioBuffer<float>&, unsigned frames)>;
 
-    /** Parameter indices the host itself acts on. */
-    enum ParameterIndex : unsigned
+    /** Where the parameters the host itself acts on sit among the instance's parameters. */
+    struct ParameterIndices
     {
-        powerIndex = 0,         ///< "power", Master On/Off (0 or 1)
-        linkModeIndex = 9,      ///< "lm", stereo link mode
-        linkSideGainIndex = 10, ///< "lsg", stereo link side gain
-        linkAmountIndex = 11,   ///< "la", stereo link amount
-        hqIndex = 16,           ///< "hq", HQ Mode (0 or 1)
-        resetMetersIndex = 19,  ///< "rstm", Reset Meters
-        preGainIndex = 20,      ///< "ppig", input gain in dB
-        postGainIndex = 21      ///< "ppog", output gain in dB
+        unsigned power = 0;       ///< Master On/Off (0 or 1)
+        unsigned hq = 0;          ///< HQ Mode (0 or 1)
+        unsigned resetMeters = 0; ///< Reset Meters: a rise clears the meters
+        unsigned preGain = 0;     ///< input gain in dB
+        unsigned postGain = 0;    ///< output gain in dB
+
+        /** Parameters that only make sense for stereo in and out; held at 0 otherwise. */
+        std::vector<unsigned> stereoOnly;
+    };
+
+    /** What the product hands the host: how to build its instances, how to pad an oversampled
+        instance's latency (optional), and where the host's own parameters sit.
+    */
+    struct ProductBinding
+    {
+        DSPFactory makeDSP;
+        LatencyPadder padLatency;
+        ParameterIndices indices;
     };
 
     /** Master On/Off: a linear 50 ms crossfade between the processed signal and the dry input,
@@ -118,10 +131,11 @@ public:
 
     /** Builds the host, its normal and its HQ instance (destroying the one not needed when hqOn),
         the resamplers, buffers, gains and switch. hqOn: "hq" is on. Throws std::runtime_error
-        "QNTPublicDSP: no DSP instance" when the factory gives none, the resamplers' set-up errors
-        for rates below 8000 Hz, and whatever the factory throws.
+        "QNTPublicDSP: no DSP instance" when the factory gives none, "QNTPublicDSP: parameter
+        index out of range" when an index of the binding is beyond the instance's parameters, the
+        resamplers' set-up errors for rates below 8000 Hz, and whatever the factory throws.
     */
-    QNTPublicDSP (const HostConfig& config, bool hqOn, DSPFactory factory, LatencyPadder padder = {});
+    QNTPublicDSP (const HostConfig& config, bool hqOn, ProductBinding binding);
 
     /** Stops the work thread first (a build not yet started is dropped), then frees everything. */
     ~QNTPublicDSP();
@@ -177,6 +191,9 @@ public:
     /** The instance the blocks run. Read on the audio thread, or while no block runs. */
     const std::shared_ptr<QNTAbstractDSP>& getActiveDSP() const noexcept { return activeDSP; }
 
+    /** Where the host's own parameters sit, as the product handed them in. */
+    const ParameterIndices& getParameterIndices() const noexcept { return indices; }
+
     /** The configuration the host was built for. */
     const HostConfig& getConfig() const noexcept { return config; }
 
@@ -206,6 +223,17 @@ public:
     /** Emitted right after dspSwapped. */
     KVXSignals::Signal<void()> dspSwappedForUI;
 
+    /** Emitted when building the instance for a requested mode failed (it threw), on the thread
+        that runs the next block or reset. The active instance plays on; the request is dropped
+        until "hq" changes again.
+    */
+    KVXSignals::Signal<void()> dspBuildFailed;
+
+    /** Waits until the work thread has finished every job the host gave it, handing over first
+        a job kept back by a busy worker. Not on the audio thread; not concurrent with process.
+    */
+    void waitForWorkThread();
+
 private:
     /** The jobs the host gives its work thread. */
     enum class WorkJob
@@ -220,6 +248,7 @@ private:
     void retryDeferredJob() noexcept;
     void handOverDeferredJob();
     void releaseInactiveDSP();
+    void abandonFailedBuild() noexcept;
     int latencyOf (const QNTAbstractDSP& dsp) const noexcept;
     std::shared_ptr<QNTAbstractDSP> buildInstance (unsigned factor) const;
     void buildUpcomingDSP();
@@ -236,6 +265,7 @@ private:
     HostConfig config;
     DSPFactory makeDSP;
     LatencyPadder padLatency;
+    ParameterIndices indices;
     unsigned oversamplingFactor = 2;
     bool playing = false;
     bool blockProcessed = false;
@@ -261,6 +291,7 @@ private:
     std::atomic<bool> upcomingReady{false};
     std::atomic<bool> hqActive{false};
     std::atomic<bool> hqRequested{false};
+    std::atomic<bool> buildFailed{false};
 
     // A job the busy work thread could not take without waiting; audio thread, or reset.
     WorkJob deferredJob = WorkJob::none;

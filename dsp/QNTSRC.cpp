@@ -264,7 +264,7 @@ template <typename T> double QNTSRC<T>::latency() const noexcept
     return mode == up ? half : half / ratio;
 }
 
-template <typename T> void QNTSRC<T>::appendInput (const QNTAudioBuffer<float>& input, unsigned frames)
+template <typename T> bool QNTSRC<T>::appendInput (const QNTAudioBuffer<float>& input, unsigned frames) noexcept
 {
     const auto inChannels = input.getNumChannels();
 
@@ -278,8 +278,7 @@ template <typename T> void QNTSRC<T>::appendInput (const QNTAudioBuffer<float>& 
             std::fill (stage, stage + frames, T (0));
     }
 
-    if (!mSourceCirc->write (inputStage.getArrayOfReadPointers(), 0, frames))
-        throw std::runtime_error ("QNTSRC: processSrc(), mSourceCirc not enough free space");
+    return mSourceCirc->write (inputStage.getArrayOfReadPointers(), 0, frames);
 }
 
 template <typename T> void QNTSRC<T>::writeOutput (QNTAudioBuffer<float>& output, unsigned frames) noexcept
@@ -295,15 +294,17 @@ template <typename T> void QNTSRC<T>::writeOutput (QNTAudioBuffer<float>& output
 
 template <typename T>
 void QNTSRC<T>::processSrc (const QNTAudioBuffer<float>* input, unsigned frames, QNTAudioBuffer<float>* output,
-                            unsigned* outFrames)
+                            unsigned* outFrames) noexcept
 {
-    if (!mSetupSuccess)
-        throw std::runtime_error ("QNTSRC: mSetupSuccess != true");
-
-    if (frames > maxInputFrames)
-        throw std::runtime_error ("QNTSRC: sourceLength is too big");
-
     *outFrames = 0;
+
+    // The audio thread must not throw: what set-up sized is all a call can use, and within those
+    // sizes the ring always has room and the output always fits (the ring drains back to the
+    // polyphase length on every call).
+    if (!mSetupSuccess)
+        return;
+
+    frames = std::min (frames, maxInputFrames);
 
     if (mode == passThrough)
     {
@@ -315,30 +316,17 @@ void QNTSRC<T>::processSrc (const QNTAudioBuffer<float>* input, unsigned frames,
         return;
     }
 
-    if (mode == down && !fractional && mSourceCirc->getCapacity() - mSourceCirc->getFill() < frames)
-        throw std::runtime_error ("QNTSRC: processSrc(), mSourceCirc not enough free space");
-
-    appendInput (*input, frames);
+    if (!appendInput (*input, frames))
+        return;
 
     unsigned produced = 0;
 
     if (fractional)
-    {
         produced = processFractional();
-    }
     else if (mode == up)
-    {
-        const auto held = mSourceCirc->getFill();
-
-        if (held > polyphaseLength && static_cast<std::uint64_t> (held - polyphaseLength) * upFactor > outputCapacity)
-            throw std::runtime_error ("QNTSRC: processSrc(), destLength too big");
-
         produced = processUp();
-    }
     else
-    {
         produced = processDown();
-    }
 
     writeOutput (*output, produced);
     *outFrames = produced;
@@ -352,7 +340,7 @@ template <typename T> unsigned QNTSRC<T>::processUp() noexcept
         return 0;
 
     const auto factor = upFactor;
-    const auto produced = (held - polyphaseLength) * factor;
+    const auto produced = std::min ((held - polyphaseLength) * factor, outputCapacity - outputCapacity % factor);
     const auto used = std::min (held, (produced + numTaps - 1) / factor);
     const auto readPosition = mSourceCirc->getReadPosition();
 

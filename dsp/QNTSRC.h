@@ -52,12 +52,11 @@ public:
         hold as many frames as getOutputCapacity and, unless the converter has one channel, at
         least its channel count), their count to outFrames. Channels in: equal counts one to one,
         a one-channel input feeds every channel, else the common channels (the rest silent).
-        Throws std::runtime_error "QNTSRC: mSetupSuccess != true", "QNTSRC: sourceLength is too
-        big" (frames above the largest input), "QNTSRC: processSrc(), destLength too big",
-        "QNTSRC: processSrc(), mSourceCirc not enough free space". Allocates nothing.
+        Never throws: before setup it produces nothing, and of a block longer than the largest
+        input only the first getMaxInputFrames frames are taken. Allocates nothing.
     */
     void processSrc (const QNTAudioBuffer<float>* input, unsigned frames, QNTAudioBuffer<float>* output,
-                     unsigned* outFrames);
+                     unsigned* outFrames) noexcept;
 
     /** Delay of the filter in output-rate samples: 0 when not set up, passing through or minimum
         phase; (N - 1) / 2 up, (N - 1) / 2 / ratio down, (N - 1) / 2 / M for fractional ratios.
@@ -100,7 +99,7 @@ public:
 private:
     void designFilter (int quality);
     void allocate (unsigned* maxInputFrames, unsigned* maxOutputFrames);
-    void appendInput (const QNTAudioBuffer<float>& input, unsigned frames);
+    bool appendInput (const QNTAudioBuffer<float>& input, unsigned frames) noexcept;
     void writeOutput (QNTAudioBuffer<float>& output, unsigned frames) noexcept;
     unsigned processUp() noexcept;
     unsigned processDown() noexcept;

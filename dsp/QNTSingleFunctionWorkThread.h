@@ -14,7 +14,8 @@
     and destroys DSP instances on one of these, away from the audio thread.
 
     A job runs on the worker with the mutex held: it must not post to its own thread nor wait for
-    it. A job that throws is abandoned and the thread goes on with the next one.
+    it. A job that throws is abandoned and the thread goes on with the next one; nobody hears of
+    it, so a job whose failure matters catches and reports it itself (as the DSP host's build does).
 */
 class QNTSingleFunctionWorkThread
 {

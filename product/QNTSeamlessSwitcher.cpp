@@ -1,7 +1,6 @@
 #include "product/QNTSeamlessSwitcher.h"
 
 #include "platform/accelerate/vForce.h"
-#include "dsp/QNTChecked.h"
 
 #include <cmath>
 #include <limits>
@@ -26,9 +25,11 @@ void QNTSeamlessSwitcher<double>::setAlternatives (std::vector<Function> functio
     alternatives = std::move (functions);
 }
 
-unsigned QNTSeamlessSwitcher<double>::requested() const
+unsigned QNTSeamlessSwitcher<double>::requested() const noexcept
 {
-    return readChecked (next, nextValid);
+    // A change is only ever under way after a select, which makes next valid; without one the
+    // current function simply stays.
+    return nextValid ? next : current;
 }
 
 void QNTSeamlessSwitcher<double>::fadeTo (double value, double ms) noexcept
@@ -88,7 +89,7 @@ void QNTSeamlessSwitcher<double>::applyGain (QNTAudioBuffer<double>& buffer, uns
     }
 }
 
-void QNTSeamlessSwitcher<double>::process (QNTAudioBuffer<double>& buffer, unsigned numFrames)
+void QNTSeamlessSwitcher<double>::process (QNTAudioBuffer<double>& buffer, unsigned numFrames) noexcept
 {
     numFrames = std::min (numFrames, blockSize);
     takingOver = false;

@@ -43,10 +43,9 @@ public:
     void select (unsigned index) noexcept;
 
     /** Runs the current function on numFrames (at most the block size) frames, fading as a
-        change requires. Throws std::runtime_error "QNTChecked: value not valid" only when asked
-        to install an index never requested, which select rules out.
+        change requires. Audio thread; never throws.
     */
-    void process (QNTAudioBuffer<double>& buffer, unsigned numFrames);
+    void process (QNTAudioBuffer<double>& buffer, unsigned numFrames) noexcept;
 
     /** Completes a change under way at once (the requested function at full gain), then
         returns to the not-started state: the next select is immediate again.
@@ -68,7 +67,7 @@ public:
 private:
     void applyGain (QNTAudioBuffer<double>& buffer, unsigned numFrames) noexcept;
     void fadeTo (double value, double ms) noexcept;
-    unsigned requested() const;
+    unsigned requested() const noexcept;
 
     double fadeOutMs = 125.0;
     double fadeInMs = 250.0;

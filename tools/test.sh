@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 
+# The layer rule first: an upward include is a design fault, whatever the build makes of it.
+bash tools/check-layers.sh
+
 build_dir=${CORVANE_BUILD_DIR:-build}
 jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -3,7 +3,7 @@
 // parameter is routed each block, as the processor does. Reported as time per block and per frame.
 
 #include "dsp/QNTPublicDSP.h"
-#include "product/QNT0007DSP.h"
+#include "product/makeQNT0007HostBinding.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,9 +26,7 @@ void HostPath (benchmark::State& state)
     config.numInputChannels = config.numOutputChannels = 2;
     config.inputLayout = config.outputLayout = 1;
 
-    QNTPublicDSP host (config, hq,
-                       [] (const QNTAbstractDSP::HostConfig& c, unsigned factor)
-                       { return std::make_shared<QNT0007DSP> (c, factor); });
+    QNTPublicDSP host (config, hq, makeQNT0007HostBinding());
 
     QNTAudioBuffer<float> in (2);
     QNTAudioBuffer<float> out (2);
@@ -48,7 +46,7 @@ void HostPath (benchmark::State& state)
     for (const auto& parameter : host.getActiveDSP()->getParameters())
         defaults.push_back (parameter.value);
 
-    defaults[QNTPublicDSP::hqIndex] = hq ? 1.0f : 0.0f;
+    defaults[host.getParameterIndices().hq] = hq ? 1.0f : 0.0f;
 
     for (auto _ : state)
     {

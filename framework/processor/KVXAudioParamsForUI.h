@@ -2,8 +2,6 @@
 
 #include "dsp/MeterMessaging.h"
 
-#include <array>
-#include <atomic>
 #include <memory>
 
 namespace juce
@@ -26,46 +24,4 @@ struct KVXAudioParamsForUI
     std::weak_ptr<MeterMessaging> meterMessaging; /**< The active DSP's meter transport. */
 };
 
-/** Hands records from one writer thread to one reader thread without locks: the writer fills a
-    spare record and swaps it into the middle; the reader swaps the middle out when a new one is
-    there, or keeps using the latest it took.
-*/
-template <typename T>
-class KVXTripleBuffer
-{
-public:
-    KVXTripleBuffer () = default;
-
-    KVXTripleBuffer (const KVXTripleBuffer&) = delete;
-    KVXTripleBuffer& operator= (const KVXTripleBuffer&) = delete;
-
-    /** Publishes a record. Writer thread. */
-    void write (const T& record)
-    {
-        *writeRecord = record;
-        writeRecord = middle.exchange (writeRecord);
-        consumed.exchange (false);
-    }
-
-    /** The newest record: a newly published one when there is one, else the one taken last;
-        null before the first publication. Reader thread. */
-    const T* read ()
-    {
-        if (! consumed.exchange (true))
-        {
-            readRecord = middle.exchange (readRecord);
-            latest.store (readRecord);
-        }
-
-        return latest.load();
-    }
-
-private:
-    std::array<T, 3> records;
-    T* readRecord = &records[2];
-    T* writeRecord = &records[0];
-    std::atomic<T*> middle {&records[1]};
-    std::atomic<T*> latest {nullptr};
-    std::atomic<bool> consumed {true};
-};
 } // namespace juce

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dsp/KVXSignals.h"
+#include "dsp/KVXTripleBuffer.h"
 #include "dsp/QNTAbstractDSP.h"
 #include "dsp/QNTAudioBuffer.h"
+#include "dsp/QNTChecked.h"
 #include "dsp/QNTSingleFunctionWorkThread.h"
 #include "framework/processor/KVXAudioParameter.h"
 #include "framework/processor/KVXAudioParamsForUI.h"
@@ -12,9 +15,7 @@
 #include "framework/processor/KVXParameterManager.h"
 #include "framework/processor/KVXPluginState.h"
 #include "framework/processor/KVXPresetController.h"
-#include "framework/processor/KVXSignals.h"
 #include "framework/processor/KVXUndoManager.h"
-#include "dsp/QNTChecked.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

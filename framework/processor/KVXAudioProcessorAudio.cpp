@@ -3,10 +3,9 @@
 #include "framework/processor/KVXAudioProcessor.h"
 
 #include "dsp/QNTPublicDSP.h"
-#include "product/QNT0007DSP.h"
 #include "product/QNT0007Parameters.h"
-#include "product/QNTLatencySanitizer.h"
 #include "product/QNTParameterConversions.h"
+#include "product/makeQNT0007HostBinding.h"
 
 #include <algorithm>
 #include <atomic>
@@ -47,16 +46,7 @@ void KVXAudioProcessor::showLatencyWithoutNotifying (int samples) noexcept
 //==============================================================================
 std::shared_ptr<QNTPublicDSP> KVXAudioProcessor::makeDSPHost (const QNTAbstractDSP::HostConfig& config, bool hqOn)
 {
-    auto factory = [] (const QNTAbstractDSP::HostConfig& c, unsigned oversampling) -> std::shared_ptr<QNTAbstractDSP>
-    { return std::make_shared<QNT0007DSP> (c, oversampling); };
-
-    auto padder = [] (QNTAbstractDSP& dsp, QNTAudioBuffer<float>& buffer, unsigned frames)
-    {
-        if (auto* sanitizer = dsp.getLatencySanitizer())
-            sanitizer->process (buffer, frames);
-    };
-
-    return std::make_shared<QNTPublicDSP> (config, hqOn, factory, padder);
+    return std::make_shared<QNTPublicDSP> (config, hqOn, makeQNT0007HostBinding());
 }
 
 void KVXAudioProcessor::connectDSPHost (QNTPublicDSP& host)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dsp/KVXSignals.h"
 #include "framework/processor/ChangeAction.h"
 #include "framework/processor/KVXPresetSelection.h"
-#include "framework/processor/KVXSignals.h"
 #include "framework/processor/KVXUndoManager.h"
 #include "framework/processor/StateSnapshot.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/processor/KVXMidiMap.h"
-#include "framework/processor/KVXSignals.h"
+#include "dsp/KVXSignals.h"
 #include "dsp/QNTChecked.h"
+#include "framework/processor/KVXMidiMap.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dsp/KVXSignals.h"
+#include "dsp/QNTChecked.h"
 #include "framework/processor/KVXPresetRecord.h"
 #include "framework/processor/KVXPresetSelection.h"
-#include "framework/processor/KVXSignals.h"
-#include "dsp/QNTChecked.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <nlohmann/json_fwd.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dsp/KVXSignals.h"
 #include "framework/processor/KVXActionSet.h"
-#include "framework/processor/KVXSignals.h"
 #include "framework/processor/KVXUndoableAction.h"
 
 #include <cstdint>

@@ -109,7 +109,7 @@ inline std::vector<std::vector<float>> hostImpulseResponse (QNTPublicDSP& host, 
         for (unsigned c = 0; c < numInputs; ++c)
             in.getWritePointer (c)[0] = block == 0 ? level : 0.0f;
 
-        host.setParameter (QNTPublicDSP::hqIndex, false, hq ? 1.0f : 0.0f);
+        host.setParameter (host.getParameterIndices().hq, false, hq ? 1.0f : 0.0f);
         host.process (&in, &out, nullptr, blockSize, false);
 
         for (unsigned c = 0; c < numOutputs; ++c)

@@ -122,15 +122,18 @@ TEST (QNTCrossfaded, RequestsDuringAndOutsideFades)
     {
         const char* name;
         bool firstRequest;
-        bool requestDuringFade; // asked for after 10 blocks of the first fade
+        std::vector<bool> requestsDuringFade; // asked for, in order, after 10 blocks of the first fade
+        bool pendingAfter;
         bool finalState;
         bool fadesBack;
     };
 
     const Case cases[] = {
-        {"asking for the current state while idle does nothing", false, false, false, false},
-        {"asking for the old state during a fade fades back after it", true, false, false, true},
-        {"asking for the incoming state again changes nothing", true, true, true, false},
+        {"asking for the current state while idle does nothing", false, {false}, false, false, false},
+        {"asking for the old state during a fade fades back after it", true, {false}, true, false, true},
+        {"asking for the incoming state again changes nothing", true, {true}, false, true, false},
+        {"asking for the old state, then the incoming one: nothing to do", true, {false, true}, false, true, false},
+        {"off, on, off during a fade fades back after it", true, {false, true, false}, true, false, true},
     };
 
     for (const auto& c : cases)
@@ -141,7 +144,11 @@ TEST (QNTCrossfaded, RequestsDuringAndOutsideFades)
         EXPECT_EQ (s.fader.isPending(), c.firstRequest);
 
         auto out = s.run (10);
-        s.fader.setTarget (c.requestDuringFade);
+
+        for (const auto request : c.requestsDuringFade)
+            s.fader.setTarget (request);
+
+        EXPECT_EQ (s.fader.isPending(), c.pendingAfter);
         const auto rest = s.run (120);
         out.insert (out.end(), rest.begin(), rest.end());
 

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -57,6 +56,16 @@ struct AudioThreadScope
 //==============================================================================
 constexpr unsigned parameterCount = 22;
 
+// The host's own parameters where the product puts them, so that these tests read alike.
+constexpr unsigned powerIndex = 0;
+constexpr unsigned linkModeIndex = 9;
+constexpr unsigned linkSideGainIndex = 10;
+constexpr unsigned linkAmountIndex = 11;
+constexpr unsigned hqIndex = 16;
+constexpr unsigned resetMetersIndex = 19;
+constexpr unsigned preGainIndex = 20;
+constexpr unsigned postGainIndex = 21;
+
 std::array<QNTParameterSpec, parameterCount> makeSpecs()
 {
     std::array<QNTParameterSpec, parameterCount> specs{};
@@ -64,24 +73,30 @@ std::array<QNTParameterSpec, parameterCount> makeSpecs()
     for (unsigned i = 0; i < parameterCount; ++i)
         specs[i].index = static_cast<int32_t> (i);
 
-    specs[QNTPublicDSP::powerIndex].defaultValue = 1.0f;
-    specs[QNTPublicDSP::linkSideGainIndex].defaultValue = 6.0f;
-    specs[QNTPublicDSP::linkAmountIndex].defaultValue = 50.0f;
+    specs[powerIndex].defaultValue = 1.0f;
+    specs[linkSideGainIndex].defaultValue = 6.0f;
+    specs[linkAmountIndex].defaultValue = 50.0f;
     return specs;
 }
 
 const std::array<QNTParameterSpec, parameterCount> specs = makeSpecs();
 
-/** Where and how often instances were built. */
+/** Where and how often instances were built; while failHQ is set, building an oversampled
+    instance throws as a failed allocation would.
+*/
 struct BuildLog
 {
     std::mutex mutex;
     std::vector<std::pair<std::thread::id, unsigned>> builds;
+    std::atomic<bool> failHQ{false};
 
     void add (unsigned factor)
     {
         const std::lock_guard<std::mutex> lock (mutex);
         builds.emplace_back (std::this_thread::get_id(), factor);
+
+        if (factor > 1 && failHQ.load())
+            throw std::bad_alloc();
     }
 
     size_t countOn (std::thread::id thread)
@@ -162,13 +177,28 @@ private:
     QNTDelay<float> line;
 };
 
-QNTPublicDSP::DSPFactory delayFactory (BuildLog& log)
+QNTPublicDSP::ParameterIndices hostIndices()
 {
-    return [&log] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
+    QNTPublicDSP::ParameterIndices indices;
+    indices.power = powerIndex;
+    indices.hq = hqIndex;
+    indices.resetMeters = resetMetersIndex;
+    indices.preGain = preGainIndex;
+    indices.postGain = postGainIndex;
+    indices.stereoOnly = {linkModeIndex, linkSideGainIndex, linkAmountIndex};
+    return indices;
+}
+
+QNTPublicDSP::ProductBinding delayBinding (BuildLog& log)
+{
+    QNTPublicDSP::ProductBinding binding;
+    binding.makeDSP = [&log] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
     {
         log.add (factor);
         return std::make_shared<DelayDSP> (config, factor);
     };
+    binding.indices = hostIndices();
+    return binding;
 }
 
 DelayDSP& activeOf (QNTPublicDSP& host) { return static_cast<DelayDSP&> (*host.getActiveDSP()); }
@@ -198,12 +228,12 @@ struct Driver
         if (audioThread)
         {
             const AudioThreadScope scope;
-            host.setParameter (QNTPublicDSP::hqIndex, false, hq);
+            host.setParameter (hqIndex, false, hq);
             host.process (&in, &out, nullptr, n, false);
         }
         else
         {
-            host.setParameter (QNTPublicDSP::hqIndex, false, hq);
+            host.setParameter (hqIndex, false, hq);
             host.process (&in, &out, nullptr, n, false);
         }
 
@@ -236,15 +266,17 @@ std::vector<std::vector<float>> noise (unsigned channels, size_t length, unsigne
     return x;
 }
 
-/** Processes blocks of silence until the pending change has been completed and released. */
+/** Processes blocks of silence until the pending change has been completed and released. The
+    work thread finishes its job after every block, so a change takes its fades and a few blocks.
+*/
 void settleSwap (QNTPublicDSP& host, Driver& driver, float hq, std::vector<std::vector<float>>& out)
 {
     const std::vector<std::vector<float>> silence (driver.in.getNumChannels());
 
-    for (int i = 0; i < 2000 && (host.isSwapPending() || host.isHQActive() != (hq == 1.0f)); ++i)
+    for (int i = 0; i < 200 && (host.isSwapPending() || host.isHQActive() != (hq == 1.0f)); ++i)
     {
         driver.block (silence, 0, hq, out);
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
+        host.waitForWorkThread();
     }
 }
 /** A host at 48 kHz, stereo, 512-frame blocks, with its build log and driver, for the mode-change
@@ -252,7 +284,7 @@ void settleSwap (QNTPublicDSP& host, Driver& driver, float hq, std::vector<std::
 */
 struct SwapRig
 {
-    explicit SwapRig (bool hqOn) : host (makeHostConfig (48000), hqOn, delayFactory (log)), driver (host, 2, 2, 512) {}
+    explicit SwapRig (bool hqOn) : host (makeHostConfig (48000), hqOn, delayBinding (log)), driver (host, 2, 2, 512) {}
 
     /** Runs one block of silence with "hq" routed as hq. */
     void silentBlock (float hq) { driver.block (silence, 0, hq, out); }
@@ -275,7 +307,7 @@ TEST (QNTPublicDSP, ReportedLatencyIsTheMeasuredImpulseDelay)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, HQ " << (c.hq ? "on" : "off"));
         BuildLog log;
-        QNTPublicDSP host (makeHostConfig (c.rate), c.hq, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (c.rate), c.hq, delayBinding (log));
         EXPECT_EQ (host.getLatency(), c.latency);
         EXPECT_EQ (host.isHQActive(), c.hq);
 
@@ -305,7 +337,7 @@ TEST (QNTPublicDSP, MasterOffGivesTheInputDelayedByTheReportedLatencyExactly)
     {
         SCOPED_TRACE (testing::Message() << "HQ " << c.hq << ", " << c.inputs << " -> " << c.outputs);
         BuildLog log;
-        QNTPublicDSP host (makeHostConfig (48000, c.inputs, c.outputs), c.hq, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (48000, c.inputs, c.outputs), c.hq, delayBinding (log));
         Driver driver (host, static_cast<unsigned> (c.inputs), static_cast<unsigned> (c.outputs), 512);
         const auto signal = noise (static_cast<unsigned> (c.inputs), 40 * 512, 3);
         const auto latency = static_cast<size_t> (host.getLatency());
@@ -313,13 +345,13 @@ TEST (QNTPublicDSP, MasterOffGivesTheInputDelayedByTheReportedLatencyExactly)
         std::vector<std::vector<float>> out;
 
         // Gains away from 0 dB show that power off also takes them out of the path.
-        host.setParameter (QNTPublicDSP::preGainIndex, false, 6.0f);
-        host.setParameter (QNTPublicDSP::postGainIndex, false, -3.0f);
+        host.setParameter (preGainIndex, false, 6.0f);
+        host.setParameter (postGainIndex, false, -3.0f);
 
         for (size_t b = 0; b < 40; ++b)
         {
             if (b == 6)
-                host.setParameter (QNTPublicDSP::powerIndex, false, 0.0f);
+                host.setParameter (powerIndex, false, 0.0f);
 
             driver.block (signal, b * 512, hq, out);
         }
@@ -344,20 +376,20 @@ TEST (QNTPublicDSP, MasterOffGivesTheInputDelayedByTheReportedLatencyExactly)
 TEST (QNTPublicDSP, MasterOnAgainFadesBackToTheProcessedSignal)
 {
     BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayBinding (log));
     Driver driver (host, 2, 2, 512);
     const auto signal = noise (2, 30 * 512, 8);
     std::vector<std::vector<float>> out;
 
-    host.setParameter (QNTPublicDSP::preGainIndex, false, 6.0f);
+    host.setParameter (preGainIndex, false, 6.0f);
 
     for (size_t b = 0; b < 30; ++b)
     {
         if (b == 2)
-            host.setParameter (QNTPublicDSP::powerIndex, false, 0.0f);
+            host.setParameter (powerIndex, false, 0.0f);
 
         if (b == 12)
-            host.setParameter (QNTPublicDSP::powerIndex, false, 1.0f);
+            host.setParameter (powerIndex, false, 1.0f);
 
         driver.block (signal, b * 512, 0.0f, out);
     }
@@ -383,20 +415,20 @@ TEST (QNTPublicDSP, GainsRampInDecibelsWithinTheirLimits)
 
     // max (12.5 ms, |change| / (240 dB/s)); a change right after a reset jumps.
     const Case cases[] = {
-        {QNTPublicDSP::preGainIndex, 6.0f, 48000, 1200, false},
-        {QNTPublicDSP::preGainIndex, 1.0f, 48000, 600, false},
-        {QNTPublicDSP::preGainIndex, 12.0f, 96000, 4800, false},
-        {QNTPublicDSP::postGainIndex, -6.0f, 44100, 1103, false},
-        {QNTPublicDSP::postGainIndex, 0.5f, 96000, 1200, false},
-        {QNTPublicDSP::preGainIndex, 6.0f, 48000, 0, true},
-        {QNTPublicDSP::postGainIndex, -6.0f, 48000, 0, true},
+        {preGainIndex, 6.0f, 48000, 1200, false},
+        {preGainIndex, 1.0f, 48000, 600, false},
+        {preGainIndex, 12.0f, 96000, 4800, false},
+        {postGainIndex, -6.0f, 44100, 1103, false},
+        {postGainIndex, 0.5f, 96000, 1200, false},
+        {preGainIndex, 6.0f, 48000, 0, true},
+        {postGainIndex, -6.0f, 48000, 0, true},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "index " << c.index << ", " << c.decibels << " dB at " << c.rate);
         BuildLog log;
-        QNTPublicDSP host (makeHostConfig (c.rate, 1, 1, 256), false, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (c.rate, 1, 1, 256), false, delayBinding (log));
         Driver driver (host, 1, 1, 256);
         const std::vector<std::vector<float>> ones (1, std::vector<float> (40 * 256, 1.0f));
         std::vector<std::vector<float>> out;
@@ -412,7 +444,7 @@ TEST (QNTPublicDSP, GainsRampInDecibelsWithinTheirLimits)
         for (size_t b = 4; b < 40; ++b)
             driver.block (ones, b * 256, 0.0f, out);
 
-        const size_t latency = c.index == QNTPublicDSP::preGainIndex ? static_cast<size_t> (host.getLatency()) : 0;
+        const size_t latency = c.index == preGainIndex ? static_cast<size_t> (host.getLatency()) : 0;
         const size_t start = 4 * 256 + latency;
         const float target = std::pow (10.0f, c.decibels / 20.0f);
 
@@ -459,7 +491,7 @@ TEST (QNTPublicDSP, SidechainChannelsCarryTheHostsSidechainOrSilence)
         auto config = makeHostConfig (48000);
         config.numSidechainChannels = 2;
         BuildLog log;
-        QNTPublicDSP host (config, c.hq, delayFactory (log));
+        QNTPublicDSP host (config, c.hq, delayBinding (log));
 
         QNTAudioBuffer<float> in (2), out (2), key (2);
         in.setSize (256);
@@ -471,12 +503,12 @@ TEST (QNTPublicDSP, SidechainChannelsCarryTheHostsSidechainOrSilence)
 
         // A block with a sidechain, then the case under test, so that stale samples would show;
         // twice, since in HQ Mode the up-sampler still rings out the first block's edge.
-        host.setParameter (QNTPublicDSP::hqIndex, false, c.hq ? 1.0f : 0.0f);
+        host.setParameter (hqIndex, false, c.hq ? 1.0f : 0.0f);
         host.process (&in, &out, &key, 256, true);
 
         for (int b = 0; b < 2; ++b)
         {
-            host.setParameter (QNTPublicDSP::hqIndex, false, c.hq ? 1.0f : 0.0f);
+            host.setParameter (hqIndex, false, c.hq ? 1.0f : 0.0f);
             host.process (&in, &out, c.passBuffer ? &key : nullptr, 256, c.hasSidechain);
         }
 
@@ -500,24 +532,31 @@ TEST (QNTPublicDSP, ConstructionFailures)
     {
         double rate;
         bool factoryGivesNothing;
+        unsigned hqIndex; // beyond the 22 parameters: a binding that does not fit the instance
+        unsigned stereoOnlyIndex;
         const char* error;
     };
 
     const Case cases[] = {
-        {48000, true, "QNTPublicDSP: no DSP instance"},
-        {7000, false, "QNTSRC: source Sr is out of bounds"},
+        {48000, true, hqIndex, linkModeIndex, "QNTPublicDSP: no DSP instance"},
+        {7000, false, hqIndex, linkModeIndex, "QNTSRC: source Sr is out of bounds"},
+        {48000, false, parameterCount, linkModeIndex, "QNTPublicDSP: parameter index out of range"},
+        {48000, false, hqIndex, parameterCount, "QNTPublicDSP: parameter index out of range"},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.error);
         BuildLog log;
-        auto factory = c.factoryGivesNothing
-                           ? QNTPublicDSP::DSPFactory ([] (const QNTAbstractDSP::HostConfig&, unsigned)
-                                                       { return std::shared_ptr<QNTAbstractDSP>(); })
-                           : delayFactory (log);
+        auto binding = delayBinding (log);
+        binding.indices.hq = c.hqIndex;
+        binding.indices.stereoOnly = {c.stereoOnlyIndex};
 
-        expectRuntimeError ([&] { QNTPublicDSP host (makeHostConfig (c.rate), false, factory); }, c.error);
+        if (c.factoryGivesNothing)
+            binding.makeDSP = [] (const QNTAbstractDSP::HostConfig&, unsigned)
+            { return std::shared_ptr<QNTAbstractDSP>(); };
+
+        expectRuntimeError ([&] { QNTPublicDSP host (makeHostConfig (c.rate), false, binding); }, c.error);
     }
 }
 
@@ -535,7 +574,7 @@ TEST (QNTPublicDSP, StereoLinkParametersReachTheInstanceOnlyForStereoToStereo)
     {
         SCOPED_TRACE (testing::Message() << c.inputs << " -> " << c.outputs);
         BuildLog log;
-        QNTPublicDSP host (makeHostConfig (48000, c.inputs, c.outputs), false, delayFactory (log));
+        QNTPublicDSP host (makeHostConfig (48000, c.inputs, c.outputs), false, delayBinding (log));
 
         for (unsigned index : {9u, 10u, 11u})
         {
@@ -551,7 +590,7 @@ TEST (QNTPublicDSP, StereoLinkParametersReachTheInstanceOnlyForStereoToStereo)
 TEST (QNTPublicDSP, ARisingResetMetersResetsTheMetersOnce)
 {
     BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayBinding (log));
     Driver driver (host, 2, 2, 256);
     const std::vector<std::vector<float>> silence (2);
     std::vector<std::vector<float>> out;
@@ -561,7 +600,7 @@ TEST (QNTPublicDSP, ARisingResetMetersResetsTheMetersOnce)
 
     for (size_t b = 0; b < std::size (sequence); ++b)
     {
-        host.setParameter (QNTPublicDSP::resetMetersIndex, false, sequence[b]);
+        host.setParameter (resetMetersIndex, false, sequence[b]);
         driver.block (silence, 0, 0.0f, out);
         EXPECT_EQ (activeOf (host).meterResets, expected[b]) << "block " << b;
     }
@@ -570,7 +609,7 @@ TEST (QNTPublicDSP, ARisingResetMetersResetsTheMetersOnce)
 TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
 {
     BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayBinding (log));
     int swaps = 0;
     host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
 
@@ -582,8 +621,7 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
         driver.block (ones, 0, 0.0f, out);
 
     // The first routing of "hq" = 0 released the HQ instance prepared at construction.
-    for (int i = 0; i < 1000 && host.isSwapPending(); ++i)
-        std::this_thread::sleep_for (std::chrono::microseconds (100));
+    host.waitForWorkThread();
 
     ASSERT_FALSE (host.isSwapPending());
     EXPECT_EQ (host.getLatency(), 557);
@@ -602,8 +640,7 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
     EXPECT_EQ (out[0][2399], 0.0f);
     EXPECT_FALSE (host.isHQActive());
 
-    for (int i = 0; i < 1000 && !host.isUpcomingReady(); ++i)
-        std::this_thread::sleep_for (std::chrono::microseconds (100));
+    host.waitForWorkThread();
 
     ASSERT_TRUE (host.isUpcomingReady());
     EXPECT_EQ (host.getPendingLatency(), 642) << "the processor announces the new latency while the swap waits";
@@ -628,14 +665,14 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
 TEST (QNTPublicDSP, TheInstancePreparedAtConstructionAnnouncesItsLatencyWhileItWaits)
 {
     BuildLog log;
-    QNTPublicDSP host (makeHostConfig (48000), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (48000), false, delayBinding (log));
     QNTAudioBuffer<float> in (2), out (2);
     in.setSize (512);
     out.setSize (512);
 
     // A block runs before "hq" is first routed, which then asks for the prepared HQ instance.
     host.process (&in, &out, nullptr, 512, false);
-    host.setParameter (QNTPublicDSP::hqIndex, false, 1.0f);
+    host.setParameter (hqIndex, false, 1.0f);
 
     ASSERT_TRUE (host.isSwapPending());
     ASSERT_TRUE (host.isUpcomingReady());
@@ -645,7 +682,7 @@ TEST (QNTPublicDSP, TheInstancePreparedAtConstructionAnnouncesItsLatencyWhileItW
 
     for (int b = 0; b < 6; ++b)
     {
-        host.setParameter (QNTPublicDSP::hqIndex, false, 1.0f);
+        host.setParameter (hqIndex, false, 1.0f);
         host.process (&in, &out, nullptr, 512, false);
     }
 
@@ -668,7 +705,7 @@ TEST (QNTPublicDSP, TheNewInstanceSeesEveryParameterChangedAndThePlayState)
     EXPECT_TRUE (hq.firstBlockAllChanged);
     EXPECT_TRUE (hq.firstBlockPlaying);
     EXPECT_EQ (hq.getParameters()[5].value, 0.25f);
-    EXPECT_EQ (hq.getParameters()[QNTPublicDSP::hqIndex].value, 1.0f);
+    EXPECT_EQ (hq.getParameters()[hqIndex].value, 1.0f);
 }
 
 TEST (QNTPublicDSP, AnHQChangeAfterAResetIsBuiltOnTheWorkThread)
@@ -699,7 +736,7 @@ TEST (QNTPublicDSP, AnHQChangeAfterAResetIsBuiltOnTheWorkThread)
         audioThreadAllocations = 0;
         {
             const AudioThreadScope audio;
-            rig.host.setParameter (QNTPublicDSP::hqIndex, false, c.requested);
+            rig.host.setParameter (hqIndex, false, c.requested);
         }
 
         EXPECT_EQ (rig.log.countOn (std::this_thread::get_id()), onThisThread) << "built on the calling thread";
@@ -762,7 +799,7 @@ TEST (QNTPublicDSP, ResetDuringAPendingSwapSwapsAtOnceWithoutAFade)
 TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)
 {
     BuildLog log;
-    QNTPublicDSP host (makeHostConfig (44100), false, delayFactory (log));
+    QNTPublicDSP host (makeHostConfig (44100), false, delayBinding (log));
     int swaps = 0;
     host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
 
@@ -794,8 +831,10 @@ TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)
         out.clear();
         driver.block (signal, static_cast<size_t> (b % 64) * 128, hq, out, 1 + static_cast<unsigned> (b * 37) % 128);
 
-        // Far faster than real time; a short pause lets the work thread keep up as it would.
-        std::this_thread::sleep_for (std::chrono::microseconds (20));
+        // Far faster than real time: in between the work thread may lag any number of blocks,
+        // but every 16th block it has caught up, as it would in real time.
+        if (b % 16 == 15)
+            host.waitForWorkThread();
 
         for (const auto& channel : out)
             for (auto v : channel)
@@ -810,4 +849,96 @@ TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)
     EXPECT_EQ (audioThreadAllocations.load(), 0);
     EXPECT_EQ (log.countOn (std::this_thread::get_id()), buildsOnAudioThread);
     EXPECT_GT (swaps, 10) << "the storm should have completed many mode changes";
+}
+
+TEST (QNTPublicDSP, AFailedBuildKeepsTheActiveInstancePlayingAndALaterRequestSucceeds)
+{
+    enum class After
+    {
+        keepRoutingOn, // the processor routes "hq" = 1 every block: no retry, no fading
+        routeOff,
+        reset
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool requestBeforeFirstBlock;
+        After after;
+    };
+
+    const Case cases[] = {
+        {"while playing, hq stays on", false, After::keepRoutingOn},
+        {"while playing, then hq off", false, After::routeOff},
+        {"while playing, then a reset", false, After::reset},
+        {"before the first block", true, After::keepRoutingOn},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SwapRig rig (false);
+        int failures = 0;
+        int swaps = 0;
+        rig.host.dspBuildFailed.connect ([&failures] { ++failures; }, nullptr);
+        rig.host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
+        const std::vector<std::vector<float>> ones (2, std::vector<float> (512, 1.0f));
+
+        if (!c.requestBeforeFirstBlock)
+        {
+            // Drop the instance prepared at construction, so that "hq" on must build one.
+            rig.silentBlock (0.0f);
+            rig.settle (0.0f);
+        }
+        else
+        {
+            rig.host.setParameter (hqIndex, false, 0.0f);
+            rig.host.waitForWorkThread();
+        }
+
+        rig.log.failHQ = true;
+        const auto buildsBefore = rig.log.count();
+
+        if (c.requestBeforeFirstBlock)
+            rig.host.setParameter (hqIndex, false, 1.0f);
+        else
+            rig.driver.block (ones, 0, 1.0f, rig.out);
+
+        rig.host.waitForWorkThread();
+        EXPECT_EQ (rig.log.count(), buildsBefore + 1);
+
+        if (c.after == After::reset)
+            rig.host.reset();
+
+        const float hq = c.after == After::routeOff ? 0.0f : 1.0f;
+        rig.out.clear();
+
+        for (int b = 0; b < 12; ++b)
+        {
+            rig.driver.block (ones, 0, hq, rig.out);
+            rig.host.waitForWorkThread();
+        }
+
+        EXPECT_EQ (failures, 1);
+        EXPECT_EQ (swaps, 0);
+        EXPECT_FALSE (rig.host.isSwapPending());
+        EXPECT_FALSE (rig.host.isHQActive());
+        EXPECT_EQ (rig.host.getLatency(), 557);
+        EXPECT_EQ (rig.host.getPendingLatency(), 557);
+        EXPECT_EQ (rig.log.count(), buildsBefore + 1) << "the failed request is not retried every block";
+
+        // The instance that played before goes on at full level: the last blocks carry the input.
+        EXPECT_EQ (rig.out[0].back(), 1.0f);
+        EXPECT_EQ (rig.out[1][rig.out[1].size() - 512], 1.0f);
+
+        // Once building works again, the next change of "hq" is carried out.
+        rig.log.failHQ = false;
+
+        rig.silentBlock (0.0f);
+        rig.settle (1.0f);
+        EXPECT_TRUE (rig.host.isHQActive());
+        EXPECT_EQ (rig.host.getLatency(), 642);
+        EXPECT_EQ (swaps, 1);
+        EXPECT_EQ (failures, 1);
+    }
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace corvane_test;
@@ -159,18 +160,47 @@ TEST (QNTSRC, SetupErrors)
     EXPECT_EQ (eightKilohertz.setup (&in, nullptr, 1, 0, 0, 8000.0, 16000.0), 0);
 }
 
-TEST (QNTSRC, ProcessErrors)
-{
-    auto in = makeBuffer (1, 1024);
-    auto out = makeBuffer (1, 2048);
-    unsigned produced = 0;
+// Runs on the audio thread inside noexcept code: calls outside the set-up sizes must not throw.
+static_assert (noexcept (std::declval<QNTSRC<double>&>().processSrc (nullptr, 0u, nullptr, nullptr)));
+static_assert (noexcept (std::declval<QNTSRC<float>&>().processSrc (nullptr, 0u, nullptr, nullptr)));
 
-    QNTSRC<double> notSetUp;
-    expectRuntimeError ([&] { notSetUp.processSrc (&in, 16, &out, &produced); }, "QNTSRC: mSetupSuccess != true");
+TEST (QNTSRC, CallsOutsideTheSetUpSizesConvertWhatFitsAndNeverThrow)
+{
+    struct Case
+    {
+        const char* name;
+        double from, to;
+        unsigned frames;   // passed to processSrc; the converters take at most 512
+        unsigned expected; // output frames of the first call
+    };
+
+    const Case cases[] = {
+        {"not set up", 0, 0, 16, 0},
+        {"up, one frame too many", 48000, 96000, 513, 1024},
+        {"up, far too many", 48000, 96000, 100000, 1024},
+        {"down, too many", 96000, 48000, 2000, 256},
+        {"fractional, too many", 44100, 48000, 600, 557}, // 512 x 48000 / 44100, rounded down
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto in = makeBuffer (1, 100000);
+        auto out = makeBuffer (1, 2048);
+        unsigned produced = 7;
+        QNTSRC<double> converter;
+        unsigned maxIn = 512;
+
+        if (c.from > 0)
+        {
+            ASSERT_EQ (converter.setup (&maxIn, nullptr, 1, 0, 0, c.from, c.to), 0);
+        }
+
+        converter.processSrc (&in, c.frames, &out, &produced);
+        EXPECT_EQ (produced, c.expected);
+    }
 
     auto src = makeConverter<double> (48000, 96000, 512);
-    expectRuntimeError ([&] { src->processSrc (&in, 513, &out, &produced); }, "QNTSRC: sourceLength is too big");
-
     unsigned maxIn = 64;
     EXPECT_THROW (src->setup (&maxIn, nullptr, 1, 0, 0, 48000, 96000), std::runtime_error);
 }

@@ -170,8 +170,10 @@ TEST (QNTSingleFunctionWorkThread, TryPostNeverWaitsAndTakesAJobOnlyWhenIdle)
 
     started.get_future().wait();
 
+    // The running job waits for the release below, so a tryPost that waited would not return
+    // before it: the limit is only there to end the test, a correct tryPost returns at once.
     auto refused = std::async (std::launch::async, [&] { return worker.tryPost ([&] { ++laterRuns; }); });
-    const auto status = refused.wait_for (settle);
+    const auto status = refused.wait_for (std::chrono::seconds (30));
     release.set_value();
 
     ASSERT_EQ (status, std::future_status::ready) << "tryPost waited for the running job";
@@ -180,16 +182,15 @@ TEST (QNTSingleFunctionWorkThread, TryPostNeverWaitsAndTakesAJobOnlyWhenIdle)
     worker.waitUntilIdle();
     EXPECT_EQ (laterRuns.load(), 0) << "a refused job must not run";
 
-    // Between two jobs the worker holds the lock for a moment, so a caller retries, as the audio
-    // thread does on its next block.
+    // An idle worker takes the job. It may still hold the lock for a moment after it has
+    // announced idleness (a wake-up re-checks its condition under the lock), so a caller
+    // retries, as the audio thread does on its next block.
     bool accepted = false;
 
     for (int attempt = 0; attempt < 1000 && !accepted; ++attempt)
     {
+        worker.waitUntilIdle();
         accepted = worker.tryPost ([&] { ++laterRuns; });
-
-        if (!accepted)
-            std::this_thread::sleep_for (std::chrono::microseconds (100));
     }
 
     ASSERT_TRUE (accepted);

@@ -154,23 +154,6 @@ TEST (KVXPluginStateTest, CachesTheMidiMapUntilAStateIsLoaded)
     EXPECT_FALSE (state.element.hasAttribute ("ParameterLockStates"));
 }
 
-TEST (KVXTripleBufferTest, ReaderSeesTheNewestRecord)
-{
-    juce::KVXTripleBuffer<int> buffer;
-    EXPECT_EQ (buffer.read(), nullptr);
-
-    buffer.write (1);
-    buffer.write (2);
-    ASSERT_NE (buffer.read(), nullptr);
-    EXPECT_EQ (*buffer.read(), 2);
-
-    // Nothing new: the latest record stays readable.
-    EXPECT_EQ (*buffer.read(), 2);
-
-    buffer.write (3);
-    EXPECT_EQ (*buffer.read(), 3);
-}
-
 TEST (KVXAudioProcessorFrameRateTest, CodesForHostFrameRates)
 {
     const struct Case

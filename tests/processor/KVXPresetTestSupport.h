@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dsp/KVXSignals.h"
 #include "framework/processor/KVXPresetController.h"
-#include "framework/processor/KVXSignals.h"
 #include "processor/TemporaryHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

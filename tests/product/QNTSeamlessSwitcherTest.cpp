@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -61,6 +62,10 @@ struct SwitcherFixture : testing::Test
     std::vector<unsigned> ran;
     std::vector<double> seen;
 };
+
+// Runs inside the limiter's noexcept block processing.
+using Switcher = QNTSeamlessSwitcher<double>;
+static_assert (noexcept (std::declval<Switcher&>().process (std::declval<QNTAudioBuffer<double>&>(), 0u)));
 } // namespace
 
 TEST_F (SwitcherFixture, SelectBeforeFirstBlockTakesEffectAtOnceWithoutFade)

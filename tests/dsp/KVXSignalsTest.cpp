@@ -1,4 +1,4 @@
-#include "framework/processor/KVXSignals.h"
+#include "dsp/KVXSignals.h"
 
 #include <gtest/gtest.h>
 
