@@ -10,6 +10,7 @@ packages=(
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl1-mesa-dev xvfb xauth
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     libcairo2-dev libharfbuzz-dev libicu-dev libgl1-mesa-dri mesa-utils
+    qemu-user binutils
 )
 
 missing=()

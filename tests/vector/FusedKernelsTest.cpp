@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -1012,5 +1014,41 @@ TEST (FusedKernels, SignedThresholdBodyAndTailForSignedOrNaNThresholds)
             for (unsigned int i = 0; i < 9; ++i)
                 EXPECT_EQ (bits (y[i]), i < 8 ? c.body : c.tail) << i;
         }
+}
+// The class named by CORVANE_FORCE_SIMD (by default the last one this processor runs), made without
+// asking the processor, computes a few kernels. The test command also runs this under an emulated
+// processor below the named class's level, where its first instruction beyond that level must stop
+// the run: the proof that each class keeps to its instruction set.
+TEST (FusedKernels, ForcedClassRunsItsKernels)
+{
+    const char* named = std::getenv ("CORVANE_FORCE_SIMD");
+    const std::string name = named != nullptr ? named : runnableImplementations().back().name;
+    struct Choice
+    {
+        const char* name;
+        int level;
+        bool fma;
+    };
+    const Choice choices[] = { { "SSE41", 5, false }, { "AVX", 7, false }, { "AVXFMA", 7, true }, { "AVX2FMA", 8, true } };
+    const auto* choice = std::find_if (std::begin (choices), std::end (choices), [&name] (const Choice& c) { return name == c.name; });
+    ASSERT_NE (choice, std::end (choices)) << name;
+    const std::unique_ptr<QNTSIMD> simd (GetSIMDFor (choice->level, choice->fma));
+
+    std::vector<float> a (37, 1.5f), b (37, 2.0f), c (37, 0.25f), out (37);
+    simd->vsMul (a.data(), 3.0f, out.data(), 37);
+    expectEveryElement (out.data(), 37, 4.5f);
+    simd->vMulAdd (a.data(), b.data(), c.data(), out.data(), 37);
+    expectEveryElement (out.data(), 37, 3.25f);
+    std::vector<double> x (37, 0.5), y (37);
+    simd->vPoly (x.data(), std::vector<double> { 2.0, 3.0, 5.0 }.data(), 3, y.data(), 37);
+    expectEveryElement (y.data(), 37, 7.0);
+    // The index fill is integer vector work (256-bit under AVX2).
+    std::vector<float> descending (37);
+    std::vector<int> index (37);
+    for (unsigned int i = 0; i < 37; ++i)
+        descending[i] = static_cast<float> (37 - i);
+    simd->vSortIndex (descending.data(), index.data(), 37, true);
+    for (unsigned int i = 0; i < 37; ++i)
+        EXPECT_EQ (index[i], static_cast<int> (36 - i));
 }
 } // namespace
