@@ -54,39 +54,77 @@ template <typename T> void runKernel (benchmark::State& state, Kernel kernel, in
         table[k] = static_cast<T> (std::tanh ((k - 1023.0) / 255.75));
     for (unsigned int k = 0; k < 4; ++k)
     {
-        const T row[6] = { T (0.2), T (0.4), T (0.2), T (1), T (-0.37), T (0.196) };
+        const T row[6] = {T (0.2), T (0.4), T (0.2), T (1), T (-0.37), T (0.196)};
         std::copy (row, row + 6, coefficients.begin() + 6 * k);
     }
-    const T poly[4] = { T (-2), T (3), T (0), T (0) };
-    const QNTSplitComplex<T> y { b.data(), b.data() + n };
-    QNTSplitComplex<T> z { out.data(), out.data() + n };
+    const T poly[4] = {T (-2), T (3), T (0), T (0)};
+    const QNTSplitComplex<T> y{b.data(), b.data() + n};
+    QNTSplitComplex<T> z{out.data(), out.data() + n};
 
     for (auto _ : state)
     {
         switch (kernel)
         {
-            case Kernel::vMul: simd->vMul (a.data(), b.data(), out.data(), n); break;
-            case Kernel::vsMul: simd->vsMul (a.data(), T (0.999), out.data(), n); break;
-            case Kernel::vFill: simd->vFill (out.data(), T (0.1), n); break;
-            case Kernel::vMax: simd->vMax (a.data(), b.data(), out.data(), n); break;
-            case Kernel::vClip: simd->vClip (a.data(), T (-0.3), T (0.3), out.data(), n); break;
-            case Kernel::vTriNorm: simd->vTriNorm (a.data(), out.data(), n); break;
-            case Kernel::vMidSide: simd->vMidSide (a.data(), b.data(), out.data(), out2.data(), n, true); break;
-            case Kernel::vComplexToReal: simd->vComplexToReal (a.data(), out.data(), out2.data(), n); break;
-            case Kernel::vMulAdd: simd->vMulAdd (a.data(), b.data(), c.data(), out.data(), n); break;
-            case Kernel::vMulMulAdd: simd->vMulMulAdd (a.data(), b.data(), c.data(), d.data(), out.data(), n); break;
-            case Kernel::vCrossfade: simd->vCrossfade (a.data(), b.data(), c.data(), out.data(), n); break;
-            case Kernel::sumSq: simd->sumSq (a.data(), out.data(), n); break;
-            case Kernel::dotProduct: simd->dotProduct (a.data(), b.data(), out.data(), n); break;
-            case Kernel::dotProduct2: simd->dotProduct2 (a.data(), b.data(), c.data(), out.data(), out2.data(), n); break;
-            case Kernel::vTabi: simd->vTabi (a.data(), T (255.75), T (1023), table.data(), 2047, out.data(), n); break;
-            case Kernel::vPoly: simd->vPoly (a.data(), poly, 4, out.data(), n); break;
+            case Kernel::vMul:
+                simd->vMul (a.data(), b.data(), out.data(), n);
+                break;
+            case Kernel::vsMul:
+                simd->vsMul (a.data(), T (0.999), out.data(), n);
+                break;
+            case Kernel::vFill:
+                simd->vFill (out.data(), T (0.1), n);
+                break;
+            case Kernel::vMax:
+                simd->vMax (a.data(), b.data(), out.data(), n);
+                break;
+            case Kernel::vClip:
+                simd->vClip (a.data(), T (-0.3), T (0.3), out.data(), n);
+                break;
+            case Kernel::vTriNorm:
+                simd->vTriNorm (a.data(), out.data(), n);
+                break;
+            case Kernel::vMidSide:
+                simd->vMidSide (a.data(), b.data(), out.data(), out2.data(), n, true);
+                break;
+            case Kernel::vComplexToReal:
+                simd->vComplexToReal (a.data(), out.data(), out2.data(), n);
+                break;
+            case Kernel::vMulAdd:
+                simd->vMulAdd (a.data(), b.data(), c.data(), out.data(), n);
+                break;
+            case Kernel::vMulMulAdd:
+                simd->vMulMulAdd (a.data(), b.data(), c.data(), d.data(), out.data(), n);
+                break;
+            case Kernel::vCrossfade:
+                simd->vCrossfade (a.data(), b.data(), c.data(), out.data(), n);
+                break;
+            case Kernel::sumSq:
+                simd->sumSq (a.data(), out.data(), n);
+                break;
+            case Kernel::dotProduct:
+                simd->dotProduct (a.data(), b.data(), out.data(), n);
+                break;
+            case Kernel::dotProduct2:
+                simd->dotProduct2 (a.data(), b.data(), c.data(), out.data(), out2.data(), n);
+                break;
+            case Kernel::vTabi:
+                simd->vTabi (a.data(), T (255.75), T (1023), table.data(), 2047, out.data(), n);
+                break;
+            case Kernel::vPoly:
+                simd->vPoly (a.data(), poly, 4, out.data(), n);
+                break;
             case Kernel::vDownsample2:
                 simd->vDownsample2 (a.data(), b.data(), 2, filter.data(), 32, out.data(), out2.data(), n / 2);
                 break;
-            case Kernel::biquadOneSection: simd->vBiquadProcess (out.data(), n, coefficients.data(), state4.data(), 1); break;
-            case Kernel::biquadFourSections: simd->vBiquadProcess (out.data(), n, coefficients.data(), state4.data(), 4); break;
-            case Kernel::zvMulInPlace: simd->zvMul (&z, &y, n); break;
+            case Kernel::biquadOneSection:
+                simd->vBiquadProcess (out.data(), n, coefficients.data(), state4.data(), 1);
+                break;
+            case Kernel::biquadFourSections:
+                simd->vBiquadProcess (out.data(), n, coefficients.data(), state4.data(), 4);
+                break;
+            case Kernel::zvMulInPlace:
+                simd->zvMul (&z, &y, n);
+                break;
             case Kernel::zvMulAdd:
                 simd->zvMulAdd (a.data(), a.data() + n, b.data(), b.data() + n, out.data(), out.data() + n, n);
                 break;
@@ -104,14 +142,20 @@ template <typename T> void runKernel (benchmark::State& state, Kernel kernel, in
     vQNT_wrapperReset();
 }
 
-void run_float (benchmark::State& state, Kernel kernel, int level, bool fma) { runKernel<float> (state, kernel, level, fma); }
-void run_double (benchmark::State& state, Kernel kernel, int level, bool fma) { runKernel<double> (state, kernel, level, fma); }
+void run_float (benchmark::State& state, Kernel kernel, int level, bool fma)
+{
+    runKernel<float> (state, kernel, level, fma);
+}
+void run_double (benchmark::State& state, Kernel kernel, int level, bool fma)
+{
+    runKernel<double> (state, kernel, level, fma);
+}
 } // namespace
 
 // Each kernel on the AVX class (the unfused reference), AVX+FMA and AVX2+FMA.
-#define QNT_FUSED_BENCH(T, kernel)                                                                              \
-    BENCHMARK_CAPTURE (run_##T, kernel##_##T##_AVX, Kernel::kernel, 7, false)->Arg (64)->Arg (1024)->Arg (4096); \
-    BENCHMARK_CAPTURE (run_##T, kernel##_##T##_AVXFMA, Kernel::kernel, 7, true)->Arg (64)->Arg (1024)->Arg (4096); \
+#define QNT_FUSED_BENCH(T, kernel)                                                                                     \
+    BENCHMARK_CAPTURE (run_##T, kernel##_##T##_AVX, Kernel::kernel, 7, false)->Arg (64)->Arg (1024)->Arg (4096);       \
+    BENCHMARK_CAPTURE (run_##T, kernel##_##T##_AVXFMA, Kernel::kernel, 7, true)->Arg (64)->Arg (1024)->Arg (4096);     \
     BENCHMARK_CAPTURE (run_##T, kernel##_##T##_AVX2FMA, Kernel::kernel, 8, true)->Arg (64)->Arg (1024)->Arg (4096)
 
 QNT_FUSED_BENCH (float, vMul);

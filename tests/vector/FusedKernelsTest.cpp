@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <xmmintrin.h>
@@ -34,9 +34,13 @@ const Implementation* findImplementation (const std::string& name)
 /** Random values in [-4, 4] mixed with signed zeros, denormals, infinities and NaN. */
 template <typename T> std::vector<T> mixedValues (unsigned int count, unsigned int seed, bool withInfinities = true)
 {
-    const T specials[] = { T (0), -T (0), Limits<T>::denorm_min(), -3 * Limits<T>::denorm_min(),
-                           Limits<T>::quiet_NaN(), withInfinities ? Limits<T>::infinity() : T (1),
-                           withInfinities ? -Limits<T>::infinity() : T (-1) };
+    const T specials[] = {T (0),
+                          -T (0),
+                          Limits<T>::denorm_min(),
+                          -3 * Limits<T>::denorm_min(),
+                          Limits<T>::quiet_NaN(),
+                          withInfinities ? Limits<T>::infinity() : T (1),
+                          withInfinities ? -Limits<T>::infinity() : T (-1)};
     std::mt19937 rng (seed);
     std::uniform_real_distribution<double> value (-4.0, 4.0);
     std::uniform_int_distribution<unsigned int> pick (0, 10 * std::size (specials) - 1);
@@ -77,7 +81,7 @@ template <typename T> struct CallData
     }
 
     std::vector<GuardedArray<T>> arrays;
-    GuardedArray<T> weights { 0 }, positions { 0 };
+    GuardedArray<T> weights{0}, positions{0};
     std::vector<T> table = std::vector<T> (64);
     T s = T (0.75), t = T (-1.25);
 };
@@ -115,9 +119,21 @@ template <typename T> std::vector<MethodCase<T>> methodCases()
 
     // Element-wise forms: out = arrays[4].
     const auto unary = [A] (auto f) -> Run<T>
-    { return [A, f] (const QNTSIMD& q, D& d, unsigned int n) { f (q, d, A (d, 0), A (d, 4), n); return outputOf (A (d, 4), n); }; };
+    {
+        return [A, f] (const QNTSIMD& q, D& d, unsigned int n)
+        {
+            f (q, d, A (d, 0), A (d, 4), n);
+            return outputOf (A (d, 4), n);
+        };
+    };
     const auto binary = [A] (auto f) -> Run<T>
-    { return [A, f] (const QNTSIMD& q, D& d, unsigned int n) { f (q, d, A (d, 0), A (d, 1), A (d, 4), n); return outputOf (A (d, 4), n); }; };
+    {
+        return [A, f] (const QNTSIMD& q, D& d, unsigned int n)
+        {
+            f (q, d, A (d, 0), A (d, 1), A (d, 4), n);
+            return outputOf (A (d, 4), n);
+        };
+    };
     const auto ternary = [A] (auto f) -> Run<T>
     {
         return [A, f] (const QNTSIMD& q, D& d, unsigned int n)
@@ -127,188 +143,264 @@ template <typename T> std::vector<MethodCase<T>> methodCases()
         };
     };
 
-    std::vector<MethodCase<T>> cases {
+    std::vector<MethodCase<T>> cases{
         // Element-wise arithmetic, the sign, rounding, extremes and copies: shared kernels, exact.
-        { "vAbs", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vAbs (a, o, n); }), nullptr },
-        { "vNeg", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vNeg (a, o, n); }), nullptr },
-        { "vAdd", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vAdd (a, b, o, n); }), nullptr },
-        { "vAdd in place", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { std::copy (b, b + n, o); q.vAdd (a, o, n); }), nullptr },
-        { "vSub", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vSub (a, b, o, n); }), nullptr },
-        { "vMul", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vMul (a, b, o, n); }), nullptr },
-        { "vMul in place", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { std::copy (b, b + n, o); q.vMul (a, o, n); }), nullptr },
-        { "vDiv", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vDiv (a, b, o, n); }), nullptr },
-        { "vSq", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vSq (a, o, n); }), nullptr },
-        { "vSq in place", unary ([] (auto& q, auto&, auto a, auto o, auto n) { std::copy (a, a + n, o); q.vSq (o, n); }), nullptr },
-        { "vRec", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vRec (a, o, n); }), nullptr },
-        { "vsAdd", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vsAdd (a, d.s, o, n); }), nullptr },
-        { "vsMul", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vsMul (a, d.s, o, n); }), nullptr },
-        { "vsDiv", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vsDiv (a, d.s, o, n); }), nullptr },
-        { "svDiv", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.svDiv (d.s, a, o, n); }), nullptr },
-        { "vFill", unary ([] (auto& q, auto& d, auto, auto o, auto n) { q.vFill (o, d.t, n); }), nullptr },
-        { "vClr", unary ([] (auto& q, auto&, auto, auto o, auto n) { q.vClr (o, n); }), nullptr },
-        { "vSwap", binary ([] (auto& q, auto&, auto a, auto, auto o, auto n) { std::copy (a, a + n, o); q.vSwap (o, o + n, n); }), nullptr },
-        { "vFloor", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vFloor (a, o, n); }), nullptr },
-        { "vFrac", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vFrac (a, o, n); }), nullptr },
-        { "vTri", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vTri (a, d.s, d.t, o, n); }), nullptr },
-        { "vTriNorm", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vTriNorm (a, o, n); }), nullptr },
-        { "vMax", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vMax (a, b, o, n); }), nullptr },
-        { "vMaxMag", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vMaxMag (a, b, o, n); }), nullptr },
-        { "vClip", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vClip (a, d.t, d.s, o, n); }), nullptr },
-        { "vThreshold", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vThreshold (a, d.s, o, n); }), nullptr },
-        { "vThreshSignedConst", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vThreshSignedConst (a, d.s, d.t, o, n); }), nullptr },
-        { "vSignedThreshold", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vSignedThreshold (a, d.s, o, n); }), nullptr },
-        { "vCopySign", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vCopySign (a, b, o, n); }), nullptr },
-        { "vSignSplit", binary ([] (auto& q, auto&, auto a, auto, auto o, auto n) { q.vSignSplit (a, o, o + n, n, true); }), nullptr },
-        { "vMidSide", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vMidSide (a, b, o, o + n, n, true); }), nullptr },
-        { "vAddMul", ternary ([] (auto& q, auto&, auto a, auto b, auto c, auto o, auto n) { q.vAddMul (a, b, c, o, n); }), nullptr },
-        { "vSubMul", ternary ([] (auto& q, auto&, auto a, auto b, auto c, auto o, auto n) { q.vSubMul (a, b, c, o, n); }), nullptr },
-        { "vMulMul", ternary ([] (auto& q, auto&, auto a, auto b, auto c, auto o, auto n) { q.vMulMul (a, b, c, o, n); }), nullptr },
-        { "vSubsMul", binary ([] (auto& q, auto& d, auto a, auto b, auto o, auto n) { q.vSubsMul (a, b, d.s, o, n); }), nullptr },
-        { "zvAdd", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              q.zvAdd (A (d, 0), A (d, 1), A (d, 2), A (d, 3), A (d, 4), A (d, 4) + n, n);
-              return outputOf (A (d, 4), 2 * n);
-          }, nullptr },
-        { "vComplexToReal", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              q.vComplexToReal (A (d, 0), A (d, 4), A (d, 4) + n, n);
-              return outputOf (A (d, 4), 2 * n);
-          }, nullptr },
-        { "mean", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              T out;
-              q.mean (A (d, 0), &out, n);
-              return std::vector<T> { out };
-          }, nullptr },
+        {"vAbs", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vAbs (a, o, n); }), nullptr},
+        {"vNeg", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vNeg (a, o, n); }), nullptr},
+        {"vAdd", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vAdd (a, b, o, n); }), nullptr},
+        {"vAdd in place",
+         binary (
+             [] (auto& q, auto&, auto a, auto b, auto o, auto n)
+             {
+                 std::copy (b, b + n, o);
+                 q.vAdd (a, o, n);
+             }),
+         nullptr},
+        {"vSub", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vSub (a, b, o, n); }), nullptr},
+        {"vMul", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vMul (a, b, o, n); }), nullptr},
+        {"vMul in place",
+         binary (
+             [] (auto& q, auto&, auto a, auto b, auto o, auto n)
+             {
+                 std::copy (b, b + n, o);
+                 q.vMul (a, o, n);
+             }),
+         nullptr},
+        {"vDiv", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vDiv (a, b, o, n); }), nullptr},
+        {"vSq", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vSq (a, o, n); }), nullptr},
+        {"vSq in place",
+         unary (
+             [] (auto& q, auto&, auto a, auto o, auto n)
+             {
+                 std::copy (a, a + n, o);
+                 q.vSq (o, n);
+             }),
+         nullptr},
+        {"vRec", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vRec (a, o, n); }), nullptr},
+        {"vsAdd", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vsAdd (a, d.s, o, n); }), nullptr},
+        {"vsMul", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vsMul (a, d.s, o, n); }), nullptr},
+        {"vsDiv", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vsDiv (a, d.s, o, n); }), nullptr},
+        {"svDiv", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.svDiv (d.s, a, o, n); }), nullptr},
+        {"vFill", unary ([] (auto& q, auto& d, auto, auto o, auto n) { q.vFill (o, d.t, n); }), nullptr},
+        {"vClr", unary ([] (auto& q, auto&, auto, auto o, auto n) { q.vClr (o, n); }), nullptr},
+        {"vSwap",
+         binary (
+             [] (auto& q, auto&, auto a, auto, auto o, auto n)
+             {
+                 std::copy (a, a + n, o);
+                 q.vSwap (o, o + n, n);
+             }),
+         nullptr},
+        {"vFloor", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vFloor (a, o, n); }), nullptr},
+        {"vFrac", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vFrac (a, o, n); }), nullptr},
+        {"vTri", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vTri (a, d.s, d.t, o, n); }), nullptr},
+        {"vTriNorm", unary ([] (auto& q, auto&, auto a, auto o, auto n) { q.vTriNorm (a, o, n); }), nullptr},
+        {"vMax", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vMax (a, b, o, n); }), nullptr},
+        {"vMaxMag", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vMaxMag (a, b, o, n); }), nullptr},
+        {"vClip", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vClip (a, d.t, d.s, o, n); }), nullptr},
+        {"vThreshold", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vThreshold (a, d.s, o, n); }), nullptr},
+        {"vThreshSignedConst",
+         unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vThreshSignedConst (a, d.s, d.t, o, n); }), nullptr},
+        {"vSignedThreshold",
+         unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vSignedThreshold (a, d.s, o, n); }), nullptr},
+        {"vCopySign", binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vCopySign (a, b, o, n); }),
+         nullptr},
+        {"vSignSplit",
+         binary ([] (auto& q, auto&, auto a, auto, auto o, auto n) { q.vSignSplit (a, o, o + n, n, true); }), nullptr},
+        {"vMidSide",
+         binary ([] (auto& q, auto&, auto a, auto b, auto o, auto n) { q.vMidSide (a, b, o, o + n, n, true); }),
+         nullptr},
+        {"vAddMul",
+         ternary ([] (auto& q, auto&, auto a, auto b, auto c, auto o, auto n) { q.vAddMul (a, b, c, o, n); }), nullptr},
+        {"vSubMul",
+         ternary ([] (auto& q, auto&, auto a, auto b, auto c, auto o, auto n) { q.vSubMul (a, b, c, o, n); }), nullptr},
+        {"vMulMul",
+         ternary ([] (auto& q, auto&, auto a, auto b, auto c, auto o, auto n) { q.vMulMul (a, b, c, o, n); }), nullptr},
+        {"vSubsMul", binary ([] (auto& q, auto& d, auto a, auto b, auto o, auto n) { q.vSubsMul (a, b, d.s, o, n); }),
+         nullptr},
+        {"zvAdd",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             q.zvAdd (A (d, 0), A (d, 1), A (d, 2), A (d, 3), A (d, 4), A (d, 4) + n, n);
+             return outputOf (A (d, 4), 2 * n);
+         },
+         nullptr},
+        {"vComplexToReal",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             q.vComplexToReal (A (d, 0), A (d, 4), A (d, 4) + n, n);
+             return outputOf (A (d, 4), 2 * n);
+         },
+         nullptr},
+        {"mean",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             T out;
+             q.mean (A (d, 0), &out, n);
+             return std::vector<T>{out};
+         },
+         nullptr},
 
         // Fused: 2 ulps of the largest product or addend of the element.
-        { "vMulAdd", ternary ([] (auto& q, auto&, auto a, auto b, auto c, auto o, auto n) { q.vMulAdd (a, b, c, o, n); }),
-          [A, absProduct] (D& d, unsigned int, unsigned int i)
-          { return ulps (T (2), std::max (absProduct (A (d, 0)[i], A (d, 1)[i]), std::abs (A (d, 2)[i]))); }, T (2) },
-        { "vMulSub", ternary ([] (auto& q, auto&, auto a, auto b, auto c, auto o, auto n) { q.vMulSub (a, b, c, o, n); }),
-          [A, absProduct] (D& d, unsigned int, unsigned int i)
-          { return ulps (T (2), std::max (absProduct (A (d, 0)[i], A (d, 1)[i]), std::abs (A (d, 2)[i]))); }, T (2) },
-        { "vMulMulAdd", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              q.vMulMulAdd (A (d, 0), A (d, 1), A (d, 2), A (d, 3), A (d, 4), n);
-              return outputOf (A (d, 4), n);
-          },
-          [A, absProduct] (D& d, unsigned int, unsigned int i)
-          { return ulps (T (2), std::max (absProduct (A (d, 0)[i], A (d, 1)[i]), absProduct (A (d, 2)[i], A (d, 3)[i]))); }, T (2) },
-        { "vMulMulSub", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              q.vMulMulSub (A (d, 0), A (d, 1), A (d, 2), A (d, 3), A (d, 4), n);
-              return outputOf (A (d, 4), n);
-          },
-          [A, absProduct] (D& d, unsigned int, unsigned int i)
-          { return ulps (T (2), std::max (absProduct (A (d, 0)[i], A (d, 1)[i]), absProduct (A (d, 2)[i], A (d, 3)[i]))); }, T (2) },
-        { "vsMulAdd", binary ([] (auto& q, auto& d, auto a, auto b, auto o, auto n) { q.vsMulAdd (a, d.s, b, o, n); }),
-          [A, absProduct] (D& d, unsigned int, unsigned int i)
-          { return ulps (T (2), std::max (absProduct (A (d, 0)[i], d.s), std::abs (A (d, 1)[i]))); }, T (2) },
-        { "vsMulsAdd", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vsMulsAdd (a, d.s, d.t, o, n); }),
-          [A, absProduct] (D& d, unsigned int, unsigned int i)
-          { return ulps (T (2), std::max (absProduct (A (d, 0)[i], d.s), std::abs (d.t))); }, T (2) },
-        { "vsMulsMulAdd", binary ([] (auto& q, auto& d, auto a, auto b, auto o, auto n) { q.vsMulsMulAdd (a, d.s, b, d.t, o, n); }),
-          [A, absProduct] (D& d, unsigned int, unsigned int i)
-          { return ulps (T (2), std::max (absProduct (A (d, 0)[i], d.s), absProduct (A (d, 1)[i], d.t))); }, T (2) },
+        {"vMulAdd",
+         ternary ([] (auto& q, auto&, auto a, auto b, auto c, auto o, auto n) { q.vMulAdd (a, b, c, o, n); }),
+         [A, absProduct] (D& d, unsigned int, unsigned int i)
+         { return ulps (T (2), std::max (absProduct (A (d, 0)[i], A (d, 1)[i]), std::abs (A (d, 2)[i]))); },
+         T (2)},
+        {"vMulSub",
+         ternary ([] (auto& q, auto&, auto a, auto b, auto c, auto o, auto n) { q.vMulSub (a, b, c, o, n); }),
+         [A, absProduct] (D& d, unsigned int, unsigned int i)
+         { return ulps (T (2), std::max (absProduct (A (d, 0)[i], A (d, 1)[i]), std::abs (A (d, 2)[i]))); },
+         T (2)},
+        {"vMulMulAdd",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             q.vMulMulAdd (A (d, 0), A (d, 1), A (d, 2), A (d, 3), A (d, 4), n);
+             return outputOf (A (d, 4), n);
+         },
+         [A, absProduct] (D& d, unsigned int, unsigned int i) {
+             return ulps (T (2),
+                          std::max (absProduct (A (d, 0)[i], A (d, 1)[i]), absProduct (A (d, 2)[i], A (d, 3)[i])));
+         },
+         T (2)},
+        {"vMulMulSub",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             q.vMulMulSub (A (d, 0), A (d, 1), A (d, 2), A (d, 3), A (d, 4), n);
+             return outputOf (A (d, 4), n);
+         },
+         [A, absProduct] (D& d, unsigned int, unsigned int i) {
+             return ulps (T (2),
+                          std::max (absProduct (A (d, 0)[i], A (d, 1)[i]), absProduct (A (d, 2)[i], A (d, 3)[i])));
+         },
+         T (2)},
+        {"vsMulAdd", binary ([] (auto& q, auto& d, auto a, auto b, auto o, auto n) { q.vsMulAdd (a, d.s, b, o, n); }),
+         [A, absProduct] (D& d, unsigned int, unsigned int i)
+         { return ulps (T (2), std::max (absProduct (A (d, 0)[i], d.s), std::abs (A (d, 1)[i]))); },
+         T (2)},
+        {"vsMulsAdd", unary ([] (auto& q, auto& d, auto a, auto o, auto n) { q.vsMulsAdd (a, d.s, d.t, o, n); }),
+         [A, absProduct] (D& d, unsigned int, unsigned int i)
+         { return ulps (T (2), std::max (absProduct (A (d, 0)[i], d.s), std::abs (d.t))); },
+         T (2)},
+        {"vsMulsMulAdd",
+         binary ([] (auto& q, auto& d, auto a, auto b, auto o, auto n) { q.vsMulsMulAdd (a, d.s, b, d.t, o, n); }),
+         [A, absProduct] (D& d, unsigned int, unsigned int i)
+         { return ulps (T (2), std::max (absProduct (A (d, 0)[i], d.s), absProduct (A (d, 1)[i], d.t))); },
+         T (2)},
         // 4 ulps of the larger signal: the unfused body alone may lie 2.5 ulps from the exact blend
         // (its sum a f + b reaches twice the larger signal) and the fused one 1.5.
-        { "vCrossfade", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              q.vCrossfade (A (d, 0), A (d, 1), d.weights.data(), A (d, 4), n);
-              return outputOf (A (d, 4), n);
-          },
-          [A] (D& d, unsigned int, unsigned int i) { return ulps (T (4), std::max (std::abs (A (d, 0)[i]), std::abs (A (d, 1)[i]))); } },
+        {"vCrossfade",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             q.vCrossfade (A (d, 0), A (d, 1), d.weights.data(), A (d, 4), n);
+             return outputOf (A (d, 4), n);
+         },
+         [A] (D& d, unsigned int, unsigned int i)
+         { return ulps (T (4), std::max (std::abs (A (d, 0)[i]), std::abs (A (d, 1)[i]))); }},
         // 2 ulps of the largest product, per part.
-        { "zvMul interleaved", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              q.zvMul (reinterpret_cast<const QNTComplex<T>*> (A (d, 0)), reinterpret_cast<const QNTComplex<T>*> (A (d, 1)),
-                       reinterpret_cast<QNTComplex<T>*> (A (d, 4)), n);
-              return outputOf (A (d, 4), 2 * n);
-          },
-          [A, absProduct] (D& d, unsigned int, unsigned int i)
-          {
-              const unsigned int e = i / 2;
-              const T ar = A (d, 0)[2 * e], ai = A (d, 0)[2 * e + 1], br = A (d, 1)[2 * e], bi = A (d, 1)[2 * e + 1];
-              return ulps (T (2), i % 2 == 0 ? std::max (absProduct (ar, br), absProduct (ai, bi))
-                                             : std::max (absProduct (ar, bi), absProduct (ai, br)));
-          }, T (2) },
-        { "zvMul split", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              const QNTSplitComplex<T> a { A (d, 0), A (d, 1) }, b { A (d, 2), A (d, 3) }, c { A (d, 4), A (d, 4) + n };
-              q.zvMul (&a, &b, &c, n);
-              return outputOf (A (d, 4), 2 * n);
-          },
-          [A, absProduct] (D& d, unsigned int n, unsigned int i)
-          {
-              const unsigned int e = i % n;
-              const T ar = A (d, 0)[e], ai = A (d, 1)[e], br = A (d, 2)[e], bi = A (d, 3)[e];
-              return ulps (T (2), i < n ? std::max (absProduct (ar, br), absProduct (ai, bi))
-                                        : std::max (absProduct (ar, bi), absProduct (ai, br)));
-          }, T (2) },
-        { "zvMul in place", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              std::copy (A (d, 0), A (d, 0) + n, A (d, 4));
-              std::copy (A (d, 1), A (d, 1) + n, A (d, 4) + n);
-              QNTSplitComplex<T> x { A (d, 4), A (d, 4) + n };
-              const QNTSplitComplex<T> y { A (d, 2), A (d, 3) };
-              q.zvMul (&x, &y, n);
-              return outputOf (A (d, 4), 2 * n);
-          },
-          [A, absProduct] (D& d, unsigned int n, unsigned int i)
-          {
-              const unsigned int e = i % n;
-              const T ar = A (d, 0)[e], ai = A (d, 1)[e], br = A (d, 2)[e], bi = A (d, 3)[e];
-              return ulps (T (2), i < n ? std::max (absProduct (ar, br), absProduct (ai, bi))
-                                        : std::max (absProduct (ar, bi), absProduct (ai, br)));
-          }, T (2) },
+        {"zvMul interleaved",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             q.zvMul (reinterpret_cast<const QNTComplex<T>*> (A (d, 0)),
+                      reinterpret_cast<const QNTComplex<T>*> (A (d, 1)), reinterpret_cast<QNTComplex<T>*> (A (d, 4)),
+                      n);
+             return outputOf (A (d, 4), 2 * n);
+         },
+         [A, absProduct] (D& d, unsigned int, unsigned int i)
+         {
+             const unsigned int e = i / 2;
+             const T ar = A (d, 0)[2 * e], ai = A (d, 0)[2 * e + 1], br = A (d, 1)[2 * e], bi = A (d, 1)[2 * e + 1];
+             return ulps (T (2), i % 2 == 0 ? std::max (absProduct (ar, br), absProduct (ai, bi))
+                                            : std::max (absProduct (ar, bi), absProduct (ai, br)));
+         },
+         T (2)},
+        {"zvMul split",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             const QNTSplitComplex<T> a{A (d, 0), A (d, 1)}, b{A (d, 2), A (d, 3)}, c{A (d, 4), A (d, 4) + n};
+             q.zvMul (&a, &b, &c, n);
+             return outputOf (A (d, 4), 2 * n);
+         },
+         [A, absProduct] (D& d, unsigned int n, unsigned int i)
+         {
+             const unsigned int e = i % n;
+             const T ar = A (d, 0)[e], ai = A (d, 1)[e], br = A (d, 2)[e], bi = A (d, 3)[e];
+             return ulps (T (2), i < n ? std::max (absProduct (ar, br), absProduct (ai, bi))
+                                       : std::max (absProduct (ar, bi), absProduct (ai, br)));
+         },
+         T (2)},
+        {"zvMul in place",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             std::copy (A (d, 0), A (d, 0) + n, A (d, 4));
+             std::copy (A (d, 1), A (d, 1) + n, A (d, 4) + n);
+             QNTSplitComplex<T> x{A (d, 4), A (d, 4) + n};
+             const QNTSplitComplex<T> y{A (d, 2), A (d, 3)};
+             q.zvMul (&x, &y, n);
+             return outputOf (A (d, 4), 2 * n);
+         },
+         [A, absProduct] (D& d, unsigned int n, unsigned int i)
+         {
+             const unsigned int e = i % n;
+             const T ar = A (d, 0)[e], ai = A (d, 1)[e], br = A (d, 2)[e], bi = A (d, 3)[e];
+             return ulps (T (2), i < n ? std::max (absProduct (ar, br), absProduct (ai, bi))
+                                       : std::max (absProduct (ar, bi), absProduct (ai, br)));
+         },
+         T (2)},
         // 3 ulps of the largest product or accumulator part.
-        { "zvMulAdd interleaved", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              std::copy (A (d, 2), A (d, 2) + 2 * n, A (d, 4));
-              q.zvMulAdd (reinterpret_cast<const QNTComplex<T>*> (A (d, 0)), reinterpret_cast<const QNTComplex<T>*> (A (d, 1)),
-                          reinterpret_cast<QNTComplex<T>*> (A (d, 4)), n);
-              return outputOf (A (d, 4), 2 * n);
-          },
-          [A, absProduct] (D& d, unsigned int, unsigned int i)
-          {
-              const unsigned int e = i / 2;
-              const T ar = A (d, 0)[2 * e], ai = A (d, 0)[2 * e + 1], br = A (d, 1)[2 * e], bi = A (d, 1)[2 * e + 1];
-              const T products = i % 2 == 0 ? std::max (absProduct (ar, br), absProduct (ai, bi))
-                                            : std::max (absProduct (ar, bi), absProduct (ai, br));
-              return ulps (T (3), std::max (products, std::abs (A (d, 2)[i])));
-          }, T (3) },
-        { "zvMulAdd split", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              std::copy (A (d, 2), A (d, 2) + 2 * n, A (d, 4));
-              q.zvMulAdd (A (d, 0), A (d, 1), A (d, 3), A (d, 3) + n, A (d, 4), A (d, 4) + n, n);
-              return outputOf (A (d, 4), 2 * n);
-          },
-          [A, absProduct] (D& d, unsigned int n, unsigned int i)
-          {
-              const unsigned int e = i % n;
-              const T ar = A (d, 0)[e], ai = A (d, 1)[e], br = A (d, 3)[e], bi = A (d, 3)[n + e];
-              const T products = i < n ? std::max (absProduct (ar, br), absProduct (ai, bi))
-                                       : std::max (absProduct (ar, bi), absProduct (ai, br));
-              return ulps (T (3), std::max (products, std::abs (A (d, 2)[i])));
-          }, T (3) },
-        { "zvMulAdd2", [A] (const QNTSIMD& q, D& d, unsigned int n)
-          {
-              std::copy (A (d, 2), A (d, 2) + 4 * n, A (d, 4));
-              q.zvMulAdd2 (A (d, 0), A (d, 0) + n, A (d, 1), A (d, 1) + n, A (d, 3), A (d, 3) + n, A (d, 4), A (d, 4) + n,
-                           A (d, 4) + 2 * n, A (d, 4) + 3 * n, n);
-              return outputOf (A (d, 4), 4 * n);
-          },
-          [A, absProduct] (D& d, unsigned int n, unsigned int i)
-          {
-              const T* f = i < 2 * n ? A (d, 0) : A (d, 1);
-              const unsigned int e = i % n;
-              const T ar = f[e], ai = f[n + e], br = A (d, 3)[e], bi = A (d, 3)[n + e];
-              const bool real = (i / n) % 2 == 0;
-              const T products = real ? std::max (absProduct (ar, br), absProduct (ai, bi))
+        {"zvMulAdd interleaved",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             std::copy (A (d, 2), A (d, 2) + 2 * n, A (d, 4));
+             q.zvMulAdd (reinterpret_cast<const QNTComplex<T>*> (A (d, 0)),
+                         reinterpret_cast<const QNTComplex<T>*> (A (d, 1)), reinterpret_cast<QNTComplex<T>*> (A (d, 4)),
+                         n);
+             return outputOf (A (d, 4), 2 * n);
+         },
+         [A, absProduct] (D& d, unsigned int, unsigned int i)
+         {
+             const unsigned int e = i / 2;
+             const T ar = A (d, 0)[2 * e], ai = A (d, 0)[2 * e + 1], br = A (d, 1)[2 * e], bi = A (d, 1)[2 * e + 1];
+             const T products = i % 2 == 0 ? std::max (absProduct (ar, br), absProduct (ai, bi))
+                                           : std::max (absProduct (ar, bi), absProduct (ai, br));
+             return ulps (T (3), std::max (products, std::abs (A (d, 2)[i])));
+         },
+         T (3)},
+        {"zvMulAdd split",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             std::copy (A (d, 2), A (d, 2) + 2 * n, A (d, 4));
+             q.zvMulAdd (A (d, 0), A (d, 1), A (d, 3), A (d, 3) + n, A (d, 4), A (d, 4) + n, n);
+             return outputOf (A (d, 4), 2 * n);
+         },
+         [A, absProduct] (D& d, unsigned int n, unsigned int i)
+         {
+             const unsigned int e = i % n;
+             const T ar = A (d, 0)[e], ai = A (d, 1)[e], br = A (d, 3)[e], bi = A (d, 3)[n + e];
+             const T products = i < n ? std::max (absProduct (ar, br), absProduct (ai, bi))
                                       : std::max (absProduct (ar, bi), absProduct (ai, br));
-              return ulps (T (3), std::max (products, std::abs (A (d, 2)[i])));
-          }, T (3) },
+             return ulps (T (3), std::max (products, std::abs (A (d, 2)[i])));
+         },
+         T (3)},
+        {"zvMulAdd2",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             std::copy (A (d, 2), A (d, 2) + 4 * n, A (d, 4));
+             q.zvMulAdd2 (A (d, 0), A (d, 0) + n, A (d, 1), A (d, 1) + n, A (d, 3), A (d, 3) + n, A (d, 4),
+                          A (d, 4) + n, A (d, 4) + 2 * n, A (d, 4) + 3 * n, n);
+             return outputOf (A (d, 4), 4 * n);
+         },
+         [A, absProduct] (D& d, unsigned int n, unsigned int i)
+         {
+             const T* f = i < 2 * n ? A (d, 0) : A (d, 1);
+             const unsigned int e = i % n;
+             const T ar = f[e], ai = f[n + e], br = A (d, 3)[e], bi = A (d, 3)[n + e];
+             const bool real = (i / n) % 2 == 0;
+             const T products = real ? std::max (absProduct (ar, br), absProduct (ai, bi))
+                                     : std::max (absProduct (ar, bi), absProduct (ai, br));
+             return ulps (T (3), std::max (products, std::abs (A (d, 2)[i])));
+         },
+         T (3)},
     };
 
     // Reductions: (n + 2) eps times the sum of the magnitudes of the products.
@@ -319,38 +411,49 @@ template <typename T> std::vector<MethodCase<T>> methodCases()
             sum += std::abs (x[i] * y[i]);
         return sum;
     };
-    cases.push_back ({ "sumSq", [A] (const QNTSIMD& q, D& d, unsigned int n)
-                       {
-                           T out;
-                           q.sumSq (A (d, 0), &out, n);
-                           return std::vector<T> { out };
-                       },
-                       [A, sumOfProducts] (D& d, unsigned int n, unsigned int)
-                       { return T (n + 2) * epsilon<T>() * sumOfProducts (A (d, 0), A (d, 0), n) + Limits<T>::denorm_min(); } });
-    cases.push_back ({ "meanSq", [A] (const QNTSIMD& q, D& d, unsigned int n)
-                       {
-                           T out;
-                           q.meanSq (A (d, 0), &out, n);
-                           return std::vector<T> { out };
-                       },
-                       [A, sumOfProducts] (D& d, unsigned int n, unsigned int)
-                       { return T (n + 3) * epsilon<T>() * sumOfProducts (A (d, 0), A (d, 0), n) / T (std::max (n, 1u)) + Limits<T>::denorm_min(); } });
-    cases.push_back ({ "dotProduct", [A] (const QNTSIMD& q, D& d, unsigned int n)
-                       {
-                           T out;
-                           q.dotProduct (A (d, 0), A (d, 1), &out, n);
-                           return std::vector<T> { out };
-                       },
-                       [A, sumOfProducts] (D& d, unsigned int n, unsigned int)
-                       { return T (n + 2) * epsilon<T>() * sumOfProducts (A (d, 0), A (d, 1), n) + Limits<T>::denorm_min(); } });
-    cases.push_back ({ "dotProduct2", [A] (const QNTSIMD& q, D& d, unsigned int n)
-                       {
-                           T out[2];
-                           q.dotProduct2 (A (d, 0), A (d, 1), A (d, 2), &out[0], &out[1], n);
-                           return std::vector<T> { out[0], out[1] };
-                       },
-                       [A, sumOfProducts] (D& d, unsigned int n, unsigned int i)
-                       { return T (n + 2) * epsilon<T>() * sumOfProducts (A (d, i), A (d, 2), n) + Limits<T>::denorm_min(); } });
+    cases.push_back (
+        {"sumSq",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             T out;
+             q.sumSq (A (d, 0), &out, n);
+             return std::vector<T>{out};
+         },
+         [A, sumOfProducts] (D& d, unsigned int n, unsigned int)
+         { return T (n + 2) * epsilon<T>() * sumOfProducts (A (d, 0), A (d, 0), n) + Limits<T>::denorm_min(); }});
+    cases.push_back ({"meanSq",
+                      [A] (const QNTSIMD& q, D& d, unsigned int n)
+                      {
+                          T out;
+                          q.meanSq (A (d, 0), &out, n);
+                          return std::vector<T>{out};
+                      },
+                      [A, sumOfProducts] (D& d, unsigned int n, unsigned int)
+                      {
+                          return T (n + 3) * epsilon<T>() * sumOfProducts (A (d, 0), A (d, 0), n) /
+                                     T (std::max (n, 1u)) +
+                                 Limits<T>::denorm_min();
+                      }});
+    cases.push_back (
+        {"dotProduct",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             T out;
+             q.dotProduct (A (d, 0), A (d, 1), &out, n);
+             return std::vector<T>{out};
+         },
+         [A, sumOfProducts] (D& d, unsigned int n, unsigned int)
+         { return T (n + 2) * epsilon<T>() * sumOfProducts (A (d, 0), A (d, 1), n) + Limits<T>::denorm_min(); }});
+    cases.push_back (
+        {"dotProduct2",
+         [A] (const QNTSIMD& q, D& d, unsigned int n)
+         {
+             T out[2];
+             q.dotProduct2 (A (d, 0), A (d, 1), A (d, 2), &out[0], &out[1], n);
+             return std::vector<T>{out[0], out[1]};
+         },
+         [A, sumOfProducts] (D& d, unsigned int n, unsigned int i)
+         { return T (n + 2) * epsilon<T>() * sumOfProducts (A (d, i), A (d, 2), n) + Limits<T>::denorm_min(); }});
 
     // FIR: per output, (P + 2) eps times the sum of the magnitudes of its products.
     constexpr unsigned int taps = 19;
@@ -361,35 +464,38 @@ template <typename T> std::vector<MethodCase<T>> methodCases()
             sum += std::abs (x[static_cast<long> (i) * step + p] * A (d, 3)[p]);
         return T (taps + 2) * epsilon<T>() * sum + Limits<T>::denorm_min();
     };
-    cases.push_back ({ "vConv", [A, taps] (const QNTSIMD& q, D& d, unsigned int n)
-                       {
-                           q.vConv (A (d, 0), 1, A (d, 3) + taps - 1, -1, A (d, 4), 1, n, taps);
-                           return outputOf (A (d, 4), n);
-                       },
-                       [A, taps] (D& d, unsigned int, unsigned int i)
-                       {
-                           T sum = 0;
-                           for (unsigned int p = 0; p < taps; ++p)
-                               sum += std::abs (A (d, 0)[i + p] * A (d, 3)[taps - 1 - p]);
-                           return T (taps + 2) * epsilon<T>() * sum + Limits<T>::denorm_min();
-                       } });
-    cases.push_back ({ "vDownsample", [A, taps] (const QNTSIMD& q, D& d, unsigned int n)
-                       {
-                           q.vDownsample (A (d, 0), 2, A (d, 3), taps, A (d, 4), n / 2);
-                           return outputOf (A (d, 4), n / 2);
-                       },
-                       [A, firBound] (D& d, unsigned int, unsigned int i) { return firBound (d, i, 2, A (d, 0)); } });
-    cases.push_back ({ "vDownsample2", [A, taps] (const QNTSIMD& q, D& d, unsigned int n)
-                       {
-                           const unsigned int m = n / 2;
-                           q.vDownsample2 (A (d, 0), A (d, 1), 2, A (d, 3), taps, A (d, 4), A (d, 4) + m, m);
-                           return outputOf (A (d, 4), 2 * m);
-                       },
-                       [A, firBound] (D& d, unsigned int n, unsigned int i)
-                       {
-                           const unsigned int m = n / 2;
-                           return i < m ? firBound (d, i, 2, A (d, 0)) : firBound (d, i - m, 2, A (d, 1));
-                       } });
+    cases.push_back ({"vConv",
+                      [A, taps] (const QNTSIMD& q, D& d, unsigned int n)
+                      {
+                          q.vConv (A (d, 0), 1, A (d, 3) + taps - 1, -1, A (d, 4), 1, n, taps);
+                          return outputOf (A (d, 4), n);
+                      },
+                      [A, taps] (D& d, unsigned int, unsigned int i)
+                      {
+                          T sum = 0;
+                          for (unsigned int p = 0; p < taps; ++p)
+                              sum += std::abs (A (d, 0)[i + p] * A (d, 3)[taps - 1 - p]);
+                          return T (taps + 2) * epsilon<T>() * sum + Limits<T>::denorm_min();
+                      }});
+    cases.push_back ({"vDownsample",
+                      [A, taps] (const QNTSIMD& q, D& d, unsigned int n)
+                      {
+                          q.vDownsample (A (d, 0), 2, A (d, 3), taps, A (d, 4), n / 2);
+                          return outputOf (A (d, 4), n / 2);
+                      },
+                      [A, firBound] (D& d, unsigned int, unsigned int i) { return firBound (d, i, 2, A (d, 0)); }});
+    cases.push_back ({"vDownsample2",
+                      [A, taps] (const QNTSIMD& q, D& d, unsigned int n)
+                      {
+                          const unsigned int m = n / 2;
+                          q.vDownsample2 (A (d, 0), A (d, 1), 2, A (d, 3), taps, A (d, 4), A (d, 4) + m, m);
+                          return outputOf (A (d, 4), 2 * m);
+                      },
+                      [A, firBound] (D& d, unsigned int n, unsigned int i)
+                      {
+                          const unsigned int m = n / 2;
+                          return i < m ? firBound (d, i, 2, A (d, 0)) : firBound (d, i - m, 2, A (d, 1));
+                      }});
 
     // Table lookups: 4 ulps of the table values read, plus the slope times 2 ulps of the position.
     const auto tableBound = [] (D& d, T position, T spread)
@@ -405,56 +511,59 @@ template <typename T> std::vector<MethodCase<T>> methodCases()
         return ulps (T (4), spread * largest) + steepest * spread * ulps (T (2), distance);
     };
     const T scale = T (7), offset = T (30);
-    cases.push_back ({ "vTabi", [A, scale, offset] (const QNTSIMD& q, D& d, unsigned int n)
-                       {
-                           q.vTabi (A (d, 0), scale, offset, d.table.data(), 64, A (d, 4), n);
-                           return outputOf (A (d, 4), n);
-                       },
-                       [A, tableBound, scale, offset] (D& d, unsigned int, unsigned int i)
-                       { return tableBound (d, A (d, 0)[i] * scale + offset, T (1)); } });
-    cases.push_back ({ "vTabiExtrp", [A, scale, offset] (const QNTSIMD& q, D& d, unsigned int n)
-                       {
-                           q.vTabiExtrp (A (d, 0), scale, offset, d.table.data(), 64, A (d, 4), n);
-                           return outputOf (A (d, 4), n);
-                       },
-                       [A, tableBound, scale, offset] (D& d, unsigned int, unsigned int i)
-                       {
-                           const T p = A (d, 0)[i] * scale + offset;
-                           // Beyond the ends the slope multiplies the distance: its ulps count too.
-                           return tableBound (d, p, T (1) + std::abs (p) / T (8));
-                       } });
-    cases.push_back ({ "vInterpQuad", [] (const QNTSIMD& q, D& d, unsigned int n)
-                       {
-                           q.vInterpQuad (d.table.data(), d.positions.data(), d.arrays[4].data(), n);
-                           return outputOf (d.arrays[4].data(), n);
-                       },
-                       // Below position 1 the parabola extrapolates, with weights up to 3.
-                       [tableBound] (D& d, unsigned int, unsigned int i) { return tableBound (d, d.positions[i], T (3)); } });
+    cases.push_back ({"vTabi",
+                      [A, scale, offset] (const QNTSIMD& q, D& d, unsigned int n)
+                      {
+                          q.vTabi (A (d, 0), scale, offset, d.table.data(), 64, A (d, 4), n);
+                          return outputOf (A (d, 4), n);
+                      },
+                      [A, tableBound, scale, offset] (D& d, unsigned int, unsigned int i)
+                      { return tableBound (d, A (d, 0)[i] * scale + offset, T (1)); }});
+    cases.push_back ({"vTabiExtrp",
+                      [A, scale, offset] (const QNTSIMD& q, D& d, unsigned int n)
+                      {
+                          q.vTabiExtrp (A (d, 0), scale, offset, d.table.data(), 64, A (d, 4), n);
+                          return outputOf (A (d, 4), n);
+                      },
+                      [A, tableBound, scale, offset] (D& d, unsigned int, unsigned int i)
+                      {
+                          const T p = A (d, 0)[i] * scale + offset;
+                          // Beyond the ends the slope multiplies the distance: its ulps count too.
+                          return tableBound (d, p, T (1) + std::abs (p) / T (8));
+                      }});
+    cases.push_back ({"vInterpQuad",
+                      [] (const QNTSIMD& q, D& d, unsigned int n)
+                      {
+                          q.vInterpQuad (d.table.data(), d.positions.data(), d.arrays[4].data(), n);
+                          return outputOf (d.arrays[4].data(), n);
+                      },
+                      // Below position 1 the parabola extrapolates, with weights up to 3.
+                      [tableBound] (D& d, unsigned int, unsigned int i)
+                      { return tableBound (d, d.positions[i], T (3)); }});
 
     // vPoly: 2N ulps of the sum of the magnitudes of the terms.
-    for (unsigned int numCoefficients : { 4u, 7u })
-        cases.push_back ({ numCoefficients == 4 ? "vPoly cubic" : "vPoly sextic",
-                           [A, numCoefficients] (const QNTSIMD& q, D& d, unsigned int n)
-                           {
-                               q.vPoly (A (d, 0), A (d, 1), numCoefficients, A (d, 4), n);
-                               return outputOf (A (d, 4), n);
-                           },
-                           [A, numCoefficients] (D& d, unsigned int, unsigned int i)
-                           {
-                               T sum = 0, power = 1;
-                               for (int j = static_cast<int> (numCoefficients) - 1; j >= 0; --j)
-                               {
-                                   sum += std::abs (A (d, 1)[j] * power);
-                                   power *= A (d, 0)[i];
-                               }
-                               return ulps (T (2 * numCoefficients), sum);
-                           } });
+    for (unsigned int numCoefficients : {4u, 7u})
+        cases.push_back ({numCoefficients == 4 ? "vPoly cubic" : "vPoly sextic",
+                          [A, numCoefficients] (const QNTSIMD& q, D& d, unsigned int n)
+                          {
+                              q.vPoly (A (d, 0), A (d, 1), numCoefficients, A (d, 4), n);
+                              return outputOf (A (d, 4), n);
+                          },
+                          [A, numCoefficients] (D& d, unsigned int, unsigned int i)
+                          {
+                              T sum = 0, power = 1;
+                              for (int j = static_cast<int> (numCoefficients) - 1; j >= 0; --j)
+                              {
+                                  sum += std::abs (A (d, 1)[j] * power);
+                                  power *= A (d, 0)[i];
+                              }
+                              return ulps (T (2 * numCoefficients), sum);
+                          }});
     return cases;
 }
 
 /** NaN where the other is NaN, the same infinity where the other is infinite, else within bound. */
-template <typename T>
-::testing::AssertionResult agrees (T fused, T unfused, T bound)
+template <typename T>::testing::AssertionResult agrees (T fused, T unfused, T bound)
 {
     if (fused == unfused)
         return ::testing::AssertionSuccess();
@@ -491,7 +600,7 @@ template <typename T> void checkFusedClassesAgree()
     const auto first = makeImplementation (*avxFma), second = makeImplementation (*avx2Fma);
     for (const auto& method : methodCases<T>())
         for (unsigned int count : sweepCounts())
-            for (unsigned int offset : { 0u, 1u })
+            for (unsigned int offset : {0u, 1u})
             {
                 SCOPED_TRACE (testing::Message() << method.name << " count " << count << " offset " << offset);
                 CallData<T> d1 (count, count + 100, offset), d2 (count, count + 100, offset);
@@ -533,11 +642,13 @@ template <typename T> void checkAgainstUnfused()
             ASSERT_EQ (r1.size(), r2.size());
             for (unsigned int i = 0; i < r1.size(); ++i)
             {
-                if (! method.bound)
+                if (!method.bound)
                     ASSERT_TRUE (sameBits (r1[i], r2[i]) || (std::isnan (r1[i]) && std::isnan (r2[i])))
                         << "element " << i << ": " << r1[i] << " and " << r2[i];
                 else
-                    ASSERT_TRUE (agrees (r1[i], r2[i], std::max (method.bound (d1, count, i), ulps (method.resultUlps, std::abs (r2[i])))))
+                    ASSERT_TRUE (
+                        agrees (r1[i], r2[i],
+                                std::max (method.bound (d1, count, i), ulps (method.resultUlps, std::abs (r2[i])))))
                         << "element " << i;
             }
         }
@@ -557,9 +668,10 @@ template <typename T> void checkBiquadAgainstUnfused()
     const auto fused = makeImplementation (*findImplementation ("AVXFMA"));
     const auto unfused = makeImplementation (*findImplementation ("AVX"));
     // Four low-pass and peaking sections with poles well inside the unit circle.
-    const std::vector<T> coefficients {
-        T (0.0675), T (0.135), T (0.0675), 1, T (-1.143), T (0.4128), T (1.02), T (-1.6), T (0.7), 1, T (-1.6), T (0.72),
-        T (0.2), T (0.4), T (0.2), 1, T (-0.37), T (0.196), T (0.98), T (-1.2), T (0.5), 1, T (-1.19), T (0.49),
+    const std::vector<T> coefficients{
+        T (0.0675), T (0.135), T (0.0675), 1,        T (-1.143), T (0.4128), T (1.02),  T (-1.6),
+        T (0.7),    1,         T (-1.6),   T (0.72), T (0.2),    T (0.4),    T (0.2),   1,
+        T (-0.37),  T (0.196), T (0.98),   T (-1.2), T (0.5),    1,          T (-1.19), T (0.49),
     };
     std::mt19937 rng (5);
     std::vector<T> input (1029);
@@ -609,17 +721,30 @@ template <typename T> void checkScalarFusedSteps (const Implementation& impl)
         T a, b, unfused, fused;
     };
     const Case cases[] = {
-        { "vsMulAdd", [two] (const QNTSIMD& q, const T* a, const T*, T* o, unsigned int n)
-          { std::vector<T> c (n, -two); q.vsMulAdd (a, a[0], c.data(), o, n); }, one, 0, 0, h * h },
-        { "vsMulsAdd", [two] (const QNTSIMD& q, const T* a, const T*, T* o, unsigned int n) { q.vsMulsAdd (a, a[0], -two, o, n); },
-          one, 0, 0, h * h },
-        { "vsMulsMulAdd", [one] (const QNTSIMD& q, const T* a, const T*, T* o, unsigned int n) { q.vsMulsMulAdd (a, one, a, -one, o, n); },
-          one, 0, 0, h * h },
-        { "vAddMul rounds the sum first", [] (const QNTSIMD& q, const T* a, const T* b, T* o, unsigned int n)
-          { std::vector<T> c (n, T (3)); q.vAddMul (a, b, c.data(), o, n); }, 1, halfStep, 3, 3 },
+        {"vsMulAdd",
+         [two] (const QNTSIMD& q, const T* a, const T*, T* o, unsigned int n)
+         {
+             std::vector<T> c (n, -two);
+             q.vsMulAdd (a, a[0], c.data(), o, n);
+         },
+         one, 0, 0, h * h},
+        {"vsMulsAdd",
+         [two] (const QNTSIMD& q, const T* a, const T*, T* o, unsigned int n) { q.vsMulsAdd (a, a[0], -two, o, n); },
+         one, 0, 0, h * h},
+        {"vsMulsMulAdd",
+         [one] (const QNTSIMD& q, const T* a, const T*, T* o, unsigned int n)
+         { q.vsMulsMulAdd (a, one, a, -one, o, n); },
+         one, 0, 0, h * h},
+        {"vAddMul rounds the sum first",
+         [] (const QNTSIMD& q, const T* a, const T* b, T* o, unsigned int n)
+         {
+             std::vector<T> c (n, T (3));
+             q.vAddMul (a, b, c.data(), o, n);
+         },
+         1, halfStep, 3, 3},
     };
     for (const auto& c : cases)
-        for (unsigned int count : { 1u, 8u, 37u })
+        for (unsigned int count : {1u, 8u, 37u})
         {
             SCOPED_TRACE (testing::Message() << impl.name << " " << c.what << " count " << count);
             std::vector<T> a (count, c.a), b (count, c.b), out (count);
@@ -644,7 +769,7 @@ template <typename T> void checkCrossfadeSplit (const Implementation& impl)
     const auto simd = makeImplementation (impl);
     const T big = sizeof (T) == sizeof (float) ? T (16777216.0) : T (9007199254740992.0);
     const unsigned int block = 2 * lanesOf<T> (impl);
-    for (unsigned int count : { block - 1, block, block + 1 })
+    for (unsigned int count : {block - 1, block, block + 1})
     {
         SCOPED_TRACE (testing::Message() << impl.name << " count " << count);
         std::vector<T> a (count, T (1)), b (count, big), f (count, T (1));
@@ -670,15 +795,15 @@ template <typename T> void checkComplexProducts (const Implementation& impl)
     const auto simd = makeImplementation (impl);
     const T h = smallStep<T>(), v = 1 + h;
     const T realPart = h * h, imagPart = 2 + 4 * h;
-    for (unsigned int count : { 1u, 4u, 9u, 13u })
+    for (unsigned int count : {1u, 4u, 9u, 13u})
     {
         SCOPED_TRACE (testing::Message() << impl.name << " count " << count);
-        std::vector<QNTComplex<T>> a (count, { v, v }), c (count);
+        std::vector<QNTComplex<T>> a (count, {v, v}), c (count);
         simd->zvMul (a.data(), a.data(), c.data(), count);
         std::vector<T> re (count, v), im (count, v), outRe (count), outIm (count);
-        const QNTSplitComplex<T> x { re.data(), im.data() }, z { outRe.data(), outIm.data() };
+        const QNTSplitComplex<T> x{re.data(), im.data()}, z{outRe.data(), outIm.data()};
         simd->zvMul (&x, &x, &z, count);
-        QNTSplitComplex<T> y { re.data(), im.data() };
+        QNTSplitComplex<T> y{re.data(), im.data()};
         simd->zvMul (&y, &x, count);
         for (unsigned int i = 0; i < count; ++i)
         {
@@ -711,10 +836,10 @@ template <typename T> void checkMultiplyAccumulateSplit (const Implementation& i
     // Interleaved, C = 0, A = B = (1 + h)(1 + i): the body gives Cr = h^2, the tail -h^2.
     const T h = smallStep<T>(), v = 1 + h;
     const unsigned int interleavedBlock = lanesOf<T> (impl);
-    for (unsigned int count : { interleavedBlock - 1, interleavedBlock, interleavedBlock + 1 })
+    for (unsigned int count : {interleavedBlock - 1, interleavedBlock, interleavedBlock + 1})
     {
         SCOPED_TRACE (testing::Message() << impl.name << " interleaved count " << count);
-        std::vector<QNTComplex<T>> a (count, { v, v }), c (count, { 0, 0 });
+        std::vector<QNTComplex<T>> a (count, {v, v}), c (count, {0, 0});
         simd->zvMulAdd (a.data(), a.data(), c.data(), count);
         for (unsigned int i = 0; i < count; ++i)
         {
@@ -731,9 +856,9 @@ template <typename T> void checkMultiplyAccumulateSplit (const Implementation& i
         bool pair;
         unsigned int count, bodyElements;
     };
-    const std::vector<Case> cases = isFloat ? std::vector<Case> { { false, 7, 0 }, { false, 8, 8 }, { false, 9, 8 }, { true, 13, 8 } }
-                                            : std::vector<Case> { { false, 4, 0 }, { false, 12, 8 }, { false, 9, 8 },
-                                                                  { true, 4, 4 }, { true, 12, 12 } };
+    const std::vector<Case> cases =
+        isFloat ? std::vector<Case>{{false, 7, 0}, {false, 8, 8}, {false, 9, 8}, {true, 13, 8}}
+                : std::vector<Case>{{false, 4, 0}, {false, 12, 8}, {false, 9, 8}, {true, 4, 4}, {true, 12, 12}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << impl.name << (c.pair ? " zvMulAdd2" : " zvMulAdd") << " count " << c.count);
@@ -778,9 +903,9 @@ TEST (FusedKernels, LimiterTableLookup)
         double x;
         unsigned int entry;
     };
-    const Case cases[] = { { -4, 0 }, { 4, 2046 }, { 0, 1023 }, { 5, 2046 }, { -5, 0 }, { 0.5, 1150 } };
+    const Case cases[] = {{-4, 0}, {4, 2046}, {0, 1023}, {5, 2046}, {-5, 0}, {0.5, 1150}};
     for (const auto& impl : runnableImplementations())
-        for (unsigned int count : { 1u, 15u, 16u, 40u })
+        for (unsigned int count : {1u, 15u, 16u, 40u})
         {
             SCOPED_TRACE (testing::Message() << impl.name << " count " << count);
             std::vector<double> x (count);
@@ -807,7 +932,7 @@ template <typename T> void checkTriangleMend (const Implementation& impl)
 {
     const T bigOdd = sizeof (T) == sizeof (float) ? T (8388609.0) : T (4503599627370497.0);
     const T belowHalf = T (0.5) - epsilon<T>() / 4;
-    for (unsigned int count : { 3u, 9u, 16u, 33u })
+    for (unsigned int count : {3u, 9u, 16u, 33u})
     {
         SCOPED_TRACE (testing::Message() << impl.name << " count " << count);
         std::vector<T> x (count), y (count);
@@ -832,7 +957,7 @@ TEST (FusedKernels, TriangleStaysInTheUnitRange)
 TEST (FusedKernels, SignSplitOfInfinity)
 {
     for (const auto& impl : runnableImplementations())
-        for (bool negate : { true, false })
+        for (bool negate : {true, false})
         {
             SCOPED_TRACE (impl.name);
             std::vector<float> x (40, Limits<float>::infinity()), p (40), q (40);
@@ -851,8 +976,8 @@ template <typename T> void checkSortWithNaN()
     {
         const auto simd = makeImplementation (impl);
         std::vector<std::vector<int>> orders;
-        for (unsigned int count : { 0u, 1u, 2u, 17u, 100u, 2000u })
-            for (bool ascending : { true, false })
+        for (unsigned int count : {0u, 1u, 2u, 17u, 100u, 2000u})
+            for (bool ascending : {true, false})
             {
                 SCOPED_TRACE (testing::Message() << impl.name << " count " << count << " ascending " << ascending);
                 auto values = mixedValues<T> (count, count + 1);
@@ -873,10 +998,10 @@ template <typename T> void checkSortWithNaN()
                         inNaN = true;
                     else
                         ASSERT_FALSE (inNaN) << "a number after NaN at " << i;
-                    if (i > 0 && ! std::isnan (v))
+                    if (i > 0 && !std::isnan (v))
                     {
                         const T previous = values[static_cast<unsigned int> (index[i - 1])];
-                        ASSERT_TRUE (ascending ? ! (v < previous) : ! (v > previous)) << i;
+                        ASSERT_TRUE (ascending ? !(v < previous) : !(v > previous)) << i;
                     }
                 }
                 for (unsigned int i = 0; i < count; ++i)
@@ -903,7 +1028,7 @@ TEST (FusedKernels, EmptyTablesWriteNothing)
     {
         SCOPED_TRACE (impl.name);
         const auto simd = makeImplementation (impl);
-        for (unsigned int count : { 1u, 40u })
+        for (unsigned int count : {1u, 40u})
         {
             GuardedArray<double> x (count), y (count), table (1);
             std::fill (x.data(), x.data() + count, 0.5);
@@ -955,10 +1080,10 @@ template <typename T, typename Bits> void checkSignedThresholdFlushed()
     };
     const Bits sign = Bits (1) << (8 * sizeof (T) - 1);
     const Case cases[] = {
-        { -tiny, tiny, sign | std::bit_cast<Bits> (tiny) },
-        { 5 * Limits<T>::denorm_min(), tiny, std::bit_cast<Bits> (tiny) },
-        { -7 * Limits<T>::denorm_min(), T (0), sign },
-        { T (-2), tiny, std::bit_cast<Bits> (T (-2)) },
+        {-tiny, tiny, sign | std::bit_cast<Bits> (tiny)},
+        {5 * Limits<T>::denorm_min(), tiny, std::bit_cast<Bits> (tiny)},
+        {-7 * Limits<T>::denorm_min(), T (0), sign},
+        {T (-2), tiny, std::bit_cast<Bits> (T (-2))},
     };
     for (const auto& impl : runnableImplementations())
     {
@@ -996,14 +1121,10 @@ TEST (FusedKernels, SignedThresholdBodyAndTailForSignedOrNaNThresholds)
         std::uint32_t body, tail;
     };
     const Case cases[] = {
-        { 2.0f, nan, bits (nan), bits (2.0f) },
-        { -2.0f, nan, bits (nan) ^ 0x80000000u, bits (-2.0f) },
-        { 0.0f, -0.0f, bits (-0.0f), bits (0.0f) },
-        { -0.0f, -0.0f, bits (0.0f), bits (-0.0f) },
-        { -nan, -1.0f, bits (1.0f), bits (-1.0f) },
-        { nan, -1.0f, bits (-1.0f), bits (1.0f) },
-        { -3.0f, -1.0f, bits (-3.0f), bits (-3.0f) },
-        { -0.25f, 0.5f, bits (-0.5f), bits (-0.5f) },
+        {2.0f, nan, bits (nan), bits (2.0f)},       {-2.0f, nan, bits (nan) ^ 0x80000000u, bits (-2.0f)},
+        {0.0f, -0.0f, bits (-0.0f), bits (0.0f)},   {-0.0f, -0.0f, bits (0.0f), bits (-0.0f)},
+        {-nan, -1.0f, bits (1.0f), bits (-1.0f)},   {nan, -1.0f, bits (-1.0f), bits (1.0f)},
+        {-3.0f, -1.0f, bits (-3.0f), bits (-3.0f)}, {-0.25f, 0.5f, bits (-0.5f), bits (-0.5f)},
     };
     for (const auto& impl : runnableImplementations (true))
         for (const auto& c : cases)
@@ -1029,8 +1150,9 @@ TEST (FusedKernels, ForcedClassRunsItsKernels)
         int level;
         bool fma;
     };
-    const Choice choices[] = { { "SSE41", 5, false }, { "AVX", 7, false }, { "AVXFMA", 7, true }, { "AVX2FMA", 8, true } };
-    const auto* choice = std::find_if (std::begin (choices), std::end (choices), [&name] (const Choice& c) { return name == c.name; });
+    const Choice choices[] = {{"SSE41", 5, false}, {"AVX", 7, false}, {"AVXFMA", 7, true}, {"AVX2FMA", 8, true}};
+    const auto* choice =
+        std::find_if (std::begin (choices), std::end (choices), [&name] (const Choice& c) { return name == c.name; });
     ASSERT_NE (choice, std::end (choices)) << name;
     const std::unique_ptr<QNTSIMD> simd (GetSIMDFor (choice->level, choice->fma));
 
@@ -1040,7 +1162,7 @@ TEST (FusedKernels, ForcedClassRunsItsKernels)
     simd->vMulAdd (a.data(), b.data(), c.data(), out.data(), 37);
     expectEveryElement (out.data(), 37, 3.25f);
     std::vector<double> x (37, 0.5), y (37);
-    simd->vPoly (x.data(), std::vector<double> { 2.0, 3.0, 5.0 }.data(), 3, y.data(), 37);
+    simd->vPoly (x.data(), std::vector<double>{2.0, 3.0, 5.0}.data(), 3, y.data(), 37);
     expectEveryElement (y.data(), 37, 7.0);
     // The index fill is integer vector work (256-bit under AVX2).
     std::vector<float> descending (37);
