@@ -135,8 +135,8 @@ template <typename T> void runKernel (benchmark::State& state, Kernel kernel, in
         }
         benchmark::DoNotOptimize (out.data());
         benchmark::ClobberMemory();
-        if (kernel == Kernel::zvMulInPlace || kernel == Kernel::zvMulAdd || kernel == Kernel::zvMulAdd2)
-            simd->vFill (out.data(), T (0.5), 2 * n); // keep the values from running off to infinity
+        if (kernel == Kernel::zvMulInPlace)
+            simd->vFill (out.data(), T (0.5), 2 * n); // keep the product from running into denormals
     }
     state.SetItemsProcessed (static_cast<std::int64_t> (state.iterations()) * n);
     vQNT_wrapperReset();

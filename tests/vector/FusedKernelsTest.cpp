@@ -924,6 +924,34 @@ TEST (FusedKernels, LimiterTableLookup)
         }
 }
 
+// vsAdd and vsMul take the scalar as their first operand: where both are NaN, the scalar's NaN wins.
+template <typename T, typename Bits> void checkScalarNaNFirst (const Implementation& impl)
+{
+    const auto simd = makeImplementation (impl);
+    const Bits quiet = std::bit_cast<Bits> (Limits<T>::quiet_NaN());
+    const T scalar = std::bit_cast<T> (quiet | 1), element = std::bit_cast<T> (quiet | 2);
+    for (unsigned int count : {1u, 8u, 37u})
+    {
+        SCOPED_TRACE (testing::Message() << impl.name << " count " << count);
+        std::vector<T> x (count, element), y (count);
+        simd->vsAdd (x.data(), scalar, y.data(), count);
+        for (unsigned int i = 0; i < count; ++i)
+            EXPECT_EQ (std::bit_cast<Bits> (y[i]), quiet | 1) << i;
+        simd->vsMul (x.data(), scalar, y.data(), count);
+        for (unsigned int i = 0; i < count; ++i)
+            EXPECT_EQ (std::bit_cast<Bits> (y[i]), quiet | 1) << i;
+    }
+}
+
+TEST (FusedKernels, ScalarNaNWinsInScalarSumsAndProducts)
+{
+    for (const auto& impl : runnableImplementations (true))
+    {
+        checkScalarNaNFirst<float, std::uint32_t> (impl);
+        checkScalarNaNFirst<double, std::uint64_t> (impl);
+    }
+}
+
 // ---- Mended faults, on every class
 
 // Twice the distance to the nearest integer: odd integers between 2^23 and 2^24 (2^52 and 2^53)
