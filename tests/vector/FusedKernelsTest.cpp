@@ -925,21 +925,23 @@ TEST (FusedKernels, LimiterTableLookup)
 }
 
 // vsAdd and vsMul take the scalar as their first operand: where both are NaN, the scalar's NaN wins.
+// Its payload is the larger one, so qemu (which keeps the larger significand, as the x87 did)
+// agrees with the processor.
 template <typename T, typename Bits> void checkScalarNaNFirst (const Implementation& impl)
 {
     const auto simd = makeImplementation (impl);
     const Bits quiet = std::bit_cast<Bits> (Limits<T>::quiet_NaN());
-    const T scalar = std::bit_cast<T> (quiet | 1), element = std::bit_cast<T> (quiet | 2);
+    const T scalar = std::bit_cast<T> (quiet | 2), element = std::bit_cast<T> (quiet | 1);
     for (unsigned int count : {1u, 8u, 37u})
     {
         SCOPED_TRACE (testing::Message() << impl.name << " count " << count);
         std::vector<T> x (count, element), y (count);
         simd->vsAdd (x.data(), scalar, y.data(), count);
         for (unsigned int i = 0; i < count; ++i)
-            EXPECT_EQ (std::bit_cast<Bits> (y[i]), quiet | 1) << i;
+            EXPECT_EQ (std::bit_cast<Bits> (y[i]), quiet | 2) << i;
         simd->vsMul (x.data(), scalar, y.data(), count);
         for (unsigned int i = 0; i < count; ++i)
-            EXPECT_EQ (std::bit_cast<Bits> (y[i]), quiet | 1) << i;
+            EXPECT_EQ (std::bit_cast<Bits> (y[i]), quiet | 2) << i;
     }
 }
 
