@@ -34,6 +34,34 @@ check_weak() # object, allowed pattern
     [ -z "$bad" ] || fail "$(basename "$1"): weak symbols outside its namespace: $bad"
 }
 
+# Checks one object; prints a FAIL line per finding.
+check_object()
+{
+    local object=$1 name bad
+    name=$(basename "$object")
+    instructions=$(objdump -d --no-show-raw-insn "$object" | awk -F'\t' 'NF >= 2 { print $2 }')
+    objdump -h "$object" | grep -q init_array && fail "$name has an .init_array"
+    case "$name" in
+        QNTAVXFMA*)
+            bad=$(matching "$avx2_only" | grep -v -E "$avx1_vp")
+            [ -z "$bad" ] || fail "$name uses AVX2: $(echo "$bad" | sort -u | head -5 | tr '\n' ';')"
+            matching "$evex" > /dev/null && fail "$name uses EVEX, zmm or mask registers"
+            check_weak "$object" 'qnt_avxfma::|QNTAVXFMA' ;;
+        QNTAVX2FMA*)
+            matching "$evex" > /dev/null && fail "$name uses EVEX, zmm or mask registers"
+            check_weak "$object" 'qnt_avx2fma::|QNTAVX2FMA' ;;
+        QNTAVX*)
+            matching "$fused" > /dev/null && fail "$name uses fused multiply-add"
+            check_weak "$object" 'qnt_avx::|QNTAVX\b' ;;
+        QNTSSE41*)
+            matching "$fused" > /dev/null && fail "$name uses fused multiply-add"
+            check_weak "$object" 'qnt_sse41::|QNTSSE41' ;;
+    esac
+}
+
+# Four objects at a time; each writes its findings to its own file.
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
 found=0
 avxfma=0
 avx2fma=0
@@ -43,28 +71,16 @@ for object in "$@"; do
         *) continue ;;
     esac
     found=$((found + 1))
-    name=$(basename "$object")
-    instructions=$(objdump -d --no-show-raw-insn "$object" | awk -F'\t' 'NF >= 2 { print $2 }')
-    objdump -h "$object" | grep -q init_array && fail "$name has an .init_array"
-    case "$name" in
-        QNTAVXFMA*)
-            bad=$(matching "$avx2_only" | grep -v -E "$avx1_vp")
-            [ -z "$bad" ] || fail "$name uses AVX2: $(echo "$bad" | sort -u | head -5 | tr '\n' ';')"
-            matching "$evex" > /dev/null && fail "$name uses EVEX, zmm or mask registers"
-            check_weak "$object" 'qnt_avxfma::|QNTAVXFMA'
-            avxfma=$((avxfma + 1)) ;;
-        QNTAVX2FMA*)
-            matching "$evex" > /dev/null && fail "$name uses EVEX, zmm or mask registers"
-            check_weak "$object" 'qnt_avx2fma::|QNTAVX2FMA'
-            avx2fma=$((avx2fma + 1)) ;;
-        QNTAVX*)
-            matching "$fused" > /dev/null && fail "$name uses fused multiply-add"
-            check_weak "$object" 'qnt_avx::|QNTAVX\b' ;;
-        QNTSSE41*)
-            matching "$fused" > /dev/null && fail "$name uses fused multiply-add"
-            check_weak "$object" 'qnt_sse41::|QNTSSE41' ;;
+    case "$(basename "$object")" in
+        QNTAVXFMA*) avxfma=$((avxfma + 1)) ;;
+        QNTAVX2FMA*) avx2fma=$((avx2fma + 1)) ;;
     esac
+    check_object "$object" > "$results/$found" &
+    [ "$(jobs -rp | wc -l)" -lt 4 ] || wait -n
 done
+wait
+cat "$results"/* 2> /dev/null
+failures=$(cat "$results"/* 2> /dev/null | grep -c '^FAIL')
 
 # The fused classes must be there at all: an empty scan proves nothing.
 [ "$avxfma" -gt 0 ] || fail "no AVX+FMA objects given"
