@@ -30,24 +30,19 @@ inline void fusedTableLoop (const T* x, T* y, unsigned int count, Body body, Tai
 }
 
 /** The entries at whole[l] and whole[l] + 1 of each lane (the second repeats the first at the last
-    entry), whole holding non-negative integral values. The indices come from the processor's
-    truncating conversion; the lanes are filled in registers.
+    entry), whole holding non-negative integral values. Each index comes from the processor's
+    truncating conversion of its lane; the lanes are filled in registers.
 */
 template <typename T>
 inline void fusedTableEntries (const T* table, typename Lanes<T>::V whole, unsigned int last, typename Lanes<T>::V& lower,
                                typename Lanes<T>::V& upper)
 {
     using L = Lanes<T>;
-    alignas (32) int index[L::count];
-    if constexpr (sizeof (T) == sizeof (float))
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (index), truncateToInt (whole));
-    else
-        _mm_store_si128 (reinterpret_cast<__m128i*> (index), truncateToInt (whole));
     lower = L::zero();
     upper = L::zero();
     for (unsigned int l = 0; l < L::count; ++l)
     {
-        const auto k = static_cast<unsigned int> (index[l]);
+        const auto k = static_cast<unsigned int> (truncateToInt (whole[l]));
         lower[l] = table[k];
         upper[l] = k < last ? table[k + 1] : table[k];
     }
