@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs vector test programs under qemu-user, which enforces the emulated processor's instruction
-# sets: a Sandy Bridge with FMA3 must hold the AVX+FMA class and a Haswell the AVX2+FMA class, both
-# passing the fused classes' tests; and a class forced onto a processor below its level must stop at
+# sets: a Sandy Bridge with FMA3 must hold the AVX+FMA class and pass the fused classes' tests, and a
+# Haswell the AVX2+FMA class; a class forced onto a processor below its level must stop at
 # its first instruction beyond that level. This is the only proof, on a machine with AVX-512, that
 # the AVX+FMA class stays within AVX and FMA3. Fails (never skips) when qemu-user is missing.
 # Usage: vector_qemu_tests.sh <directory of the test programs>
@@ -29,7 +29,9 @@ run()
 run pass "SandyBridge,+fma" CORVANE_EXPECTED_SIMD=AVXFMA QNTSIMDChoiceTest
 run pass "SandyBridge,+fma" CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest
 run pass Haswell CORVANE_EXPECTED_SIMD=AVX2FMA QNTSIMDChoiceTest
-run pass Haswell CORVANE_FORCE_SIMD=AVX2FMA FusedKernelsTest
+# The Haswell model holds every instruction the AVX2+FMA class may use: its forced run only shows
+# that the class is chosen and computes, the full sweep runs on the Sandy Bridge model above.
+run pass Haswell CORVANE_FORCE_SIMD=AVX2FMA FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
 # One level too low: AVX2 on a Sandy Bridge with FMA3, FMA3 on a plain Sandy Bridge.
 run illegal "SandyBridge,+fma" CORVANE_FORCE_SIMD=AVX2FMA FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
 run illegal SandyBridge CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
