@@ -11,6 +11,7 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     libcairo2-dev libharfbuzz-dev libicu-dev libgl1-mesa-dri mesa-utils
     liblilv-dev lv2-dev
+    qemu-user binutils
 )
 
 missing=()

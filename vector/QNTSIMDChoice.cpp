@@ -2,6 +2,8 @@
 
 #include "QNTCPUDetect.h"
 #include "avx/QNTAVX.h"
+#include "fma/QNTAVX2FMA.h"
+#include "fma/QNTAVXFMA.h"
 #include "sse41/QNTSSE41.h"
 
 #include <cstdint>
@@ -10,11 +12,14 @@
 
 namespace
 {
-// The one table from (level, FMA3) to implementation. The FMA and AVX-512 classes are not built
-// yet, so the levels that would take them fall back to AVX, which every such processor runs.
+// The one table from (level, FMA3) to implementation. The AVX-512 class is not built yet, so level 9
+// and above with FMA3 take the AVX2+FMA class, which every such processor runs.
 QNTSIMD* makeFor (int level, bool fma)
 {
-    (void) fma;
+    if (level >= 8 && fma)
+        return new QNTAVX2FMA();
+    if (level >= 7 && fma)
+        return new QNTAVXFMA();
     if (level >= 7)
         return new QNTAVX();
     if (level >= 5)

@@ -54,6 +54,7 @@ struct Form
     unsigned int blockVectors; // block = lanes * blockVectors complex elements
     std::function<void (const QNTSIMD&, std::vector<Operand<T>*>&, unsigned int)> run;
     std::function<void (T* re, T* im, bool inBlock)> apply;
+    std::function<void (T* re, T* im, bool inBlock)> fusedApply; // the fused implementations', where they differ
 };
 
 template <typename T>
@@ -72,6 +73,38 @@ void splitMulAdd (T ar, T ai, T br, T bi, T& cr, T& ci, bool inBlock)
     ci = i;
 }
 
+/** The fused product: Ai Bi and Ai Br rounded, the products with Ar exact inside std::fma. */
+template <typename T>
+void fusedProduct (T ar, T ai, T br, T bi, T& cr, T& ci)
+{
+    const T p = ai * bi, q = ai * br;
+    cr = std::fma (ar, br, -p);
+    ci = std::fma (ar, bi, q);
+}
+
+/** The fused tail of a multiply-accumulate: Cr + Ar Br - Ai Bi in two fused steps, the imaginary
+    product (Ar Bi + Ai Br) before Ci.
+*/
+template <typename T>
+void fusedMulAddTail (T ar, T ai, T br, T bi, T& cr, T& ci)
+{
+    const T r = std::fma (-ai, bi, std::fma (ar, br, cr));
+    const T i = std::fma (ar, bi, ai * br) + ci;
+    cr = r;
+    ci = i;
+}
+
+template <typename T>
+void fusedSplitMulAdd (T ar, T ai, T br, T bi, T& cr, T& ci, bool inBlock)
+{
+    if (! inBlock)
+        return fusedMulAddTail (ar, ai, br, bi, cr, ci);
+    const T r = std::fma (ar, br, std::fma (-ai, bi, cr));
+    const T i = std::fma (ar, bi, std::fma (ai, br, ci));
+    cr = r;
+    ci = i;
+}
+
 template <typename T>
 std::vector<Form<T>> forms()
 {
@@ -79,17 +112,19 @@ std::vector<Form<T>> forms()
     return {
         { "zvAdd", 3, false, 1,
           [] (const QNTSIMD& s, Ops& o, unsigned int n) { s.zvAdd (o[0]->realp(), o[0]->imagp(), o[1]->realp(), o[1]->imagp(), o[2]->realp(), o[2]->imagp(), n); },
-          [] (T* re, T* im, bool) { re[2] = re[0] + re[1]; im[2] = im[0] + im[1]; } },
+          [] (T* re, T* im, bool) { re[2] = re[0] + re[1]; im[2] = im[0] + im[1]; }, nullptr },
         { "zvMul interleaved", 3, true, 1,
           [] (const QNTSIMD& s, Ops& o, unsigned int n) { s.zvMul (o[0]->complex(), o[1]->complex(), o[2]->complex(), n); },
-          [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[2], im[2]); } },
+          [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[2], im[2]); },
+          [] (T* re, T* im, bool) { fusedProduct (re[0], im[0], re[1], im[1], re[2], im[2]); } },
         { "zvMul descriptors", 3, false, 1,
           [] (const QNTSIMD& s, Ops& o, unsigned int n)
           {
               const auto a = o[0]->split(), b = o[1]->split(), c = o[2]->split();
               s.zvMul (&a, &b, &c, n);
           },
-          [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[2], im[2]); } },
+          [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[2], im[2]); },
+          [] (T* re, T* im, bool) { fusedProduct (re[0], im[0], re[1], im[1], re[2], im[2]); } },
         { "zvMul in place", 2, false, 1,
           [] (const QNTSIMD& s, Ops& o, unsigned int n)
           {
@@ -97,7 +132,8 @@ std::vector<Form<T>> forms()
               const auto b = o[1]->split();
               s.zvMul (&a, &b, n);
           },
-          [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[0], im[0]); } },
+          [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[0], im[0]); },
+          [] (T* re, T* im, bool) { fusedProduct (re[0], im[0], re[1], im[1], re[0], im[0]); } },
         { "zvMulAdd interleaved", 3, true, 1,
           [] (const QNTSIMD& s, Ops& o, unsigned int n) { s.zvMulAdd (o[0]->complex(), o[1]->complex(), o[2]->complex(), n); },
           [] (T* re, T* im, bool inBlock)
@@ -105,10 +141,20 @@ std::vector<Form<T>> forms()
               const T ar = re[0], ai = im[0], br = re[1], bi = im[1], cr = re[2], ci = im[2];
               re[2] = inBlock ? cr + (ar * br - ai * bi) : (ar * br + cr) - ai * bi;
               im[2] = inBlock ? ci + (ar * bi + ai * br) : (ar * bi + ai * br) + ci;
+          },
+          [] (T* re, T* im, bool inBlock)
+          {
+              if (! inBlock)
+                  return fusedMulAddTail (re[0], im[0], re[1], im[1], re[2], im[2]);
+              T pr, pi;
+              fusedProduct (re[0], im[0], re[1], im[1], pr, pi);
+              re[2] = re[2] + pr;
+              im[2] = im[2] + pi;
           } },
         { "zvMulAdd split", 3, false, sizeof (T) == 8 ? 2u : 1u,
           [] (const QNTSIMD& s, Ops& o, unsigned int n) { s.zvMulAdd (o[0]->realp(), o[0]->imagp(), o[1]->realp(), o[1]->imagp(), o[2]->realp(), o[2]->imagp(), n); },
-          [] (T* re, T* im, bool inBlock) { splitMulAdd (re[0], im[0], re[1], im[1], re[2], im[2], inBlock); } },
+          [] (T* re, T* im, bool inBlock) { splitMulAdd (re[0], im[0], re[1], im[1], re[2], im[2], inBlock); },
+          [] (T* re, T* im, bool inBlock) { fusedSplitMulAdd (re[0], im[0], re[1], im[1], re[2], im[2], inBlock); } },
         { "zvMulAdd2", 5, false, 1,
           [] (const QNTSIMD& s, Ops& o, unsigned int n)
           {
@@ -120,6 +166,11 @@ std::vector<Form<T>> forms()
               // Operands x, y, h, p, q.
               splitMulAdd (re[0], im[0], re[2], im[2], re[3], im[3], inBlock);
               splitMulAdd (re[1], im[1], re[2], im[2], re[4], im[4], inBlock);
+          },
+          [] (T* re, T* im, bool inBlock)
+          {
+              fusedSplitMulAdd (re[0], im[0], re[2], im[2], re[3], im[3], inBlock);
+              fusedSplitMulAdd (re[1], im[1], re[2], im[2], re[4], im[4], inBlock);
           } },
     };
 }
@@ -197,9 +248,10 @@ TYPED_TEST (ComplexArithmeticKernels, EveryFormFollowsItsElementFormula)
                     form.run (*simd, p, count);
 
                     const unsigned int wholeBlocks = count - count % block;
+                    const auto& apply = impl.fused && form.fusedApply ? form.fusedApply : form.apply;
                     for (unsigned int k = 0; k < count; ++k)
                     {
-                        form.apply (re[k].data(), im[k].data(), k < wholeBlocks);
+                        apply (re[k].data(), im[k].data(), k < wholeBlocks);
                         for (unsigned int j = 0; j < form.operands; ++j)
                         {
                             ASSERT_TRUE (sameBits (ops[j].re (k), re[k][j])) << "element " << k << " operand " << j;
@@ -462,14 +514,15 @@ TEST_F (ComplexArithmeticFrontEnd, FloatAndDoubleProductsAgree)
         EXPECT_EQ (ci, 10.0);
     }
 
-    // Random data: the float split routes give the kernel's product bit for bit, in place too.
+    // Random data: the float split routes give an unfused kernel's product bit for bit, in place too
+    // (they never fuse, so a fused class is no reference for them).
     std::mt19937 rng (23);
     const unsigned int count = 37;
     GuardedArray<float> ar (count), ai (count), br (count), bi (count), cr (count), ci (count), kr (count), ki (count);
     for (auto* a : { &ar, &ai, &br, &bi })
         a->fillRandom (rng);
     const QNTSplitComplex<float> A { ar.data(), ai.data() }, B { br.data(), bi.data() }, K { kr.data(), ki.data() };
-    vQNT_simd->zvMul (&A, &B, &K, count);
+    makeImplementation (runnableImplementations (false).back())->zvMul (&A, &B, &K, count);
     vQNT_zvMul (ar.data(), ai.data(), br.data(), bi.data(), cr.data(), ci.data(), count);
     for (unsigned int k = 0; k < count; ++k)
     {

@@ -2,6 +2,7 @@
 
 #include "vector/frontend/vQNT_Convolution.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace corvane_test;
@@ -10,11 +11,13 @@ namespace
 {
 /** The stated lane accumulation, one output at a time: whole blocks of L outputs sum taps in L
     lanes, add the lanes as a pairwise tree, then the leftover taps; later outputs sum in tap order.
+    Each product is rounded before its sum, or fused into it (the fused implementations).
 */
 template <typename T>
 std::vector<T> firModel (const T* input, long step, const std::function<T (unsigned int)>& tap, unsigned int numTaps,
-                         unsigned int numOutputs, unsigned int lanes)
+                         unsigned int numOutputs, unsigned int lanes, bool fused)
 {
+    const auto accumulate = [fused] (T sum, T x, T h) { return fused ? std::fma (x, h, sum) : sum + x * h; };
     std::vector<T> out (numOutputs);
     const unsigned int blocked = numOutputs - numOutputs % lanes;
     const unsigned int grouped = numTaps - numTaps % lanes;
@@ -28,7 +31,7 @@ std::vector<T> firModel (const T* input, long step, const std::function<T (unsig
             std::vector<T> laneSums (lanes, T (0));
             for (unsigned int q = 0; q < grouped; q += lanes)
                 for (unsigned int l = 0; l < lanes; ++l)
-                    laneSums[l] = laneSums[l] + x[q + l] * tap (q + l);
+                    laneSums[l] = accumulate (laneSums[l], x[q + l], tap (q + l));
             for (unsigned int width = lanes; width > 1; width /= 2)
                 for (unsigned int k = 0; k < width / 2; ++k)
                     laneSums[k] = laneSums[2 * k] + laneSums[2 * k + 1];
@@ -36,7 +39,7 @@ std::vector<T> firModel (const T* input, long step, const std::function<T (unsig
             p = grouped;
         }
         for (; p < numTaps; ++p)
-            sum = sum + x[p] * tap (p);
+            sum = accumulate (sum, x[p], tap (p));
         out[n] = sum;
     }
     return out;
@@ -72,8 +75,8 @@ template <typename T> void checkKernelsAgainstModel (const Implementation& impl)
 
         GuardedArray<T> out (s.numOutputs, 1), out2 (s.numOutputs, 2), reference (s.numOutputs, 0);
         const auto forward = [f] (unsigned int p) { return f[p]; };
-        const auto expected = firModel<T> (signal.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes);
-        const auto expected2 = firModel<T> (signal2.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes);
+        const auto expected = firModel<T> (signal.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes, impl.fused);
+        const auto expected2 = firModel<T> (signal2.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes, impl.fused);
 
         simd->vDownsample (signal.data(), s.factor, f, s.numTaps, out.data(), s.numOutputs);
         for (unsigned int n = 0; n < s.numOutputs; ++n)
@@ -96,7 +99,7 @@ template <typename T> void checkKernelsAgainstModel (const Implementation& impl)
 
             const T* lastTap = f + s.numTaps - 1;
             const auto backward = [lastTap] (unsigned int p) { return lastTap[-static_cast<long> (p)]; };
-            const auto convolution = firModel<T> (signal.data(), 1, backward, s.numTaps, s.numOutputs, lanes);
+            const auto convolution = firModel<T> (signal.data(), 1, backward, s.numTaps, s.numOutputs, lanes, impl.fused);
             if (s.numTaps > 0)
             {
                 // The kernel never reads the signal and result strides: both arrays are contiguous.

@@ -39,7 +39,10 @@ std::vector<T> sampleValues (unsigned int count, unsigned int seed)
     return result;
 }
 
-/** An element-wise kernel with Inputs input arrays, and the formula it must reproduce exactly. */
+/** An element-wise kernel with Inputs input arrays, and the formula it must reproduce exactly.
+    fusedReference, when set, is the formula of the fused implementations (each fused step written
+    with std::fma); reference then holds for the others only.
+*/
 template <typename T, std::size_t Inputs>
 struct ElementwiseKernel
 {
@@ -49,6 +52,7 @@ struct ElementwiseKernel
     bool outputMayAliasInput;
     std::function<void (const QNTSIMD&, const std::array<const T*, Inputs>&, T*, unsigned int)> run;
     std::function<T (const std::array<T, Inputs>&)> reference;
+    std::function<T (const std::array<T, Inputs>&)> fusedReference = nullptr;
 };
 
 // Element offsets of each input and of the output: all aligned, one array misaligned, all
@@ -73,35 +77,41 @@ std::vector<std::array<unsigned int, Inputs + 1>> layouts()
 }
 
 template <typename T, std::size_t Inputs>
-std::vector<T> expectedFor (const ElementwiseKernel<T, Inputs>& k, const std::vector<std::vector<T>>& in, unsigned int count)
+std::vector<T> expectedFor (const ElementwiseKernel<T, Inputs>& k, const std::vector<std::vector<T>>& in, unsigned int count,
+                            bool fused)
 {
+    const auto& reference = fused && k.fusedReference ? k.fusedReference : k.reference;
     std::vector<T> expected (count);
     for (unsigned int i = 0; i < count; ++i)
     {
         std::array<T, Inputs> args;
         for (std::size_t j = 0; j < Inputs; ++j)
             args[j] = in[j][i];
-        expected[i] = k.reference (args);
+        expected[i] = reference (args);
     }
     return expected;
 }
 
+// Bit for bit; with anyNaN, a NaN matches any NaN (a fused step's NaN sign and payload depend on
+// which operand the compiler puts first, and the formula leaves them open).
 template <typename T>
-::testing::AssertionResult matches (const T* actual, const std::vector<T>& expected)
+::testing::AssertionResult matches (const T* actual, const std::vector<T>& expected, bool anyNaN = false)
 {
     for (std::size_t i = 0; i < expected.size(); ++i)
-        if (! sameBits (actual[i], expected[i]))
+        if (! sameBits (actual[i], expected[i]) && ! (anyNaN && actual[i] != actual[i] && expected[i] != expected[i]))
             return ::testing::AssertionFailure() << "element " << i << ": " << actual[i] << " instead of " << expected[i];
     return ::testing::AssertionSuccess();
 }
 
 // Every implementation, every interesting count, every layout and every in-place choice must give
-// exactly the reference's bits, write nothing outside the output and leave the inputs alone.
+// exactly the reference's bits (the fused one on the fused implementations, where the kernel has
+// one), write nothing outside the output and leave the inputs alone. Implementations that share a
+// reference must agree bit for bit.
 template <typename T, std::size_t Inputs>
 void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
 {
     SCOPED_TRACE (k.name);
-    std::map<unsigned int, std::vector<T>> firstImplementationResults;
+    std::map<std::pair<bool, unsigned int>, std::vector<T>> firstImplementationResults;
     for (const auto& impl : runnableImplementations())
     {
         SCOPED_TRACE (impl.name);
@@ -114,7 +124,8 @@ void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
             std::vector<std::vector<T>> in;
             for (std::size_t j = 0; j < Inputs; ++j)
                 in.push_back (sampleValues<T> (count, static_cast<unsigned int> (17 * j + count)));
-            const auto expected = expectedFor (k, in, count);
+            const bool fused = impl.fused && k.fusedReference;
+            const auto expected = expectedFor (k, in, count, fused);
 
             for (const auto& layout : layouts<T, Inputs>())
             {
@@ -129,7 +140,7 @@ void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
                 }
                 GuardedArray<T> out (count, layout[Inputs]);
                 k.run (*simd, pointers, out.data(), count);
-                EXPECT_TRUE (matches (out.data(), expected));
+                EXPECT_TRUE (matches (out.data(), expected, fused));
                 EXPECT_TRUE (out.canariesIntact());
                 for (std::size_t j = 0; j < Inputs; ++j)
                 {
@@ -150,7 +161,7 @@ void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
                     pointers[j] = arrays[j].data();
                 }
                 k.run (*simd, pointers, arrays[alias].data(), count);
-                EXPECT_TRUE (matches (arrays[alias].data(), expected));
+                EXPECT_TRUE (matches (arrays[alias].data(), expected, fused));
                 EXPECT_TRUE (arrays[alias].canariesIntact());
             }
 
@@ -161,9 +172,9 @@ void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
                 pointers[j] = in[j].data();
             k.run (*simd, pointers, out.data(), count);
             std::vector<T> result (out.data(), out.data() + count);
-            const auto first = firstImplementationResults.find (count);
+            const auto first = firstImplementationResults.find ({ fused, count });
             if (first == firstImplementationResults.end())
-                firstImplementationResults[count] = result;
+                firstImplementationResults[{ fused, count }] = result;
             else
                 EXPECT_TRUE (matches (result.data(), first->second)) << "differs from another implementation";
         }
@@ -267,6 +278,13 @@ void expectFrontEndCases (const std::vector<FrontEndCase<T>>& cases, unsigned in
 {
     expectFrontEndCases<T> (cases, longCount, outputOffset, sourceMustStay,
                             [] (const FrontEndCase<T>&, T actual, double expected) { return matches (actual, expected); });
+}
+
+/** The value an implementation must give: fused where it fuses, unfused otherwise. */
+template <typename T>
+inline T expectedOn (const Implementation& impl, T unfused, T fused)
+{
+    return impl.fused ? fused : unfused;
 }
 
 /** Each of the first count values is expected bit for bit, or a NaN where expected is a NaN. */

@@ -2,6 +2,7 @@
 
 #include "vector/frontend/vQNT_MidSide.h"
 
+#include <cmath>
 #include <limits>
 
 using namespace corvane_test;
@@ -85,9 +86,12 @@ template <typename T> void checkCrossfade (const Implementation& impl)
                 const unsigned int mainLoop = count - count % block;
                 for (unsigned int i = 0; i < count; ++i)
                 {
-                    // The main loop and the tail arrange the same crossfade differently.
-                    const T expected = i < mainLoop ? ((a0[i] * c0[i]) + b0[i]) - (b0[i] * c0[i])
-                                                    : ((c0[i] * a0[i]) - (c0[i] * b0[i])) + b0[i];
+                    // The main loop and the tail arrange the same crossfade differently; the fused
+                    // implementations take their own two sequences, each fused step rounded once.
+                    const T expected = impl.fused ? (i < mainLoop ? std::fma (-b0[i], c0[i], std::fma (a0[i], c0[i], b0[i]))
+                                                                  : b0[i] + std::fma (c0[i], a0[i], -(c0[i] * b0[i])))
+                                                  : (i < mainLoop ? ((a0[i] * c0[i]) + b0[i]) - (b0[i] * c0[i])
+                                                                  : ((c0[i] * a0[i]) - (c0[i] * b0[i])) + b0[i]);
                     ASSERT_TRUE (sameBits (o[i], expected)) << "element " << i;
                 }
                 EXPECT_TRUE (a.canariesIntact() && b.canariesIntact() && c.canariesIntact() && out.canariesIntact());

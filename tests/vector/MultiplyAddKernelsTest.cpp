@@ -12,7 +12,8 @@ using namespace corvane_test;
 
 namespace
 {
-// Each formula is written one rounded step per statement, so the reference never fuses.
+// Each formula is written one rounded step per statement, so the reference never fuses; the fused
+// implementations' formula writes each fused step as std::fma.
 template <typename T>
 void checkMultiplyAddKernels()
 {
@@ -36,13 +37,15 @@ void checkMultiplyAddKernels()
           {
               const T product = x[0] * x[1];
               return product + x[2];
-          } },
+          },
+          [] (const std::array<T, 3>& x) { return std::fma (x[0], x[1], x[2]); } },
         { "vMulSub", 1, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulSub (in[0], in[1], in[2], out, n); },
           [] (const std::array<T, 3>& x)
           {
               const T product = x[0] * x[1];
               return product - x[2];
-          } },
+          },
+          [] (const std::array<T, 3>& x) { return std::fma (x[0], x[1], -x[2]); } },
         { "vMulMul", 2, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulMul (in[0], in[1], in[2], out, n); },
           [] (const std::array<T, 3>& x)
           {
@@ -58,6 +61,11 @@ void checkMultiplyAddKernels()
               const T p = x[0] * x[1];
               const T r = x[2] * x[3];
               return p + r;
+          },
+          [] (const std::array<T, 4>& x)
+          {
+              const T r = x[2] * x[3];
+              return std::fma (x[0], x[1], r);
           } },
         { "vMulMulSub", 1, true,
           [] (const QNTSIMD& q, const Four& in, T* out, unsigned int n) { q.vMulMulSub (in[0], in[1], in[2], in[3], out, n); },
@@ -66,6 +74,11 @@ void checkMultiplyAddKernels()
               const T p = x[0] * x[1];
               const T r = x[2] * x[3];
               return p - r;
+          },
+          [] (const std::array<T, 4>& x)
+          {
+              const T r = x[2] * x[3];
+              return std::fma (x[0], x[1], -r);
           } },
     };
     for (const auto& k : ternary)
@@ -77,7 +90,8 @@ void checkMultiplyAddKernels()
 TEST (MultiplyAddKernels, FloatMatchesRoundedFormulaOnEveryPath) { checkMultiplyAddKernels<float>(); }
 TEST (MultiplyAddKernels, DoubleMatchesRoundedFormulaOnEveryPath) { checkMultiplyAddKernels<double>(); }
 
-// Values where a fused multiply-add or a reordered product would show.
+// Values where a fused multiply-add or a reordered product would show: the unfused implementations
+// round a * b first, the fused ones keep it exact inside the sum.
 template <typename T>
 void checkSingleValues()
 {
@@ -86,23 +100,30 @@ void checkSingleValues()
     const T inf = Limits::infinity();
     const T nan = Limits::quiet_NaN();
     const T big = Limits::max();
+    // h = 2^-12 (float) or 2^-27 (double): (1 + h)^2 = 1 + 2h + h^2 rounds to 1 + 2h, a tie to even.
+    const T h = sizeof (T) == sizeof (float) ? T (1.0 / 4096.0) : T (1.0 / 134217728.0);
     enum class Op { mulAdd, mulSub, mulMulAdd, mulMulSub, mulMul };
     struct Case
     {
         const char* what;
         Op op;
         T a, b, c, d;
-        T expected; // exact
+        T expected, fusedExpected; // exact
     };
     const Case cases[] = {
-        { "(1+e)(1-e) - 1 rounds the product first", Op::mulAdd, 1 + eps, 1 - eps, -1, 0, 0 },
-        { "the same as a difference", Op::mulSub, 1 + eps, 1 - eps, 1, 0, 0 },
-        { "both products rounded before the sum", Op::mulMulAdd, 1 + eps, 1 - eps, -1, 1, 0 },
-        { "both products rounded before the difference", Op::mulMulSub, 1 + eps, 1 - eps, 1, 1, 0 },
-        { "an overflowing product plus -inf", Op::mulAdd, big, 2, -inf, 0, nan },
-        { "a * b first, then times c", Op::mulMul, big, 2, T (0.5), 0, inf },
-        { "3 * 4 - 5", Op::mulSub, 3, 4, 5, 0, 7 },
-        { "3 * 4 - 5 * 2", Op::mulMulSub, 3, 4, 5, 2, 2 },
+        { "(1+e)(1-e) - 1 rounds the product first", Op::mulAdd, 1 + eps, 1 - eps, -1, 0, 0, -eps * eps },
+        { "the same as a difference", Op::mulSub, 1 + eps, 1 - eps, 1, 0, 0, -eps * eps },
+        { "both products rounded before the sum", Op::mulMulAdd, 1 + eps, 1 - eps, -1, 1, 0, -eps * eps },
+        { "both products rounded before the difference", Op::mulMulSub, 1 + eps, 1 - eps, 1, 1, 0, -eps * eps },
+        { "an overflowing product plus -inf", Op::mulAdd, big, 2, -inf, 0, nan, -inf },
+        { "a * b first, then times c", Op::mulMul, big, 2, T (0.5), 0, inf, inf },
+        { "3 * 4 - 5", Op::mulSub, 3, 4, 5, 0, 7, 7 },
+        { "3 * 4 - 5 * 2", Op::mulMulSub, 3, 4, 5, 2, 2, 2 },
+        { "(1+h)^2 - (1+2h)", Op::mulAdd, 1 + h, 1 + h, -(1 + 2 * h), 0, 0, h * h },
+        { "(1+h)^2 - (1+2h) as a difference", Op::mulSub, 1 + h, 1 + h, 1 + 2 * h, 0, 0, h * h },
+        { "c d rounded, a b exact", Op::mulMulAdd, 1 + h, 1 + h, -(1 + h), 1 + h, 0, h * h },
+        { "c d rounded, a b exact, as a difference", Op::mulMulSub, 1 + h, 1 + h, 1 + h, 1 + h, 0, h * h },
+        { "the sum rounded before the product", Op::mulMul, 1 + h, 1 + h, 1, 0, 1 + 2 * h, 1 + 2 * h },
     };
     constexpr unsigned int count = 37;
     for (const auto& impl : runnableImplementations())
@@ -124,7 +145,7 @@ void checkSingleValues()
                 case Op::mulMulSub: simd->vMulMulSub (a.data(), b.data(), cc.data(), d.data(), out.data(), count); break;
                 case Op::mulMul: simd->vMulMul (a.data(), b.data(), cc.data(), out.data(), count); break;
             }
-            expectEveryElement (out.data(), count, c.expected);
+            expectEveryElement (out.data(), count, expectedOn (impl, c.expected, c.fusedExpected));
         }
     }
 }

@@ -9,15 +9,18 @@ using namespace corvane_test;
 
 namespace
 {
-/** Sum from the constant term up, the powers of x by repeated multiplication (not Horner). */
-template <typename T> T powerSum (T x, const std::vector<T>& b)
+/** Sum from the constant term up, the powers of x by repeated multiplication (not Horner); each
+    term rounded before its sum, or fused into it (the fused implementations).
+*/
+template <typename T> T powerSum (T x, const std::vector<T>& b, bool fused)
 {
     const auto p = b.size();
     T acc = b[p - 1];
     T w = x;
     for (auto j = static_cast<long> (p) - 2; j >= 0; --j)
     {
-        acc = acc + w * b[static_cast<std::size_t> (j)];
+        const T c = b[static_cast<std::size_t> (j)];
+        acc = fused ? std::fma (w, c, acc) : acc + w * c;
         w = x * w;
     }
     return acc;
@@ -46,7 +49,7 @@ template <typename T> void checkPolynomialSweep (const Implementation& impl)
                     simd->vPoly (x.data(), b.data(), numCoefficients, target, count);
                     // Every position, vector or tail, sums in the same order.
                     for (unsigned int i = 0; i < count; ++i)
-                        ASSERT_TRUE (sameBits (target[i], powerSum (x0[i], coefficients))) << "element " << i;
+                        ASSERT_TRUE (sameBits (target[i], powerSum (x0[i], coefficients, impl.fused))) << "element " << i;
                     EXPECT_TRUE (x.canariesIntact() && out.canariesIntact() && b.canariesIntact());
                 }
 }
@@ -102,9 +105,20 @@ TEST (PolynomialsKernels, SameOrderOnEveryPositionCountAndAlignment)
     }
 }
 
-/** vInterpQuad as stated, with the main-loop or the tail arrangement. */
-template <typename T> T quadModel (const std::vector<T>& table, T b, bool mainLoop)
+/** vInterpQuad as stated, with the main-loop or the tail arrangement, unfused or fused. */
+template <typename T> T quadModel (const std::vector<T>& table, T b, bool mainLoop, bool fused)
 {
+    if (fused)
+    {
+        const T truncated = std::trunc (b);
+        const T k = truncated > T (1) ? truncated : T (1);
+        const auto j = static_cast<std::size_t> (k);
+        const T f = b - k;
+        const T q = f * f;
+        const T w = std::fma (q - f, table[j - 1], (f + q) * table[j + 1]);
+        return mainLoop ? std::fma (T (0.5), w, std::fma (-q, table[j], table[j]))
+                        : std::fma (w, T (0.5), (T (1) - q) * table[j]);
+    }
     const T truncated = std::trunc (b);
     const T beta = truncated > T (1) ? truncated : T (1);
     const auto k = static_cast<std::size_t> (beta);
@@ -138,7 +152,7 @@ template <typename T> void checkInterpQuadSweep (const Implementation& impl)
 
                 const unsigned int mainLoop = count - count % step;
                 for (unsigned int i = 0; i < count; ++i)
-                    ASSERT_TRUE (sameBits (target[i], quadModel (table, b0[i], i < mainLoop))) << "element " << i;
+                    ASSERT_TRUE (sameBits (target[i], quadModel (table, b0[i], i < mainLoop, impl.fused))) << "element " << i;
                 EXPECT_TRUE (positions.canariesIntact() && out.canariesIntact());
             }
 }

@@ -1,30 +1,54 @@
 #include "VectorTestSupport.h"
 
 #include "vector/avx/QNTAVX.h"
+#include "vector/fma/QNTAVX2FMA.h"
+#include "vector/fma/QNTAVXFMA.h"
 #include "vector/sse41/QNTSSE41.h"
 #include "vector/vQNT_dazftzSentry.h"
 
+#include <cstdlib>
+#include <string>
 #include <xmmintrin.h>
 
 namespace
 {
-enum class Kind { none, sse41, avx };
+enum class Kind { none, sse41, avx, avxfma, avx2fma };
 
 Kind kindOf (const QNTSIMD* simd)
 {
     if (simd == nullptr) return Kind::none;
+    if (dynamic_cast<const QNTAVX2FMA*> (simd) != nullptr) return Kind::avx2fma;
+    if (dynamic_cast<const QNTAVXFMA*> (simd) != nullptr) return Kind::avxfma;
     if (dynamic_cast<const QNTAVX*> (simd) != nullptr) return Kind::avx;
     if (dynamic_cast<const QNTSSE41*> (simd) != nullptr) return Kind::sse41;
+    return Kind::none;
+}
+
+Kind expectedKind (int level, bool fma)
+{
+    if (level >= 8 && fma) return Kind::avx2fma;
+    if (level >= 7 && fma) return Kind::avxfma;
+    if (level >= 7) return Kind::avx;
+    return level >= 5 ? Kind::sse41 : Kind::none;
+}
+
+Kind kindNamed (const std::string& name)
+{
+    if (name == "SSE41") return Kind::sse41;
+    if (name == "AVX") return Kind::avx;
+    if (name == "AVXFMA") return Kind::avxfma;
+    if (name == "AVX2FMA") return Kind::avx2fma;
     return Kind::none;
 }
 
 TEST (QNTSIMDChoice, TableFromLevelAndFma)
 {
     struct Case { int level; bool fma; Kind expected; };
-    // The FMA and AVX-512 classes fall back to AVX until they exist.
+    // Level 9 with FMA3 takes the AVX2+FMA class until the AVX-512 class exists.
     const Case cases[] = {
-        { 0, false, Kind::none }, { 4, true, Kind::none }, { 5, false, Kind::sse41 }, { 6, true, Kind::sse41 },
-        { 7, false, Kind::avx },  { 7, true, Kind::avx },  { 8, false, Kind::avx },   { 9, false, Kind::avx },
+        { 0, false, Kind::none },    { 4, true, Kind::none },     { 5, false, Kind::sse41 },   { 6, true, Kind::sse41 },
+        { 7, false, Kind::avx },     { 7, true, Kind::avxfma },   { 8, false, Kind::avx },     { 8, true, Kind::avx2fma },
+        { 9, false, Kind::avx },     { 9, true, Kind::avx2fma },  { 10, true, Kind::avx2fma },
     };
     for (const auto& c : cases)
     {
@@ -42,11 +66,22 @@ TEST (QNTSIMDChoice, LevelIsCachedAndHolderFilled)
     EXPECT_EQ (QNTCPUDetect::cpuidCallCount(), calls);
     ASSERT_GE (level, 5);
     ASSERT_NE (vQNT_simd, nullptr);
-    EXPECT_EQ (kindOf (vQNT_simd.get()), level >= 7 ? Kind::avx : Kind::sse41);
+    EXPECT_EQ (kindOf (vQNT_simd.get()), expectedKind (level, QNTCPUDetect::hasFMA3()));
     if (level < 7)
     {
         EXPECT_FALSE (QNTCPUDetect::hasFMA3());
     }
+}
+
+// Under an emulated processor the test command names the class that must be held
+// (CORVANE_EXPECTED_SIMD); otherwise the table decides from this processor's level and FMA3.
+TEST (QNTSIMDChoice, HeldClassIsTheNamedOne)
+{
+    const char* named = std::getenv ("CORVANE_EXPECTED_SIMD");
+    const Kind expected = named != nullptr ? kindNamed (named)
+                                           : expectedKind (QNTCPUDetect::instrset_detect(), QNTCPUDetect::hasFMA3());
+    ASSERT_NE (expected, Kind::none) << (named != nullptr ? named : "");
+    EXPECT_EQ (kindOf (vQNT_simd.get()), expected);
 }
 
 TEST (QNTSIMDChoice, TestInitRefusesWhatItCannotHold)
@@ -74,11 +109,45 @@ TEST (QNTSIMDChoice, QueriesPerImplementation)
         EXPECT_EQ (simd->getNumParallel (static_cast<const float*> (nullptr)), impl.floatLanes);
         EXPECT_EQ (simd->getNumParallel (static_cast<const double*> (nullptr)), impl.doubleLanes);
         EXPECT_EQ (simd->getDAZFTZMask(), 0x8040);
+        EXPECT_TRUE (simd->getIsAligned (static_cast<const float*> (nullptr)));
+        const auto* sixteen = reinterpret_cast<const double*> (std::uintptr_t { 48 });
+        EXPECT_EQ (simd->getIsAligned (sixteen), impl.floatLanes == 4);
     }
     EXPECT_EQ (vQNT_getNumParallel (static_cast<const float*> (nullptr)), 16u);
     EXPECT_EQ (vQNT_getNumParallel (static_cast<const double*> (nullptr)), 8u);
     EXPECT_TRUE (vQNT_isAligned (nullptr));
     EXPECT_FALSE (vQNT_isAligned (reinterpret_cast<const void*> (std::uintptr_t { 8 })));
+}
+
+// Bits 16 to 31 of MXCSR are reserved (setting one faults), and the upper half of the argument is
+// not part of the register: setCSR writes only the low 16 bits, on every implementation.
+TEST (QNTSIMDChoice, SetCSRWritesOnlyTheRegisterBits)
+{
+    const unsigned int saved = _mm_getcsr();
+    struct Case { long value; long expected; };
+    const Case cases[] = { { 0x1F80, 0x1F80 },
+                           { 0x9FC0, 0x9FC0 },
+                           { 0x12345678'00001F80, 0x1F80 },
+                           { 0x0001'1F80, 0x1F80 },
+                           { static_cast<long> (0xFFFF'0000'FFFF'9FC0u), 0x9FC0 } };
+    for (const auto& impl : corvane_test::runnableImplementations())
+    {
+        auto simd = corvane_test::makeImplementation (impl);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (impl.name + " " + std::to_string (c.value));
+            simd->setCSR (c.value);
+            const long read = simd->getCSR();
+            _mm_setcsr (saved);
+            EXPECT_EQ (read, c.expected);
+        }
+        simd->setDAZFTZ (true);
+        EXPECT_EQ (simd->getCSR() & simd->getDAZFTZMask(), 0x8040);
+        EXPECT_EQ (simd->getCSR() & ~0x8040L, static_cast<long> (saved & ~0x8040u));
+        simd->setDAZFTZ (false);
+        EXPECT_EQ (simd->getCSR(), static_cast<long> (saved & ~0x8040u));
+        _mm_setcsr (saved);
+    }
 }
 
 TEST (QNTSIMDChoice, DenormalGuardRestoresTheWholeRegister)

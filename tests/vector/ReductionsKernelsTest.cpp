@@ -9,22 +9,27 @@ using namespace corvane_test;
 
 namespace
 {
-/** How an implementation must sum: lanes per vector, accumulators, and whether the tail is a
-    separate sum (sumSq, dot products) or is added onto the tree (mean).
+/** How an implementation must sum: lanes per vector, accumulators, whether the tail is a separate
+    sum (sumSq, dot products) or is added onto the tree (mean), and whether each product is fused
+    into its sum (the fused implementations' sums of products).
 */
 struct Order
 {
     unsigned int lanes;
     unsigned int accumulators;
     bool separateTail;
+    bool fused = false;
 };
 
-/** The stated summation order, evaluated element by element on already rounded terms. */
-template <typename T> T orderedSum (const std::vector<T>& terms, Order order)
+/** The stated summation order of the products x[i] y[i], evaluated element by element: each product
+    rounded before its sum, or fused into it.
+*/
+template <typename T> T orderedSum (const std::vector<T>& x, const std::vector<T>& y, Order order)
 {
-    const auto count = static_cast<unsigned int> (terms.size());
+    const auto count = static_cast<unsigned int> (x.size());
     const unsigned int block = order.lanes * order.accumulators;
     const unsigned int whole = count - count % block;
+    const auto accumulate = [&order] (T sum, T p, T q) { return order.fused ? std::fma (p, q, sum) : sum + p * q; };
 
     std::vector<T> lanes (order.lanes, T (0));
     for (unsigned int l = 0; l < order.lanes; ++l)
@@ -32,7 +37,10 @@ template <typename T> T orderedSum (const std::vector<T>& terms, Order order)
         std::vector<T> acc (order.accumulators, T (0));
         for (unsigned int start = 0; start < whole; start += block)
             for (unsigned int m = 0; m < order.accumulators; ++m)
-                acc[m] = acc[m] + terms[start + m * order.lanes + l];
+            {
+                const unsigned int i = start + m * order.lanes + l;
+                acc[m] = accumulate (acc[m], x[i], y[i]);
+            }
         T combined = acc[0];
         for (unsigned int m = 1; m < order.accumulators; ++m)
             combined = combined + acc[m];
@@ -46,15 +54,15 @@ template <typename T> T orderedSum (const std::vector<T>& terms, Order order)
     if (!order.separateTail)
     {
         for (unsigned int i = whole; i < count; ++i)
-            total = total + terms[i];
+            total = accumulate (total, x[i], y[i]);
         return total;
     }
     if (whole == count)
         return total;
     T tail = T (0);
     for (unsigned int i = whole; i < count; ++i)
-        tail = tail + terms[i];
-    return total + tail;
+        tail = accumulate (tail, x[i], y[i]);
+    return order.fused ? tail + total : total + tail;
 }
 
 template <typename T> void checkExactCases (const QNTSIMD& simd)
@@ -105,9 +113,13 @@ template <typename T> void checkSummationOrder (const Implementation& impl)
     const auto simd = makeImplementation (impl);
     const unsigned int lanes = lanesOf<T> (impl);
     const unsigned int dotAccumulators = sizeof (T) == sizeof (float) ? 2 : 4;
+    const bool fused = impl.fused;
     std::mt19937 rng (1234);
 
-    for (unsigned int count : interestingCounts (lanes, lanes * 4))
+    auto counts = interestingCounts (lanes, lanes * 4);
+    for (unsigned int c : { lanes * dotAccumulators - 1, lanes * dotAccumulators, lanes * dotAccumulators + 1 })
+        counts.push_back (c);
+    for (unsigned int count : counts)
         for (unsigned int offset : {0u, 1u})
         {
             SCOPED_TRACE (testing::Message() << impl.name << " count " << count << " offset " << offset);
@@ -117,33 +129,28 @@ template <typename T> void checkSummationOrder (const Implementation& impl)
             b.fillRandom (rng, -1.0, 1.0);
             c.fillRandom (rng, -0.001, 0.001);
 
-            std::vector<T> values (a.data(), a.data() + count), squares, productsAB, productsAC, productsBC;
-            for (unsigned int i = 0; i < count; ++i)
-            {
-                squares.push_back (a[i] * a[i]);
-                productsAB.push_back (a[i] * b[i]);
-                productsAC.push_back (a[i] * c[i]);
-                productsBC.push_back (b[i] * c[i]);
-            }
+            const std::vector<T> va (a.data(), a.data() + count), vb (b.data(), b.data() + count),
+                vc (c.data(), c.data() + count), ones (count, T (1));
 
             T out = 0, outB = 0;
             simd->mean (a.data(), &out, count);
-            const T expectedMean = orderedSum (values, {lanes, 1, false}) / static_cast<T> (count);
+            const T expectedMean = orderedSum (va, ones, {lanes, 1, false}) / static_cast<T> (count);
             EXPECT_TRUE (sameBits (out, expectedMean) || (std::isnan (out) && std::isnan (expectedMean)));
 
+            const T expectedSumSq = orderedSum (va, va, {lanes, 4, true, fused});
             simd->sumSq (a.data(), &out, count);
-            EXPECT_TRUE (sameBits (out, orderedSum (squares, {lanes, 4, true})));
+            EXPECT_TRUE (sameBits (out, expectedSumSq));
 
             simd->meanSq (a.data(), &out, count);
-            const T expectedMeanSq = orderedSum (squares, {lanes, 4, true}) / static_cast<T> (count);
+            const T expectedMeanSq = expectedSumSq / static_cast<T> (count);
             EXPECT_TRUE (sameBits (out, expectedMeanSq) || (std::isnan (out) && count == 0));
 
             simd->dotProduct (a.data(), b.data(), &out, count);
-            EXPECT_TRUE (sameBits (out, orderedSum (productsAB, {lanes, dotAccumulators, true})));
+            EXPECT_TRUE (sameBits (out, orderedSum (va, vb, {lanes, dotAccumulators, true, fused})));
 
             simd->dotProduct2 (a.data(), b.data(), c.data(), &out, &outB, count);
-            EXPECT_TRUE (sameBits (out, orderedSum (productsAC, {lanes, dotAccumulators, true})));
-            EXPECT_TRUE (sameBits (outB, orderedSum (productsBC, {lanes, dotAccumulators, true})));
+            EXPECT_TRUE (sameBits (out, orderedSum (va, vc, {lanes, dotAccumulators, true, fused})));
+            EXPECT_TRUE (sameBits (outB, orderedSum (vb, vc, {lanes, dotAccumulators, true, fused})));
 
             EXPECT_TRUE (a.canariesIntact() && b.canariesIntact() && c.canariesIntact());
         }

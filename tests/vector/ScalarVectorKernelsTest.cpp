@@ -46,7 +46,8 @@ void checkScalarKernels (T s, T t)
           {
               const T product = x[0] * s;
               return product + t;
-          } },
+          },
+          [s, t] (const std::array<T, 1>& x) { return std::fma (x[0], s, t); } },
     };
     const std::vector<ElementwiseKernel<T, 2>> binary {
         { "vsMulAdd", blocks.vsMulAdd, true,
@@ -55,7 +56,8 @@ void checkScalarKernels (T s, T t)
           {
               const T product = x[0] * s;
               return product + x[1];
-          } },
+          },
+          [s] (const std::array<T, 2>& x) { return std::fma (x[0], s, x[1]); } },
         { "vsMulsMulAdd", 1, true,
           [s, t] (const QNTSIMD& q, const Two& in, T* out, unsigned int n) { q.vsMulsMulAdd (in[0], s, in[1], t, out, n); },
           [s, t] (const std::array<T, 2>& x)
@@ -63,6 +65,11 @@ void checkScalarKernels (T s, T t)
               const T p = x[0] * s;
               const T r = x[1] * t;
               return p + r;
+          },
+          [s, t] (const std::array<T, 2>& x)
+          {
+              const T r = x[1] * t;
+              return std::fma (x[0], s, r);
           } },
         { "vSubsMul", 1, true, [s] (const QNTSIMD& q, const Two& in, T* out, unsigned int n) { q.vSubsMul (in[0], in[1], s, out, n); },
           [s] (const std::array<T, 2>& x)
@@ -229,6 +236,7 @@ void checkFrontEnds()
         std::function<void (const T*, const T*, T*, unsigned int)> call;
         std::function<T (T, T)> expected;
         bool outMayBeB;
+        std::function<T (T, T)> fusedExpected = nullptr; // the fused implementations', where they differ
     };
     const Case cases[] = {
         { "vsAdd", [s] (const T* a, const T*, T* o, unsigned int n) { vQNT_vsAdd (a, s, o, n); }, [s] (T a, T) { return a + s; }, false },
@@ -241,7 +249,7 @@ void checkFrontEnds()
               const T p = a * s;
               return p + b;
           },
-          true },
+          true, [s] (T a, T b) { return std::fma (a, s, b); } },
         { "vsMulsAdd", [s, t] (const T* a, const T*, T* o, unsigned int n) { vQNT_vsMulsAdd (a, s, t, o, n); },
           [s, t] (T a, T)
           {
@@ -256,7 +264,7 @@ void checkFrontEnds()
               const T r = b * t;
               return p + r;
           },
-          true },
+          true, [s, t] (T a, T b) { return std::fma (a, s, b * t); } },
         { "vSubsMul", [s] (const T* a, const T* b, T* o, unsigned int n) { vQNT_vSubsMul (a, b, s, o, n); },
           [s] (T a, T b)
           {
@@ -281,9 +289,10 @@ void checkFrontEnds()
         for (const auto& c : cases)
         {
             SCOPED_TRACE (testing::Message() << impl.name << ": " << c.name);
+            const auto& formula = impl.fused && c.fusedExpected ? c.fusedExpected : c.expected;
             std::vector<T> expected (count);
             for (unsigned int i = 0; i < count; ++i)
-                expected[i] = c.expected (a[i], b[i]);
+                expected[i] = formula (a[i], b[i]);
 
             GuardedArray<T> out (count, 1);
             c.call (a.data(), b.data(), out.data(), count);

@@ -68,6 +68,54 @@ template <typename T> T extrpModel (const std::vector<T>& t, T p, bool mainLoop)
     return lastSlope * (p - last) + t.back();
 }
 
+/** The fused implementations' results at position p = fma (x, scale, offset): each fused step of the
+    main loop's and of the element-by-element arrangement written with std::fma.
+*/
+template <typename T> T fusedTabiModel (const std::vector<T>& t, T p, bool mainLoop)
+{
+    const T last = static_cast<T> (t.size() - 1);
+    if (mainLoop)
+    {
+        const T c = std::isnan (p) ? T (0) : std::min (std::max (p, T (0)), last);
+        const auto i = static_cast<std::size_t> (std::trunc (c));
+        if (i == t.size() - 1)
+            return t[i];
+        return std::fma (c - std::trunc (c), t[i + 1] - t[i], t[i]);
+    }
+    if (p < T (0))
+        return t[0];
+    if (p < last)
+    {
+        const auto q = static_cast<std::size_t> (std::trunc (p));
+        const T f = p - std::trunc (p);
+        return std::fma (T (1) - f, t[q], f * t[q + 1]);
+    }
+    return t.back();
+}
+
+template <typename T> T fusedExtrpModel (const std::vector<T>& t, T p, bool mainLoop)
+{
+    const T last = static_cast<T> (t.size() - 1);
+    const T firstSlope = t[1] - t[0];
+    const T lastSlope = t.back() - t[t.size() - 2];
+    if (mainLoop)
+    {
+        if (std::isnan (p))
+            return p;
+        const T low = p > T (0) ? p : T (0);
+        const T c = low < last ? low : last;
+        const auto i = static_cast<std::size_t> (std::trunc (c));
+        const T extension = std::fma (lastSlope, p - (p < last ? p : last), firstSlope * (p - low));
+        const T s = t[i] + extension;
+        return i == t.size() - 1 ? s : std::fma (c - std::trunc (c), t[i + 1] - t[i], s);
+    }
+    if (p < T (0))
+        return std::fma (p, firstSlope, t[0]);
+    if (p < last)
+        return fusedTabiModel (t, p, false);
+    return std::fma (p - last, lastSlope, t.back());
+}
+
 bool sameValue (double a, double b) { return sameBits (a, b) || (std::isnan (a) && std::isnan (b)); }
 bool sameValue (float a, float b) { return sameBits (a, b) || (std::isnan (a) && std::isnan (b)); }
 
@@ -106,13 +154,15 @@ template <typename T> void checkSweep (const Implementation& impl)
                 T* target = inPlace ? x.data() : out.data();
                 simd->vTabi (x.data(), scale, offset, table.data(), 2047, target, count);
                 for (unsigned int i = 0; i < count; ++i)
-                    ASSERT_TRUE (sameValue (target[i], tabiModel (table, scale * x0[i] + offset, i < mainLoop)))
+                    ASSERT_TRUE (sameValue (target[i], impl.fused ? fusedTabiModel (table, std::fma (x0[i], scale, offset), i < mainLoop)
+                                                                  : tabiModel (table, scale * x0[i] + offset, i < mainLoop)))
                         << "vTabi element " << i << " x " << x0[i];
 
                 std::copy (x0.begin(), x0.end(), x.data());
                 simd->vTabiExtrp (x.data(), scale, offset, table.data(), 2047, target, count);
                 for (unsigned int i = 0; i < count; ++i)
-                    ASSERT_TRUE (sameValue (target[i], extrpModel (table, scale * x0[i] + offset, i < mainLoop)))
+                    ASSERT_TRUE (sameValue (target[i], impl.fused ? fusedExtrpModel (table, std::fma (x0[i], scale, offset), i < mainLoop)
+                                                                  : extrpModel (table, scale * x0[i] + offset, i < mainLoop)))
                         << "vTabiExtrp element " << i << " x " << x0[i];
 
                 EXPECT_TRUE (x.canariesIntact() && out.canariesIntact());
@@ -235,11 +285,13 @@ TEST (TableLookupFrontEnd, FloatFormUsesTheElementRuleEverywhere)
     x[70] = std::numeric_limits<float>::infinity();
 
     vQNT_vTabi (x.data(), 255.75f, 1023.0f, table.data(), 2047, out.data(), 100);
+    // An unfused kernel on a single element takes the same element-by-element rule (a fused class
+    // fuses its steps, so it is no reference for this form).
+    const auto unfused = makeImplementation (runnableImplementations (false).back());
     for (unsigned int i = 0; i < 100; ++i)
     {
-        // The held object's kernel on a single element takes the element-by-element rule.
         float single = 0;
-        vQNT_simd->vTabi (x.data() + i, 255.75f, 1023.0f, table.data(), 2047, &single, 1);
+        unfused->vTabi (x.data() + i, 255.75f, 1023.0f, table.data(), 2047, &single, 1);
         ASSERT_TRUE (sameBits (out[i], single)) << "element " << i;
     }
     EXPECT_TRUE (sameBits (out[3], table[2046]));

@@ -18,7 +18,10 @@
 
 namespace corvane_test
 {
-/** One implementation to pin a test to: its name and the (level, fma) that selects it. */
+/** One implementation to pin a test to: its name and the (level, fma) that selects it. fused marks
+    the classes whose kernels round a product inside a sum once (fused multiply-add), so a reference
+    written with separately rounded steps holds only for the others.
+*/
 struct Implementation
 {
     std::string name;
@@ -26,15 +29,29 @@ struct Implementation
     bool fma;
     unsigned int floatLanes;
     unsigned int doubleLanes;
+    bool fused = false;
 };
 
 /** The implementations of the vector library that this processor can run. */
 inline std::vector<Implementation> runnableImplementations()
 {
-    const std::vector<Implementation> all { { "SSE41", 5, false, 4, 2 }, { "AVX", 7, false, 8, 4 } };
+    const std::vector<Implementation> all { { "SSE41", 5, false, 4, 2 },
+                                            { "AVX", 7, false, 8, 4 },
+                                            { "AVXFMA", 7, true, 8, 4, true },
+                                            { "AVX2FMA", 8, true, 8, 4, true } };
     std::vector<Implementation> result;
     for (const auto& impl : all)
         if (QNTCPUDetect::instrset_detect() >= impl.level && (! impl.fma || QNTCPUDetect::hasFMA3()))
+            result.push_back (impl);
+    return result;
+}
+
+/** The runnable implementations with or without fused multiply-add. */
+inline std::vector<Implementation> runnableImplementations (bool fused)
+{
+    std::vector<Implementation> result;
+    for (const auto& impl : runnableImplementations())
+        if (impl.fused == fused)
             result.push_back (impl);
     return result;
 }

@@ -99,26 +99,32 @@ template <typename T> std::vector<T> noise (unsigned int count, unsigned int see
     return v;
 }
 
+template <typename T> std::vector<T> cascadeThroughHeldObject (const Implementation& impl, const std::vector<T>& input)
+{
+    EXPECT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma));
+    Vectorized<T> cascade (4);
+    EXPECT_TRUE (cascade.setCoefficients (4, fourStages.data()));
+    auto block = input;
+    // Uneven blocks: the state must carry across calls.
+    cascade.process (block.data(), 100);
+    cascade.process (block.data() + 100, 1);
+    cascade.process (block.data() + 101, 414);
+    return block;
+}
+
+// The per-sample path stays unfused, so the unfused classes' block kernel gives its bits exactly.
+// The fused classes agree with each other exactly and with the per-sample path within a bound.
 template <typename T> void checkSameBitsEverywhere()
 {
     const auto input = noise<T> (515, 99);
-    std::vector<std::vector<T>> outputs;
+    std::vector<std::vector<T>> outputs, fusedOutputs;
 
-    for (const auto& impl : runnableImplementations())
-    {
-        ASSERT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma));
-        Vectorized<T> cascade (4);
-        ASSERT_TRUE (cascade.setCoefficients (4, fourStages.data()));
-        auto block = input;
-        // Uneven blocks: the state must carry across calls.
-        cascade.process (block.data(), 100);
-        cascade.process (block.data() + 100, 1);
-        cascade.process (block.data() + 101, 414);
-        outputs.push_back (block);
-    }
+    for (const auto& impl : runnableImplementations (false))
+        outputs.push_back (cascadeThroughHeldObject (impl, input));
+    for (const auto& impl : runnableImplementations (true))
+        fusedOutputs.push_back (cascadeThroughHeldObject (impl, input));
     vQNT_wrapperReset();
 
-    // The per-sample path of both classes gives the kernel's bits.
     Scalar<T> scalar (4);
     Biquad<T> base (4);
     ASSERT_TRUE (scalar.setCoefficients (4, fourStages.data()));
@@ -136,14 +142,47 @@ template <typename T> void checkSameBitsEverywhere()
     for (std::size_t k = 1; k < outputs.size(); ++k)
         for (std::size_t i = 0; i < input.size(); ++i)
             ASSERT_TRUE (sameBits (outputs[k][i], outputs[0][i])) << "output set " << k << " sample " << i;
+
+    T peak = 0;
+    for (T v : viaScalar)
+        peak = std::max (peak, std::abs (v));
+    const T bound = (sizeof (T) == sizeof (float) ? T (1e-4) : T (1e-12)) * peak;
+    for (std::size_t k = 0; k < fusedOutputs.size(); ++k)
+        for (std::size_t i = 0; i < input.size(); ++i)
+        {
+            ASSERT_TRUE (sameBits (fusedOutputs[k][i], fusedOutputs[0][i])) << "fused set " << k << " sample " << i;
+            ASSERT_LE (std::abs (fusedOutputs[k][i] - viaScalar[i]), bound) << "fused set " << k << " sample " << i;
+        }
 }
 
 /** The recursion written out plainly, one sample through every stage, registers in memory: the
-    reference any faster arrangement of the kernel has to match bit for bit.
+    reference any faster arrangement of the kernel has to match bit for bit. The fused classes round
+    only y a2 by itself and fuse every other product into its sum.
 */
 template <typename T>
-void referenceCascade (T* samples, unsigned int count, const T* coefficients, T* delays, unsigned int numStages)
+void referenceCascade (T* samples, unsigned int count, const T* coefficients, T* delays, unsigned int numStages,
+                       bool fused)
 {
+    if (fused)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            T x = samples[i];
+            for (unsigned int k = 0; k < numStages; ++k)
+            {
+                const T* c = coefficients + 6 * k;
+                T* s = delays + 2 * k;
+                const T y = std::fma (x, c[0], s[0]);
+                const T s1 = std::fma (-y, c[4], std::fma (x, c[1], s[1]));
+                s[1] = std::fma (c[2], x, -(y * c[5]));
+                s[0] = s1;
+                x = y;
+            }
+            samples[i] = x;
+        }
+        return;
+    }
+
     for (unsigned int i = 0; i < count; ++i)
     {
         T x = samples[i];
@@ -195,7 +234,7 @@ const LongRunCase longRunCases[] = {
     {"13 stages, uneven blocks", 13, {1, 2, 3, 1500}},
 };
 
-template <typename T> void checkLongRunsAgainstReference (const QNTSIMD& simd)
+template <typename T> void checkLongRunsAgainstReference (const QNTSIMD& simd, bool fused)
 {
     std::mt19937 rng (2024);
     for (const auto& c : longRunCases)
@@ -219,7 +258,7 @@ template <typename T> void checkLongRunsAgainstReference (const QNTSIMD& simd)
         for (auto n : c.blocks)
         {
             simd.vBiquadProcess (samples.data() + start, n, coefficients.data(), delays.data(), c.numStages);
-            referenceCascade (expected.data() + start, n, coefficients.data(), expectedDelays.data(), c.numStages);
+            referenceCascade (expected.data() + start, n, coefficients.data(), expectedDelays.data(), c.numStages, fused);
             start += n;
 
             for (unsigned int k = 0; k < 2 * c.numStages; ++k)
@@ -242,8 +281,8 @@ TEST (vQNT_biquad, LongRandomRunsMatchTheReferenceBitForBit)
     {
         SCOPED_TRACE (impl.name);
         const auto simd = makeImplementation (impl);
-        checkLongRunsAgainstReference<float> (*simd);
-        checkLongRunsAgainstReference<double> (*simd);
+        checkLongRunsAgainstReference<float> (*simd, impl.fused);
+        checkLongRunsAgainstReference<double> (*simd, impl.fused);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "vector/avx/AVXLanes.h"
 #include "vector/avx/QNTAVX.h"
 
+#include <bit>
+
 namespace qnt_avx
 {
 #include "vector/kernels/ClippingKernels.inl"

@@ -3,7 +3,7 @@
 //
 // Every rule is written with the bound as the second operand of max/min or as the left side of an
 // ordered comparison, so the bound wins ties and every comparison with a NaN, in the vector body
-// and in the scalar tail alike.
+// and in the scalar tail alike. The including file provides <bit>.
 
 namespace clipping_detail
 {
@@ -21,6 +21,25 @@ template <typename V> inline V withSignOf (V magnitude, V sign)
 
 inline float withSignOf (float magnitude, float sign) { return std::copysign (magnitude, sign); }
 inline double withSignOf (double magnitude, double sign) { return std::copysign (magnitude, sign); }
+
+// u where u > v, else v, keeping the chosen operand's bits. Under DAZ the processor's max instruction
+// returns a denormal operand flushed to zero, while a scalar tail written as a branch keeps it, so a
+// result would depend on its position and on the lane count; a comparison and a bit-wise choice
+// give the same bits in both parts under every MXCSR.
+template <typename V> inline V largerKeepingBits (V u, V v) { return select (cmpGT (u, v), u, v); }
+
+template <typename T, typename Bits> inline T chooseBits (bool first, T u, T v)
+{
+    const Bits mask = Bits (0) - static_cast<Bits> (first);
+    return std::bit_cast<T> ((std::bit_cast<Bits> (u) & mask) | (std::bit_cast<Bits> (v) & ~mask));
+}
+
+/** u where first is true, else v, bit for bit (no floating-point instruction touches the values). */
+inline float chooseKeepingBits (bool first, float u, float v) { return chooseBits<float, std::uint32_t> (first, u, v); }
+inline double chooseKeepingBits (bool first, double u, double v) { return chooseBits<double, std::uint64_t> (first, u, v); }
+
+inline float largerKeepingBits (float u, float v) { return chooseKeepingBits (u > v, u, v); }
+inline double largerKeepingBits (double u, double v) { return chooseKeepingBits (u > v, u, v); }
 
 constexpr unsigned int clipBlockVectors = 4;
 constexpr unsigned int thresholdBlockVectors = 1;
@@ -71,7 +90,7 @@ template <typename T> inline void vSignedThresholdKernel (const T* in, T thresho
     mapUnary<signedThresholdBlockVectors> (in, out, count,
                                            [=] (auto x)
                                            {
-                                               const auto m = max (abs (x), lanesOf (x, threshold, thresholdV));
+                                               const auto m = largerKeepingBits (abs (x), lanesOf (x, threshold, thresholdV));
                                                return withSignOf (m, x);
                                            });
 }

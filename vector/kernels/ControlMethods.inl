@@ -12,7 +12,9 @@ unsigned int QNT_SIMD_CLASS::getNumParallel (double const*) const { return kerne
 
 long QNT_SIMD_CLASS::getDAZFTZMask() const { return 0x8040; }
 long QNT_SIMD_CLASS::getCSR() const { return static_cast<long> (_mm_getcsr()); }
-void QNT_SIMD_CLASS::setCSR (long value) const { _mm_setcsr (static_cast<unsigned int> (value)); }
+// Bits 16 to 31 of MXCSR are reserved: writing any of them set faults and ends the process, so only
+// the low 16 bits of the value reach the register.
+void QNT_SIMD_CLASS::setCSR (long value) const { _mm_setcsr (static_cast<unsigned int> (value) & 0xFFFFu); }
 
 // Two separate register writes, DAZ first, in either direction.
 void QNT_SIMD_CLASS::setDAZFTZ (bool on) const

@@ -1,6 +1,8 @@
 #include "vector/sse41/QNTSSE41.h"
 #include "vector/sse41/SSE41Lanes.h"
 
+#include <bit>
+
 namespace qnt_sse41
 {
 #include "vector/kernels/ClippingKernels.inl"

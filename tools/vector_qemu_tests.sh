@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs vector test programs under qemu-user, which enforces the emulated processor's instruction
+# sets: a Sandy Bridge with FMA3 must hold the AVX+FMA class and pass the fused classes' tests, and a
+# Haswell the AVX2+FMA class; a class forced onto a processor below its level must stop at
+# its first instruction beyond that level. This is the only proof, on a machine with AVX-512, that
+# the AVX+FMA class stays within AVX and FMA3. Fails (never skips) when qemu-user is missing.
+# Usage: vector_qemu_tests.sh <directory of the test programs>
+set -uo pipefail
+tests=${1:?usage: vector_qemu_tests.sh <test program directory>}
+qemu=$(command -v qemu-x86_64) || { echo "FAIL: qemu-x86_64 not found; tools/setup.sh installs qemu-user"; exit 1; }
+failures=0
+
+# run <expected: pass | illegal> <cpu model> <environment> <program> [gtest arguments...]
+run()
+{
+    local expected=$1 cpu=$2 environment=$3 program=$4
+    shift 4
+    local status=0
+    env $environment "$qemu" -cpu "$cpu" "$tests/$program" --gtest_brief=1 "$@" > /tmp/qemu_vector_$$.log 2>&1 || status=$?
+    case "$expected:$status" in
+        pass:0 | illegal:132) echo "ok: $program on $cpu ($environment) -> status $status" ;;
+        *)
+            echo "FAIL: $program on $cpu ($environment) expected $expected, status $status"
+            tail -20 /tmp/qemu_vector_$$.log
+            failures=$((failures + 1)) ;;
+    esac
+}
+
+run pass "SandyBridge,+fma" CORVANE_EXPECTED_SIMD=AVXFMA QNTSIMDChoiceTest
+run pass "SandyBridge,+fma" CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest
+run pass Haswell CORVANE_EXPECTED_SIMD=AVX2FMA QNTSIMDChoiceTest
+# The Haswell model holds every instruction the AVX2+FMA class may use: its forced run only shows
+# that the class is chosen and computes, the full sweep runs on the Sandy Bridge model above.
+run pass Haswell CORVANE_FORCE_SIMD=AVX2FMA FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
+# One level too low: AVX2 on a Sandy Bridge with FMA3, FMA3 on a plain Sandy Bridge.
+run illegal "SandyBridge,+fma" CORVANE_FORCE_SIMD=AVX2FMA FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
+run illegal SandyBridge CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
+
+rm -f /tmp/qemu_vector_$$.log
+[ "$failures" -eq 0 ]
