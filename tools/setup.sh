@@ -10,6 +10,8 @@ packages=(
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl1-mesa-dev xvfb xauth
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     libcairo2-dev libharfbuzz-dev libicu-dev libgl1-mesa-dri mesa-utils
+    # Fonts and font tools: the installed text fonts and their regeneration, system fallback fonts.
+    woff2 fonts-inter-variable python3-fonttools fonts-noto-core fonts-noto-cjk fonts-dejavu-core
 )
 
 missing=()
