@@ -104,6 +104,40 @@ void scalePixels (uint8_t* data, int w, int h, int stride, unsigned alpha)
     }
 }
 
+// Appends every contour of `source`, mapped through `m`, to `path`.
+void appendTransformed (SkPath& path, const SkPath& source, const SkMatrix& m)
+{
+    SkPath::RawIter iter (source);
+    SkPoint p[4];
+    for (auto verb = iter.next (p); verb != SkPath::kDone_Verb; verb = iter.next (p))
+    {
+        m.mapPoints (p, p, 4);
+        switch (verb)
+        {
+            case SkPath::kMove_Verb:
+                path.moveTo (p[0]);
+                break;
+            case SkPath::kLine_Verb:
+                path.lineTo (p[1]);
+                break;
+            case SkPath::kQuad_Verb:
+                path.quadTo (p[1], p[2]);
+                break;
+            case SkPath::kConic_Verb:
+                path.conicTo (p[1], p[2], iter.conicWeight());
+                break;
+            case SkPath::kCubic_Verb:
+                path.cubicTo (p[1], p[2], p[3]);
+                break;
+            case SkPath::kClose_Verb:
+                path.close();
+                break;
+            case SkPath::kDone_Verb:
+                break;
+        }
+    }
+}
+
 int clampToInt (double v) { return static_cast<int> (std::clamp (v, -1048576.0, 1048576.0)); }
 } // namespace
 
@@ -597,5 +631,59 @@ void SkCanvas::drawSurface (const SkSurface& source, SkScalar x, SkScalar y, con
     cairo_restore (cr);
     cairo_pattern_destroy (pattern);
     cairo_surface_destroy (pixels);
+}
+
+void SkCanvas::drawTextBlob (const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint)
+{
+    if (blob == nullptr || !std::isfinite (x) || !std::isfinite (y))
+        return;
+    for (const auto& run : blob->runs())
+    {
+        const sk_sp<SkTypeface> face = run.font.refTypefaceOrDefault();
+        if (face == nullptr)
+            continue;
+        const SkMatrix toSize = run.font.unitsToSize();
+        SkPath outlines;
+        for (size_t i = 0; i < run.glyphs.size(); ++i)
+        {
+            const SkPath glyph = face->glyphPath (run.glyphs[i]);
+            if (glyph.isEmpty())
+                continue;
+            SkMatrix placed = toSize;
+            placed.postTranslate (x + run.positions[i].fX, y + run.positions[i].fY);
+            appendTransformed (outlines, glyph, placed);
+        }
+        SkPaint textPaint = paint;
+        textPaint.setAntiAlias (run.font.getEdging() != SkFont::Edging::kAlias);
+        drawShape (outlines, textPaint, false);
+    }
+}
+
+void SkCanvas::drawSimpleText (const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,
+                               const SkFont& font, const SkPaint& paint)
+{
+    if (text == nullptr || byteLength == 0)
+        return;
+    std::vector<SkGlyphID> glyphs (byteLength);
+    glyphs.resize (static_cast<size_t> (
+        font.textToGlyphs (text, byteLength, encoding, glyphs.data(), static_cast<int> (glyphs.size()))));
+    std::vector<SkScalar> widths (glyphs.size());
+    font.getWidths (glyphs.data(), static_cast<int> (glyphs.size()), widths.data());
+    SkTextBlobBuilder builder;
+    const auto& run = builder.allocRunPos (font, static_cast<int> (glyphs.size()));
+    SkScalar pen = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+    {
+        run.glyphs[i] = glyphs[i];
+        run.points()[i] = {pen, 0};
+        pen += widths[i];
+    }
+    drawTextBlob (builder.make(), x, y, paint);
+}
+
+void SkCanvas::drawString (const char text[], SkScalar x, SkScalar y, const SkFont& font, const SkPaint& paint)
+{
+    if (text != nullptr)
+        drawSimpleText (text, std::strlen (text), SkTextEncoding::kUTF8, x, y, font, paint);
 }
 } // namespace corvane::sk
