@@ -261,4 +261,69 @@ TEST (SkCanvasTextTest, SimpleTextIsPlacedByTheGlyphAdvances)
         EXPECT_TRUE (pixelNear (raster, int (std::floor (left)) - 1, row, kClear));
     }
 }
+// Plain fills composite cached glyph masks; they must match filling the outline itself, at whole
+// and quarter-pixel origins and at a display scale, and keep to the clip.
+TEST (SkCanvasTextTest, CachedGlyphMasksMatchTheFilledOutline)
+{
+    const SkFont font (typefaceAt (kRobotoFlex, {{tag ("wght"), 700}}), 30);
+    const SkGlyphID g = font.unicharToGlyph ('R');
+    SkPath outline;
+    ASSERT_TRUE (font.getPath (g, &outline));
+    SkTextBlobBuilder builder;
+    const auto& run = builder.allocRunPos (font, 1);
+    run.glyphs[0] = g;
+    run.points()[0] = {0, 0};
+    const sk_sp<SkTextBlob> blob = builder.make();
+    SkPaint paint;
+    paint.setColor (0xff204080);
+    paint.setAntiAlias (true);
+
+    struct Case
+    {
+        std::string name;
+        float scale;
+        SkPoint origin;
+    };
+    for (const Case& c : std::vector<Case>{{"whole pixels", 1, {10, 40}},
+                                           {"quarter pixels", 1, {10.25f, 40.75f}},
+                                           {"scale 2", 2, {10.5f, 40.25f}}})
+    {
+        SCOPED_TRACE (c.name);
+        const Raster text = paintRaster (60, 50, c.scale, [&] (SkCanvas& canvas)
+                                         { canvas.drawTextBlob (blob, c.origin.fX, c.origin.fY, paint); });
+        const Raster path = paintRaster (60, 50, c.scale, [&] (SkCanvas& canvas)
+                                         {
+                                             SkPath moved;
+                                             outline.offset (c.origin.fX, c.origin.fY, &moved);
+                                             canvas.drawPath (moved, paint);
+                                         });
+        // Rows through the bowl and the leg of the R.
+        for (float fraction : {0.3f, 0.8f})
+        {
+            const int row = int ((c.origin.fY + outline.getBounds().fTop * fraction) * c.scale);
+            int inked = 0;
+            for (int x = 0; x < text.width; ++x)
+            {
+                EXPECT_TRUE (pixelNear (text, x, row, path.at (x, row), 2));
+                inked += text.at (x, row).a > 128;
+            }
+            EXPECT_GT (inked, 4);
+        }
+    }
+
+    // A clip through the glyph's middle stops the ink at its edge.
+    const SkRect box = outline.getBounds().makeOffset (10, 40);
+    const Raster clipped = paintRaster (60, 50, 1, [&] (SkCanvas& canvas)
+                                        {
+                                            canvas.clipRect (SkRect::MakeLTRB (0, 0, 60, 30));
+                                            canvas.drawTextBlob (blob, 10, 40, paint);
+                                        });
+    int inkedAbove = 0;
+    for (int x = int (box.fLeft); x < int (box.fRight); ++x)
+    {
+        inkedAbove += clipped.at (x, 29).a > 128;
+        EXPECT_TRUE (pixelNear (clipped, x, 31, Rgba{}));
+    }
+    EXPECT_GT (inkedAbove, 2);
+}
 } // namespace

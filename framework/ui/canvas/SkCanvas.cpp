@@ -2,6 +2,7 @@
 
 #include "framework/ui/canvas/AlphaBlur.h"
 #include "framework/ui/canvas/CurveMath.h"
+#include "framework/ui/canvas/GlyphMasks.h"
 #include "framework/ui/canvas/SkSurface.h"
 
 #include <cairo.h>
@@ -472,18 +473,7 @@ void SkCanvas::drawShape (const SkPath& source, const SkPaint& paint, bool force
     cairo_save (cr);
     applyMatrix();
     // The source is fixed to local coordinates now, before a hairline switches to device space.
-    if (const SkShader* shader = paint.getShader())
-    {
-        cairo_pattern_t* pattern = shader->makePattern (paint.getAlphaf());
-        cairo_set_source (cr, pattern);
-        cairo_pattern_destroy (pattern);
-    }
-    else
-    {
-        const SkColor c = paint.getColor();
-        cairo_set_source_rgba (cr, SkColorGetR (c) / 255.0, SkColorGetG (c) / 255.0, SkColorGetB (c) / 255.0,
-                               SkColorGetA (c) / 255.0);
-    }
+    setSource (paint);
     cairo_set_operator (cr, toCairo (paint.asBlendMode().value_or (SkBlendMode::kSrcOver)));
     cairo_set_antialias (cr, paint.isAntiAlias() ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule (cr, path->getFillType() == SkPathFillType::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
@@ -518,6 +508,22 @@ void SkCanvas::drawShape (const SkPath& source, const SkPaint& paint, bool force
                   [this, stroke] { stroke ? cairo_stroke (cr) : cairo_fill (cr); });
     cairo_new_path (cr);
     cairo_restore (cr);
+}
+
+void SkCanvas::setSource (const SkPaint& paint)
+{
+    if (const SkShader* shader = paint.getShader())
+    {
+        cairo_pattern_t* pattern = shader->makePattern (paint.getAlphaf());
+        cairo_set_source (cr, pattern);
+        cairo_pattern_destroy (pattern);
+    }
+    else
+    {
+        const SkColor c = paint.getColor();
+        cairo_set_source_rgba (cr, SkColorGetR (c) / 255.0, SkColorGetG (c) / 255.0, SkColorGetB (c) / 255.0,
+                               SkColorGetA (c) / 255.0);
+    }
 }
 
 void SkCanvas::drawBlurred (IRect shapeArea, double sigma, bool stroke)
@@ -637,8 +643,19 @@ void SkCanvas::drawTextBlob (const SkTextBlob* blob, SkScalar x, SkScalar y, con
 {
     if (blob == nullptr || !std::isfinite (x) || !std::isfinite (y))
         return;
+    const SkMatrix& matrix = states.back().matrix;
+    // Plain fills under a matrix without rotation or skew composite cached glyph masks; everything
+    // else (strokes, effects, rotated text) fills the outlines.
+    const bool maskable = paint.getStyle() == SkPaint::kFill_Style && paint.getPathEffect() == nullptr
+                          && paint.getMaskFilter() == nullptr && matrix.getSkewX() == 0 && matrix.getSkewY() == 0
+                          && matrix.getScaleX() > 0 && matrix.getScaleY() > 0 && matrix.isFinite();
     for (const auto& run : blob->runs())
     {
+        if (maskable)
+        {
+            drawGlyphMasks (run, x, y, paint);
+            continue;
+        }
         const sk_sp<SkTypeface> face = run.font.refTypefaceOrDefault();
         if (face == nullptr)
             continue;
@@ -657,6 +674,61 @@ void SkCanvas::drawTextBlob (const SkTextBlob* blob, SkScalar x, SkScalar y, con
         textPaint.setAntiAlias (run.font.getEdging() != SkFont::Edging::kAlias);
         drawShape (outlines, textPaint, false);
     }
+}
+
+void SkCanvas::drawGlyphMasks (const SkTextBlob::Run& run, SkScalar x, SkScalar y, const SkPaint& paint)
+{
+    const sk_sp<SkTypeface> face = run.font.refTypefaceOrDefault();
+    if (face == nullptr)
+        return;
+    const SkMatrix& matrix = states.back().matrix;
+    struct Placed
+    {
+        std::shared_ptr<const detail::GlyphMask> mask;
+        int x, y;
+    };
+    std::vector<Placed> placed;
+    placed.reserve (run.glyphs.size());
+    IRect area;
+    for (size_t i = 0; i < run.glyphs.size(); ++i)
+    {
+        // Glyph origins snap to a quarter of a device pixel, as Skia's subpixel glyphs do.
+        const SkPoint device = matrix.mapXY (x + run.positions[i].fX, y + run.positions[i].fY);
+        if (!device.isFinite())
+            continue;
+        const long qx = std::lround (double (device.fX) * 4.0), qy = std::lround (double (device.fY) * 4.0);
+        const auto wholeX = static_cast<int> (std::floor (qx / 4.0)), wholeY = static_cast<int> (std::floor (qy / 4.0));
+        auto mask = detail::glyphMask (*face, run.font, run.glyphs[i], matrix.getScaleX(), matrix.getScaleY(),
+                                       static_cast<int> (qx - wholeX * 4L), static_cast<int> (qy - wholeY * 4L));
+        if (mask->surface == nullptr)
+            continue;
+        const IRect box{wholeX + mask->left, wholeY + mask->top, mask->width, mask->height};
+        if (area.isEmpty())
+            area = box;
+        else
+        {
+            const int right = std::max (area.x + area.w, box.x + box.w), bottom = std::max (area.y + area.h, box.y + box.h);
+            area.x = std::min (area.x, box.x);
+            area.y = std::min (area.y, box.y);
+            area.w = right - area.x;
+            area.h = bottom - area.y;
+        }
+        placed.push_back ({std::move (mask), box.x, box.y});
+    }
+    if (placed.empty())
+        return;
+    cairo_save (cr);
+    applyMatrix();
+    setSource (paint);
+    cairo_set_operator (cr, toCairo (paint.asBlendMode().value_or (SkBlendMode::kSrcOver)));
+    cairo_identity_matrix (cr);
+    drawInto (area.intersect (deviceClipBounds()),
+              [&]
+              {
+                  for (const auto& p : placed)
+                      cairo_mask_surface (cr, p.mask->surface, p.x, p.y);
+              });
+    cairo_restore (cr);
 }
 
 void SkCanvas::drawSimpleText (const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,

@@ -156,6 +156,8 @@ private:
     void restoreLayer (const Layer& layer);
     void addShadow (_cairo_surface* layerPixels, const Layer& layer);
     void drawBlurred (IRect shapeArea, double sigma, bool stroke);
+    void setSource (const SkPaint& paint);
+    void drawGlyphMasks (const SkTextBlob::Run& run, SkScalar x, SkScalar y, const SkPaint& paint);
 
     IRect deviceClipBounds();
     IRect deviceBoundsOfUserRect (double x1, double y1, double x2, double y2);
