@@ -22,7 +22,7 @@ SkFont valueFont()
     static const sk_sp<SkTypeface> typeface = []
     {
         const SkFontArguments::VariationPosition::Coordinate axes[] = {{SkSetFourByteTag ('w', 'g', 'h', 't'), 600},
-                                                                        {SkSetFourByteTag ('w', 'd', 't', 'h'), 90}};
+                                                                       {SkSetFourByteTag ('w', 'd', 't', 'h'), 90}};
         SkFontArguments args;
         args.setVariationDesignPosition ({axes, 2});
         auto file = SkTypeface::MakeFromFile (CORVANE_FONTS_DIR "/RobotoFlex-latin-standard.ttf");
@@ -89,8 +89,8 @@ void BM_DrawValueBlob (benchmark::State& state)
     const float scale = static_cast<float> (state.range (0));
     const int w = static_cast<int> (60 * scale), h = static_cast<int> (24 * scale);
     std::vector<uint32_t> pixels (static_cast<size_t> (w * h));
-    auto surface = SkSurface::MakeRasterDirect (
-        SkImageInfo::Make (w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType), pixels.data(), size_t (w) * 4);
+    auto surface = SkSurface::MakeRasterDirect (SkImageInfo::Make (w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
+                                                pixels.data(), size_t (w) * 4);
     SkCanvas* canvas = surface->getCanvas();
     canvas->scale (scale, scale);
     SkPaint paint;

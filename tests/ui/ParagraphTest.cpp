@@ -20,6 +20,8 @@ protected:
     {
         auto provider = sk_make_sp<TypefaceFontProvider>();
         provider->registerTypeface (roboto, "Body");
+        provider->registerTypeface (typefaceAt (kInter), "Numbers");
+        provider->registerTypeface (typefaceAt (kNotoHebrew), "Hebrew");
         collection->setAssetFontManager (provider);
         collection->setDefaultFontManager (SkFontMgr::RefDefault());
     }
@@ -130,7 +132,8 @@ TEST_F (ParagraphTest, AnEllipsisWithoutALineLimitCutsTheTextToOneLine)
     const std::vector<Case> cases{
         {"fits: no ellipsis", text, widthOf (text) + 1, false, widthOf (text)},
         {"cut inside a word", text, widthOf ("Limiter ga") + ellipsis + 0.1f, true, widthOf ("Limiter ga") + ellipsis},
-        {"the space before the cut goes", text, widthOf ("Limiter ") + ellipsis + 0.1f, true, widthOf ("Limiter") + ellipsis},
+        {"the space before the cut goes", text, widthOf ("Limiter ") + ellipsis + 0.1f, true,
+         widthOf ("Limiter") + ellipsis},
         {"a line feed ends the line with the ellipsis", "In\nOut", 1000, true, widthOf ("In") + ellipsis},
     };
     for (const auto& c : cases)
@@ -272,8 +275,10 @@ TEST_F (ParagraphTest, AlignmentPlacesEachLineInTheWidth)
         SkScalar left;
     };
     const std::vector<Case> cases{
-        {"left", TextAlign::kLeft, 0},         {"centre", TextAlign::kCenter, (200 - w) / 2},
-        {"right", TextAlign::kRight, 200 - w}, {"start is left", TextAlign::kStart, 0},
+        {"left", TextAlign::kLeft, 0},
+        {"centre", TextAlign::kCenter, (200 - w) / 2},
+        {"right", TextAlign::kRight, 200 - w},
+        {"start is left", TextAlign::kStart, 0},
         {"end is right", TextAlign::kEnd, 200 - w},
     };
     for (const auto& c : cases)
@@ -291,7 +296,8 @@ TEST_F (ParagraphTest, AlignmentPlacesEachLineInTheWidth)
     // Changing the alignment after layout moves the lines.
     const auto p = make ("Gain", 200);
     p->updateTextAlign (TextAlign::kRight);
-    EXPECT_NEAR (p->getRectsForRange (0, 4, RectHeightStyle::kTight, RectWidthStyle::kTight)[0].rect.fLeft, 200 - w, 0.01);
+    EXPECT_NEAR (p->getRectsForRange (0, 4, RectHeightStyle::kTight, RectWidthStyle::kTight)[0].rect.fLeft, 200 - w,
+                 0.01);
 }
 
 TEST_F (ParagraphTest, FamiliesResolveThroughTheProviderThenTheSystem)
@@ -330,11 +336,50 @@ TEST_F (ParagraphTest, PaintDrawsEachRunInItsColourAtTheLayoutOrigin)
     const auto blue = p->getRectsForRange (1, 2, RectHeightStyle::kTight, RectWidthStyle::kTight)[0].rect;
     EXPECT_TRUE (pixelNear (raster, int (x + red.centerX()), int (crossBar), Rgba::premul (SK_ColorRED), 2));
     EXPECT_TRUE (pixelNear (raster, int (x + blue.centerX()), int (crossBar), Rgba::premul (SK_ColorBLUE), 2));
-    EXPECT_TRUE (pixelNear (raster, int (x + red.centerX()), int (y + p->getAlphabeticBaseline() - m.fCapHeight - 3),
-                            Rgba{}));
+    EXPECT_TRUE (
+        pixelNear (raster, int (x + red.centerX()), int (y + p->getAlphabeticBaseline() - m.fCapHeight - 3), Rgba{}));
     // Nothing is drawn before the first layout.
     auto unlaid = builder->Build();
     const Raster empty = paintRaster (120, 70, 1, [&] (SkCanvas& c) { unlaid->paint (&c, x, y); });
     EXPECT_TRUE (pixelNear (empty, int (x + red.centerX()), int (crossBar), Rgba{}));
+}
+TEST_F (ParagraphTest, FontFeaturesOfAStyleReachTheShaper)
+{
+    // Inter's digits are proportional unless 'tnum' asks for tabular ones.
+    struct Case
+    {
+        std::string name;
+        bool tabular;
+    };
+    for (const Case& c : std::vector<Case>{{"proportional", false}, {"tabular", true}})
+    {
+        SCOPED_TRACE (c.name);
+        TextStyle numbers = body();
+        numbers.setFontFamilies ({"Numbers"});
+        if (c.tabular)
+            numbers.addFontFeature ("tnum", 1);
+        const SkScalar ones = make ("1111", 1000, {}, numbers)->getLongestLine();
+        const SkScalar zeros = make ("0000", 1000, {}, numbers)->getLongestLine();
+        EXPECT_EQ (std::abs (ones - zeros) < 0.01f, c.tabular) << ones << " vs " << zeros;
+    }
+}
+
+TEST_F (ParagraphTest, RightToLeftTextRunsFromTheRight)
+{
+    TextStyle hebrew = body();
+    hebrew.setFontFamilies ({"Hebrew"});
+    // Four Hebrew letters, one UTF-16 unit each, in a left-to-right paragraph.
+    const auto p = make ("\u05E9\u05DC\u05D5\u05DD", 1000, {}, hebrew);
+    const auto first = p->getRectsForRange (0, 1, RectHeightStyle::kTight, RectWidthStyle::kTight);
+    const auto last = p->getRectsForRange (3, 4, RectHeightStyle::kTight, RectWidthStyle::kTight);
+    ASSERT_EQ (first.size(), 1u);
+    ASSERT_EQ (last.size(), 1u);
+    EXPECT_EQ (first[0].direction, TextDirection::kRtl);
+    EXPECT_NEAR (first[0].rect.fRight, p->getLongestLine(), 0.01);
+    EXPECT_NEAR (last[0].rect.fLeft, 0, 0.01);
+    // Right of the text is the logical start, left of it the end.
+    EXPECT_EQ (p->getGlyphPositionAtCoordinate (p->getLongestLine() + 5, 5).position, 0);
+    EXPECT_EQ (p->getGlyphPositionAtCoordinate (-5, 5).position, 4);
+    EXPECT_EQ (p->getGlyphPositionAtCoordinate (first[0].rect.fRight - 1, 5).position, 0);
 }
 } // namespace

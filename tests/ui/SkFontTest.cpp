@@ -24,7 +24,10 @@ Coordinates positionOf (const SkTypeface& typeface)
     return position;
 }
 
-float widthOf (const SkFont& font, const char* text) { return font.measureText (text, std::strlen (text), SkTextEncoding::kUTF8); }
+float widthOf (const SkFont& font, const char* text)
+{
+    return font.measureText (text, std::strlen (text), SkTextEncoding::kUTF8);
+}
 
 TEST (SkTypefaceTest, CloneSetsOnlyTheNamedAxesWithinTheirRanges)
 {
@@ -38,7 +41,9 @@ TEST (SkTypefaceTest, CloneSetsOnlyTheNamedAxesWithinTheirRanges)
         {"file's default", {}, {14, 400, 100, 0}},
         {"weight only: opsz stays 14", {{tag ("wght"), 700}}, {14, 700, 100, 0}},
         {"the product's bold narrow", {{tag ("wght"), 800}, {tag ("wdth"), 60}, {tag ("slnt"), 0}}, {14, 800, 60, 0}},
-        {"clamped to the axis ranges", {{tag ("wght"), 2000}, {tag ("wdth"), 10}, {tag ("slnt"), -30}}, {14, 1000, 25, -10}},
+        {"clamped to the axis ranges",
+         {{tag ("wght"), 2000}, {tag ("wdth"), 10}, {tag ("slnt"), -30}},
+         {14, 1000, 25, -10}},
         {"unknown and empty tags ignored", {{tag ("GRAD"), 50}, {0, 3}, {tag ("wght"), 300}}, {14, 300, 100, 0}},
     };
     for (const auto& c : cases)
@@ -170,17 +175,18 @@ TEST (SkFontTest, GetPathsHandsEachGlyphWithTheMatrixToTheFontSize)
         std::vector<bool> hasPath;
         std::vector<SkRect> bounds;
     } seen;
-    font.getPaths (glyphs, 3,
-                   [] (const SkPath* path, const SkMatrix& matrix, void* context)
-                   {
-                       auto& s = *static_cast<Seen*> (context);
-                       s.hasPath.push_back (path != nullptr);
-                       SkPath sized;
-                       if (path != nullptr)
-                           path->transform (matrix, &sized);
-                       s.bounds.push_back (sized.getBounds());
-                   },
-                   &seen);
+    font.getPaths (
+        glyphs, 3,
+        [] (const SkPath* path, const SkMatrix& matrix, void* context)
+        {
+            auto& s = *static_cast<Seen*> (context);
+            s.hasPath.push_back (path != nullptr);
+            SkPath sized;
+            if (path != nullptr)
+                path->transform (matrix, &sized);
+            s.bounds.push_back (sized.getBounds());
+        },
+        &seen);
     EXPECT_EQ (seen.hasPath, (std::vector<bool>{true, false, true}));
     SkFontMetrics m;
     font.getMetrics (&m);
@@ -217,7 +223,8 @@ TEST (SkCanvasTextTest, BlobInkLandsOnTheGlyphOutlinesWithFillAndStroke)
 
     SkPaint fill;
     fill.setColor (SK_ColorBLACK);
-    const Raster filled = paintRaster (120, 120, 1, [&] (SkCanvas& c) { c.drawTextBlob (blob, originX, baseline, fill); });
+    const Raster filled =
+        paintRaster (120, 120, 1, [&] (SkCanvas& c) { c.drawTextBlob (blob, originX, baseline, fill); });
     // The left stem starts at the outline's left edge and is several pixels wide.
     int stemLeft = 0, stemRight = 0;
     for (int x = 0; x < 120 && stemRight == 0; ++x)
@@ -227,7 +234,7 @@ TEST (SkCanvasTextTest, BlobInkLandsOnTheGlyphOutlinesWithFillAndStroke)
             stemRight = x;
     EXPECT_NEAR (stemLeft, glyph.fLeft, 1.0);
     ASSERT_GT (stemRight - stemLeft, 6);
-    EXPECT_TRUE (pixelNear (filled, int (glyph.centerX()), row, kClear)); // between the stems
+    EXPECT_TRUE (pixelNear (filled, int (glyph.centerX()), row, kClear));                      // between the stems
     EXPECT_TRUE (inked (filled, int (glyph.centerX()), int (baseline - 0.5f * m.fCapHeight))); // cross bar
     EXPECT_TRUE (pixelNear (filled, int (glyph.fLeft) - 2, row, kClear));
     EXPECT_TRUE (pixelNear (filled, int (glyph.centerX()), int (baseline) + 2, kClear)); // below the baseline
@@ -235,9 +242,10 @@ TEST (SkCanvasTextTest, BlobInkLandsOnTheGlyphOutlinesWithFillAndStroke)
     SkPaint stroke = fill;
     stroke.setStroke (true);
     stroke.setStrokeWidth (3);
-    const Raster stroked = paintRaster (120, 120, 1, [&] (SkCanvas& c) { c.drawTextBlob (blob, originX, baseline, stroke); });
-    EXPECT_TRUE (inked (stroked, stemLeft - 1, row));          // the pen reaches outside the outline
-    EXPECT_TRUE (inked (stroked, stemRight - 1, row));         // and along the inner edge
+    const Raster stroked =
+        paintRaster (120, 120, 1, [&] (SkCanvas& c) { c.drawTextBlob (blob, originX, baseline, stroke); });
+    EXPECT_TRUE (inked (stroked, stemLeft - 1, row));                           // the pen reaches outside the outline
+    EXPECT_TRUE (inked (stroked, stemRight - 1, row));                          // and along the inner edge
     EXPECT_TRUE (pixelNear (stroked, (stemLeft + stemRight) / 2, row, kClear)); // the stem's middle stays clear
     EXPECT_TRUE (pixelNear (stroked, int (glyph.centerX()), row, kClear));
 }
@@ -284,14 +292,14 @@ TEST (SkCanvasTextTest, CachedGlyphMasksMatchTheFilledOutline)
         float scale;
         SkPoint origin;
     };
-    for (const Case& c : std::vector<Case>{{"whole pixels", 1, {10, 40}},
-                                           {"quarter pixels", 1, {10.25f, 40.75f}},
-                                           {"scale 2", 2, {10.5f, 40.25f}}})
+    for (const Case& c : std::vector<Case>{
+             {"whole pixels", 1, {10, 40}}, {"quarter pixels", 1, {10.25f, 40.75f}}, {"scale 2", 2, {10.5f, 40.25f}}})
     {
         SCOPED_TRACE (c.name);
-        const Raster text = paintRaster (60, 50, c.scale, [&] (SkCanvas& canvas)
-                                         { canvas.drawTextBlob (blob, c.origin.fX, c.origin.fY, paint); });
-        const Raster path = paintRaster (60, 50, c.scale, [&] (SkCanvas& canvas)
+        const Raster text = paintRaster (
+            60, 50, c.scale, [&] (SkCanvas& canvas) { canvas.drawTextBlob (blob, c.origin.fX, c.origin.fY, paint); });
+        const Raster path = paintRaster (60, 50, c.scale,
+                                         [&] (SkCanvas& canvas)
                                          {
                                              SkPath moved;
                                              outline.offset (c.origin.fX, c.origin.fY, &moved);
@@ -313,7 +321,8 @@ TEST (SkCanvasTextTest, CachedGlyphMasksMatchTheFilledOutline)
 
     // A clip through the glyph's middle stops the ink at its edge.
     const SkRect box = outline.getBounds().makeOffset (10, 40);
-    const Raster clipped = paintRaster (60, 50, 1, [&] (SkCanvas& canvas)
+    const Raster clipped = paintRaster (60, 50, 1,
+                                        [&] (SkCanvas& canvas)
                                         {
                                             canvas.clipRect (SkRect::MakeLTRB (0, 0, 60, 30));
                                             canvas.drawTextBlob (blob, 10, 40, paint);

@@ -73,8 +73,12 @@ const std::vector<ShapeCase>& shapeCases()
     static const std::vector<ShapeCase> cases{
         {"Latin, default instance", kRobotoFlex, {}, {}, "Limiter Gain", false},
         {"Latin, wght 700 wdth 60", kRobotoFlex, {{tag ("wght"), 700}, {tag ("wdth"), 60}}, {}, "Release 12 ms", false},
-        {"digits, slanted", kRobotoFlex, {{tag ("wght"), 500}, {tag ("slnt"), -10}}, {{tag ("kern"), 1, 0, 1000}},
-         "-12.5 dB", false},
+        {"digits, slanted",
+         kRobotoFlex,
+         {{tag ("wght"), 500}, {tag ("slnt"), -10}},
+         {{tag ("kern"), 1, 0, 1000}},
+         "-12.5 dB",
+         false},
         {"digits, tnum over the first two bytes only", kInter, {}, {{tag ("tnum"), 1, 0, 2}}, "1111.17", false},
         {"digits, ss01", kInter, {{tag ("wght"), 600}}, {{tag ("ss01"), 1, 0, 100}}, "0123456789", false},
         {"Hebrew", kNotoHebrew, {}, {}, "שלום עולם", true},
@@ -184,8 +188,7 @@ TEST (SkShaperTest, MixedDirectionsRunInVisualOrder)
     // joins the Hebrew (level 1); the digits get level 2 and stand left of it.
     const std::vector<Case> cases{
         {"left-to-right paragraph", "abc \u05E9\u05DC\u05D5\u05DD 123", {0, 3, 13, 4}, {0, 0, 2, 1}},
-        {"right-to-left paragraph from its first strong character", "\u05E9\u05DC\u05D5\u05DD abc", {9, 0},
-         {2, 1}},
+        {"right-to-left paragraph from its first strong character", "\u05E9\u05DC\u05D5\u05DD abc", {9, 0}, {2, 1}},
     };
     const auto hebrew = typefaceAt (kNotoHebrew);
     for (const auto& c : cases)
@@ -218,9 +221,9 @@ TEST (SkShaperTest, ShapingFromTwoThreadsAtOnceGivesTheSameGlyphs)
             {
                 SkShaper::PurgeCaches();
                 const auto handler = shapeLine (work[i].second->text, work[i].first, work[i].second->features);
-                if (handler.runs.size() != expected[i].runs.size()
-                    || handler.runs[0].glyphs != expected[i].runs[0].glyphs
-                    || handler.runs[0].positions != expected[i].runs[0].positions)
+                if (handler.runs.size() != expected[i].runs.size() ||
+                    handler.runs[0].glyphs != expected[i].runs[0].glyphs ||
+                    handler.runs[0].positions != expected[i].runs[0].positions)
                     ++mismatches;
             }
     };

@@ -95,8 +95,8 @@ inline CollectingHandler shapeLine (const std::string& text, const sk::SkFont& f
     auto script = sk::SkShaper::MakeScriptRunIterator (utf8, bytes, tag ("Zyyy"));
     auto fonts = sk::SkShaper::MakeFontMgrRunIterator (utf8, bytes, font, sk::SkFontMgr::RefDefault(), "Times",
                                                        sk::SkFontStyle::Bold(), language.get());
-    sk::SkShaper::Make()->shape (utf8, bytes, *fonts, *bidi, *script, *language, features.data(), features.size(),
-                                 5000, &handler);
+    sk::SkShaper::Make()->shape (utf8, bytes, *fonts, *bidi, *script, *language, features.data(), features.size(), 5000,
+                                 &handler);
     return handler;
 }
 } // namespace corvane_ui_test

@@ -54,7 +54,8 @@ std::shared_ptr<const GlyphMask> render (const SkTypeface& typeface, const SkFon
     mask->surface = cairo_image_surface_create (CAIRO_FORMAT_A8, mask->width, mask->height);
     cairo_t* c = cairo_create (mask->surface);
     cairo_translate (c, -mask->left, -mask->top);
-    cairo_set_antialias (c, font.getEdging() == SkFont::Edging::kAlias ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_antialias (c,
+                         font.getEdging() == SkFont::Edging::kAlias ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
     cairo_set_fill_rule (c, CAIRO_FILL_RULE_WINDING);
     SkPath::RawIter iter (path);
     SkPoint p[4];
@@ -91,8 +92,16 @@ GlyphMask::~GlyphMask()
 std::shared_ptr<const GlyphMask> glyphMask (const SkTypeface& typeface, const SkFont& font, SkGlyphID glyph,
                                             SkScalar sx, SkScalar sy, int quarterX, int quarterY)
 {
-    const Key key{typeface.uniqueID(), glyph,        font.getSize(), font.getScaleX(), font.getSkewX(),
-                  sx,                  sy,           quarterX,       quarterY,         font.getEdging() == SkFont::Edging::kAlias};
+    const Key key{typeface.uniqueID(),
+                  glyph,
+                  font.getSize(),
+                  font.getScaleX(),
+                  font.getSkewX(),
+                  sx,
+                  sy,
+                  quarterX,
+                  quarterY,
+                  font.getEdging() == SkFont::Edging::kAlias};
     Cache& c = cache();
     {
         std::lock_guard<std::mutex> guard (c.lock);

@@ -646,9 +646,9 @@ void SkCanvas::drawTextBlob (const SkTextBlob* blob, SkScalar x, SkScalar y, con
     const SkMatrix& matrix = states.back().matrix;
     // Plain fills under a matrix without rotation or skew composite cached glyph masks; everything
     // else (strokes, effects, rotated text) fills the outlines.
-    const bool maskable = paint.getStyle() == SkPaint::kFill_Style && paint.getPathEffect() == nullptr
-                          && paint.getMaskFilter() == nullptr && matrix.getSkewX() == 0 && matrix.getSkewY() == 0
-                          && matrix.getScaleX() > 0 && matrix.getScaleY() > 0 && matrix.isFinite();
+    const bool maskable = paint.getStyle() == SkPaint::kFill_Style && paint.getPathEffect() == nullptr &&
+                          paint.getMaskFilter() == nullptr && matrix.getSkewX() == 0 && matrix.getSkewY() == 0 &&
+                          matrix.getScaleX() > 0 && matrix.getScaleY() > 0 && matrix.isFinite();
     for (const auto& run : blob->runs())
     {
         if (maskable)
@@ -707,7 +707,8 @@ void SkCanvas::drawGlyphMasks (const SkTextBlob::Run& run, SkScalar x, SkScalar 
             area = box;
         else
         {
-            const int right = std::max (area.x + area.w, box.x + box.w), bottom = std::max (area.y + area.h, box.y + box.h);
+            const int right = std::max (area.x + area.w, box.x + box.w),
+                      bottom = std::max (area.y + area.h, box.y + box.h);
             area.x = std::min (area.x, box.x);
             area.y = std::min (area.y, box.y);
             area.w = right - area.x;

@@ -132,8 +132,9 @@ void SkFont::getWidths (const SkGlyphID glyphs[], int count, SkScalar widths[]) 
     const sk_sp<SkTypeface> face = refTypefaceOrDefault();
     const double k = face != nullptr ? double (size) * scaleX / (face->getUnitsPerEm() * kUnitScale) : 0.0;
     for (int i = 0; i < count; ++i)
-        widths[i] = face != nullptr ? static_cast<SkScalar> (hb_font_get_glyph_h_advance (face->hbUnitFont(), glyphs[i]) * k)
-                                    : 0.0f;
+        widths[i] = face != nullptr
+                        ? static_cast<SkScalar> (hb_font_get_glyph_h_advance (face->hbUnitFont(), glyphs[i]) * k)
+                        : 0.0f;
 }
 
 SkScalar SkFont::measureText (const void* text, size_t byteLength, SkTextEncoding encoding, SkRect* bounds,

@@ -96,8 +96,7 @@ public:
     /** Calls `proc` for each glyph with its outline (null for a glyph without one) and the matrix
         that takes the outline to this font's size and skew at origin (0, 0). */
     void getPaths (const SkGlyphID glyphs[], int count,
-                   void (*proc) (const SkPath* pathOrNull, const SkMatrix& matrix, void* context),
-                   void* context) const;
+                   void (*proc) (const SkPath* pathOrNull, const SkMatrix& matrix, void* context), void* context) const;
 
     /** The matrix from font units (y down) to logical units at this size. */
     SkMatrix unitsToSize() const;

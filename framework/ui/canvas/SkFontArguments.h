@@ -11,8 +11,8 @@ using SkFourByteTag = uint32_t;
 
 constexpr SkFourByteTag SkSetFourByteTag (char a, char b, char c, char d)
 {
-    return (uint32_t (uint8_t (a)) << 24) | (uint32_t (uint8_t (b)) << 16) | (uint32_t (uint8_t (c)) << 8)
-           | uint32_t (uint8_t (d));
+    return (uint32_t (uint8_t (a)) << 24) | (uint32_t (uint8_t (b)) << 16) | (uint32_t (uint8_t (c)) << 8) |
+           uint32_t (uint8_t (d));
 }
 
 /** Which face of a collection file to use and where on its variation axes. The coordinates are

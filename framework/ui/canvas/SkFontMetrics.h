@@ -10,11 +10,11 @@ namespace corvane::sk
     negative (above the baseline), descent and bottom positive. */
 struct SkFontMetrics
 {
-    SkScalar fTop = 0;       ///< greatest extent above the baseline of any glyph (the font's bounding box)
-    SkScalar fAscent = 0;    ///< recommended distance above the baseline
-    SkScalar fDescent = 0;   ///< recommended distance below the baseline
-    SkScalar fBottom = 0;    ///< greatest extent below the baseline of any glyph
-    SkScalar fLeading = 0;   ///< recommended gap between lines
+    SkScalar fTop = 0;     ///< greatest extent above the baseline of any glyph (the font's bounding box)
+    SkScalar fAscent = 0;  ///< recommended distance above the baseline
+    SkScalar fDescent = 0; ///< recommended distance below the baseline
+    SkScalar fBottom = 0;  ///< greatest extent below the baseline of any glyph
+    SkScalar fLeading = 0; ///< recommended gap between lines
     SkScalar fAvgCharWidth = 0;
     SkScalar fXMin = 0;
     SkScalar fXMax = 0;

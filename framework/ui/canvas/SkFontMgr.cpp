@@ -38,9 +38,8 @@ public:
         return found;
     }
 
-    sk_sp<SkTypeface> matchFamilyStyleCharacter (const char familyName[], const SkFontStyle& style,
-                                                 const char* bcp47[], int bcp47Count,
-                                                 SkUnichar character) const override
+    sk_sp<SkTypeface> matchFamilyStyleCharacter (const char familyName[], const SkFontStyle& style, const char* bcp47[],
+                                                 int bcp47Count, SkUnichar character) const override
     {
         std::lock_guard<std::mutex> guard (lock);
         FcPattern* pattern = makePattern (familyName, style);
@@ -86,8 +85,8 @@ private:
             if (character >= 0)
             {
                 FcCharSet* chars = nullptr;
-                if (FcPatternGetCharSet (font, FC_CHARSET, 0, &chars) != FcResultMatch
-                    || !FcCharSetHasChar (chars, static_cast<FcChar32> (character)))
+                if (FcPatternGetCharSet (font, FC_CHARSET, 0, &chars) != FcResultMatch ||
+                    !FcCharSetHasChar (chars, static_cast<FcChar32> (character)))
                     continue;
             }
             FcChar8* file = nullptr;

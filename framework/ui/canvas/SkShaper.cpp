@@ -238,8 +238,7 @@ struct ShapedRun
 };
 
 ShapedRun shapeRun (const char* utf8, size_t bytes, size_t start, size_t end, const SkFont& font, uint8_t level,
-                    SkFourByteTag script, const char* language, const SkShaper::Feature* features,
-                    size_t featureCount)
+                    SkFourByteTag script, const char* language, const SkShaper::Feature* features, size_t featureCount)
 {
     ShapedRun run;
     run.font = font;
@@ -363,7 +362,8 @@ std::unique_ptr<SkShaper::ScriptRunIterator> SkShaper::MakeScriptRunIterator (co
     for (size_t offset = 0; offset < utf8Bytes;)
     {
         const size_t start = offset;
-        const hb_script_t script = hb_unicode_script (unicode, static_cast<hb_codepoint_t> (nextUtf8 (utf8, utf8Bytes, &offset)));
+        const hb_script_t script =
+            hb_unicode_script (unicode, static_cast<hb_codepoint_t> (nextUtf8 (utf8, utf8Bytes, &offset)));
         const bool neutral = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
         if (neutral)
             continue;
@@ -456,7 +456,8 @@ void SkShaper::shape (const char* utf8, size_t utf8Bytes, FontRunIterator& font,
             if (buffer.glyphs != nullptr)
                 buffer.glyphs[g] = run.glyphs[g];
             if (buffer.positions != nullptr)
-                buffer.positions[g] = buffer.point + run.pens[g] + (buffer.offsets != nullptr ? SkPoint() : run.offsets[g]);
+                buffer.positions[g] =
+                    buffer.point + run.pens[g] + (buffer.offsets != nullptr ? SkPoint() : run.offsets[g]);
             if (buffer.offsets != nullptr)
                 buffer.offsets[g] = run.offsets[g];
             if (buffer.clusters != nullptr)

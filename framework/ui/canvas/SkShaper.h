@@ -79,8 +79,7 @@ public:
     /** Runs of ICU's BiDi levels. `bidiLevel` is the paragraph level: 0 left to right, 1 right to
         left, 254 (UBIDI_DEFAULT_LTR) from the first strong character, left to right without one,
         255 the same defaulting to right to left. Null when ICU fails. */
-    static std::unique_ptr<BiDiRunIterator> MakeBiDiRunIterator (const char* utf8, size_t utf8Bytes,
-                                                                 uint8_t bidiLevel);
+    static std::unique_ptr<BiDiRunIterator> MakeBiDiRunIterator (const char* utf8, size_t utf8Bytes, uint8_t bidiLevel);
     /** Runs of one script from the Unicode script property; common and inherited characters
         (digits, spaces, punctuation, marks) join the run they are in, and a run of nothing but
         those gets `defaultScript`. */

@@ -63,8 +63,7 @@ public:
 
     /** A run of `count` glyphs with a position each and `textByteCount` bytes of UTF-8 text with
         one cluster per glyph. Negative counts count as 0. */
-    const RunBuffer& allocRunTextPos (const SkFont& font, int count, int textByteCount,
-                                      const SkRect* bounds = nullptr);
+    const RunBuffer& allocRunTextPos (const SkFont& font, int count, int textByteCount, const SkRect* bounds = nullptr);
     /** A run of `count` glyphs with a position each, without text. */
     const RunBuffer& allocRunPos (const SkFont& font, int count, const SkRect* bounds = nullptr)
     {

@@ -135,8 +135,7 @@ SkTypeface::SkTypeface (std::shared_ptr<FontFile> f, std::vector<float> coords)
     if (FT_Init_FreeType (&o.library) != 0)
         return;
     if (FT_New_Memory_Face (o.library, static_cast<const FT_Byte*> (file->data->data()),
-                            static_cast<FT_Long> (file->data->size()), file->index, &o.face)
-        != 0)
+                            static_cast<FT_Long> (file->data->size()), file->index, &o.face) != 0)
     {
         o.face = nullptr;
         return;
@@ -153,7 +152,8 @@ SkTypeface::SkTypeface (std::shared_ptr<FontFile> f, std::vector<float> coords)
 
     if (o.face->family_name != nullptr)
         familyName = o.face->family_name;
-    int weight = (o.face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? SkFontStyle::kBold_Weight : SkFontStyle::kNormal_Weight;
+    int weight =
+        (o.face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? SkFontStyle::kBold_Weight : SkFontStyle::kNormal_Weight;
     int width = SkFontStyle::kNormal_Width;
     if (const auto* os2 = static_cast<const TT_OS2*> (FT_Get_Sfnt_Table (o.face, FT_SFNT_OS2)))
     {
@@ -164,7 +164,7 @@ SkTypeface::SkTypeface (std::shared_ptr<FontFile> f, std::vector<float> coords)
     }
     style = SkFontStyle (weight, width,
                          (o.face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 ? SkFontStyle::kItalic_Slant
-                                                                          : SkFontStyle::kUpright_Slant);
+                                                                           : SkFontStyle::kUpright_Slant);
 }
 
 SkTypeface::~SkTypeface() { hb_font_destroy (unitFont); }
@@ -256,8 +256,8 @@ SkPath SkTypeface::glyphPath (SkGlyphID glyph) const
     if (auto found = o.paths.find (glyph); found != o.paths.end())
         return found->second;
     SkPath path;
-    if (o.face != nullptr && FT_Load_Glyph (o.face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0
-        && o.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+    if (o.face != nullptr && FT_Load_Glyph (o.face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+        o.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
     {
         FT_Outline_Funcs funcs{};
         funcs.move_to = &OutlineSink::moveTo;

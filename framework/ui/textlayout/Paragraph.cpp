@@ -9,8 +9,8 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace corvane::sk::textlayout
@@ -33,8 +33,8 @@ void ParagraphStyle::setEllipsis (const std::u16string& ellipsis)
     for (size_t i = 0; i < ellipsis.size(); ++i)
     {
         uint32_t c = ellipsis[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < ellipsis.size() && ellipsis[i + 1] >= 0xDC00
-            && ellipsis[i + 1] < 0xE000)
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < ellipsis.size() && ellipsis[i + 1] >= 0xDC00 &&
+            ellipsis[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (ellipsis[++i] - 0xDC00u);
         else if (c >= 0xD800 && c < 0xE000)
             c = 0xFFFD;
@@ -183,9 +183,9 @@ struct Paragraph::Line
     size_t hardLine = 0;
     size_t start = 0, end = 0; // UTF-8 text on the line
     SkScalar top = 0, height = 0, baseline = 0;
-    SkScalar width = 0;         // without trailing spaces
+    SkScalar width = 0; // without trailing spaces
     SkScalar trailingSpaces = 0;
-    std::vector<Piece> pieces;  // visual order
+    std::vector<Piece> pieces; // visual order
     std::vector<Shaped::Run> ellipsis;
 };
 
@@ -258,8 +258,8 @@ SkFont paragraphFont (sk_sp<SkTypeface> typeface, SkScalar size)
 }
 
 std::vector<detail::TextRun> shapeText (const std::string& text, size_t start, size_t end,
-                                               const std::vector<PlannedFontRuns::Entry>& fontPlan,
-                                               const std::vector<SkShaper::Feature>& features, uint8_t level)
+                                        const std::vector<PlannedFontRuns::Entry>& fontPlan,
+                                        const std::vector<SkShaper::Feature>& features, uint8_t level)
 {
     const char* utf8 = text.data() + start;
     const size_t bytes = end - start;
@@ -320,8 +320,8 @@ size_t Paragraph::utf8ToUtf16 (size_t offset) const { return utf16At[std::min (o
 size_t Paragraph::utf16ToUtf8 (size_t offset) const
 {
     // The first byte whose UTF-16 index reaches the offset (the start of that character).
-    return static_cast<size_t> (std::lower_bound (utf16At.begin(), utf16At.end(), static_cast<uint32_t> (offset))
-                                - utf16At.begin());
+    return static_cast<size_t> (std::lower_bound (utf16At.begin(), utf16At.end(), static_cast<uint32_t> (offset)) -
+                                utf16At.begin());
 }
 
 void Paragraph::shape()
@@ -365,8 +365,8 @@ void Paragraph::shape()
                 if (from >= to)
                     continue;
                 for (const auto& f : b.style.getFontFeatures())
-                    features.push_back ({featureTag (f.fName), static_cast<uint32_t> (f.fValue), from - lineStart,
-                                         to - lineStart});
+                    features.push_back (
+                        {featureTag (f.fName), static_cast<uint32_t> (f.fValue), from - lineStart, to - lineStart});
                 const auto typefaces = fonts != nullptr
                                            ? fonts->findTypefaces (b.style.getFontFamilies(), b.style.getFontStyle())
                                            : std::vector<sk_sp<SkTypeface>>{};
@@ -377,7 +377,8 @@ void Paragraph::shape()
                     const size_t charStart = offset;
                     const SkUnichar u = utf8At (text, &offset);
                     sk_sp<SkTypeface> chosen = current;
-                    const bool blank = u_isUWhiteSpace (u) || u_iscntrl (u) || u_hasBinaryProperty (u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+                    const bool blank = u_isUWhiteSpace (u) || u_iscntrl (u) ||
+                                       u_hasBinaryProperty (u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
                     if (!blank && (chosen == nullptr || chosen->unicharToGlyph (u) == 0))
                     {
                         chosen = nullptr;
@@ -574,8 +575,8 @@ void Paragraph::layout (SkScalar width)
             for (size_t g = piece.first; g < piece.last; ++g)
             {
                 buffer.glyphs[g - piece.first] = piece.run->glyphs[g];
-                buffer.points()[g - piece.first] = {piece.x + piece.run->pens[g] - piece.run->pens[piece.first]
-                                                        + piece.run->offsets[g].fX,
+                buffer.points()[g - piece.first] = {piece.x + piece.run->pens[g] - piece.run->pens[piece.first] +
+                                                        piece.run->offsets[g].fX,
                                                     piece.run->offsets[g].fY};
             }
             piece.blob = builder.make();
@@ -587,7 +588,8 @@ void Paragraph::layout (SkScalar width)
             leading = hard.emptyMetrics.fLeading;
         }
         const SkScalar all = x;
-        line.width = withEllipsis ? all : all - (spanWidth (hard.clusters, a, b, false) - spanWidth (hard.clusters, a, b, true));
+        line.width =
+            withEllipsis ? all : all - (spanWidth (hard.clusters, a, b, false) - spanWidth (hard.clusters, a, b, true));
         line.trailingSpaces = all - line.width;
         line.top = top;
         line.height = ascent + descent + leading;
@@ -619,13 +621,14 @@ void Paragraph::layout (SkScalar width)
                 break;
             }
             const bool lastAllowed = lines.size() + 1 == lineLimit;
-            if (lastAllowed && style.ellipsized()
-                && (laterText || spanWidth (clusters, a, clusters.size(), true) > limit))
+            if (lastAllowed && style.ellipsized() &&
+                (laterText || spanWidth (clusters, a, clusters.size(), true) > limit))
             {
                 // The last line takes what fits of the rest, cut at a character, then the ellipsis.
                 std::vector<PlannedFontRuns::Entry> plan{
-                    {style.getEllipsis().size(), paragraphFont (shaped->runs[shaped->hardLines[h].runs.back()].font.refTypeface(),
-                                                                shaped->runs[shaped->hardLines[h].runs.back()].font.getSize())}};
+                    {style.getEllipsis().size(),
+                     paragraphFont (shaped->runs[shaped->hardLines[h].runs.back()].font.refTypeface(),
+                                    shaped->runs[shaped->hardLines[h].runs.back()].font.getSize())}};
                 SkScalar ellipsisWidth = 0;
                 for (const auto& run : shapeText (style.getEllipsis(), 0, style.getEllipsis().size(), plan, {}, 0))
                     ellipsisWidth += run.advance;
@@ -749,8 +752,9 @@ PositionWithAffinity Paragraph::getGlyphPositionAtCoordinate (SkScalar dx, SkSca
                 return c.end;
         return start;
     };
-    const auto at = [this] (size_t utf8, Affinity affinity)
-    { return PositionWithAffinity{static_cast<int32_t> (utf8ToUtf16 (utf8)), affinity}; };
+    const auto at = [this] (size_t utf8, Affinity affinity) {
+        return PositionWithAffinity{static_cast<int32_t> (utf8ToUtf16 (utf8)), affinity};
+    };
 
     const SkScalar x = dx - lineLeft (*line);
     if (line->pieces.empty() || x < 0)

@@ -32,8 +32,8 @@ sk_sp<SkTypeface> TypefaceFontProvider::matchFamilyStyle (const char familyName[
         return nullptr;
     const auto distance = [&style] (const SkFontStyle& s)
     {
-        return (s.slant() != style.slant() ? 100000 : 0) + std::abs (s.weight() - style.weight()) * 10
-               + std::abs (s.width() - style.width());
+        return (s.slant() != style.slant() ? 100000 : 0) + std::abs (s.weight() - style.weight()) * 10 +
+               std::abs (s.width() - style.width());
     };
     sk_sp<SkTypeface> best;
     for (const auto& typeface : found->second)
@@ -42,8 +42,8 @@ sk_sp<SkTypeface> TypefaceFontProvider::matchFamilyStyle (const char familyName[
     return best;
 }
 
-sk_sp<SkTypeface> TypefaceFontProvider::matchFamilyStyleCharacter (const char[], const SkFontStyle&, const char*[],
-                                                                   int, SkUnichar) const
+sk_sp<SkTypeface> TypefaceFontProvider::matchFamilyStyleCharacter (const char[], const SkFontStyle&, const char*[], int,
+                                                                   SkUnichar) const
 {
     return nullptr;
 }

@@ -26,9 +26,8 @@ public:
         then width); null for an unknown family. */
     sk_sp<SkTypeface> matchFamilyStyle (const char familyName[], const SkFontStyle& style) const override;
     /** Always null, as in Skia: per-character fallback is the system manager's job. */
-    sk_sp<SkTypeface> matchFamilyStyleCharacter (const char familyName[], const SkFontStyle& style,
-                                                 const char* bcp47[], int bcp47Count,
-                                                 SkUnichar character) const override;
+    sk_sp<SkTypeface> matchFamilyStyleCharacter (const char familyName[], const SkFontStyle& style, const char* bcp47[],
+                                                 int bcp47Count, SkUnichar character) const override;
 
 private:
     mutable std::mutex lock;
