@@ -315,6 +315,15 @@ TEST_F (ParagraphTest, FamiliesResolveThroughTheProviderThenTheSystem)
     EXPECT_GT (system->getLongestLine(), 10.0f);
     EXPECT_NE (system->getLongestLine(), widthOf ("12.5"));
     EXPECT_EQ (collection->findTypefaces ({"Body"}, SkFontStyle()).front(), roboto);
+
+    // A family the system lacks is skipped, not replaced by a substitute that hides the next one.
+    TextStyle listed = body();
+    listed.setFontFamilies ({"No Such Family", "Body"});
+    EXPECT_FLOAT_EQ (make ("Gain", 1000, {}, listed)->getLongestLine(), widthOf ("Gain"));
+    const auto found = collection->findTypefaces ({"No Such Family", "DejaVu Sans", "Body"}, SkFontStyle());
+    ASSERT_EQ (found.size(), 2u);
+    EXPECT_EQ (found[0]->getFamilyName(), "DejaVu Sans");
+    EXPECT_EQ (found[1], roboto);
 }
 
 TEST_F (ParagraphTest, PaintDrawsEachRunInItsColourAtTheLayoutOrigin)

@@ -1,17 +1,34 @@
 #include "framework/ui/textlayout/FontCollection.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace corvane::sk::textlayout
 {
 namespace
 {
 int styleKey (SkFontStyle s) { return s.weight() * 100 + s.width() * 10 + int (s.slant()); }
+
+bool sameName (const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal (a.begin(), a.end(), b.begin(),
+                       [] (char x, char y)
+                       { return std::tolower ((unsigned char)x) == std::tolower ((unsigned char)y); });
+}
 } // namespace
 
-sk_sp<SkTypeface> FontCollection::matchTypeface (const std::string& family, SkFontStyle style) const
+sk_sp<SkTypeface> FontCollection::matchTypeface (const std::string& family, SkFontStyle style, bool anySubstitute) const
 {
-    for (const SkFontMgr* manager : {assetManager.get(), defaultManager.get()})
-        if (manager != nullptr)
-            if (sk_sp<SkTypeface> found = manager->matchFamilyStyle (family.c_str(), style))
+    if (assetManager != nullptr)
+        if (sk_sp<SkTypeface> found = assetManager->matchFamilyStyle (family.c_str(), style))
+            return found;
+    // The system's manager answers every name with its best match; a family it does not really
+    // have must not hide the next family of the list, so only the default family takes a
+    // substitute.
+    if (defaultManager != nullptr)
+        if (sk_sp<SkTypeface> found = defaultManager->matchFamilyStyle (family.c_str(), style))
+            if (anySubstitute || sameName (found->getFamilyName(), family))
                 return found;
     return nullptr;
 }
@@ -29,10 +46,10 @@ std::vector<sk_sp<SkTypeface>> FontCollection::findTypefaces (const std::vector<
 
     std::vector<sk_sp<SkTypeface>> typefaces;
     for (const auto& family : familyNames)
-        if (sk_sp<SkTypeface> match = matchTypeface (family, style))
+        if (sk_sp<SkTypeface> match = matchTypeface (family, style, false))
             typefaces.push_back (std::move (match));
     if (typefaces.empty())
-        if (sk_sp<SkTypeface> match = matchTypeface (defaultFamily, style))
+        if (sk_sp<SkTypeface> match = matchTypeface (defaultFamily, style, true))
             typefaces.push_back (std::move (match));
     if (typefaces.empty() && defaultManager != nullptr)
         if (sk_sp<SkTypeface> any = defaultManager->legacyMakeTypeface (nullptr, style))

@@ -33,15 +33,16 @@ public:
     void disableFontFallback() { fallbackEnabled = false; }
     bool fontFallbackEnabled() const { return fallbackEnabled; }
 
-    /** For each family, the first manager's typeface for it; when no family gives one, the
-        default family's typeface. */
+    /** For each family, the asset manager's typeface, else the system's typeface of exactly that
+        family; when no family gives one, the default family's typeface (the system's best match
+        for it). */
     std::vector<sk_sp<SkTypeface>> findTypefaces (const std::vector<std::string>& familyNames, SkFontStyle style);
     /** A typeface of the default manager that maps `unichar`; null when fallback is disabled or
         no font has it. */
     sk_sp<SkTypeface> defaultFallback (SkUnichar unichar, SkFontStyle style, const std::string& locale);
 
 private:
-    sk_sp<SkTypeface> matchTypeface (const std::string& family, SkFontStyle style) const;
+    sk_sp<SkTypeface> matchTypeface (const std::string& family, SkFontStyle style, bool anySubstitute) const;
 
     sk_sp<SkFontMgr> assetManager;
     sk_sp<SkFontMgr> defaultManager;
