@@ -11,10 +11,11 @@ int styleKey (SkFontStyle s) { return s.weight() * 100 + s.width() * 10 + int (s
 
 bool sameName (const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() &&
-           std::equal (a.begin(), a.end(), b.begin(),
-                       [] (char x, char y)
-                       { return std::tolower ((unsigned char)x) == std::tolower ((unsigned char)y); });
+    return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(),
+                                               [] (char x, char y) {
+                                                   return std::tolower (static_cast<unsigned char> (x)) ==
+                                                          std::tolower (static_cast<unsigned char> (y));
+                                               });
 }
 } // namespace
 
