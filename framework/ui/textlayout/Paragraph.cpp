@@ -27,15 +27,17 @@ TextAlign ParagraphStyle::effective_align() const
     return fTextAlign;
 }
 
-void ParagraphStyle::setEllipsis (const std::u16string& ellipsis)
+namespace
+{
+// Unpaired surrogates become U+FFFD.
+std::string toUtf8 (const std::u16string& utf16)
 {
     std::string utf8;
-    for (size_t i = 0; i < ellipsis.size(); ++i)
+    for (size_t i = 0; i < utf16.size(); ++i)
     {
-        uint32_t c = ellipsis[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < ellipsis.size() && ellipsis[i + 1] >= 0xDC00 &&
-            ellipsis[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (ellipsis[++i] - 0xDC00u);
+        uint32_t c = utf16[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++i] - 0xDC00u);
         else if (c >= 0xD800 && c < 0xE000)
             c = 0xFFFD;
         const auto byte = [] (uint32_t v) { return static_cast<char> (static_cast<uint8_t> (v)); };
@@ -49,8 +51,11 @@ void ParagraphStyle::setEllipsis (const std::u16string& ellipsis)
             utf8 += {byte (0xF0 | (c >> 18)), byte (0x80 | ((c >> 12) & 0x3F)), byte (0x80 | ((c >> 6) & 0x3F)),
                      byte (0x80 | (c & 0x3F))};
     }
-    fEllipsis = utf8;
+    return utf8;
 }
+} // namespace
+
+void ParagraphStyle::setEllipsis (const std::u16string& ellipsis) { fEllipsis = toUtf8 (ellipsis); }
 
 std::unique_ptr<ParagraphBuilder> ParagraphBuilder::make (const ParagraphStyle& style,
                                                           sk_sp<FontCollection> fontCollection)
@@ -81,9 +86,8 @@ void ParagraphBuilder::addText (const char* utf8, size_t length)
 
 void ParagraphBuilder::addText (const std::u16string& utf16)
 {
-    ParagraphStyle converter;
-    converter.setEllipsis (utf16);
-    addText (converter.getEllipsis().c_str(), converter.getEllipsis().size());
+    const std::string utf8 = toUtf8 (utf16);
+    addText (utf8.c_str(), utf8.size());
 }
 
 void ParagraphBuilder::Reset()
