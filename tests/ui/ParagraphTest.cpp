@@ -151,6 +151,15 @@ TEST_F (ParagraphTest, AnEllipsisWithoutALineLimitCutsTheTextToOneLine)
     const auto limited = make ("a b c d", widthOf ("a") + 1, twoLines);
     EXPECT_EQ (limited->lineNumber(), 2u);
     EXPECT_TRUE (limited->didExceedMaxLines());
+    // With both, the last allowed line ends in the ellipsis.
+    twoLines.setEllipsis ("\u2026");
+    const auto both = make ("Limiter gain reduction", widthOf ("Limiter") + ellipsis + 0.1f, twoLines);
+    EXPECT_EQ (both->lineNumber(), 2u);
+    EXPECT_TRUE (both->didExceedMaxLines());
+    EXPECT_NEAR (both->getHeight(), 2 * font14.getSpacing(), 1e-3);
+    EXPECT_NEAR (both->getRectsForRange (8, 9, RectHeightStyle::kMax, RectWidthStyle::kTight)[0].rect.fTop,
+                 font14.getSpacing(), 1e-3);
+    EXPECT_TRUE (both->getRectsForRange (21, 22, RectHeightStyle::kMax, RectWidthStyle::kTight).empty());
 }
 
 TEST_F (ParagraphTest, RectsForRangeAreTightBoxesPerRun)

@@ -164,6 +164,15 @@ TEST (SkShaperTest, MissingCharacterIsTakenFromAFallbackThatHasIt)
     EXPECT_EQ (tick.utf8End, 4u);
     // The runs follow each other along the line.
     EXPECT_FLOAT_EQ (handler.runs[1].positions[0].fX, handler.runs[0].advance.fX);
+
+    // The plain shape() falls back through the shaper's own manager, and not without one.
+    CollectingHandler withManager, without;
+    SkShaper::Make (SkFontMgr::RefDefault())->shape ("A\u2714B", 5, SkFont (roboto, 14), true, 5000, &withManager);
+    SkShaper::Make()->shape ("A\u2714B", 5, SkFont (roboto, 14), true, 5000, &without);
+    ASSERT_EQ (withManager.runs.size(), 3u);
+    EXPECT_EQ (withManager.runs[1].glyphs, tick.glyphs);
+    ASSERT_EQ (without.runs.size(), 1u);
+    EXPECT_EQ (without.runs[0].glyphs[1], 0);
 }
 
 TEST (SkShaperTest, TimesBoldResolvesToFontconfigsBestMatch)
