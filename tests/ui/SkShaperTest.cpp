@@ -175,6 +175,40 @@ TEST (SkShaperTest, MissingCharacterIsTakenFromAFallbackThatHasIt)
     EXPECT_EQ (without.runs[0].glyphs[1], 0);
 }
 
+TEST (SkShaperTest, IteratorsCoverTheTextWithTheirDefaults)
+{
+    // The tests run without setlocale, so the process's language is the C locale's: "en".
+    const std::string text = "-12.5 dB";
+    auto language = SkShaper::MakeStdLanguageRunIterator (text.c_str(), text.size());
+    language->consume();
+    EXPECT_STREQ (language->currentLanguage(), "en");
+    EXPECT_EQ (language->endOfCurrentRun(), text.size());
+    EXPECT_TRUE (language->atEnd());
+
+    struct Case
+    {
+        std::string text;
+        std::vector<std::pair<size_t, SkFourByteTag>> runs; // end, script
+    };
+    const std::vector<Case> cases{
+        {"-12.5", {{5, tag ("Zyyy")}}},
+        {"12 dB", {{5, tag ("Latn")}}},
+        {"dB \u05E9\u05DC 3", {{3, tag ("Latn")}, {9, tag ("Hebr")}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        auto script = SkShaper::MakeScriptRunIterator (c.text.c_str(), c.text.size(), tag ("Zyyy"));
+        std::vector<std::pair<size_t, SkFourByteTag>> runs;
+        do
+        {
+            script->consume();
+            runs.emplace_back (script->endOfCurrentRun(), script->currentScript());
+        } while (!script->atEnd());
+        EXPECT_EQ (runs, c.runs);
+    }
+}
+
 TEST (SkShaperTest, TimesBoldResolvesToFontconfigsBestMatch)
 {
     const auto times = SkFontMgr::RefDefault()->matchFamilyStyle ("Times", SkFontStyle::Bold());
