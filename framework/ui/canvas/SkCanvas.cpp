@@ -2,6 +2,7 @@
 
 #include "framework/ui/canvas/AlphaBlur.h"
 #include "framework/ui/canvas/CurveMath.h"
+#include "framework/ui/canvas/GlyphMasks.h"
 #include "framework/ui/canvas/SkSurface.h"
 
 #include <cairo.h>
@@ -101,6 +102,40 @@ void scalePixels (uint8_t* data, int w, int h, int stride, unsigned alpha)
         uint8_t* p = data + static_cast<ptrdiff_t> (y) * stride;
         for (int i = 0; i < w * 4; ++i)
             p[i] = to8 (p[i] * (alpha / 255.0));
+    }
+}
+
+// Appends every contour of `source`, mapped through `m`, to `path`.
+void appendTransformed (SkPath& path, const SkPath& source, const SkMatrix& m)
+{
+    SkPath::RawIter iter (source);
+    SkPoint p[4];
+    for (auto verb = iter.next (p); verb != SkPath::kDone_Verb; verb = iter.next (p))
+    {
+        m.mapPoints (p, p, 4);
+        switch (verb)
+        {
+            case SkPath::kMove_Verb:
+                path.moveTo (p[0]);
+                break;
+            case SkPath::kLine_Verb:
+                path.lineTo (p[1]);
+                break;
+            case SkPath::kQuad_Verb:
+                path.quadTo (p[1], p[2]);
+                break;
+            case SkPath::kConic_Verb:
+                path.conicTo (p[1], p[2], iter.conicWeight());
+                break;
+            case SkPath::kCubic_Verb:
+                path.cubicTo (p[1], p[2], p[3]);
+                break;
+            case SkPath::kClose_Verb:
+                path.close();
+                break;
+            case SkPath::kDone_Verb:
+                break;
+        }
     }
 }
 
@@ -438,18 +473,7 @@ void SkCanvas::drawShape (const SkPath& source, const SkPaint& paint, bool force
     cairo_save (cr);
     applyMatrix();
     // The source is fixed to local coordinates now, before a hairline switches to device space.
-    if (const SkShader* shader = paint.getShader())
-    {
-        cairo_pattern_t* pattern = shader->makePattern (paint.getAlphaf());
-        cairo_set_source (cr, pattern);
-        cairo_pattern_destroy (pattern);
-    }
-    else
-    {
-        const SkColor c = paint.getColor();
-        cairo_set_source_rgba (cr, SkColorGetR (c) / 255.0, SkColorGetG (c) / 255.0, SkColorGetB (c) / 255.0,
-                               SkColorGetA (c) / 255.0);
-    }
+    setSource (paint);
     cairo_set_operator (cr, toCairo (paint.asBlendMode().value_or (SkBlendMode::kSrcOver)));
     cairo_set_antialias (cr, paint.isAntiAlias() ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule (cr, path->getFillType() == SkPathFillType::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
@@ -484,6 +508,22 @@ void SkCanvas::drawShape (const SkPath& source, const SkPaint& paint, bool force
                   [this, stroke] { stroke ? cairo_stroke (cr) : cairo_fill (cr); });
     cairo_new_path (cr);
     cairo_restore (cr);
+}
+
+void SkCanvas::setSource (const SkPaint& paint)
+{
+    if (const SkShader* shader = paint.getShader())
+    {
+        cairo_pattern_t* pattern = shader->makePattern (paint.getAlphaf());
+        cairo_set_source (cr, pattern);
+        cairo_pattern_destroy (pattern);
+    }
+    else
+    {
+        const SkColor c = paint.getColor();
+        cairo_set_source_rgba (cr, SkColorGetR (c) / 255.0, SkColorGetG (c) / 255.0, SkColorGetB (c) / 255.0,
+                               SkColorGetA (c) / 255.0);
+    }
 }
 
 void SkCanvas::drawBlurred (IRect shapeArea, double sigma, bool stroke)
@@ -597,5 +637,126 @@ void SkCanvas::drawSurface (const SkSurface& source, SkScalar x, SkScalar y, con
     cairo_restore (cr);
     cairo_pattern_destroy (pattern);
     cairo_surface_destroy (pixels);
+}
+
+void SkCanvas::drawTextBlob (const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint)
+{
+    if (blob == nullptr || !std::isfinite (x) || !std::isfinite (y))
+        return;
+    const SkMatrix& matrix = states.back().matrix;
+    // Plain fills under a matrix without rotation or skew composite cached glyph masks; everything
+    // else (strokes, effects, rotated text) fills the outlines.
+    const bool maskable = paint.getStyle() == SkPaint::kFill_Style && paint.getPathEffect() == nullptr &&
+                          paint.getMaskFilter() == nullptr && matrix.getSkewX() == 0 && matrix.getSkewY() == 0 &&
+                          matrix.getScaleX() > 0 && matrix.getScaleY() > 0 && matrix.isFinite();
+    for (const auto& run : blob->runs())
+    {
+        if (maskable)
+        {
+            drawGlyphMasks (run, x, y, paint);
+            continue;
+        }
+        const sk_sp<SkTypeface> face = run.font.refTypefaceOrDefault();
+        if (face == nullptr)
+            continue;
+        const SkMatrix toSize = run.font.unitsToSize();
+        SkPath outlines;
+        for (size_t i = 0; i < run.glyphs.size(); ++i)
+        {
+            const SkPath glyph = face->glyphPath (run.glyphs[i]);
+            if (glyph.isEmpty())
+                continue;
+            SkMatrix placed = toSize;
+            placed.postTranslate (x + run.positions[i].fX, y + run.positions[i].fY);
+            appendTransformed (outlines, glyph, placed);
+        }
+        SkPaint textPaint = paint;
+        textPaint.setAntiAlias (run.font.getEdging() != SkFont::Edging::kAlias);
+        drawShape (outlines, textPaint, false);
+    }
+}
+
+void SkCanvas::drawGlyphMasks (const SkTextBlob::Run& run, SkScalar x, SkScalar y, const SkPaint& paint)
+{
+    const sk_sp<SkTypeface> face = run.font.refTypefaceOrDefault();
+    if (face == nullptr)
+        return;
+    const SkMatrix& matrix = states.back().matrix;
+    struct Placed
+    {
+        std::shared_ptr<const detail::GlyphMask> mask;
+        int x, y;
+    };
+    std::vector<Placed> placed;
+    placed.reserve (run.glyphs.size());
+    IRect area;
+    for (size_t i = 0; i < run.glyphs.size(); ++i)
+    {
+        // Glyph origins snap to a quarter of a device pixel, as Skia's subpixel glyphs do.
+        const SkPoint device = matrix.mapXY (x + run.positions[i].fX, y + run.positions[i].fY);
+        if (!device.isFinite())
+            continue;
+        const long qx = std::lround (double (device.fX) * 4.0), qy = std::lround (double (device.fY) * 4.0);
+        const auto wholeX = static_cast<int> (std::floor (qx / 4.0)), wholeY = static_cast<int> (std::floor (qy / 4.0));
+        auto mask = detail::glyphMask (*face, run.font, run.glyphs[i], matrix.getScaleX(), matrix.getScaleY(),
+                                       static_cast<int> (qx - wholeX * 4L), static_cast<int> (qy - wholeY * 4L));
+        if (mask->surface == nullptr)
+            continue;
+        const IRect box{wholeX + mask->left, wholeY + mask->top, mask->width, mask->height};
+        if (area.isEmpty())
+            area = box;
+        else
+        {
+            const int right = std::max (area.x + area.w, box.x + box.w),
+                      bottom = std::max (area.y + area.h, box.y + box.h);
+            area.x = std::min (area.x, box.x);
+            area.y = std::min (area.y, box.y);
+            area.w = right - area.x;
+            area.h = bottom - area.y;
+        }
+        placed.push_back ({std::move (mask), box.x, box.y});
+    }
+    if (placed.empty())
+        return;
+    cairo_save (cr);
+    applyMatrix();
+    setSource (paint);
+    cairo_set_operator (cr, toCairo (paint.asBlendMode().value_or (SkBlendMode::kSrcOver)));
+    cairo_identity_matrix (cr);
+    drawInto (area.intersect (deviceClipBounds()),
+              [&]
+              {
+                  for (const auto& p : placed)
+                      cairo_mask_surface (cr, p.mask->surface, p.x, p.y);
+              });
+    cairo_restore (cr);
+}
+
+void SkCanvas::drawSimpleText (const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,
+                               const SkFont& font, const SkPaint& paint)
+{
+    if (text == nullptr || byteLength == 0)
+        return;
+    std::vector<SkGlyphID> glyphs (byteLength);
+    glyphs.resize (static_cast<size_t> (
+        font.textToGlyphs (text, byteLength, encoding, glyphs.data(), static_cast<int> (glyphs.size()))));
+    std::vector<SkScalar> widths (glyphs.size());
+    font.getWidths (glyphs.data(), static_cast<int> (glyphs.size()), widths.data());
+    SkTextBlobBuilder builder;
+    const auto& run = builder.allocRunPos (font, static_cast<int> (glyphs.size()));
+    SkScalar pen = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+    {
+        run.glyphs[i] = glyphs[i];
+        run.points()[i] = {pen, 0};
+        pen += widths[i];
+    }
+    drawTextBlob (builder.make(), x, y, paint);
+}
+
+void SkCanvas::drawString (const char text[], SkScalar x, SkScalar y, const SkFont& font, const SkPaint& paint)
+{
+    if (text != nullptr)
+        drawSimpleText (text, std::strlen (text), SkTextEncoding::kUTF8, x, y, font, paint);
 }
 } // namespace corvane::sk

@@ -7,6 +7,7 @@
 #include "framework/ui/canvas/SkPath.h"
 #include "framework/ui/canvas/SkRRect.h"
 #include "framework/ui/canvas/SkSamplingOptions.h"
+#include "framework/ui/canvas/SkTextBlob.h"
 
 #include <vector>
 
@@ -95,8 +96,23 @@ public:
     void drawLine (SkPoint p0, SkPoint p1, const SkPaint& paint) { drawLine (p0.fX, p0.fY, p1.fX, p1.fY, paint); }
     void drawPath (const SkPath& path, const SkPaint& paint);
 
-    // Text drawing (text blobs from the shaper) is added here by the text code, on the same
-    // Cairo context.
+    // --- Text ----------------------------------------------------------------------------
+
+    /** Draws the blob's glyph outlines with their origins moved by (x, y): filled, or stroked
+        with the paint's stroke settings, through the paint's colour, shader and effects. Edges are
+        anti-aliased unless a run's font has SkFont::Edging::kAlias; the paint's own anti-alias
+        flag does not apply to text, as in Skia. */
+    void drawTextBlob (const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint);
+    void drawTextBlob (const sk_sp<SkTextBlob>& blob, SkScalar x, SkScalar y, const SkPaint& paint)
+    {
+        drawTextBlob (blob.get(), x, y, paint);
+    }
+    /** Draws text without shaping: each character's glyph from the font's character map, placed
+        by the glyphs' advances from (x, y) on the baseline. */
+    void drawSimpleText (const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,
+                         const SkFont& font, const SkPaint& paint);
+    /** drawSimpleText of a UTF-8 string. */
+    void drawString (const char text[], SkScalar x, SkScalar y, const SkFont& font, const SkPaint& paint);
 
 private:
     friend class SkSurface;
@@ -140,6 +156,8 @@ private:
     void restoreLayer (const Layer& layer);
     void addShadow (_cairo_surface* layerPixels, const Layer& layer);
     void drawBlurred (IRect shapeArea, double sigma, bool stroke);
+    void setSource (const SkPaint& paint);
+    void drawGlyphMasks (const SkTextBlob::Run& run, SkScalar x, SkScalar y, const SkPaint& paint);
 
     IRect deviceClipBounds();
     IRect deviceBoundsOfUserRect (double x1, double y1, double x2, double y2);

@@ -1,0 +1,107 @@
+// Cost of a value text as the editor makes and draws it: "-12.5" shaped into a blob with the
+// single-line text's iterators and features, the shaper's caches purged on every call as the text
+// code does, then the blob drawn. Goals: shaping ≤ 20 µs, drawing ≤ 15 µs per text. The numbers
+// font is not embedded yet; Roboto Flex at the product's regular instance stands in for it.
+
+#include "framework/ui/canvas/SkShaper.h"
+#include "framework/ui/canvas/SkSurface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace corvane::sk;
+
+namespace
+{
+constexpr SkFourByteTag kZyyy = SkSetFourByteTag ('Z', 'y', 'y', 'y');
+
+SkFont valueFont()
+{
+    static const sk_sp<SkTypeface> typeface = []
+    {
+        const SkFontArguments::VariationPosition::Coordinate axes[] = {{SkSetFourByteTag ('w', 'g', 'h', 't'), 600},
+                                                                       {SkSetFourByteTag ('w', 'd', 't', 'h'), 90}};
+        SkFontArguments args;
+        args.setVariationDesignPosition ({axes, 2});
+        auto file = SkTypeface::MakeFromFile (CORVANE_FONTS_DIR "/RobotoFlex-latin-standard.ttf");
+        return file != nullptr ? file->makeClone (args) : nullptr;
+    }();
+    SkFont font (typeface, 14);
+    font.setEdging (SkFont::Edging::kSubpixelAntiAlias);
+    font.setHinting (SkFontHinting::kNone);
+    font.setSubpixel (true);
+    return font;
+}
+
+// Collects the runs into a blob, as the editor's single-line handler does.
+class BlobHandler final : public SkShaper::RunHandler
+{
+public:
+    explicit BlobHandler (const char* text) : utf8 (text) {}
+    sk_sp<SkTextBlob> make() { return builder.make(); }
+
+    void beginLine() override { pen = {}; }
+    void runInfo (const RunInfo&) override {}
+    void commitRunInfo() override {}
+    Buffer runBuffer (const RunInfo& info) override
+    {
+        const auto& run = builder.allocRunTextPos (info.fFont, int (info.glyphCount), int (info.utf8Range.size()));
+        std::memcpy (run.utf8text, utf8 + info.utf8Range.begin(), info.utf8Range.size());
+        return {run.glyphs, run.points(), nullptr, run.clusters, pen};
+    }
+    void commitRunBuffer (const RunInfo& info) override { pen += info.fAdvance; }
+    void commitLine() override {}
+
+private:
+    SkTextBlobBuilder builder;
+    const char* utf8;
+    SkPoint pen;
+};
+
+sk_sp<SkTextBlob> shapeValue (const char* text, const SkFont& font)
+{
+    SkShaper::PurgeCaches();
+    const size_t bytes = std::strlen (text);
+    BlobHandler handler (text);
+    auto bidi = SkShaper::MakeBiDiRunIterator (text, bytes, 254);
+    auto language = SkShaper::MakeStdLanguageRunIterator (text, bytes);
+    auto script = SkShaper::MakeScriptRunIterator (text, bytes, kZyyy);
+    auto fonts = SkShaper::MakeFontMgrRunIterator (text, bytes, font, SkFontMgr::RefDefault(), "Times",
+                                                   SkFontStyle::Bold(), language.get());
+    const SkShaper::Feature features[] = {{SkSetFourByteTag ('t', 'n', 'u', 'm'), 1, 0, 100},
+                                          {SkSetFourByteTag ('k', 'e', 'r', 'n'), 1, 0, 1000}};
+    SkShaper::Make()->shape (text, bytes, *fonts, *bidi, *script, *language, features, 2, 5000, &handler);
+    return handler.make();
+}
+
+void BM_ShapeValueWithPurge (benchmark::State& state)
+{
+    const SkFont font = valueFont();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (shapeValue ("-12.5", font));
+}
+
+void BM_DrawValueBlob (benchmark::State& state)
+{
+    const sk_sp<SkTextBlob> blob = shapeValue ("-12.5", valueFont());
+    const float scale = static_cast<float> (state.range (0));
+    const int w = static_cast<int> (60 * scale), h = static_cast<int> (24 * scale);
+    std::vector<uint32_t> pixels (static_cast<size_t> (w * h));
+    auto surface = SkSurface::MakeRasterDirect (SkImageInfo::Make (w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
+                                                pixels.data(), size_t (w) * 4);
+    SkCanvas* canvas = surface->getCanvas();
+    canvas->scale (scale, scale);
+    SkPaint paint;
+    paint.setColor (0xffe0e4ea);
+    for (auto _ : state)
+    {
+        canvas->drawTextBlob (blob, 8, 18, paint);
+        benchmark::ClobberMemory();
+    }
+}
+} // namespace
+
+BENCHMARK (BM_ShapeValueWithPurge)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DrawValueBlob)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
