@@ -6,6 +6,19 @@
 
 namespace juce
 {
+namespace
+{
+String lockStatesText (const std::array<bool, KVXPluginState::parameterCount>& locks)
+{
+    auto object = nlohmann::json::object();
+
+    for (size_t i = 0; i < locks.size(); ++i)
+        object[std::to_string (i)] = locks[i];
+
+    return String (object.dump());
+}
+} // namespace
+
 KVXPluginState::KVXPluginState () = default;
 
 KVXPluginState::~KVXPluginState () = default;
@@ -17,12 +30,7 @@ void KVXPluginState::setLastPresetRecorded (const String& uuid)
 
 void KVXPluginState::setParameterLockStates (std::array<bool, parameterCount> locks)
 {
-    auto object = nlohmann::json::object();
-
-    for (size_t i = 0; i < parameterCount; ++i)
-        object[std::to_string (i)] = locks[i];
-
-    element.setAttribute ("ParameterLockStates", String (object.dump()));
+    element.setAttribute ("ParameterLockStates", lockStatesText (locks));
 }
 
 std::array<bool, KVXPluginState::parameterCount> KVXPluginState::getParameterLockStates () const
@@ -73,13 +81,39 @@ void KVXPluginState::setMidiMap (const KVXMidiMap::Map& map)
 
 void KVXPluginState::load (const XmlElement& loaded)
 {
-    XmlElement copy (loaded);
+    // Only what this program knows is taken over, as text it writes itself: a loaded element may
+    // carry text, child elements or attributes of any kind, and JUCE's one-line writer crashes on
+    // some of them at the next save. Attributes are looked up by name, because walking them by
+    // index costs the square of their number and a damaged state may hold a great many.
+    XmlElement kept ("PluginState");
+    QNTChecked<KVXMidiMap::Map> map;
 
-    if (copy.getStringAttribute ("InstantiationVersion").isEmpty())
-        copy.setAttribute ("InstantiationVersion", "3.6.4");
+    for (const auto* name : {"LastPresetRecorded", "InstantiationVersion"})
+        if (loaded.hasAttribute (name))
+            kept.setAttribute (name, loaded.getStringAttribute (name));
 
-    midiMapCache = QNTChecked<KVXMidiMap::Map>();
-    element = copy;
+    if (loaded.hasAttribute ("ParameterLockStates"))
+        kept.setAttribute ("ParameterLockStates", lockStatesText (readParameterLockStates (loaded)));
+
+    if (loaded.hasAttribute ("MidiMap"))
+    {
+        map = KVXMidiMap::fromText (loaded.getStringAttribute ("MidiMap"));
+        kept.setAttribute ("MidiMap", String (KVXMidiMap::toText (map.get())));
+    }
+
+    for (const auto* name : {"AdvancedPaneOpen", "AdvancedPaneIsOpen"})
+    {
+        const auto value = loaded.getStringAttribute (name);
+
+        if (value == "0" || value == "1")
+            kept.setAttribute (name, value);
+    }
+
+    if (kept.getStringAttribute ("InstantiationVersion").isEmpty())
+        kept.setAttribute ("InstantiationVersion", "3.6.4");
+
+    midiMapCache = map;
+    element = kept;
     stateLoaded.emit();
 }
 } // namespace juce

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace juce
+{
+/** Reads the state blob a host hands back, whatever its condition.
+
+    The blob is JUCE's binary XML form (the 8-byte header of AudioProcessor::copyXmlToBinary, then
+    the text). JUCE's XML parser recurses once per nesting level, loops forever on some entity
+    declarations and reads past the text's end on some malformed character references, so the text
+    is scanned first and handed to the parser only when it is plain XML of the kind JUCE writes:
+    no DOCTYPE or other declaration, elements no deeper than maximumDepth, character references
+    that are complete and name a Unicode character. Any other blob is refused as a whole.
+    Pure functions; message thread in practice, safe on any.
+*/
+struct KVXStateReader
+{
+    /** How deep elements may nest. A state is two levels deep (the root and "PluginState"); the
+        room above that lets a state with unknown children still load (they are dropped later). */
+    static constexpr int maximumDepth = 16;
+
+    /** The root element of a blob, parsed the way AudioProcessor::getXmlFromBinary parses it
+        (magic 0x21324356, a length above 0, the shorter of that length and the bytes present);
+        null when the blob is too short, has another magic, is refused by isSafeToParse or does not
+        parse. Never throws except std::bad_alloc. */
+    static std::unique_ptr<XmlElement> parseBlob (const void* data, int sizeInBytes);
+
+    /** True when JUCE's XML parser reads the text as this program's state could be written: an
+        optional header, comments and processing instructions around one root element, elements
+        with quoted attributes, text, CDATA and the five named and the numeric character references,
+        nested at most maximumDepth deep. Reads up to the root's end or the text's first zero. */
+    static bool isSafeToParse (const String& text);
+};
+} // namespace juce
