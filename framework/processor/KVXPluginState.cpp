@@ -1,5 +1,7 @@
 #include "framework/processor/KVXPluginState.h"
 
+#include "framework/processor/KVXStateReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -47,6 +49,9 @@ std::array<bool, KVXPluginState::parameterCount> KVXPluginState::readParameterLo
         return locks;
 
     // Stored text is read, never trusted: a parse failure is an answer (all unlocked), not an error.
+    if (! KVXStateReader::isShallowJson (text, KVXStateReader::maximumJsonDepth))
+        return locks;
+
     const auto parsed = nlohmann::json::parse (text.toStdString(), nullptr, false, false);
 
     if (parsed.is_discarded() || ! parsed.is_object())
@@ -88,9 +93,13 @@ void KVXPluginState::load (const XmlElement& loaded)
     XmlElement kept ("PluginState");
     QNTChecked<KVXMidiMap::Map> map;
 
-    for (const auto* name : {"LastPresetRecorded", "InstantiationVersion"})
-        if (loaded.hasAttribute (name))
-            kept.setAttribute (name, loaded.getStringAttribute (name));
+    if (loaded.hasAttribute ("LastPresetRecorded"))
+        kept.setAttribute ("LastPresetRecorded", loaded.getStringAttribute ("LastPresetRecorded"));
+
+    // A state saved before the version was recorded; set in its own place, so that loading the
+    // next save keeps the attributes in the same order.
+    const auto version = loaded.getStringAttribute ("InstantiationVersion");
+    kept.setAttribute ("InstantiationVersion", version.isEmpty() ? String ("3.6.4") : version);
 
     if (loaded.hasAttribute ("ParameterLockStates"))
         kept.setAttribute ("ParameterLockStates", lockStatesText (readParameterLockStates (loaded)));
@@ -108,9 +117,6 @@ void KVXPluginState::load (const XmlElement& loaded)
         if (value == "0" || value == "1")
             kept.setAttribute (name, value);
     }
-
-    if (kept.getStringAttribute ("InstantiationVersion").isEmpty())
-        kept.setAttribute ("InstantiationVersion", "3.6.4");
 
     midiMapCache = map;
     element = kept;

@@ -51,8 +51,8 @@ public:
 
     /** Reads the "ParameterLockStates" of a "PluginState" element: members "0" to "21" in index
         order; the first missing or non-boolean member ends the reading, and it and every later
-        flag read as unlocked. Text that is absent, empty, not JSON (comments included) or not a
-        JSON object reads as all unlocked. Never throws, changes nothing. */
+        flag read as unlocked. Text that is absent, empty, not JSON (comments included), nested
+        deeper than KVXStateReader::maximumJsonDepth or not a JSON object reads as all unlocked. Never throws, changes nothing. */
     static std::array<bool, parameterCount> readParameterLockStates (const XmlElement& state);
 
     /** The stored MIDI map, parsed once and cached until it changes. */

@@ -1,5 +1,6 @@
 #include "framework/processor/KVXStateReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace juce
@@ -73,11 +74,11 @@ bool skipWhitespaceAndComments (Text& p) noexcept
     }
 }
 
-/** A character reference at '&': one of the five named ones (any letter case, as the parser reads
-    them) or a complete decimal or hexadecimal one naming a Unicode character. The parser reads an
-    unterminated numeric reference past the end of its text and expands an unknown name through
-    the document's declarations, so anything else refuses the text. */
-bool skipReference (Text& p) noexcept
+/** A reference at '&', stepped over exactly as the parser steps over it; false where the parser
+    would step past the end of its text or read elements out of the reference's name, or where
+    the character it makes is not one the next save can write. No document type is ever parsed,
+    so an unknown name reads as its own text, up to the next ';' wherever that is. */
+bool skipReference (Text& p, bool inContent) noexcept
 {
     ++p;
 
@@ -93,31 +94,55 @@ bool skipReference (Text& p) noexcept
     }
 
     if (*p != '#')
-        return false;
-
-    ++p;
-    const bool hex = *p == 'x' || *p == 'X';
-
-    if (hex)
-        ++p;
-
-    const int maximumDigits = hex ? 8 : 12;
-    uint64 code = 0;
-    int digits = 0;
-
-    for (; *p != ';'; ++p)
     {
-        const auto c = *p;
-        const int digit = hex ? CharacterFunctions::getHexDigitValue (c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const auto semicolon = p.indexOf (static_cast<juce_wchar> (';'));
 
-        if (digit < 0 || ++digits > maximumDigits)
+        if (semicolon < 0 || (inContent && *p == '<' && semicolon > 1))
             return false;
 
-        code = code * (hex ? 16u : 10u) + static_cast<uint64> (digit);
+        p += semicolon + 1;
+        return true;
     }
 
     ++p;
-    return digits > 0 && code > 0 && code <= 0x10ffff;
+    int64 code = 0;
+
+    // The parser's loops, including the character it skips after one that ends them early.
+    if (*p == 'x' || *p == 'X')
+    {
+        ++p;
+
+        for (int digits = 0; *p != ';'; ++p)
+        {
+            const auto digit = CharacterFunctions::getHexDigitValue (*p);
+
+            if (digit < 0 || ++digits > 8)
+                break;
+
+            code = (code << 4) | digit;
+        }
+    }
+    else if (*p >= '0' && *p <= '9')
+    {
+        for (int digits = 0; *p != ';'; ++p)
+        {
+            if (*p == 0 || ++digits > 12)
+                break;
+
+            code = code * 10 + (static_cast<int> (*p) - '0');
+        }
+    }
+    else
+    {
+        return true; // read as a plain '&'
+    }
+
+    if (*p == 0)
+        return false;
+
+    ++p;
+    const auto character = static_cast<juce_wchar> (code);
+    return character >= 0 && character <= 0x10ffff;
 }
 
 /** The attributes of a start tag, from after its name to after its "/>" or '>'. */
@@ -175,7 +200,7 @@ bool skipAttributes (Text& p, bool& hasContent) noexcept
 
             if (v == '&')
             {
-                if (! skipReference (p))
+                if (! skipReference (p, false))
                     return false;
             }
             else
@@ -234,7 +259,7 @@ ContentEnd skipContent (Text& p) noexcept
 
             if (*p == '&')
             {
-                if (! skipReference (p))
+                if (! skipReference (p, true))
                     return ContentEnd::refused;
             }
             else
@@ -294,6 +319,39 @@ bool KVXStateReader::isSafeToParse (const String& text)
     }
 }
 
+bool KVXStateReader::isShallowJson (const String& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+
+    for (auto* c = text.toRawUTF8(); *c != 0; ++c)
+    {
+        if (inString)
+        {
+            if (*c == '\\' && c[1] != 0)
+                ++c;
+            else if (*c == '"')
+                inString = false;
+        }
+        else if (*c == '"')
+        {
+            inString = true;
+        }
+        else if (*c == '[' || *c == '{')
+        {
+            if (++depth > limit)
+                return false;
+        }
+        else if (*c == ']' || *c == '}')
+        {
+            // Never below 0: stray closers must not hide the openers after them.
+            depth = std::max (depth - 1, 0);
+        }
+    }
+
+    return true;
+}
+
 std::unique_ptr<XmlElement> KVXStateReader::parseBlob (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8 || ByteOrder::littleEndianInt (data) != xmlBlobMagic)
@@ -304,7 +362,12 @@ std::unique_ptr<XmlElement> KVXStateReader::parseBlob (const void* data, int siz
     if (length <= 0)
         return {};
 
-    const auto text = String::fromUTF8 (static_cast<const char*> (data) + 8, jmin (sizeInBytes - 8, length));
+    const auto textBytes = jmin (sizeInBytes - 8, length);
+
+    if (textBytes > maximumTextBytes)
+        return {};
+
+    const auto text = String::fromUTF8 (static_cast<const char*> (data) + 8, textBytes);
 
     if (! isSafeToParse (text))
         return {};

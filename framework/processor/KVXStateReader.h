@@ -22,16 +22,31 @@ struct KVXStateReader
         room above that lets a state with unknown children still load (they are dropped later). */
     static constexpr int maximumDepth = 16;
 
+    /** The most text a blob may hold, in bytes. A state holds a few kilobytes (the largest MIDI
+        map has some 260 entries). JUCE's parser takes time growing with the square of the
+        character references in one attribute or text, so far larger blobs are refused to keep
+        every load short. */
+    static constexpr int maximumTextBytes = 1 << 16;
+
+    /** How deep the JSON texts of a state ("MidiMap", "ParameterLockStates") may nest; they need
+        three levels. The JSON parser's time and memory grow badly with nesting. */
+    static constexpr int maximumJsonDepth = 64;
+
     /** The root element of a blob, parsed the way AudioProcessor::getXmlFromBinary parses it
         (magic 0x21324356, a length above 0, the shorter of that length and the bytes present);
-        null when the blob is too short, has another magic, is refused by isSafeToParse or does not
-        parse. Never throws except std::bad_alloc. */
+        null when the blob is too short, has another magic, holds more than maximumTextBytes, is
+        refused by isSafeToParse or does not parse. Never throws except std::bad_alloc. */
     static std::unique_ptr<XmlElement> parseBlob (const void* data, int sizeInBytes);
 
-    /** True when JUCE's XML parser reads the text as this program's state could be written: an
-        optional header, comments and processing instructions around one root element, elements
-        with quoted attributes, text, CDATA and the five named and the numeric character references,
-        nested at most maximumDepth deep. Reads up to the root's end or the text's first zero. */
+    /** True when JUCE's XML parser can read the text safely and to a whole root element: valid
+        UTF-8; comments and processing instructions around the root; elements with quoted
+        attributes, text, CDATA and references (an unknown name reads as text, never as elements),
+        nested at most maximumDepth deep. Anything the parser would not finish cleanly is refused,
+        a root cut short included. Reads up to the root's end or the text's first zero. */
     static bool isSafeToParse (const String& text);
+
+    /** True when a JSON text's arrays and objects nest at most limit deep (brackets inside
+        strings do not count). Text that is not JSON may pass; the JSON parser then refuses it. */
+    static bool isShallowJson (const String& text, int limit);
 };
 } // namespace juce
