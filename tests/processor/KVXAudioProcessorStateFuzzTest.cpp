@@ -114,7 +114,7 @@ std::vector<Blob> craftedBlobs (const juce::MemoryBlock& real)
     };
 
     // Deep nesting, within the bytes a blob may hold and beyond.
-    for (const int depth : {10000, 100000, 1000000})
+    for (const int depth : {5000, 100000, 1000000})
     {
         withStateContent ("PluginState holding elements " + std::to_string (depth) + " deep, closed",
                           repeated ("<a>", depth) + repeated ("</a>", depth));
@@ -180,8 +180,9 @@ std::vector<Blob> craftedBlobs (const juce::MemoryBlock& real)
         withText (n + " attributes in the root", "<MYPLUGINSETTINGS" + repeated (" a=\"\"", count) + "/>");
         withText ("MIDI map nested " + n + " deep",
                   "<MYPLUGINSETTINGS><PluginState MidiMap=\"" + repeated ("[", count) + "\"/></MYPLUGINSETTINGS>");
-        withText ("lock flags nested " + n + " deep", "<MYPLUGINSETTINGS><PluginState ParameterLockStates=\""
-                                                       + repeated ("{&quot;0&quot;:", count / 20) + "\"/></MYPLUGINSETTINGS>");
+        withText ("lock flags nested " + std::to_string (count / 20) + " deep",
+                  "<MYPLUGINSETTINGS><PluginState ParameterLockStates=\"" + repeated ("{&quot;0&quot;:", count / 20)
+                      + "\"/></MYPLUGINSETTINGS>");
     }
 
     withText ("numeric reference cut off at the end", "<MYPLUGINSETTINGS _1=\"&#x");
