@@ -2,10 +2,12 @@
 
 #include "dsp/QNTPublicDSP.h"
 #include "framework/processor/KVXChannelLayouts.h"
+#include "framework/processor/KVXStateReader.h"
 #include "product/QNT0007Constants.h"
 #include "product/QNT0007DSP.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace juce
 {
@@ -165,42 +167,77 @@ String KVXAudioProcessor::stateAttributeName (const KVXAudioParameter& p)
 
 void KVXAudioProcessor::getStateInformation (MemoryBlock& destination)
 {
-    XmlElement root ("MYPLUGINSETTINGS");
-    root.addChildElement (new XmlElement (pluginState.element));
+    // A host callback: nothing may escape into the host. A state that cannot be written is
+    // handed back empty, which a later load ignores.
+    try
+    {
+        XmlElement root ("MYPLUGINSETTINGS");
+        root.addChildElement (new XmlElement (pluginState.element));
 
-    for (auto* p : parameters)
-        root.setAttribute (stateAttributeName (*p), static_cast<double> (p->getValue()));
+        for (auto* p : parameters)
+            root.setAttribute (stateAttributeName (*p), static_cast<double> (p->getValue()));
 
-    destination.reset();
-    copyXmlToBinary (root, destination);
+        MemoryBlock block;
+        copyXmlToBinary (root, block);
+        destination.swapWith (block);
+    }
+    catch (...)
+    {
+        destination.reset();
+    }
 }
 
 void KVXAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto root = getXmlFromBinary (data, sizeInBytes);
-
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("MYPLUGINSETTINGS"))
-        return;
-
-    for (auto* child : root->getChildIterator())
+    // A host callback: nothing may escape into the host. Everything is read before anything
+    // changes, so a failure while reading leaves the instance as it was.
+    try
     {
-        if (child->getTagName().equalsIgnoreCase ("PluginState"))
+        const auto root = KVXStateReader::parseBlob (data, sizeInBytes);
+
+        if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("MYPLUGINSETTINGS"))
+            return;
+
+        const XmlElement* loadedState = nullptr;
+
+        for (auto* child : root->getChildIterator())
         {
-            pluginState.load (*child);
-            break;
+            if (child->getTagName().equalsIgnoreCase ("PluginState"))
+            {
+                loadedState = child;
+                break;
+            }
+        }
+
+        std::array<float, numParameters> values {};
+
+        for (size_t i = 0; i < numParameters; ++i)
+        {
+            auto* p = parameters[i];
+            auto v = static_cast<double> (p->getValue());
+            const auto name = stateAttributeName (*p);
+
+            // A stored value that is not a finite number keeps the current one; one beyond the
+            // normalised range is taken as its nearest end.
+            if (root->hasAttribute (name))
+                if (const auto stored = root->getStringAttribute (name).getDoubleValue(); std::isfinite (stored))
+                    v = std::clamp (stored, 0.0, 1.0);
+
+            values[i] = static_cast<float> (v);
+        }
+
+        if (loadedState != nullptr)
+            pluginState.load (*loadedState);
+
+        for (size_t i = 0; i < numParameters; ++i)
+        {
+            parameters[i]->setValue (values[i]);
+            parameters[i]->sendValueChangedMessageToListeners (values[i]);
         }
     }
-
-    for (auto* p : parameters)
+    catch (...)
     {
-        auto v = static_cast<double> (p->getValue());
-        const auto name = stateAttributeName (*p);
-
-        if (root->hasAttribute (name))
-            v = root->getStringAttribute (name).getDoubleValue();
-
-        p->setValue (static_cast<float> (v));
-        p->sendValueChangedMessageToListeners (static_cast<float> (v));
+        // Only a failed allocation or a listener can throw here; the state read so far stands.
     }
 }
 } // namespace juce

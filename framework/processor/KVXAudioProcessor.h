@@ -163,11 +163,13 @@ public:
     void changeProgramName (int, const String&) override;
 
     /** "MYPLUGINSETTINGS" with the 22 normalised values and a copy of the plug-in state, in
-        JUCE's binary XML form. Message thread. */
+        JUCE's binary XML form; empty if it cannot be made. Never throws. Message thread. */
     void getStateInformation (MemoryBlock& destination) override;
 
-    /** Restores the plug-in state first, then all 22 parameters (telling their listeners); a
-        block that does not parse or has another root is ignored. Message thread. */
+    /** Restores the plug-in state first (its known attributes only), then all 22 parameters
+        (telling their listeners; a stored value that is not a finite number keeps the current
+        one, others are limited to 0..1). A block that KVXStateReader refuses, that does not parse
+        or that has another root is ignored. Never throws. Message thread. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** No response curve, for every type. */

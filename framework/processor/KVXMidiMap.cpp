@@ -1,5 +1,7 @@
 #include "framework/processor/KVXMidiMap.h"
 
+#include "framework/processor/KVXStateReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -64,7 +66,7 @@ KVXMidiMap::Map KVXMidiMap::fromText (const String& text)
 {
     Map map;
 
-    if (text.isEmpty())
+    if (text.isEmpty() || ! KVXStateReader::isShallowJson (text, KVXStateReader::maximumJsonDepth))
         return map;
 
     nlohmann::json parsed;

@@ -52,7 +52,8 @@ struct KVXMidiMap
     /** The compact JSON text of a map: [[[type,number],index],...] in key order; "[]" when empty. */
     static std::string toText (const Map& map);
 
-    /** Reads the stored text. Text that is empty or not JSON gives an empty map; the walk stops at
+    /** Reads the stored text. Text that is empty, not JSON or nested deeper than
+        KVXStateReader::maximumJsonDepth gives an empty map; the walk stops at
         the first element that is not [[type, number], index], keeping what came before it. An entry
         whose index is not a parameter (above 21) or whose type is not one of the four is dropped,
         so the audio thread never meets one. */

@@ -1,11 +1,26 @@
 #include "framework/processor/KVXPluginState.h"
 
+#include "framework/processor/KVXStateReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
 
 namespace juce
 {
+namespace
+{
+String lockStatesText (const std::array<bool, KVXPluginState::parameterCount>& locks)
+{
+    auto object = nlohmann::json::object();
+
+    for (size_t i = 0; i < locks.size(); ++i)
+        object[std::to_string (i)] = locks[i];
+
+    return String (object.dump());
+}
+} // namespace
+
 KVXPluginState::KVXPluginState () = default;
 
 KVXPluginState::~KVXPluginState () = default;
@@ -17,12 +32,7 @@ void KVXPluginState::setLastPresetRecorded (const String& uuid)
 
 void KVXPluginState::setParameterLockStates (std::array<bool, parameterCount> locks)
 {
-    auto object = nlohmann::json::object();
-
-    for (size_t i = 0; i < parameterCount; ++i)
-        object[std::to_string (i)] = locks[i];
-
-    element.setAttribute ("ParameterLockStates", String (object.dump()));
+    element.setAttribute ("ParameterLockStates", lockStatesText (locks));
 }
 
 std::array<bool, KVXPluginState::parameterCount> KVXPluginState::getParameterLockStates () const
@@ -39,6 +49,9 @@ std::array<bool, KVXPluginState::parameterCount> KVXPluginState::readParameterLo
         return locks;
 
     // Stored text is read, never trusted: a parse failure is an answer (all unlocked), not an error.
+    if (! KVXStateReader::isShallowJson (text, KVXStateReader::maximumJsonDepth))
+        return locks;
+
     const auto parsed = nlohmann::json::parse (text.toStdString(), nullptr, false, false);
 
     if (parsed.is_discarded() || ! parsed.is_object())
@@ -73,13 +86,40 @@ void KVXPluginState::setMidiMap (const KVXMidiMap::Map& map)
 
 void KVXPluginState::load (const XmlElement& loaded)
 {
-    XmlElement copy (loaded);
+    // Only what this program knows is taken over, as text it writes itself: a loaded element may
+    // carry text, child elements or attributes of any kind, and JUCE's one-line writer crashes on
+    // some of them at the next save. Attributes are looked up by name, because walking them by
+    // index costs the square of their number and a damaged state may hold a great many.
+    XmlElement kept ("PluginState");
+    QNTChecked<KVXMidiMap::Map> map;
 
-    if (copy.getStringAttribute ("InstantiationVersion").isEmpty())
-        copy.setAttribute ("InstantiationVersion", "3.6.4");
+    if (loaded.hasAttribute ("LastPresetRecorded"))
+        kept.setAttribute ("LastPresetRecorded", loaded.getStringAttribute ("LastPresetRecorded"));
 
-    midiMapCache = QNTChecked<KVXMidiMap::Map>();
-    element = copy;
+    // A state saved before the version was recorded; set in its own place, so that loading the
+    // next save keeps the attributes in the same order.
+    const auto version = loaded.getStringAttribute ("InstantiationVersion");
+    kept.setAttribute ("InstantiationVersion", version.isEmpty() ? String ("3.6.4") : version);
+
+    if (loaded.hasAttribute ("ParameterLockStates"))
+        kept.setAttribute ("ParameterLockStates", lockStatesText (readParameterLockStates (loaded)));
+
+    if (loaded.hasAttribute ("MidiMap"))
+    {
+        map = KVXMidiMap::fromText (loaded.getStringAttribute ("MidiMap"));
+        kept.setAttribute ("MidiMap", String (KVXMidiMap::toText (map.get())));
+    }
+
+    for (const auto* name : {"AdvancedPaneOpen", "AdvancedPaneIsOpen"})
+    {
+        const auto value = loaded.getStringAttribute (name);
+
+        if (value == "0" || value == "1")
+            kept.setAttribute (name, value);
+    }
+
+    midiMapCache = map;
+    element = kept;
     stateLoaded.emit();
 }
 } // namespace juce

@@ -51,8 +51,8 @@ public:
 
     /** Reads the "ParameterLockStates" of a "PluginState" element: members "0" to "21" in index
         order; the first missing or non-boolean member ends the reading, and it and every later
-        flag read as unlocked. Text that is absent, empty, not JSON (comments included) or not a
-        JSON object reads as all unlocked. Never throws, changes nothing. */
+        flag read as unlocked. Text that is absent, empty, not JSON (comments included), nested
+        deeper than KVXStateReader::maximumJsonDepth or not a JSON object reads as all unlocked. Never throws, changes nothing. */
     static std::array<bool, parameterCount> readParameterLockStates (const XmlElement& state);
 
     /** The stored MIDI map, parsed once and cached until it changes. */
@@ -61,8 +61,12 @@ public:
     /** Stores a MIDI map as "MidiMap" text and in the cache; emits nothing. */
     void setMidiMap (const KVXMidiMap::Map& map);
 
-    /** Replaces the element with a deep copy of a loaded one ("InstantiationVersion" "3.6.4" when
-        it lacks one), invalidates the cache and emits stateLoaded. */
+    /** Replaces the element with the known attributes of a loaded one, emits stateLoaded.
+        Kept: "LastPresetRecorded" and "InstantiationVersion" as they are ("3.6.4" when the
+        version is absent or empty), "ParameterLockStates" and "MidiMap" rewritten from what they
+        read as (an unreadable lock text as all unlocked, a map without the entries it drops),
+        the pane flags when they are "0" or "1", in that order. The first of repeated attributes
+        counts; other attributes, text and child elements are dropped, so the next save is valid. */
     void load (const XmlElement& loaded);
 };
 } // namespace juce

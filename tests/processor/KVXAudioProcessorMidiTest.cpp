@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using juce::KVXMidiMap;
@@ -152,6 +153,64 @@ TEST (KVXPluginStateTest, CachesTheMidiMapUntilAStateIsLoaded)
     EXPECT_EQ (state.getMidiMap(), (KVXMidiMap::Map {{{KVXMidiMap::controller, 9}, 5u}}));
     EXPECT_EQ (state.element.getStringAttribute ("InstantiationVersion"), "3.6.4");
     EXPECT_FALSE (state.element.hasAttribute ("ParameterLockStates"));
+}
+
+// A loaded element is kept only as text this program writes itself: JUCE's one-line writer
+// crashed on a kept element holding text followed by a child with children.
+TEST (KVXPluginStateTest, LoadKeepsOnlyKnownAttributesInTheirWrittenForm)
+{
+    const struct Case
+    {
+        const char* name;
+        const char* xml;
+        std::vector<std::pair<const char*, const char*>> expected; // every attribute kept, in order
+    } cases[] = {
+        {"text and unknown children",
+         R"(<PluginState LastPresetRecorded="u">text<x><y/></x>more<z a="1"/></PluginState>)",
+         {{"LastPresetRecorded", "u"}, {"InstantiationVersion", "3.6.4"}}},
+        {"unknown attributes and attributes in another order",
+         R"(<PluginState Foo="1" AdvancedPaneIsOpen="1" InstantiationVersion="3.10.0" LastPresetRecorded=""/>)",
+         {{"LastPresetRecorded", ""}, {"InstantiationVersion", "3.10.0"}, {"AdvancedPaneIsOpen", "1"}}},
+        {"pane flags other than 0 and 1",
+         R"(<PluginState InstantiationVersion="3.15.0" AdvancedPaneOpen="2" AdvancedPaneIsOpen="true"/>)",
+         {{"InstantiationVersion", "3.15.0"}}},
+        {"lock flags read up to the first bad member",
+         R"(<PluginState InstantiationVersion="3.15.0" ParameterLockStates='{"0":true,"1":true,"2":"yes","3":true}'/>)",
+         {{"InstantiationVersion", "3.15.0"},
+          {"ParameterLockStates", R"({"0":true,"1":true,"10":false,"11":false,"12":false,"13":false,"14":false,)"
+                                  R"("15":false,"16":false,"17":false,"18":false,"19":false,"2":false,"20":false,)"
+                                  R"("21":false,"3":false,"4":false,"5":false,"6":false,"7":false,"8":false,"9":false})"}}},
+        {"lock flags that are not JSON", R"(<PluginState InstantiationVersion="3.15.0" ParameterLockStates="[[["/>)",
+         {{"InstantiationVersion", "3.15.0"},
+          {"ParameterLockStates", R"({"0":false,"1":false,"10":false,"11":false,"12":false,"13":false,"14":false,)"
+                                  R"("15":false,"16":false,"17":false,"18":false,"19":false,"2":false,"20":false,)"
+                                  R"("21":false,"3":false,"4":false,"5":false,"6":false,"7":false,"8":false,"9":false})"}}},
+        {"MIDI map without the entries it drops",
+         R"(<PluginState InstantiationVersion="3.15.0" MidiMap="[[[1,7],30],[[1,8],1],&quot;x&quot;,[[2,60],0]]"/>)",
+         {{"InstantiationVersion", "3.15.0"}, {"MidiMap", "[[[1,8],1]]"}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto loaded = juce::parseXML (c.xml);
+        ASSERT_NE (loaded, nullptr);
+
+        juce::KVXPluginState state;
+        state.load (*loaded);
+
+        EXPECT_EQ (state.element.getTagName(), "PluginState");
+        EXPECT_EQ (state.element.getNumChildElements(), 0);
+        ASSERT_EQ (state.element.getNumAttributes(), static_cast<int> (c.expected.size()));
+
+        for (int i = 0; i < state.element.getNumAttributes(); ++i)
+        {
+            EXPECT_EQ (state.element.getAttributeName (i), c.expected[static_cast<size_t> (i)].first);
+            EXPECT_EQ (state.element.getAttributeValue (i), c.expected[static_cast<size_t> (i)].second);
+        }
+
+        EXPECT_NE (juce::parseXML (state.element.toString (juce::XmlElement::TextFormat().singleLine())), nullptr);
+    }
 }
 
 TEST (KVXAudioProcessorFrameRateTest, CodesForHostFrameRates)
