@@ -5,6 +5,8 @@
 #include "product/QNT0007ParameterSpecs.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNT0007Tables.h"
+#include "product/QNTExp.h"
+#include "product/QNTGainRecursion.h"
 #include "product/QNTParameterConversions.h"
 #include "vector/QNTSIMDChoice.h"
 
@@ -22,7 +24,6 @@ constexpr double rampTime = 0.25;
 constexpr double decibelsToNeper = 0.11512925464970228; // ln 10 / 20
 constexpr float decibelsToNeperFloat = 0.115129255f;
 constexpr double nepersToDecibels = 8.685889638065037;  // 20 / ln 10
-constexpr double lnOf085 = -0.16251892949777494;
 constexpr double halfPi = 1.5707963267948966;
 constexpr double sqrtTwo = 1.4142135623730951;
 constexpr double ceilingDb = -0.1;
@@ -447,7 +448,7 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
                           releaseFloorMs, n))
     {
         run.rms->process (run.levels, run.window, n);
-        runGainCurves<1> (&run, n);
+        runGainCurves (&run, 1, n);
     }
 
     return state;
@@ -496,79 +497,36 @@ bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& m
     return true;
 }
 
-template <unsigned numRuns>
-void QNT0007DSP::runGainCurves (const GainCurveRun* runs, unsigned n) noexcept
+void QNT0007DSP::runGainCurves (const GainCurveRun* runs, unsigned numRuns, unsigned n) noexcept
 {
-    const double releaseControl = static_cast<double> (value (P::releaseTimeConstant));
-    const double lt = std::log (std::clamp (0.25 + releaseControl, 0.0, 1.0));
-    const double k = -1000.0 / sampleRate;
-    const double factor = ratioFactor;
-    const double* boost = ratioBoost.getBuffer();
+    if (numRuns == 0)
+        return;
 
-    // The states live in registers for the loop: through the reference every sample would reload
-    // them after the store to the curve, which the compiler must assume may alias them.
-    double current[numRuns];
-    double lastTimeMs[numRuns];
-    double coefficient[numRuns];
+    QNTGainRecursion::Shared shared;
+    shared.boostMs = ratioBoost.getBuffer();
+    shared.lt = std::log (std::clamp (0.25 + static_cast<double> (value (P::releaseTimeConstant)), 0.0, 1.0));
+    shared.k = -1000.0 / sampleRate;
+    shared.ratioFactor = ratioFactor;
+
+    QNTGainRecursion::Lane lanes[QNTGainRecursion::maxLanes];
 
     for (unsigned r = 0; r < numRuns; ++r)
     {
-        current[r] = *runs[r].state;
-        lastTimeMs[r] = std::numeric_limits<double>::quiet_NaN();
-        coefficient[r] = 0.0;
+        auto& lane = lanes[r];
+        lane.peak = runs[r].peak;
+        lane.peakDb = runs[r].peakDb;
+        lane.mean = runs[r].mean;
+        lane.curve = runs[r].curve;
+        lane.state = *runs[r].state;
+        lane.attackFactor = runs[r].attackFactor;
+        lane.releaseScaled = runs[r].releaseScaled;
+        lane.releaseFloorMs = runs[r].releaseFloorMs;
     }
 
-    // Each pass is a chain of exponentials that waits on its own previous sample; stepping the
-    // passes together lets the processor overlap their chains. Every pass takes the same steps in
-    // the same order as it would alone.
-    for (unsigned i = 0; i < n; ++i)
-    {
-        for (unsigned r = 0; r < numRuns; ++r)
-        {
-            const GainCurveRun& run = runs[r];
-            const double target = run.peakDb[i] > ceilingDb ? (ceilingDb - run.peakDb[i]) * factor : 0.0;
-            const double excess = current[r] - target;
-
-            // On target (the usual case while nothing is limited) the smoother has nothing to move,
-            // whatever its coefficient; skipping the two exponentials leaves the result unchanged.
-            if (excess == 0.0)
-            {
-                current[r] = target;
-                run.curve[i] = target;
-                continue;
-            }
-
-            double timeMs = 0.0;
-
-            if (excess > 0.0)
-            {
-                timeMs = std::exp (lnOf085 * excess) * run.attackFactor;
-            }
-            else
-            {
-                // Only the release reads the crest factor.
-                double crest = run.mean[i] / (run.peak[i] + 0.0001);
-                crest = crest > 0.25 ? std::min (crest, 1.0) : 0.25;
-
-                // With the release control at 0.75 or more lt is 0 and the depth factor exp (0) is exactly 1.
-                const double depthFactor = lt == 0.0 ? 1.0 : std::exp (-excess * lt);
-                timeMs = std::max (depthFactor * run.releaseScaled, run.releaseFloorMs) * crest * crest + boost[i];
-            }
-
-            // The release time repeats while the crest factor sits at a bound: reuse its coefficient.
-            if (! (timeMs == lastTimeMs[r]))
-            {
-                lastTimeMs[r] = timeMs;
-                coefficient[r] = std::exp (k / timeMs);
-            }
-
-            current[r] = coefficient[r] * excess + target;
-            run.curve[i] = current[r];
-        }
-    }
+    QNTGainRecursion::run (lanes, numRuns, shared, n);
 
     for (unsigned r = 0; r < numRuns; ++r)
-        *runs[r].state = current[r];
+        *runs[r].state = lanes[r].state;
 }
 
 void QNT0007DSP::computeGains (unsigned n) noexcept
@@ -606,23 +564,7 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
         if (r < numRuns)
             runs[r].rms->process (runs[r].levels, runs[r].window, n);
 
-        switch (numRuns)
-        {
-            case 1:
-                runGainCurves<1> (runs, n);
-                break;
-            case 2:
-                runGainCurves<2> (runs, n);
-                break;
-            case 3:
-                runGainCurves<3> (runs, n);
-                break;
-            case 4:
-                runGainCurves<4> (runs, n);
-                break;
-            default:
-                break;
-        }
+        runGainCurves (runs, numRuns, n);
     }
 
     for (unsigned c = 0; c < numChannels; ++c)
@@ -644,33 +586,16 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
         blockMinimum[c] = static_cast<float> (lowest);
 
         // A curve at 0 dB throughout is a gain of exactly 1.
-        const auto flat = [lowest, n] (const double* curve) { return lowest == 0.0 && std::all_of (curve, curve + n, [] (double g) { return g == 0.0; }); };
-        const bool firstFlat = flat (first);
-        const bool secondFlat = flat (second);
-
-        // Held gains repeat from sample to sample, and where both stages hold the same reduction
-        // their gains are equal: one exponential per run of equal values, shared by the two curves.
-        double firstDb = std::numeric_limits<double>::quiet_NaN();
-        double secondDb = firstDb;
-        double firstGain = 1.0;
-        double secondGain = 1.0;
-
-        for (unsigned i = 0; i < n; ++i)
+        for (double* curve : { first, second })
         {
-            if (! firstFlat && ! (first[i] == firstDb))
+            if (lowest == 0.0 && std::all_of (curve, curve + n, [] (double g) { return g == 0.0; }))
             {
-                firstDb = first[i];
-                firstGain = std::exp (firstDb * decibelsToNeper);
+                std::fill (curve, curve + n, 1.0);
+                continue;
             }
 
-            if (! secondFlat && ! (second[i] == secondDb))
-            {
-                secondDb = second[i];
-                secondGain = ! firstFlat && secondDb == firstDb ? firstGain : std::exp (secondDb * decibelsToNeper);
-            }
-
-            first[i] = firstGain;
-            second[i] = secondGain;
+            vQNT_simd->vsMul (curve, decibelsToNeper, curve, n);
+            QNTExp::exp (curve, curve, n);
         }
     }
 }

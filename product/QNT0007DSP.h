@@ -114,9 +114,8 @@ private:
                            const double* levels, unsigned window, double& state, double* curve, double attackMs, double releaseMs,
                            double releaseFloorMs, unsigned n) noexcept;
 
-    /** Runs the per-sample smoothing of numRuns prepared passes side by side. */
-    template <unsigned numRuns>
-    void runGainCurves (const GainCurveRun* runs, unsigned n) noexcept;
+    /** Runs the per-sample smoothing of numRuns (0 … 4) prepared passes side by side. */
+    void runGainCurves (const GainCurveRun* runs, unsigned numRuns, unsigned n) noexcept;
     void splitAndRecombine (unsigned n) noexcept;
     void updateOutputGainTarget() noexcept;
     void pushTopBar() noexcept;
