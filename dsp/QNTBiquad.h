@@ -112,7 +112,7 @@ public:
                 dirty = false;
             }
 
-            active.process (samples, n);
+            runActive (samples, n);
             return;
         }
 
@@ -120,7 +120,7 @@ public:
         {
             if (!dirty)
             {
-                active.process (samples, n);
+                runActive (samples, n);
                 fade->setOutput (fade->getCurrent());
                 fade->refreshOutput (1);
                 return;
@@ -134,7 +134,7 @@ public:
         }
 
         std::copy (samples, samples + n, scratch.data());
-        active.process (samples, n);
+        runActive (samples, n);
         incoming.process (scratch.data(), n);
         fade->process (n);
 
@@ -185,6 +185,54 @@ public:
     bool isCrossfading() const noexcept { return smooth && fade->isRamping(); }
 
 private:
+    // The active cascade, stage by stage: a first-order stage (b2 = a2 = 0) through a loop without
+    // the two products that are always zero, the others through the library's kernel. Separate
+    // passes per stage give the same values as one pass over all; dropping s2, which such a stage
+    // only ever sets to a zero, changes at most the sign of a zero.
+    void runActive (T* samples, unsigned n) noexcept
+    {
+        const T* c = active.coefficients.data();
+        T* delays = active.delays.data();
+        const auto firstOrder = [&] (unsigned k) { return c[6 * k + 2] == T (0) && c[6 * k + 5] == T (0) && delays[2 * k + 1] == T (0); };
+
+        for (unsigned k = 0; k < active.numStages;)
+        {
+            if (firstOrder (k))
+            {
+                runFirstOrder (samples, n, c + 6 * k, delays + 2 * k);
+                ++k;
+                continue;
+            }
+
+            unsigned end = k + 1;
+
+            while (end < active.numStages && ! firstOrder (end))
+                ++end;
+
+            vQNT_simd->vBiquadProcess (samples, n, c + 6 * k, delays + 2 * k, end - k);
+            k = end;
+        }
+    }
+
+    static void runFirstOrder (T* samples, unsigned n, const T* c, T* delays) noexcept
+    {
+        const T b0 = c[0];
+        const T b1 = c[1];
+        const T a1 = c[4];
+        T s1 = delays[0];
+
+        for (unsigned i = 0; i < n; ++i)
+        {
+            const T x = samples[i];
+            const T y = (b0 * x) + s1;
+            s1 = (x * b1) - (a1 * y);
+            samples[i] = y;
+        }
+
+        delays[0] = s1;
+        delays[1] = T (0);
+    }
+
     void setIdentityRows() noexcept
     {
         coefficients.clear();
