@@ -175,6 +175,8 @@ private:
             : maximum (maxOutputs, maxSpan), log (maxOutputs, true), rms (maxOutputs, maxSpan)
         {
             rms.doubled = true;
+            // The linked detector is a magnitude already.
+            maximum.inputIsMagnitude = true;
         }
 
         QNTConsecMaxMag<double> maximum;

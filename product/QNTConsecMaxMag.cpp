@@ -13,11 +13,15 @@ QNTConsecMaxMag<T>::QNTConsecMaxMag (unsigned maxOutputs, unsigned maxSpan)
 template <typename T>
 void QNTConsecMaxMag<T>::describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept
 {
-    T const* mag = magnitudes.data();
     T* fwd = forward.data();
     T* bwd = backward.data();
+    T const* mag = x;
 
-    vQNT_simd->vAbs (x, magnitudes.data(), span);
+    if (! inputIsMagnitude)
+    {
+        vQNT_simd->vAbs (x, magnitudes.data(), span);
+        mag = magnitudes.data();
+    }
 
     for (unsigned start = 0; start < span; start += window)
     {
