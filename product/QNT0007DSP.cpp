@@ -115,13 +115,12 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       blockMinimum (numChannels, 0.0f),
       inputGain (audioConfig),
       colourBlend (audioConfig),
-      colourWork (makeBuffer (2, blockSize)),
+      colourWork (makeBuffer (3 * numChannels, blockSize)),
       colourLows (inputConfig, 1, true),
       colourShapedHighPass (inputConfig, 1, false),
       colourDirectLowPass (inputConfig, 1, false),
       colourHarmonics (audioConfig),
       colourDirect (audioConfig),
-      colourScratch (std::max (blockSize, 1u), true),
       colourTilt (inputConfig, 2, false),
       colourHarmonicHighPass (inputConfig, 1, false),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
@@ -310,58 +309,92 @@ void QNT0007DSP::updateColourTargets() noexcept
     colourDirect.setTarget (direct, rampTime);
 }
 
+void QNT0007DSP::filterChannels (QNTBiquadM<double>& filter, double* const* channels, unsigned n) noexcept
+{
+    if (numChannels == 2)
+    {
+        QNTBiquad<double>::processPair (filter[0], channels[0], filter[1], channels[1], n);
+        return;
+    }
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        filter[c].process (channels[c], n);
+}
+
 void QNT0007DSP::applyColour (unsigned n) noexcept
 {
-    double* lows = colourWork.getWritePointer (0);
-    double* highs = colourWork.getWritePointer (1);
-    double* direct = colourScratch.data();
+    // Three temporaries per channel, so that each filter runs over all channels at once.
+    double* lows[2] = {};
+    double* highs[2] = {};
+    double* direct[2] = {};
+    double* x[2] = {};
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        lows[c] = colourWork.getWritePointer (3 * c);
+        highs[c] = colourWork.getWritePointer (3 * c + 1);
+        direct[c] = colourWork.getWritePointer (3 * c + 2);
+        x[c] = work.getWritePointer (c);
+    }
 
     // Saturation: soft-clip what lies above 125 Hz and blend the result in. The two 6 Hz filters are
     // complementary, so with a straight curve the sum would give the input back.
     for (unsigned c = 0; c < numChannels; ++c)
+        std::copy (x[c], x[c] + n, lows[c]);
+
+    filterChannels (colourLows, lows, n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
     {
-        double* x = work.getWritePointer (c);
+        vQNT_simd->vSub (x[c], lows[c], highs[c], n);
+        std::copy (highs[c], highs[c] + n, direct[c]);
+    }
 
-        std::copy (x, x + n, lows);
-        colourLows[c].process (lows, n);
-        vQNT_simd->vSub (x, lows, highs, n);
-        std::copy (highs, highs + n, direct);
-        colourDirectLowPass[c].process (direct, n);
-        vQNT_simd->vTabi (highs, QNT0007Tables::t1Scale, QNT0007Tables::t1Offset, QNT0007Tables::t1, QNT0007Tables::t1Size, highs, n);
-        colourShapedHighPass[c].process (highs, n);
+    filterChannels (colourDirectLowPass, direct, n);
 
-        vQNT_simd->vAdd (highs, lows, n);
-        vQNT_simd->vAdd (direct, lows, n);
+    for (unsigned c = 0; c < numChannels; ++c)
+        vQNT_simd->vTabi (highs[c], QNT0007Tables::t1Scale, QNT0007Tables::t1Offset, QNT0007Tables::t1, QNT0007Tables::t1Size, highs[c], n);
+
+    filterChannels (colourShapedHighPass, highs, n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        vQNT_simd->vAdd (highs[c], lows[c], n);
+        vQNT_simd->vAdd (direct[c], lows[c], n);
 
         if (colourBlend.isRamping())
         {
-            vQNT_simd->vSub (lows, x, lows, n);
-            vQNT_simd->vMul (colourBlend.getBuffer(), lows, n);
-            vQNT_simd->vAdd (lows, x, n);
+            vQNT_simd->vSub (lows[c], x[c], lows[c], n);
+            vQNT_simd->vMul (colourBlend.getBuffer(), lows[c], n);
+            vQNT_simd->vAdd (lows[c], x[c], n);
         }
         else if (colourBlend.getOutput() == 1.0)
         {
-            std::copy (lows, lows + n, x);
+            std::copy (lows[c], lows[c] + n, x[c]);
         }
         else if (colourBlend.getOutput() != 0.0)
         {
             const double amount = colourBlend.getOutput();
-            vQNT_simd->vsMulsMulAdd (lows, amount, x, 1.0 - amount, x, n);
+            vQNT_simd->vsMulsMulAdd (lows[c], amount, x[c], 1.0 - amount, x[c], n);
         }
     }
 
     // Harmonics: a tilted, shaped component added on top.
     for (unsigned c = 0; c < numChannels; ++c)
-    {
-        double* x = work.getWritePointer (c);
+        std::copy (x[c], x[c] + n, lows[c]);
 
-        std::copy (x, x + n, lows);
-        colourTilt[c].process (lows, n);
-        vQNT_simd->vTabi (lows, QNT0007Tables::t2Scale, QNT0007Tables::t2Offset, QNT0007Tables::t2, QNT0007Tables::t2Size, highs, n);
-        vQNT_simd->vMulMulAdd (highs, colourHarmonics.getBuffer(), lows, colourDirect.getBuffer(), highs, n);
-        colourHarmonicHighPass[c].process (highs, n);
-        vQNT_simd->vAdd (highs, x, n);
+    filterChannels (colourTilt, lows, n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        vQNT_simd->vTabi (lows[c], QNT0007Tables::t2Scale, QNT0007Tables::t2Offset, QNT0007Tables::t2, QNT0007Tables::t2Size, highs[c], n);
+        vQNT_simd->vMulMulAdd (highs[c], colourHarmonics.getBuffer(), lows[c], colourDirect.getBuffer(), highs[c], n);
     }
+
+    filterChannels (colourHarmonicHighPass, highs, n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        vQNT_simd->vAdd (highs[c], x[c], n);
 }
 
 void QNT0007DSP::designKeyFilter() noexcept

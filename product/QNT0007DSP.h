@@ -117,6 +117,7 @@ private:
     /** Runs the per-sample smoothing of numRuns (0 … 4) prepared passes side by side. */
     void runGainCurves (const GainCurveRun* runs, unsigned numRuns, unsigned n) noexcept;
     void splitAndRecombine (unsigned n) noexcept;
+    void filterChannels (QNTBiquadM<double>& filter, double* const* channels, unsigned n) noexcept;
     void updateOutputGainTarget() noexcept;
     void pushTopBar() noexcept;
     void clearListenDelayIfUsed (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
@@ -147,7 +148,6 @@ private:
     QNTBiquadM<double> colourDirectLowPass;
     QNTEasingFloat<double> colourHarmonics;
     QNTEasingFloat<double> colourDirect;
-    QNTArray<double> colourScratch;
     QNTBiquadM<double> colourTilt;
     QNTBiquadM<double> colourHarmonicHighPass;
 
