@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -207,6 +208,7 @@ void QNT0007DSP::reset()
 {
     audioRing.clear();
     keyRing.clear();
+    detectorHistory.valid = false;
 
     for (auto& stage : stageState)
         stage[0] = stage[1] = 0.0;
@@ -409,28 +411,48 @@ void QNT0007DSP::designKeyFilter() noexcept
 void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
 {
     const auto start = ringStart (keyRing) - lookahead - tap;
+    const float sideGain = value (P::linkSideGain);
+    const float amount = value (P::linkAmount);
+    const bool sideWeighted = value (P::linkMode) == 1.0f;
+
+    // The span's first L samples are the last L of the previous block's span when the tap and the
+    // linking are as they were: those values are kept instead of computed again.
+    const bool continues = detectorHistory.valid && detectorHistory.tap == tap && detectorHistory.sideGain == sideGain &&
+                           detectorHistory.amount == amount && detectorHistory.sideWeighted == sideWeighted;
+    const unsigned from = continues ? lookahead : 0;
+
+    if (continues)
+        for (unsigned c = 0; c < numChannels; ++c)
+        {
+            double* own = detector.getWritePointer (c);
+            std::memmove (own, own + detectorHistory.lastCount, sizeof (double) * lookahead);
+        }
 
     for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAbs (keyRing.getChannel (c) + start, detector.getWritePointer (c), lookahead + n);
+        vQNT_simd->vAbs (keyRing.getChannel (c) + start + from, detector.getWritePointer (c) + from, lookahead + n - from);
+
+    linkDetectors (from, n);
+    detectorHistory = { true, tap, n, sideGain, amount, sideWeighted };
+    detectorContinues = continues;
 }
 
-void QNT0007DSP::linkDetectors (unsigned n) noexcept
+void QNT0007DSP::linkDetectors (unsigned from, unsigned n) noexcept
 {
     linkActive = numChannels != 1;
 
     if (! linkActive)
         return;
 
-    const unsigned span = lookahead + n;
+    const unsigned span = lookahead + n - from;
     double* maximum = linkMaximum.getWritePointer (0);
-    std::copy (detector.getReadPointer (0), detector.getReadPointer (0) + span, maximum);
+    std::copy (detector.getReadPointer (0) + from, detector.getReadPointer (0) + from + span, maximum);
 
     const bool sideWeighted = value (P::linkMode) == 1.0f;
     const auto sideLevel = static_cast<double> (std::exp (value (P::linkSideGain) * decibelsToNeperFloat));
 
     for (unsigned c = 1; c < numChannels; ++c)
     {
-        double* own = detector.getWritePointer (c);
+        double* own = detector.getWritePointer (c) + from;
 
         if (sideWeighted)
             vQNT_simd->vsMul (own, sideLevel, own, span);
@@ -442,7 +464,7 @@ void QNT0007DSP::linkDetectors (unsigned n) noexcept
 
     for (unsigned c = 0; c < numChannels; ++c)
     {
-        double* own = detector.getWritePointer (c);
+        double* own = detector.getWritePointer (c) + from;
         double* scratch = linkScratch.data();
 
         // own + amount * (maximum - own), in pieces of the scratch's length.
@@ -805,7 +827,6 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     keyRing.write (key.getArrayOfReadPointers(), 0, n);
 
     readDetector (detectorTap(), n);
-    linkDetectors (n);
 
     if (meters)
         pushSidechainMeter (n);

@@ -86,7 +86,7 @@ private:
     void encodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
     void decodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
     void readDetector (unsigned tap, unsigned n) noexcept;
-    void linkDetectors (unsigned n) noexcept;
+    void linkDetectors (unsigned from, unsigned n) noexcept;
     void pushSidechainMeter (unsigned n) noexcept;
     void computeGains (unsigned n) noexcept;
 
@@ -137,6 +137,20 @@ private:
     QNTAudioBuffer<double> curve2;
     QNTEasingFloat<double> mix;
     bool linkActive;
+
+    // What the last block's detector span was computed with (readDetector).
+    struct DetectorHistory
+    {
+        bool valid = false;
+        unsigned tap = 0;
+        unsigned lastCount = 0;
+        float sideGain = 0.0f;
+        float amount = 0.0f;
+        bool sideWeighted = false;
+    };
+
+    DetectorHistory detectorHistory;
+    bool detectorContinues = false; // this block's span continues the last one
     float heldMaximumGainReduction = 0.0f;
     std::vector<float> blockMinimum;
     QNTEasingFloat<double> inputGain;
