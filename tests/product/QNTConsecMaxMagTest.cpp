@@ -90,3 +90,53 @@ TEST (QNTConsecMaxMag, ReadsOnlyItsSpanAndWritesOnlyItsOutputs)
         [] (double output, std::vector<double> const& x, unsigned k, unsigned window)
         { EXPECT_EQ (output, bruteForceMaxMag (x, k, window)); });
 }
+
+// Exact as well: a long signal in consecutive calls that carry on from each other (each call's
+// span starts window - 1 samples before its first new sample), with fresh starts in between and
+// signed or magnitude input, matches the brute-force maximum of every window.
+TEST (QNTConsecMaxMag, ContinuingCallsMatchBruteForce)
+{
+    struct Case
+    {
+        unsigned window;
+        std::vector<unsigned> counts;
+        unsigned freshAt; // call index that starts afresh (besides the first)
+        bool magnitudes;
+    };
+
+    const Case cases[] = {
+        { 1, { 5, 7, 1, 64 }, 2, false },           { 2, { 1, 1, 1, 3, 9 }, 3, true },
+        { 557, { 512, 512, 512, 100, 1, 512 }, 4, true }, { 278, { 512, 37, 512, 512 }, 99, false },
+        { 64, { 200, 13, 64, 65, 1 }, 1, false },   { 1000, { 999, 999, 1 }, 99, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "window " << c.window << ", magnitudes in " << c.magnitudes);
+        unsigned total = c.window - 1;
+
+        for (const auto n : c.counts)
+            total += n;
+
+        auto x = randomSignal<double> (total, c.window * 17u + total);
+
+        if (c.magnitudes)
+            for (auto& v : x)
+                v = std::abs (v);
+
+        QNTConsecMaxMag<double> detector (1000, 1000 + 1000);
+        detector.inputIsMagnitude = c.magnitudes;
+        unsigned start = 0;
+
+        for (unsigned call = 0; call < c.counts.size(); ++call)
+        {
+            const auto n = c.counts[call];
+            detector.processContinuing (x.data() + start, c.window, n, call != 0 && call != c.freshAt);
+
+            for (unsigned k = 0; k < n; ++k)
+                ASSERT_EQ (detector.output[k], bruteForceMaxMag (x, start + k, c.window)) << "call " << call << ", output " << k;
+
+            start += n;
+        }
+    }
+}
