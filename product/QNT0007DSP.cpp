@@ -500,7 +500,7 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
     GainCurveRun run;
 
     if (prepareGainCurve (run, slidingMaximum, levelLog, slidingRms, levels + offset, window, state, curve, attackMs, releaseMs,
-                          releaseFloorMs, n, false))
+                          releaseFloorMs, n))
     {
         run.rms->process (run.levels, run.window, n);
         runGainCurves (&run, 1, n);
@@ -511,9 +511,9 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
 
 bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log,
                                    QNTConsecRms<double>& rms, const double* levels, unsigned window, double& state, double* curve,
-                                   double attackMs, double releaseMs, double releaseFloorMs, unsigned n, bool continues) noexcept
+                                   double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept
 {
-    maximum.processContinuing (levels, window, n, continues);
+    maximum.process (levels, window, n);
 
     const double* peak = maximum.output.data();
     double* peakDb = log.data();
@@ -602,12 +602,12 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
             auto& secondStatistics = *gainStatistics[2 * c + 1];
 
             if (prepareGainCurve (runs[numRuns], firstStatistics.maximum, firstStatistics.log, firstStatistics.rms, levels, lookahead,
-                                  stageState[0][c], curve1.getWritePointer (c), 15.0, 150.0, 15.0, n, detectorContinues))
+                                  stageState[0][c], curve1.getWritePointer (c), 15.0, 150.0, 15.0, n))
                 ++numRuns;
 
             if (prepareGainCurve (runs[numRuns], secondStatistics.maximum, secondStatistics.log, secondStatistics.rms,
                                   levels + (lookahead - half), half, stageState[1][c], curve2.getWritePointer (c), (2.0 - 1.9 * w) * 15.0,
-                                  (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n, detectorContinues))
+                                  (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n))
                 ++numRuns;
         }
 

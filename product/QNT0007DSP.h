@@ -108,12 +108,11 @@ private:
 
     /** Works out the window maxima of one pass; its RMS statistics (run.mean) are left to the
         caller. Returns false, with the curve at 0 dB and the state untouched, when the pass has
-        nothing to do; n must be at least 1. continues: levels carry on from this maximum's last
-        call (QNTConsecMaxMag::processContinuing).
+        nothing to do; n must be at least 1.
     */
     bool prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log, QNTConsecRms<double>& rms,
                            const double* levels, unsigned window, double& state, double* curve, double attackMs, double releaseMs,
-                           double releaseFloorMs, unsigned n, bool continues) noexcept;
+                           double releaseFloorMs, unsigned n) noexcept;
 
     /** Runs the per-sample smoothing of numRuns (0 … 4) prepared passes side by side. */
     void runGainCurves (const GainCurveRun* runs, unsigned numRuns, unsigned n) noexcept;

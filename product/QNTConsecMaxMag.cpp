@@ -3,72 +3,11 @@
 #include "vector/QNTSIMDChoice.h"
 
 #include <algorithm>
-#include <cmath>
-
-namespace
-{
-std::uint64_t powerOfTwoAtLeast (std::uint64_t n)
-{
-    std::uint64_t size = 1;
-
-    while (size < n)
-        size *= 2;
-
-    return size;
-}
-} // namespace
 
 template <typename T>
 QNTConsecMaxMag<T>::QNTConsecMaxMag (unsigned maxOutputs, unsigned maxSpan)
-    : QNTConsec<T> (maxOutputs), magnitudes (maxSpan, true),
-      candidatePositions (powerOfTwoAtLeast (std::uint64_t (maxSpan) + 1), 0),
-      candidateValues (static_cast<unsigned> (powerOfTwoAtLeast (std::uint64_t (maxSpan) + 1)), true),
-      ringMask (powerOfTwoAtLeast (std::uint64_t (maxSpan) + 1) - 1), forward (maxSpan, true), backward (maxSpan, true)
+    : QNTConsec<T> (maxOutputs), magnitudes (maxSpan, true), forward (maxSpan, true), backward (maxSpan, true)
 {
-}
-
-template <typename T>
-void QNTConsecMaxMag<T>::push (T value) noexcept
-{
-    // A candidate no larger than a newer value can never be a window's maximum again.
-    while (back != front && ! (candidateValues[static_cast<unsigned> ((back - 1) & ringMask)] > value))
-        --back;
-
-    candidatePositions[back & ringMask] = nextPosition++;
-    candidateValues[static_cast<unsigned> (back & ringMask)] = value;
-    ++back;
-}
-
-template <typename T>
-void QNTConsecMaxMag<T>::processContinuing (T const* x, unsigned window, unsigned n, bool continues) noexcept
-{
-    if (window == 0 || n == 0)
-        return;
-
-    const auto magnitude = [this] (T v) { return inputIsMagnitude ? v : std::abs (v); };
-
-    if (! continues)
-    {
-        front = back = nextPosition = 0;
-
-        for (unsigned i = 0; i + 1 < window; ++i)
-            push (magnitude (x[i]));
-    }
-
-    T* out = this->output.data();
-
-    for (unsigned k = 0; k < n; ++k)
-    {
-        push (magnitude (x[window - 1 + k]));
-
-        // The window of output k starts window − 1 samples before the one just pushed.
-        const auto windowStart = nextPosition - window;
-
-        while (candidatePositions[front & ringMask] < windowStart)
-            ++front;
-
-        out[k] = candidateValues[static_cast<unsigned> (front & ringMask)];
-    }
 }
 
 template <typename T>
