@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -98,6 +99,55 @@ double QNTLoudnessMeter::HopList::sum() const noexcept
         total += values[(first + i) % capacity];
 
     return total;
+}
+
+// Both channels' K-weighting in the lanes of one register: each lane takes the cascade kernel's
+// steps in its order (every product, sum and difference rounded by itself), so the weighted
+// samples are the same bits as from each channel's own cascade.
+void QNTLoudnessMeter::weightPair (vQNT_biquad::Biquad<float>& left, float* l, vQNT_biquad::Biquad<float>& right, float* r,
+                                   unsigned n) noexcept
+{
+    if (left.numStages != right.numStages)
+    {
+        left.process (l, n);
+        right.process (r, n);
+        return;
+    }
+
+    for (unsigned k = 0; k < left.numStages; ++k)
+    {
+        const float* cl = left.coefficients.data() + 6 * k;
+        const float* cr = right.coefficients.data() + 6 * k;
+        float* dl = left.delays.data() + 2 * k;
+        float* dr = right.delays.data() + 2 * k;
+        const auto pair = [] (float a, float b) { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
+
+        const __m128 b0 = pair (cl[0], cr[0]);
+        const __m128 b1 = pair (cl[1], cr[1]);
+        const __m128 b2 = pair (cl[2], cr[2]);
+        const __m128 a1 = pair (cl[4], cr[4]);
+        const __m128 a2 = pair (cl[5], cr[5]);
+        __m128 s1 = pair (dl[0], dr[0]);
+        __m128 s2 = pair (dl[1], dr[1]);
+
+        for (unsigned i = 0; i < n; ++i)
+        {
+            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i));
+            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+            s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (x, b1), s2), _mm_mul_ps (a1, y));
+            s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+            _mm_store_ss (l + i, y);
+            _mm_store_ss (r + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+
+        alignas (16) float state[2][4];
+        _mm_store_ps (state[0], s1);
+        _mm_store_ps (state[1], s2);
+        dl[0] = state[0][0];
+        dr[0] = state[0][1];
+        dl[1] = state[1][0];
+        dr[1] = state[1][1];
+    }
 }
 
 QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, unsigned maxBlockSize)
@@ -205,8 +255,16 @@ void QNTLoudnessMeter::process (const QNTAudioBuffer<double>& block, unsigned nu
 
         for (unsigned i = 0; i < n; ++i)
             destination[i] = static_cast<float> (source[i]);
+    }
 
-        weighting[c].process (destination, n);
+    if (channels == 2)
+    {
+        weightPair (weighting[0], weighted.getWritePointer (0), weighting[1], weighted.getWritePointer (1), n);
+    }
+    else
+    {
+        for (unsigned c = 0; c < channels; ++c)
+            weighting[c].process (weighted.getWritePointer (c), n);
     }
 
     queue.write (weighted.getArrayOfReadPointers(), 0, n);
