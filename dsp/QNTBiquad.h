@@ -235,9 +235,10 @@ private:
         return c[2] == T (0) && c[5] == T (0) && active.delays[2 * stage + 1] == T (0);
     }
 
-    // Both cascades stage by stage: a stage that is first order in both runs for both channels
-    // in the two lanes of one register, each lane with its own filter's coefficients and state
-    // and the same operations as runFirstOrder; any other stage runs per channel.
+    // Both cascades stage by stage: a stage of the same order in both runs for both channels in
+    // the two lanes of one register, each lane with its own filter's coefficients and state and
+    // the same operations as runFirstOrder or the library's kernel; a stage of mixed order runs
+    // per channel.
     static void runActivePair (QNTBiquad& left, T* l, QNTBiquad& right, T* r, unsigned n) noexcept
     {
         for (unsigned k = 0; k < left.active.numStages; ++k)
@@ -247,9 +248,18 @@ private:
             const T* leftCoefficients = left.active.coefficients.data() + 6 * k;
             const T* rightCoefficients = right.active.coefficients.data() + 6 * k;
 
-            if (left.isFirstOrder (k) && right.isFirstOrder (k))
+            const bool leftFirst = left.isFirstOrder (k);
+            const bool rightFirst = right.isFirstOrder (k);
+
+            if (leftFirst && rightFirst)
             {
                 runFirstOrderPair (l, r, n, leftCoefficients, rightCoefficients, leftDelays, rightDelays);
+                continue;
+            }
+
+            if (! leftFirst && ! rightFirst)
+            {
+                runSecondOrderPair (l, r, n, leftCoefficients, rightCoefficients, leftDelays, rightDelays);
                 continue;
             }
 
@@ -284,6 +294,33 @@ private:
         _mm_storeh_pd (dr, s1);
         dl[1] = T (0);
         dr[1] = T (0);
+    }
+
+    // The library kernel's steps for one stage, in its order, in two lanes.
+    static void runSecondOrderPair (T* l, T* r, unsigned n, const T* cl, const T* cr, T* dl, T* dr) noexcept
+    {
+        const __m128d b0 = _mm_setr_pd (cl[0], cr[0]);
+        const __m128d b1 = _mm_setr_pd (cl[1], cr[1]);
+        const __m128d b2 = _mm_setr_pd (cl[2], cr[2]);
+        const __m128d a1 = _mm_setr_pd (cl[4], cr[4]);
+        const __m128d a2 = _mm_setr_pd (cl[5], cr[5]);
+        __m128d s1 = _mm_setr_pd (dl[0], dr[0]);
+        __m128d s2 = _mm_setr_pd (dl[1], dr[1]);
+
+        for (unsigned i = 0; i < n; ++i)
+        {
+            const __m128d x = _mm_loadh_pd (_mm_load_sd (l + i), r + i);
+            const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), s1);
+            s1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (x, b1), s2), _mm_mul_pd (a1, y));
+            s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+            _mm_storel_pd (l + i, y);
+            _mm_storeh_pd (r + i, y);
+        }
+
+        _mm_storel_pd (dl, s1);
+        _mm_storeh_pd (dr, s1);
+        _mm_storel_pd (dl + 1, s2);
+        _mm_storeh_pd (dr + 1, s2);
     }
 
     // The active cascade, stage by stage: a first-order stage (b2 = a2 = 0) through a loop without
