@@ -55,6 +55,7 @@ QNTPartitionedConvolver::QNTPartitionedConvolver (unsigned channels, unsigned ma
       numSlots (std::max (numTailSpectra + 2, 3u)),
       headReversed (full, true),
       headSpectra (3 * full, true),
+      wholeAgeTwo (full, true),
       tailSpectra (std::max (numTailSpectra, 1u) * full, true),
       tailActive (numTailSpectra, 0),
       inputSpectra (channels * numSlots * full, true),
@@ -138,8 +139,16 @@ void QNTPartitionedConvolver::load (float const* taps, unsigned n, float thresho
 
         combineKernels (currentActive ? h1 : nullptr, previousActive ? h0 : nullptr, kernel);
         tailActive[q - 2] = currentActive || previousActive ? 1 : 0;
+
+        // A whole block meets the block two older once, through head and first tail kernel together.
+        if (q == 2)
+            combineKernels (currentActive ? h1 : nullptr, h0, wholeAgeTwo.data());
+
         previousActive = currentActive;
     }
+
+    if (numTailSpectra == 0)
+        std::copy (headSpectra.data() + 2 * full, headSpectra.data() + 3 * full, wholeAgeTwo.data());
 
     clear();
 }
@@ -187,11 +196,16 @@ void QNTPartitionedConvolver::wholeBlockInFrequencyDomain (unsigned channel, flo
     float* acc = accumulator.data();
     accumulator.clear();
 
-    for (unsigned age = 0; age < 3; ++age)
+    for (unsigned age = 0; age < 2; ++age)
         multiplyAccumulate (spectrum (channel, age), headSpectra.data() + age * full, acc);
 
     // Head and tail summed as spectra: one inverse transform gives the whole block.
-    accumulateTail (channel, 2, acc);
+    multiplyAccumulate (spectrum (channel, 2), wholeAgeTwo.data(), acc);
+
+    for (unsigned i = 1; i < numTailSpectra; ++i)
+        if (tailActive[i] != 0)
+            multiplyAccumulate (spectrum (channel, i + 2), tailSpectra.data() + static_cast<unsigned long> (i) * full, acc);
+
     inverse->executeRaw (acc, acc + half, inverseOut.data());
     std::copy (inverseOut.data(), inverseOut.data() + half, out);
 }

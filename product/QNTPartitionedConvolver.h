@@ -80,6 +80,7 @@ private:
 
     QNTArray<float> headReversed;  // first 256 taps, last first
     QNTArray<float> headSpectra;   // the three head kernels (real half, imaginary half each)
+    QNTArray<float> wholeAgeTwo;   // head kernel 2 plus tail kernel 2, for whole blocks
     QNTArray<float> tailSpectra;   // tail kernels q = 2 … P
     std::vector<char> tailActive;
     QNTArray<float> inputSpectra;  // per channel, a ring of the newest block spectra
