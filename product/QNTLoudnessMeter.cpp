@@ -114,39 +114,57 @@ void QNTLoudnessMeter::weightPair (vQNT_biquad::Biquad<float>& left, float* l, v
         return;
     }
 
-    for (unsigned k = 0; k < left.numStages; ++k)
+    // Up to two stages per pass, their registers in locals: each stage still sees exactly the
+    // values the stage before it produced.
+    for (unsigned first = 0; first < left.numStages; first += 2)
     {
-        const float* cl = left.coefficients.data() + 6 * k;
-        const float* cr = right.coefficients.data() + 6 * k;
-        float* dl = left.delays.data() + 2 * k;
-        float* dr = right.delays.data() + 2 * k;
+        const unsigned count = std::min (left.numStages - first, 2u);
         const auto pair = [] (float a, float b) { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
+        __m128 b0[2], b1[2], b2[2], a1[2], a2[2], s1[2], s2[2];
 
-        const __m128 b0 = pair (cl[0], cr[0]);
-        const __m128 b1 = pair (cl[1], cr[1]);
-        const __m128 b2 = pair (cl[2], cr[2]);
-        const __m128 a1 = pair (cl[4], cr[4]);
-        const __m128 a2 = pair (cl[5], cr[5]);
-        __m128 s1 = pair (dl[0], dr[0]);
-        __m128 s2 = pair (dl[1], dr[1]);
+        for (unsigned j = 0; j < 2; ++j)
+        {
+            const unsigned k = first + std::min (j, count - 1);
+            const float* cl = left.coefficients.data() + 6 * k;
+            const float* cr = right.coefficients.data() + 6 * k;
+            b0[j] = pair (cl[0], cr[0]);
+            b1[j] = pair (cl[1], cr[1]);
+            b2[j] = pair (cl[2], cr[2]);
+            a1[j] = pair (cl[4], cr[4]);
+            a2[j] = pair (cl[5], cr[5]);
+            s1[j] = pair (left.delays[2 * k], right.delays[2 * k]);
+            s2[j] = pair (left.delays[2 * k + 1], right.delays[2 * k + 1]);
+        }
+
+        const auto stage = [&] (unsigned j, __m128 x)
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (b0[j], x), s1[j]);
+            s1[j] = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (x, b1[j]), s2[j]), _mm_mul_ps (a1[j], y));
+            s2[j] = _mm_sub_ps (_mm_mul_ps (b2[j], x), _mm_mul_ps (a2[j], y));
+            return y;
+        };
 
         for (unsigned i = 0; i < n; ++i)
         {
-            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i));
-            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
-            s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (x, b1), s2), _mm_mul_ps (a1, y));
-            s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+            __m128 y = stage (0, _mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i)));
+
+            if (count == 2)
+                y = stage (1, y);
+
             _mm_store_ss (l + i, y);
             _mm_store_ss (r + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
         }
 
-        alignas (16) float state[2][4];
-        _mm_store_ps (state[0], s1);
-        _mm_store_ps (state[1], s2);
-        dl[0] = state[0][0];
-        dr[0] = state[0][1];
-        dl[1] = state[1][0];
-        dr[1] = state[1][1];
+        for (unsigned j = 0; j < count; ++j)
+        {
+            alignas (16) float state[2][4];
+            _mm_store_ps (state[0], s1[j]);
+            _mm_store_ps (state[1], s2[j]);
+            left.delays[2 * (first + j)] = state[0][0];
+            right.delays[2 * (first + j)] = state[0][1];
+            left.delays[2 * (first + j) + 1] = state[1][0];
+            right.delays[2 * (first + j) + 1] = state[1][1];
+        }
     }
 }
 
