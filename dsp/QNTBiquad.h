@@ -8,7 +8,10 @@
 #include "vector/biquad/vQNT_biquad.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 /** A single-channel cascade of second-order sections whose design can be replaced at any time.
@@ -103,55 +106,38 @@ public:
     {
         const auto n = std::min (numFrames, blockSize);
 
-        if (!smooth)
-        {
-            if (dirty)
-            {
-                reset();
-                active.setCoefficients (activeSections, coefficients.data());
-                dirty = false;
-            }
+        if (settle())
+            runActive (samples, n);
+        else
+            processChanging (samples, n);
+    }
 
-            active.process (samples, n);
-            return;
-        }
+    /** The same as left.process (l, numFrames) and right.process (r, numFrames), with the
+        first-order sections that both settled filters share run for both channels in one
+        register. The two filters must be different objects.
+    */
+    static void processPair (QNTBiquad& left, T* l, QNTBiquad& right, T* r, unsigned numFrames) noexcept
+    {
+        const bool leftSettled = left.settle();
+        const bool rightSettled = right.settle();
 
-        if (!fade->isRamping())
+        if constexpr (std::is_same_v<T, double>)
         {
-            if (!dirty)
+            if (leftSettled && rightSettled && left.blockSize == right.blockSize && left.active.numStages == right.active.numStages)
             {
-                active.process (samples, n);
-                fade->setOutput (fade->getCurrent());
-                fade->refreshOutput (1);
+                runActivePair (left, l, right, r, std::min (numFrames, left.blockSize));
                 return;
             }
-
-            incoming.setCoefficients (activeSections, coefficients.data());
-            incoming.clear();
-            fade->jumpTo (0);
-            fade->setTarget (1, static_cast<T> (0.25));
-            dirty = false;
         }
 
-        std::copy (samples, samples + n, scratch.data());
-        active.process (samples, n);
-        incoming.process (scratch.data(), n);
-        fade->process (n);
-
-        if (fade->isRamping())
+        for (auto [filter, samples, settled] : { std::tuple { &left, l, leftSettled }, std::tuple { &right, r, rightSettled } })
         {
-            vQNT_simd->vCrossfade (scratch.data(), samples, fade->getBuffer(), samples, n);
-        }
-        else
-        {
-            const auto x = fade->getOutput();
+            const auto n = std::min (numFrames, filter->blockSize);
 
-            if (x == 1)
-                std::copy (scratch.data(), scratch.data() + n, samples);
-            else if (x != 0)
-                vQNT_simd->vsMulsMulAdd (scratch.data(), x, samples, 1 - x, samples, n);
-
-            active = incoming;
+            if (settled)
+                filter->runActive (samples, n);
+            else
+                filter->processChanging (samples, n);
         }
     }
 
@@ -185,6 +171,205 @@ public:
     bool isCrossfading() const noexcept { return smooth && fade->isRamping(); }
 
 private:
+    // Takes over a waiting design where no crossfade is needed; true when a block is then just
+    // the active cascade.
+    bool settle() noexcept
+    {
+        if (!smooth)
+        {
+            if (dirty)
+            {
+                reset();
+                active.setCoefficients (activeSections, coefficients.data());
+                dirty = false;
+            }
+
+            return true;
+        }
+
+        if (fade->isRamping() || dirty)
+            return false;
+
+        fade->setOutput (fade->getCurrent());
+        fade->refreshOutput (1);
+        return true;
+    }
+
+    // A block while old and new coefficients are crossfaded (or a crossfade starts).
+    void processChanging (T* samples, unsigned n) noexcept
+    {
+        if (!fade->isRamping())
+        {
+            incoming.setCoefficients (activeSections, coefficients.data());
+            incoming.clear();
+            fade->jumpTo (0);
+            fade->setTarget (1, static_cast<T> (0.25));
+            dirty = false;
+        }
+
+        std::copy (samples, samples + n, scratch.data());
+        runActive (samples, n);
+        incoming.process (scratch.data(), n);
+        fade->process (n);
+
+        if (fade->isRamping())
+        {
+            vQNT_simd->vCrossfade (scratch.data(), samples, fade->getBuffer(), samples, n);
+        }
+        else
+        {
+            const auto x = fade->getOutput();
+
+            if (x == 1)
+                std::copy (scratch.data(), scratch.data() + n, samples);
+            else if (x != 0)
+                vQNT_simd->vsMulsMulAdd (scratch.data(), x, samples, 1 - x, samples, n);
+
+            active = incoming;
+        }
+    }
+
+    bool isFirstOrder (unsigned stage) const noexcept
+    {
+        const T* c = active.coefficients.data() + 6 * stage;
+        return c[2] == T (0) && c[5] == T (0) && active.delays[2 * stage + 1] == T (0);
+    }
+
+    // Both cascades stage by stage: a stage of the same order in both runs for both channels in
+    // the two lanes of one register, each lane with its own filter's coefficients and state and
+    // the same operations as runFirstOrder or the library's kernel; a stage of mixed order runs
+    // per channel.
+    static void runActivePair (QNTBiquad& left, T* l, QNTBiquad& right, T* r, unsigned n) noexcept
+    {
+        for (unsigned k = 0; k < left.active.numStages; ++k)
+        {
+            T* leftDelays = left.active.delays.data() + 2 * k;
+            T* rightDelays = right.active.delays.data() + 2 * k;
+            const T* leftCoefficients = left.active.coefficients.data() + 6 * k;
+            const T* rightCoefficients = right.active.coefficients.data() + 6 * k;
+
+            const bool leftFirst = left.isFirstOrder (k);
+            const bool rightFirst = right.isFirstOrder (k);
+
+            if (leftFirst && rightFirst)
+            {
+                runFirstOrderPair (l, r, n, leftCoefficients, rightCoefficients, leftDelays, rightDelays);
+                continue;
+            }
+
+            if (! leftFirst && ! rightFirst)
+            {
+                runSecondOrderPair (l, r, n, leftCoefficients, rightCoefficients, leftDelays, rightDelays);
+                continue;
+            }
+
+            for (auto [filter, samples, c, delays] : { std::tuple { &left, l, leftCoefficients, leftDelays },
+                                                       std::tuple { &right, r, rightCoefficients, rightDelays } })
+            {
+                if (filter->isFirstOrder (k))
+                    runFirstOrder (samples, n, c, delays);
+                else
+                    vQNT_simd->vBiquadProcess (samples, n, c, delays, 1);
+            }
+        }
+    }
+
+    static void runFirstOrderPair (T* l, T* r, unsigned n, const T* cl, const T* cr, T* dl, T* dr) noexcept
+    {
+        const __m128d b0 = _mm_setr_pd (cl[0], cr[0]);
+        const __m128d b1 = _mm_setr_pd (cl[1], cr[1]);
+        const __m128d a1 = _mm_setr_pd (cl[4], cr[4]);
+        __m128d s1 = _mm_setr_pd (dl[0], dr[0]);
+
+        for (unsigned i = 0; i < n; ++i)
+        {
+            const __m128d x = _mm_loadh_pd (_mm_load_sd (l + i), r + i);
+            const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), s1);
+            s1 = _mm_sub_pd (_mm_mul_pd (x, b1), _mm_mul_pd (a1, y));
+            _mm_storel_pd (l + i, y);
+            _mm_storeh_pd (r + i, y);
+        }
+
+        _mm_storel_pd (dl, s1);
+        _mm_storeh_pd (dr, s1);
+        dl[1] = T (0);
+        dr[1] = T (0);
+    }
+
+    // The library kernel's steps for one stage, in its order, in two lanes.
+    static void runSecondOrderPair (T* l, T* r, unsigned n, const T* cl, const T* cr, T* dl, T* dr) noexcept
+    {
+        const __m128d b0 = _mm_setr_pd (cl[0], cr[0]);
+        const __m128d b1 = _mm_setr_pd (cl[1], cr[1]);
+        const __m128d b2 = _mm_setr_pd (cl[2], cr[2]);
+        const __m128d a1 = _mm_setr_pd (cl[4], cr[4]);
+        const __m128d a2 = _mm_setr_pd (cl[5], cr[5]);
+        __m128d s1 = _mm_setr_pd (dl[0], dr[0]);
+        __m128d s2 = _mm_setr_pd (dl[1], dr[1]);
+
+        for (unsigned i = 0; i < n; ++i)
+        {
+            const __m128d x = _mm_loadh_pd (_mm_load_sd (l + i), r + i);
+            const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), s1);
+            s1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (x, b1), s2), _mm_mul_pd (a1, y));
+            s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+            _mm_storel_pd (l + i, y);
+            _mm_storeh_pd (r + i, y);
+        }
+
+        _mm_storel_pd (dl, s1);
+        _mm_storeh_pd (dr, s1);
+        _mm_storel_pd (dl + 1, s2);
+        _mm_storeh_pd (dr + 1, s2);
+    }
+
+    // The active cascade, stage by stage: a first-order stage (b2 = a2 = 0) through a loop without
+    // the two products that are always zero, the others through the library's kernel. Separate
+    // passes per stage give the same values as one pass over all; dropping s2, which such a stage
+    // only ever sets to a zero, changes at most the sign of a zero.
+    void runActive (T* samples, unsigned n) noexcept
+    {
+        const T* c = active.coefficients.data();
+        T* delays = active.delays.data();
+
+        for (unsigned k = 0; k < active.numStages;)
+        {
+            if (isFirstOrder (k))
+            {
+                runFirstOrder (samples, n, c + 6 * k, delays + 2 * k);
+                ++k;
+                continue;
+            }
+
+            unsigned end = k + 1;
+
+            while (end < active.numStages && ! isFirstOrder (end))
+                ++end;
+
+            vQNT_simd->vBiquadProcess (samples, n, c + 6 * k, delays + 2 * k, end - k);
+            k = end;
+        }
+    }
+
+    static void runFirstOrder (T* samples, unsigned n, const T* c, T* delays) noexcept
+    {
+        const T b0 = c[0];
+        const T b1 = c[1];
+        const T a1 = c[4];
+        T s1 = delays[0];
+
+        for (unsigned i = 0; i < n; ++i)
+        {
+            const T x = samples[i];
+            const T y = (b0 * x) + s1;
+            s1 = (x * b1) - (a1 * y);
+            samples[i] = y;
+        }
+
+        delays[0] = s1;
+        delays[1] = T (0);
+    }
+
     void setIdentityRows() noexcept
     {
         coefficients.clear();

@@ -5,11 +5,14 @@
 #include "product/QNT0007ParameterSpecs.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNT0007Tables.h"
+#include "product/QNTExp.h"
+#include "product/QNTGainRecursion.h"
 #include "product/QNTParameterConversions.h"
 #include "vector/QNTSIMDChoice.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -22,7 +25,6 @@ constexpr double rampTime = 0.25;
 constexpr double decibelsToNeper = 0.11512925464970228; // ln 10 / 20
 constexpr float decibelsToNeperFloat = 0.115129255f;
 constexpr double nepersToDecibels = 8.685889638065037;  // 20 / ln 10
-constexpr double lnOf085 = -0.16251892949777494;
 constexpr double halfPi = 1.5707963267948966;
 constexpr double sqrtTwo = 1.4142135623730951;
 constexpr double ceilingDb = -0.1;
@@ -114,13 +116,12 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       blockMinimum (numChannels, 0.0f),
       inputGain (audioConfig),
       colourBlend (audioConfig),
-      colourWork (makeBuffer (2, blockSize)),
+      colourWork (makeBuffer (3 * numChannels, blockSize)),
       colourLows (inputConfig, 1, true),
       colourShapedHighPass (inputConfig, 1, false),
       colourDirectLowPass (inputConfig, 1, false),
       colourHarmonics (audioConfig),
       colourDirect (audioConfig),
-      colourScratch (std::max (blockSize, 1u), true),
       colourTilt (inputConfig, 2, false),
       colourHarmonicHighPass (inputConfig, 1, false),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
@@ -207,6 +208,7 @@ void QNT0007DSP::reset()
 {
     audioRing.clear();
     keyRing.clear();
+    detectorHistory.valid = false;
 
     for (auto& stage : stageState)
         stage[0] = stage[1] = 0.0;
@@ -309,58 +311,92 @@ void QNT0007DSP::updateColourTargets() noexcept
     colourDirect.setTarget (direct, rampTime);
 }
 
+void QNT0007DSP::filterChannels (QNTBiquadM<double>& filter, double* const* channels, unsigned n) noexcept
+{
+    if (numChannels == 2)
+    {
+        QNTBiquad<double>::processPair (filter[0], channels[0], filter[1], channels[1], n);
+        return;
+    }
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        filter[c].process (channels[c], n);
+}
+
 void QNT0007DSP::applyColour (unsigned n) noexcept
 {
-    double* lows = colourWork.getWritePointer (0);
-    double* highs = colourWork.getWritePointer (1);
-    double* direct = colourScratch.data();
+    // Three temporaries per channel, so that each filter runs over all channels at once.
+    double* lows[2] = {};
+    double* highs[2] = {};
+    double* direct[2] = {};
+    double* x[2] = {};
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        lows[c] = colourWork.getWritePointer (3 * c);
+        highs[c] = colourWork.getWritePointer (3 * c + 1);
+        direct[c] = colourWork.getWritePointer (3 * c + 2);
+        x[c] = work.getWritePointer (c);
+    }
 
     // Saturation: soft-clip what lies above 125 Hz and blend the result in. The two 6 Hz filters are
     // complementary, so with a straight curve the sum would give the input back.
     for (unsigned c = 0; c < numChannels; ++c)
+        std::copy (x[c], x[c] + n, lows[c]);
+
+    filterChannels (colourLows, lows, n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
     {
-        double* x = work.getWritePointer (c);
+        vQNT_simd->vSub (x[c], lows[c], highs[c], n);
+        std::copy (highs[c], highs[c] + n, direct[c]);
+    }
 
-        std::copy (x, x + n, lows);
-        colourLows[c].process (lows, n);
-        vQNT_simd->vSub (x, lows, highs, n);
-        std::copy (highs, highs + n, direct);
-        colourDirectLowPass[c].process (direct, n);
-        vQNT_simd->vTabi (highs, QNT0007Tables::t1Scale, QNT0007Tables::t1Offset, QNT0007Tables::t1, QNT0007Tables::t1Size, highs, n);
-        colourShapedHighPass[c].process (highs, n);
+    filterChannels (colourDirectLowPass, direct, n);
 
-        vQNT_simd->vAdd (highs, lows, n);
-        vQNT_simd->vAdd (direct, lows, n);
+    for (unsigned c = 0; c < numChannels; ++c)
+        vQNT_simd->vTabi (highs[c], QNT0007Tables::t1Scale, QNT0007Tables::t1Offset, QNT0007Tables::t1, QNT0007Tables::t1Size, highs[c], n);
+
+    filterChannels (colourShapedHighPass, highs, n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        vQNT_simd->vAdd (highs[c], lows[c], n);
+        vQNT_simd->vAdd (direct[c], lows[c], n);
 
         if (colourBlend.isRamping())
         {
-            vQNT_simd->vSub (lows, x, lows, n);
-            vQNT_simd->vMul (colourBlend.getBuffer(), lows, n);
-            vQNT_simd->vAdd (lows, x, n);
+            vQNT_simd->vSub (lows[c], x[c], lows[c], n);
+            vQNT_simd->vMul (colourBlend.getBuffer(), lows[c], n);
+            vQNT_simd->vAdd (lows[c], x[c], n);
         }
         else if (colourBlend.getOutput() == 1.0)
         {
-            std::copy (lows, lows + n, x);
+            std::copy (lows[c], lows[c] + n, x[c]);
         }
         else if (colourBlend.getOutput() != 0.0)
         {
             const double amount = colourBlend.getOutput();
-            vQNT_simd->vsMulsMulAdd (lows, amount, x, 1.0 - amount, x, n);
+            vQNT_simd->vsMulsMulAdd (lows[c], amount, x[c], 1.0 - amount, x[c], n);
         }
     }
 
     // Harmonics: a tilted, shaped component added on top.
     for (unsigned c = 0; c < numChannels; ++c)
-    {
-        double* x = work.getWritePointer (c);
+        std::copy (x[c], x[c] + n, lows[c]);
 
-        std::copy (x, x + n, lows);
-        colourTilt[c].process (lows, n);
-        vQNT_simd->vTabi (lows, QNT0007Tables::t2Scale, QNT0007Tables::t2Offset, QNT0007Tables::t2, QNT0007Tables::t2Size, highs, n);
-        vQNT_simd->vMulMulAdd (highs, colourHarmonics.getBuffer(), lows, colourDirect.getBuffer(), highs, n);
-        colourHarmonicHighPass[c].process (highs, n);
-        vQNT_simd->vAdd (highs, x, n);
+    filterChannels (colourTilt, lows, n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
+    {
+        vQNT_simd->vTabi (lows[c], QNT0007Tables::t2Scale, QNT0007Tables::t2Offset, QNT0007Tables::t2, QNT0007Tables::t2Size, highs[c], n);
+        vQNT_simd->vMulMulAdd (highs[c], colourHarmonics.getBuffer(), lows[c], colourDirect.getBuffer(), highs[c], n);
     }
+
+    filterChannels (colourHarmonicHighPass, highs, n);
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        vQNT_simd->vAdd (highs[c], x[c], n);
 }
 
 void QNT0007DSP::designKeyFilter() noexcept
@@ -375,28 +411,48 @@ void QNT0007DSP::designKeyFilter() noexcept
 void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
 {
     const auto start = ringStart (keyRing) - lookahead - tap;
+    const float sideGain = value (P::linkSideGain);
+    const float amount = value (P::linkAmount);
+    const bool sideWeighted = value (P::linkMode) == 1.0f;
+
+    // The span's first L samples are the last L of the previous block's span when the tap and the
+    // linking are as they were: those values are kept instead of computed again.
+    const bool continues = detectorHistory.valid && detectorHistory.tap == tap && detectorHistory.sideGain == sideGain &&
+                           detectorHistory.amount == amount && detectorHistory.sideWeighted == sideWeighted;
+    const unsigned from = continues ? lookahead : 0;
+
+    if (continues)
+        for (unsigned c = 0; c < numChannels; ++c)
+        {
+            double* own = detector.getWritePointer (c);
+            std::memmove (own, own + detectorHistory.lastCount, sizeof (double) * lookahead);
+        }
 
     for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAbs (keyRing.getChannel (c) + start, detector.getWritePointer (c), lookahead + n);
+        vQNT_simd->vAbs (keyRing.getChannel (c) + start + from, detector.getWritePointer (c) + from, lookahead + n - from);
+
+    linkDetectors (from, n);
+    detectorHistory = { true, tap, n, sideGain, amount, sideWeighted };
+    detectorContinues = continues;
 }
 
-void QNT0007DSP::linkDetectors (unsigned n) noexcept
+void QNT0007DSP::linkDetectors (unsigned from, unsigned n) noexcept
 {
     linkActive = numChannels != 1;
 
     if (! linkActive)
         return;
 
-    const unsigned span = lookahead + n;
+    const unsigned span = lookahead + n - from;
     double* maximum = linkMaximum.getWritePointer (0);
-    std::copy (detector.getReadPointer (0), detector.getReadPointer (0) + span, maximum);
+    std::copy (detector.getReadPointer (0) + from, detector.getReadPointer (0) + from + span, maximum);
 
     const bool sideWeighted = value (P::linkMode) == 1.0f;
     const auto sideLevel = static_cast<double> (std::exp (value (P::linkSideGain) * decibelsToNeperFloat));
 
     for (unsigned c = 1; c < numChannels; ++c)
     {
-        double* own = detector.getWritePointer (c);
+        double* own = detector.getWritePointer (c) + from;
 
         if (sideWeighted)
             vQNT_simd->vsMul (own, sideLevel, own, span);
@@ -408,7 +464,7 @@ void QNT0007DSP::linkDetectors (unsigned n) noexcept
 
     for (unsigned c = 0; c < numChannels; ++c)
     {
-        double* own = detector.getWritePointer (c);
+        double* own = detector.getWritePointer (c) + from;
         double* scratch = linkScratch.data();
 
         // own + amount * (maximum - own), in pieces of the scratch's length.
@@ -447,7 +503,7 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
                           releaseFloorMs, n))
     {
         run.rms->process (run.levels, run.window, n);
-        runGainCurves<1> (&run, n);
+        runGainCurves (&run, 1, n);
     }
 
     return state;
@@ -496,79 +552,36 @@ bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& m
     return true;
 }
 
-template <unsigned numRuns>
-void QNT0007DSP::runGainCurves (const GainCurveRun* runs, unsigned n) noexcept
+void QNT0007DSP::runGainCurves (const GainCurveRun* runs, unsigned numRuns, unsigned n) noexcept
 {
-    const double releaseControl = static_cast<double> (value (P::releaseTimeConstant));
-    const double lt = std::log (std::clamp (0.25 + releaseControl, 0.0, 1.0));
-    const double k = -1000.0 / sampleRate;
-    const double factor = ratioFactor;
-    const double* boost = ratioBoost.getBuffer();
+    if (numRuns == 0)
+        return;
 
-    // The states live in registers for the loop: through the reference every sample would reload
-    // them after the store to the curve, which the compiler must assume may alias them.
-    double current[numRuns];
-    double lastTimeMs[numRuns];
-    double coefficient[numRuns];
+    QNTGainRecursion::Shared shared;
+    shared.boostMs = ratioBoost.getBuffer();
+    shared.lt = std::log (std::clamp (0.25 + static_cast<double> (value (P::releaseTimeConstant)), 0.0, 1.0));
+    shared.k = -1000.0 / sampleRate;
+    shared.ratioFactor = ratioFactor;
+
+    QNTGainRecursion::Lane lanes[QNTGainRecursion::maxLanes];
 
     for (unsigned r = 0; r < numRuns; ++r)
     {
-        current[r] = *runs[r].state;
-        lastTimeMs[r] = std::numeric_limits<double>::quiet_NaN();
-        coefficient[r] = 0.0;
+        auto& lane = lanes[r];
+        lane.peak = runs[r].peak;
+        lane.peakDb = runs[r].peakDb;
+        lane.mean = runs[r].mean;
+        lane.curve = runs[r].curve;
+        lane.state = *runs[r].state;
+        lane.attackFactor = runs[r].attackFactor;
+        lane.releaseScaled = runs[r].releaseScaled;
+        lane.releaseFloorMs = runs[r].releaseFloorMs;
     }
 
-    // Each pass is a chain of exponentials that waits on its own previous sample; stepping the
-    // passes together lets the processor overlap their chains. Every pass takes the same steps in
-    // the same order as it would alone.
-    for (unsigned i = 0; i < n; ++i)
-    {
-        for (unsigned r = 0; r < numRuns; ++r)
-        {
-            const GainCurveRun& run = runs[r];
-            const double target = run.peakDb[i] > ceilingDb ? (ceilingDb - run.peakDb[i]) * factor : 0.0;
-            const double excess = current[r] - target;
-
-            // On target (the usual case while nothing is limited) the smoother has nothing to move,
-            // whatever its coefficient; skipping the two exponentials leaves the result unchanged.
-            if (excess == 0.0)
-            {
-                current[r] = target;
-                run.curve[i] = target;
-                continue;
-            }
-
-            double timeMs = 0.0;
-
-            if (excess > 0.0)
-            {
-                timeMs = std::exp (lnOf085 * excess) * run.attackFactor;
-            }
-            else
-            {
-                // Only the release reads the crest factor.
-                double crest = run.mean[i] / (run.peak[i] + 0.0001);
-                crest = crest > 0.25 ? std::min (crest, 1.0) : 0.25;
-
-                // With the release control at 0.75 or more lt is 0 and the depth factor exp (0) is exactly 1.
-                const double depthFactor = lt == 0.0 ? 1.0 : std::exp (-excess * lt);
-                timeMs = std::max (depthFactor * run.releaseScaled, run.releaseFloorMs) * crest * crest + boost[i];
-            }
-
-            // The release time repeats while the crest factor sits at a bound: reuse its coefficient.
-            if (! (timeMs == lastTimeMs[r]))
-            {
-                lastTimeMs[r] = timeMs;
-                coefficient[r] = std::exp (k / timeMs);
-            }
-
-            current[r] = coefficient[r] * excess + target;
-            run.curve[i] = current[r];
-        }
-    }
+    QNTGainRecursion::run (lanes, numRuns, shared, n);
 
     for (unsigned r = 0; r < numRuns; ++r)
-        *runs[r].state = current[r];
+        *runs[r].state = lanes[r].state;
 }
 
 void QNT0007DSP::computeGains (unsigned n) noexcept
@@ -606,23 +619,7 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
         if (r < numRuns)
             runs[r].rms->process (runs[r].levels, runs[r].window, n);
 
-        switch (numRuns)
-        {
-            case 1:
-                runGainCurves<1> (runs, n);
-                break;
-            case 2:
-                runGainCurves<2> (runs, n);
-                break;
-            case 3:
-                runGainCurves<3> (runs, n);
-                break;
-            case 4:
-                runGainCurves<4> (runs, n);
-                break;
-            default:
-                break;
-        }
+        runGainCurves (runs, numRuns, n);
     }
 
     for (unsigned c = 0; c < numChannels; ++c)
@@ -644,33 +641,16 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
         blockMinimum[c] = static_cast<float> (lowest);
 
         // A curve at 0 dB throughout is a gain of exactly 1.
-        const auto flat = [lowest, n] (const double* curve) { return lowest == 0.0 && std::all_of (curve, curve + n, [] (double g) { return g == 0.0; }); };
-        const bool firstFlat = flat (first);
-        const bool secondFlat = flat (second);
-
-        // Held gains repeat from sample to sample, and where both stages hold the same reduction
-        // their gains are equal: one exponential per run of equal values, shared by the two curves.
-        double firstDb = std::numeric_limits<double>::quiet_NaN();
-        double secondDb = firstDb;
-        double firstGain = 1.0;
-        double secondGain = 1.0;
-
-        for (unsigned i = 0; i < n; ++i)
+        for (double* curve : { first, second })
         {
-            if (! firstFlat && ! (first[i] == firstDb))
+            if (lowest == 0.0 && std::all_of (curve, curve + n, [] (double g) { return g == 0.0; }))
             {
-                firstDb = first[i];
-                firstGain = std::exp (firstDb * decibelsToNeper);
+                std::fill (curve, curve + n, 1.0);
+                continue;
             }
 
-            if (! secondFlat && ! (second[i] == secondDb))
-            {
-                secondDb = second[i];
-                secondGain = ! firstFlat && secondDb == firstDb ? firstGain : std::exp (secondDb * decibelsToNeper);
-            }
-
-            first[i] = firstGain;
-            second[i] = secondGain;
+            vQNT_simd->vsMul (curve, decibelsToNeper, curve, n);
+            QNTExp::exp (curve, curve, n);
         }
     }
 }
@@ -847,7 +827,6 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     keyRing.write (key.getArrayOfReadPointers(), 0, n);
 
     readDetector (detectorTap(), n);
-    linkDetectors (n);
 
     if (meters)
         pushSidechainMeter (n);

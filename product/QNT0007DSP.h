@@ -86,7 +86,7 @@ private:
     void encodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
     void decodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
     void readDetector (unsigned tap, unsigned n) noexcept;
-    void linkDetectors (unsigned n) noexcept;
+    void linkDetectors (unsigned from, unsigned n) noexcept;
     void pushSidechainMeter (unsigned n) noexcept;
     void computeGains (unsigned n) noexcept;
 
@@ -114,10 +114,10 @@ private:
                            const double* levels, unsigned window, double& state, double* curve, double attackMs, double releaseMs,
                            double releaseFloorMs, unsigned n) noexcept;
 
-    /** Runs the per-sample smoothing of numRuns prepared passes side by side. */
-    template <unsigned numRuns>
-    void runGainCurves (const GainCurveRun* runs, unsigned n) noexcept;
+    /** Runs the per-sample smoothing of numRuns (0 … 4) prepared passes side by side. */
+    void runGainCurves (const GainCurveRun* runs, unsigned numRuns, unsigned n) noexcept;
     void splitAndRecombine (unsigned n) noexcept;
+    void filterChannels (QNTBiquadM<double>& filter, double* const* channels, unsigned n) noexcept;
     void updateOutputGainTarget() noexcept;
     void pushTopBar() noexcept;
     void clearListenDelayIfUsed (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
@@ -137,6 +137,20 @@ private:
     QNTAudioBuffer<double> curve2;
     QNTEasingFloat<double> mix;
     bool linkActive;
+
+    // What the last block's detector span was computed with (readDetector).
+    struct DetectorHistory
+    {
+        bool valid = false;
+        unsigned tap = 0;
+        unsigned lastCount = 0;
+        float sideGain = 0.0f;
+        float amount = 0.0f;
+        bool sideWeighted = false;
+    };
+
+    DetectorHistory detectorHistory;
+    bool detectorContinues = false; // this block's span continues the last one
     float heldMaximumGainReduction = 0.0f;
     std::vector<float> blockMinimum;
     QNTEasingFloat<double> inputGain;
@@ -148,7 +162,6 @@ private:
     QNTBiquadM<double> colourDirectLowPass;
     QNTEasingFloat<double> colourHarmonics;
     QNTEasingFloat<double> colourDirect;
-    QNTArray<double> colourScratch;
     QNTBiquadM<double> colourTilt;
     QNTBiquadM<double> colourHarmonicHighPass;
 
@@ -176,6 +189,8 @@ private:
             : maximum (maxOutputs, maxSpan), log (maxOutputs, true), rms (maxOutputs, maxSpan)
         {
             rms.doubled = true;
+            // The linked detector is a magnitude already.
+            maximum.inputIsMagnitude = true;
         }
 
         QNTConsecMaxMag<double> maximum;

@@ -13,11 +13,41 @@ QNTConsecMaxMag<T>::QNTConsecMaxMag (unsigned maxOutputs, unsigned maxSpan)
 template <typename T>
 void QNTConsecMaxMag<T>::describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept
 {
-    T const* mag = magnitudes.data();
     T* fwd = forward.data();
     T* bwd = backward.data();
+    T const* mag = x;
 
-    vQNT_simd->vAbs (x, magnitudes.data(), span);
+    if (! inputIsMagnitude)
+    {
+        vQNT_simd->vAbs (x, magnitudes.data(), span);
+        mag = magnitudes.data();
+    }
+
+    if (n <= window)
+    {
+        // Every window contains sample window − 1: a backward run down from it and a forward run
+        // up from it cover all of them, half the work of the blocks below.
+        const unsigned anchor = window - 1;
+        T backwardRun = mag[anchor];
+        T forwardRun = backwardRun;
+        bwd[anchor] = backwardRun;
+        fwd[anchor] = forwardRun;
+
+        for (unsigned j = anchor; j-- > 0;)
+        {
+            backwardRun = std::max (mag[j], backwardRun);
+            bwd[j] = backwardRun;
+        }
+
+        for (unsigned j = anchor + 1; j < span; ++j)
+        {
+            forwardRun = std::max (forwardRun, mag[j]);
+            fwd[j] = forwardRun;
+        }
+
+        vQNT_simd->vMaxMag (bwd, fwd + (window - 1), this->output.data(), n);
+        return;
+    }
 
     for (unsigned start = 0; start < span; start += window)
     {

@@ -13,6 +13,11 @@ public:
     /** maxOutputs: the largest n of a call; maxSpan: the largest window + n of a call. */
     QNTConsecMaxMag (unsigned maxOutputs, unsigned maxSpan);
 
+    /** Set by the owner when every input it passes is already a magnitude (no negative values):
+        the input is then read as it is instead of through a copy of its magnitudes.
+    */
+    bool inputIsMagnitude = false;
+
 protected:
     /** output[k] = max |x[k … k + window − 1]|. */
     void describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -98,6 +99,73 @@ double QNTLoudnessMeter::HopList::sum() const noexcept
         total += values[(first + i) % capacity];
 
     return total;
+}
+
+// Both channels' K-weighting in the lanes of one register: each lane takes the cascade kernel's
+// steps in its order (every product, sum and difference rounded by itself), so the weighted
+// samples are the same bits as from each channel's own cascade.
+void QNTLoudnessMeter::weightPair (vQNT_biquad::Biquad<float>& left, float* l, vQNT_biquad::Biquad<float>& right, float* r,
+                                   unsigned n) noexcept
+{
+    if (left.numStages != right.numStages)
+    {
+        left.process (l, n);
+        right.process (r, n);
+        return;
+    }
+
+    // Up to two stages per pass, their registers in locals: each stage still sees exactly the
+    // values the stage before it produced.
+    for (unsigned first = 0; first < left.numStages; first += 2)
+    {
+        const unsigned count = std::min (left.numStages - first, 2u);
+        const auto pair = [] (float a, float b) { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
+        __m128 b0[2], b1[2], b2[2], a1[2], a2[2], s1[2], s2[2];
+
+        for (unsigned j = 0; j < 2; ++j)
+        {
+            const unsigned k = first + std::min (j, count - 1);
+            const float* cl = left.coefficients.data() + 6 * k;
+            const float* cr = right.coefficients.data() + 6 * k;
+            b0[j] = pair (cl[0], cr[0]);
+            b1[j] = pair (cl[1], cr[1]);
+            b2[j] = pair (cl[2], cr[2]);
+            a1[j] = pair (cl[4], cr[4]);
+            a2[j] = pair (cl[5], cr[5]);
+            s1[j] = pair (left.delays[2 * k], right.delays[2 * k]);
+            s2[j] = pair (left.delays[2 * k + 1], right.delays[2 * k + 1]);
+        }
+
+        const auto stage = [&] (unsigned j, __m128 x)
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (b0[j], x), s1[j]);
+            s1[j] = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (x, b1[j]), s2[j]), _mm_mul_ps (a1[j], y));
+            s2[j] = _mm_sub_ps (_mm_mul_ps (b2[j], x), _mm_mul_ps (a2[j], y));
+            return y;
+        };
+
+        for (unsigned i = 0; i < n; ++i)
+        {
+            __m128 y = stage (0, _mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i)));
+
+            if (count == 2)
+                y = stage (1, y);
+
+            _mm_store_ss (l + i, y);
+            _mm_store_ss (r + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+
+        for (unsigned j = 0; j < count; ++j)
+        {
+            alignas (16) float state[2][4];
+            _mm_store_ps (state[0], s1[j]);
+            _mm_store_ps (state[1], s2[j]);
+            left.delays[2 * (first + j)] = state[0][0];
+            right.delays[2 * (first + j)] = state[0][1];
+            left.delays[2 * (first + j) + 1] = state[1][0];
+            right.delays[2 * (first + j) + 1] = state[1][1];
+        }
+    }
 }
 
 QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, unsigned maxBlockSize)
@@ -205,8 +273,16 @@ void QNTLoudnessMeter::process (const QNTAudioBuffer<double>& block, unsigned nu
 
         for (unsigned i = 0; i < n; ++i)
             destination[i] = static_cast<float> (source[i]);
+    }
 
-        weighting[c].process (destination, n);
+    if (channels == 2)
+    {
+        weightPair (weighting[0], weighted.getWritePointer (0), weighting[1], weighted.getWritePointer (1), n);
+    }
+    else
+    {
+        for (unsigned c = 0; c < channels; ++c)
+            weighting[c].process (weighted.getWritePointer (c), n);
     }
 
     queue.write (weighted.getArrayOfReadPointers(), 0, n);

@@ -52,14 +52,15 @@ QNTPartitionedConvolver::QNTPartitionedConvolver (unsigned channels, unsigned ma
     : numChannels (channels),
       numPartitions (std::max ((maxTaps + half - 1) / half, 1u)),
       numTailSpectra (numPartitions > 2 ? numPartitions - 1 : 0),
-      numSlots (std::max (numPartitions - 1, 3u)),
+      numSlots (std::max (numTailSpectra + 2, 3u)),
       headReversed (full, true),
       headSpectra (3 * full, true),
+      wholeAgeTwo (full, true),
       tailSpectra (std::max (numTailSpectra, 1u) * full, true),
       tailActive (numTailSpectra, 0),
       inputSpectra (channels * numSlots * full, true),
       timeInput (channels * history, true),
-      tailOutput (channels * full, true),
+      tailOutput (channels * half, true),
       padded (full, true),
       accumulator (full, true),
       inverseOut (full, true),
@@ -138,8 +139,16 @@ void QNTPartitionedConvolver::load (float const* taps, unsigned n, float thresho
 
         combineKernels (currentActive ? h1 : nullptr, previousActive ? h0 : nullptr, kernel);
         tailActive[q - 2] = currentActive || previousActive ? 1 : 0;
+
+        // A whole block meets the block two older once, through head and first tail kernel together.
+        if (q == 2)
+            combineKernels (currentActive ? h1 : nullptr, h0, wholeAgeTwo.data());
+
         previousActive = currentActive;
     }
+
+    if (numTailSpectra == 0)
+        std::copy (headSpectra.data() + 2 * full, headSpectra.data() + 3 * full, wholeAgeTwo.data());
 
     clear();
 }
@@ -174,24 +183,56 @@ void QNTPartitionedConvolver::pushSpectrum (unsigned channel) noexcept
     forward->execute (padded.data(), out, out + half);
 }
 
-void QNTPartitionedConvolver::headInFrequencyDomain (unsigned channel, float* out) noexcept
+void QNTPartitionedConvolver::accumulateTail (unsigned channel, unsigned firstAge, float* acc) noexcept
+{
+    // Kernel q meets the block q blocks older than the one being output.
+    for (unsigned i = 0; i < numTailSpectra; ++i)
+        if (tailActive[i] != 0)
+            multiplyAccumulate (spectrum (channel, firstAge + i), tailSpectra.data() + static_cast<unsigned long> (i) * full, acc);
+}
+
+void QNTPartitionedConvolver::wholeBlockInFrequencyDomain (unsigned channel, float* out) noexcept
 {
     float* acc = accumulator.data();
     accumulator.clear();
 
-    for (unsigned age = 0; age < 3; ++age)
+    for (unsigned age = 0; age < 2; ++age)
         multiplyAccumulate (spectrum (channel, age), headSpectra.data() + age * full, acc);
 
-    inverse->executeRaw (acc, acc + half, inverseOut.data());
+    // Head and tail summed as spectra: one inverse transform gives the whole block.
+    multiplyAccumulate (spectrum (channel, 2), wholeAgeTwo.data(), acc);
 
-    float const* tail = tailOutput.data() + static_cast<unsigned long> (channel) * full;
-    vQNT_simd->vAdd (inverseOut.data(), tail, out, half);
+    for (unsigned i = 1; i < numTailSpectra; ++i)
+        if (tailActive[i] != 0)
+            multiplyAccumulate (spectrum (channel, i + 2), tailSpectra.data() + static_cast<unsigned long> (i) * full, acc);
+
+    inverse->executeRaw (acc, acc + half, inverseOut.data());
+    std::copy (inverseOut.data(), inverseOut.data() + half, out);
+}
+
+void QNTPartitionedConvolver::prepareTail (unsigned channel) noexcept
+{
+    float* tail = tailOutput.data() + static_cast<unsigned long> (channel) * half;
+
+    if (numTailSpectra == 0)
+    {
+        std::fill (tail, tail + half, 0.0f);
+        return;
+    }
+
+    float* acc = accumulator.data();
+    accumulator.clear();
+
+    // The block being output is not yet in the spectrum ring: the newest there is one block older.
+    accumulateTail (channel, 1, acc);
+    inverse->executeRaw (acc, acc + half, inverseOut.data());
+    std::copy (inverseOut.data(), inverseOut.data() + half, tail);
 }
 
 void QNTPartitionedConvolver::headInTimeDomain (unsigned channel, float* out, unsigned n) noexcept
 {
     float const* input = timeInput.data() + static_cast<unsigned long> (channel) * history;
-    float const* tail = tailOutput.data() + static_cast<unsigned long> (channel) * full;
+    float const* tail = tailOutput.data() + static_cast<unsigned long> (channel) * half;
 
     // The newest sample sits at 2 × half + position; the head reaches 255 samples back.
     vQNT_simd->vConv (input + position + 2 * half + 1 - full, 1, headReversed.data(), 1, out, 1, n, full);
@@ -200,27 +241,6 @@ void QNTPartitionedConvolver::headInTimeDomain (unsigned channel, float* out, un
 
 void QNTPartitionedConvolver::finishBlock (unsigned channel) noexcept
 {
-    float* tail = tailOutput.data() + static_cast<unsigned long> (channel) * full;
-    std::copy (tail + half, tail + full, tail);
-
-    if (numTailSpectra > 0)
-    {
-        float* acc = accumulator.data();
-        accumulator.clear();
-
-        // Kernel q meets the block q − 2 blocks older than the newest, to give the block after next.
-        for (unsigned i = 0; i < numTailSpectra; ++i)
-            if (tailActive[i] != 0)
-                multiplyAccumulate (spectrum (channel, i), tailSpectra.data() + static_cast<unsigned long> (i) * full, acc);
-
-        inverse->executeRaw (acc, acc + half, inverseOut.data());
-        std::copy (inverseOut.data(), inverseOut.data() + half, tail + half);
-    }
-    else
-    {
-        std::fill (tail + half, tail + full, 0.0f);
-    }
-
     float* input = timeInput.data() + static_cast<unsigned long> (channel) * history;
     std::memmove (input, input + half, sizeof (float) * 2 * half);
 }
@@ -247,10 +267,13 @@ void QNTPartitionedConvolver::process (float* const* channels, unsigned numFrame
             if (wholeBlock)
             {
                 pushSpectrum (c);
-                headInFrequencyDomain (c, io);
+                wholeBlockInFrequencyDomain (c, io);
             }
             else
             {
+                if (position == 0)
+                    prepareTail (c);
+
                 headInTimeDomain (c, io, n);
             }
         }

@@ -14,10 +14,11 @@ template <typename T> class Inv_CtoR;
 /** Zero-latency FFT convolution with a long FIR response, in float, for any call size.
 
     The response is cut into partitions of 128 taps. The first two (the head) act on the newest
-    input in the time domain, or in the frequency domain when a call brings exactly one whole
-    aligned partition; the rest (the tail) only ever need input that is at least 256 samples old,
-    so their contribution to a block is computed by FFT as soon as the block two partitions
-    earlier is complete. Tail partitions whose energy lies below a silence threshold cost nothing.
+    input; the rest (the tail) only ever need input that is at least 256 samples old. When a call
+    brings exactly one whole aligned partition, head and tail are summed as spectra and one
+    inverse transform gives the block; otherwise the tail's part of the block is transformed back
+    when the block starts and the head runs in the time domain. Tail partitions whose energy lies
+    below a silence threshold cost nothing.
     Built on a set-up thread; load, clear and process allocate nothing. One thread at a time.
 */
 class QNTPartitionedConvolver
@@ -62,7 +63,9 @@ public:
 private:
     float* spectrum (unsigned channel, unsigned age) noexcept;
     void pushSpectrum (unsigned channel) noexcept;
-    void headInFrequencyDomain (unsigned channel, float* out) noexcept;
+    void accumulateTail (unsigned channel, unsigned firstAge, float* acc) noexcept;
+    void wholeBlockInFrequencyDomain (unsigned channel, float* out) noexcept;
+    void prepareTail (unsigned channel) noexcept;
     void headInTimeDomain (unsigned channel, float* out, unsigned n) noexcept;
     void finishBlock (unsigned channel) noexcept;
     void transformPartition (float const* taps, unsigned available, float* out) noexcept;
@@ -77,11 +80,12 @@ private:
 
     QNTArray<float> headReversed;  // first 256 taps, last first
     QNTArray<float> headSpectra;   // the three head kernels (real half, imaginary half each)
+    QNTArray<float> wholeAgeTwo;   // head kernel 2 plus tail kernel 2, for whole blocks
     QNTArray<float> tailSpectra;   // tail kernels q = 2 … P
     std::vector<char> tailActive;
     QNTArray<float> inputSpectra;  // per channel, a ring of the newest block spectra
     QNTArray<float> timeInput;     // per channel: the last three blocks of input
-    QNTArray<float> tailOutput;    // per channel: tail of the current and of the next block
+    QNTArray<float> tailOutput;    // per channel: the tail's part of the current block
     QNTArray<float> padded;
     QNTArray<float> accumulator;
     QNTArray<float> inverseOut;

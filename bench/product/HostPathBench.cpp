@@ -1,12 +1,15 @@
 // The whole host path as the processor runs it: the limiter at its default settings inside the
 // DSP host, 48 kHz stereo, 512-frame blocks, with HQ Mode off (arg 0) and on (arg 1). Every
-// parameter is routed each block, as the processor does. Reported as time per block and per frame.
+// parameter is routed each block, as the processor does, and a (silent) sidechain bus is present
+// while the key stays internal. The noise peaks about 5 dB over full scale, so the gain computer
+// reduces gain throughout. Reported as time per block and per frame.
 
 #include "dsp/QNTPublicDSP.h"
 #include "product/makeQNT0007HostBinding.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -30,11 +33,16 @@ void HostPath (benchmark::State& state)
 
     QNTAudioBuffer<float> in (2);
     QNTAudioBuffer<float> out (2);
+    QNTAudioBuffer<float> sidechain (2);
     in.setSize (blockSize);
     out.setSize (blockSize);
+    sidechain.setSize (blockSize);
+
+    for (unsigned c = 0; c < 2; ++c)
+        std::fill (sidechain.getWritePointer (c), sidechain.getWritePointer (c) + blockSize, 0.0f);
 
     std::mt19937 generator (1);
-    std::uniform_real_distribution<float> value (-0.9f, 0.9f);
+    std::uniform_real_distribution<float> value (-1.8f, 1.8f);
 
     for (unsigned c = 0; c < 2; ++c)
         for (unsigned i = 0; i < blockSize; ++i)
@@ -53,7 +61,7 @@ void HostPath (benchmark::State& state)
         for (unsigned p = 0; p < numParameters && p < defaults.size(); ++p)
             host.setParameter (p, false, defaults[p]);
 
-        host.process (&in, &out, nullptr, blockSize, false);
+        host.process (&in, &out, &sidechain, blockSize, true);
         benchmark::ClobberMemory();
     }
 

@@ -255,3 +255,88 @@ TYPED_TEST (BiquadTest, MultichannelSharesChannelZerosDesignAndResetsTogether)
             EXPECT_EQ (v, T (0));
     }
 }
+
+// Two channels through processPair give the same bits as each channel through process: first-
+// order sections (run in one register for both), second-order ones, cascades of both kinds,
+// channels with different designs, a design change with and without crossfading, and a channel
+// whose first-order stage still holds a second-order register.
+TEST (QNTBiquad, PairGivesTheSameBitsAsEachChannelAlone)
+{
+    struct Section
+    {
+        unsigned type;
+        double frequency, gainDb, q, order;
+    };
+
+    const Section lowPass1 { butterworthLowPass, 125.0, 0.0, 0.7071067811865476, 1.0 };
+    const Section highPass1 { butterworthHighPass, 6.0, 0.0, 0.7071067811865476, 1.0 };
+    const Section highPass2 { butterworthHighPass, 80.0, 0.0, 0.7071067811865476, 2.0 };
+    const Section shelf { lowShelf, 200.0, 12.0, 0.25, 0.0 };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Section> left, right;
+        bool smooth;
+        std::vector<Section> changeTo; // applied to both after the first blocks; empty: none
+    };
+
+    const Case cases[] = {
+        { "first order", { lowPass1 }, { lowPass1 }, false, {} },
+        { "second order", { highPass2 }, { highPass2 }, false, {} },
+        { "first then second order", { lowPass1, shelf }, { lowPass1, shelf }, false, {} },
+        { "different designs", { highPass1 }, { lowPass1 }, false, {} },
+        { "different stage counts", { lowPass1, shelf }, { highPass1 }, false, {} },
+        { "crossfaded change", { lowPass1 }, { lowPass1 }, true, { highPass1 } },
+        { "change to second order", { lowPass1 }, { lowPass1 }, false, { highPass2 } },
+        { "second order register left over", { highPass2 }, { highPass2 }, true, { lowPass1 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        QNTBiquad<double> pairLeft (makeConfig(), 4, c.smooth), pairRight (makeConfig(), 4, c.smooth);
+        QNTBiquad<double> aloneLeft (makeConfig(), 4, c.smooth), aloneRight (makeConfig(), 4, c.smooth);
+
+        const auto design = [] (QNTBiquad<double>& filter, const std::vector<Section>& sections)
+        {
+            filter.clearSections();
+
+            for (const auto& s : sections)
+                filter.addSections (s.type, false, s.frequency, s.gainDb, s.q, s.order);
+        };
+
+        design (pairLeft, c.left);
+        design (aloneLeft, c.left);
+        design (pairRight, c.right);
+        design (aloneRight, c.right);
+
+        std::vector<double> l (block), r (block), l2 (block), r2 (block);
+        unsigned seed = 1;
+
+        for (unsigned b = 0; b < 40; ++b)
+        {
+            if (b == 10 && ! c.changeTo.empty())
+                for (auto* filter : { &pairLeft, &pairRight, &aloneLeft, &aloneRight })
+                    design (*filter, c.changeTo);
+
+            for (unsigned i = 0; i < block; ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                l[i] = l2[i] = static_cast<double> (seed >> 8) / 16777216.0 - 0.5;
+                r[i] = r2[i] = b % 7 == 3 ? 0.0 : -l[i] * 0.7;
+            }
+
+            const unsigned n = b % 3 == 0 ? block : block - b % 5;
+            QNTBiquad<double>::processPair (pairLeft, l.data(), pairRight, r.data(), n);
+            aloneLeft.process (l2.data(), n);
+            aloneRight.process (r2.data(), n);
+
+            for (unsigned i = 0; i < block; ++i)
+            {
+                ASSERT_EQ (l[i], l2[i]) << "block " << b << ", sample " << i;
+                ASSERT_EQ (r[i], r2[i]) << "block " << b << ", sample " << i;
+            }
+        }
+    }
+}

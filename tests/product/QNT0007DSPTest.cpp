@@ -725,3 +725,74 @@ TEST (QNT0007DSP, FeedsEveryMeterKeyEachBlock)
     hub.dispatchToCallbacks();
     EXPECT_TRUE (counts.empty());
 }
+
+// Most of a block's detector span was already read and linked in the block before and is carried
+// over; a change of the tap or of the linking must take effect on the whole span at once. The
+// sidechain meter shows the span's oldest values: from the block of the change on, an instance
+// whose setting changed shows exactly what one set so from the start shows.
+TEST (QNT0007DSP, DetectorSpanFollowsTapAndLinkChangesAtOnce)
+{
+    using namespace SharedMeterTypes;
+    const unsigned blockSize = 256;
+    const unsigned changeBlock = 4;
+
+    struct Case
+    {
+        const char* what;
+        unsigned parameter;
+        float before, after, linkMode;
+    };
+
+    const Case cases[] = {
+        { "link amount", P::linkAmount, 0.0f, 100.0f, 0.0f },
+        { "side level", P::linkSideGain, -18.0f, 18.0f, 1.0f },
+        { "tap", P::attackTimeConstant, 1.0f, 8.0f, 0.0f },
+    };
+
+    const auto input = programme (2, 10 * blockSize, 1.5);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<std::vector<double>> shown[2];
+
+        for (unsigned instance = 0; instance < 2; ++instance)
+        {
+            auto dsp = makeLimiter (48000.0, static_cast<int> (blockSize), 2, 2);
+            setNeutral (*dsp);
+            dsp->setParameter (P::linkMode, true, c.linkMode);
+            dsp->setParameter (c.parameter, true, instance == 0 ? c.before : c.after);
+            ASSERT_GE (dsp->getLookahead(), blockSize);
+
+            auto& hub = *dsp->getMeterMessaging();
+            auto& blocks = shown[instance];
+            hub.registerMeterCallback<QNTAudioBufferMeter<double>> (0, 0, [&blocks] (const MeterData& item)
+            {
+                const auto& meter = dynamic_cast<const QNTAudioBufferMeter<double>&> (item);
+                auto& values = blocks.emplace_back();
+
+                for (unsigned ch = 0; ch < 2; ++ch)
+                    values.insert (values.end(), meter.buffer->getReadPointer (ch), meter.buffer->getReadPointer (ch) + meter.frames);
+            }, 2u, blockSize);
+            hub.completeAttach();
+
+            render (*dsp, input, 2, blockSize, [&] (unsigned block)
+            {
+                hub.dispatchToCallbacks();
+
+                if (instance == 0 && block == changeBlock)
+                    dsp->setParameter (c.parameter, true, c.after);
+            });
+
+            hub.dispatchToCallbacks();
+            hub.detach();
+        }
+
+        ASSERT_EQ (shown[0].size(), 10u);
+        ASSERT_EQ (shown[1].size(), 10u);
+        EXPECT_NE (shown[0][changeBlock - 1], shown[1][changeBlock - 1]) << "the setting must show in the meter";
+
+        for (unsigned b = changeBlock; b < 10; ++b)
+            EXPECT_EQ (shown[0][b], shown[1][b]) << "block " << b;
+    }
+}

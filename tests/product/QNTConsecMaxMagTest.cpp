@@ -22,7 +22,8 @@ double bruteForceMaxMag (std::vector<double> const& x, unsigned start, unsigned 
 }
 } // namespace
 
-// Exact: the sliding maximum only compares and copies values.
+// Exact: the sliding maximum only compares and copies values. Signed input, and input that is
+// already a magnitude and read as it is.
 TEST (QNTConsecMaxMag, MatchesBruteForceWindowForAnyWindowAndCount)
 {
     struct Case
@@ -35,17 +36,23 @@ TEST (QNTConsecMaxMag, MatchesBruteForceWindowForAnyWindowAndCount)
         { 4460, 64 }, { 4460, 512 }, { 300, 1 }, { 1000, 999 },
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "window " << c.window << ", n " << c.n);
-        const auto x = randomSignal<double> (c.window + c.n - 1, c.window * 31u + c.n);
+    for (const bool magnitudes : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "window " << c.window << ", n " << c.n << ", magnitudes in " << magnitudes);
+            auto x = randomSignal<double> (c.window + c.n - 1, c.window * 31u + c.n);
 
-        QNTConsecMaxMag<double> detector (1000, 4460 + 1000);
-        detector.process (x.data(), c.window, c.n);
+            if (magnitudes)
+                for (auto& v : x)
+                    v = std::abs (v);
 
-        for (unsigned k = 0; k < c.n; ++k)
-            ASSERT_EQ (detector.output[k], bruteForceMaxMag (x, k, c.window)) << "output " << k;
-    }
+            QNTConsecMaxMag<double> detector (1000, 4460 + 1000);
+            detector.inputIsMagnitude = magnitudes;
+            detector.process (x.data(), c.window, c.n);
+
+            for (unsigned k = 0; k < c.n; ++k)
+                ASSERT_EQ (detector.output[k], bruteForceMaxMag (x, k, c.window)) << "output " << k;
+        }
 }
 
 TEST (QNTConsecMaxMag, ImpulseShowsInExactlyTheWindowsContainingIt)

@@ -243,3 +243,43 @@ TEST (QNTLoudnessMeter, ReportsOnlyTheRequestedKindsRoundedToATenth)
         }
     }
 }
+
+// The two channels of a stereo meter are weighted side by side; each must come out as a lone
+// channel's would. With the other channel silent, the summed power is that one channel's, so the
+// readings equal a mono meter's exactly.
+TEST (QNTLoudnessMeter, EachStereoChannelWeighsAsAMonoChannel)
+{
+    const std::vector<Segment> levels = { { 1.0, -20.0 }, { 0.7, -6.0 }, { 1.3, -31.0 }, { 0.5, -12.0 } };
+
+    struct Case
+    {
+        const char* what;
+        bool left, right;
+    };
+
+    QNTLoudnessMeter mono (1, 48000.0, 512);
+    feed (mono, 1, 48000.0, levels, 500);
+
+    for (const auto& c : { Case { "left", true, false }, Case { "right", false, true } })
+    {
+        SCOPED_TRACE (c.what);
+        auto segments = levels;
+
+        for (auto& s : segments)
+        {
+            s.left = c.left;
+            s.right = c.right;
+        }
+
+        QNTLoudnessMeter stereo (2, 48000.0, 512);
+        feed (stereo, 2, 48000.0, segments, 500);
+
+        for (const auto kind : { QNTLoudnessMeter::integrated, QNTLoudnessMeter::momentary, QNTLoudnessMeter::shortTerm })
+        {
+            double stereoValue = 0.0;
+            double monoValue = 0.0;
+            ASSERT_EQ (stereo.getReading (kind, stereoValue), mono.getReading (kind, monoValue)) << "kind " << kind;
+            EXPECT_EQ (stereoValue, monoValue) << "kind " << kind;
+        }
+    }
+}
