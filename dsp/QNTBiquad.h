@@ -114,7 +114,8 @@ public:
 
     /** The same as left.process (l, numFrames) and right.process (r, numFrames), with the
         first-order sections that both settled filters share run for both channels in one
-        register. The two filters must be different objects.
+        register. The two filters must be different objects. The paired sections use unfused
+        arithmetic: bit for bit the unfused kernels' result, within rounding the fused ones'.
     */
     static void processPair (QNTBiquad& left, T* l, QNTBiquad& right, T* r, unsigned numFrames) noexcept
     {

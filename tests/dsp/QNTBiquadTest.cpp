@@ -1,5 +1,6 @@
 #include "dsp/QNTBiquad.h"
 #include "dsp/QNTBiquadM.h"
+#include "vector/QNTSIMDChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -292,9 +293,19 @@ TEST (QNTBiquad, PairGivesTheSameBitsAsEachChannelAlone)
         { "second order register left over", { highPass2 }, { highPass2 }, true, { lowPass1 } },
     };
 
+    // The paired path is plain (unfused) arithmetic: it matches the unfused kernels bit for bit,
+    // and the fused ones, which round each multiply-add once, within a few units of the last place.
+    for (const bool fusedHeld : { false, true })
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        SCOPED_TRACE (fusedHeld ? "held kernels" : "unfused kernels");
+        struct HeldKernels
+        {
+            explicit HeldKernels (bool held) { if (! held) vQNT_vSSETestInit (7, false); }
+            ~HeldKernels() { vQNT_wrapperReset(); }
+        } kernels (fusedHeld);
+
         QNTBiquad<double> pairLeft (makeConfig(), 4, c.smooth), pairRight (makeConfig(), 4, c.smooth);
         QNTBiquad<double> aloneLeft (makeConfig(), 4, c.smooth), aloneRight (makeConfig(), 4, c.smooth);
 
@@ -334,8 +345,16 @@ TEST (QNTBiquad, PairGivesTheSameBitsAsEachChannelAlone)
 
             for (unsigned i = 0; i < block; ++i)
             {
-                ASSERT_EQ (l[i], l2[i]) << "block " << b << ", sample " << i;
-                ASSERT_EQ (r[i], r2[i]) << "block " << b << ", sample " << i;
+                if (fusedHeld)
+                {
+                    ASSERT_NEAR (l[i], l2[i], 1e-12) << "block " << b << ", sample " << i;
+                    ASSERT_NEAR (r[i], r2[i], 1e-12) << "block " << b << ", sample " << i;
+                }
+                else
+                {
+                    ASSERT_EQ (l[i], l2[i]) << "block " << b << ", sample " << i;
+                    ASSERT_EQ (r[i], r2[i]) << "block " << b << ", sample " << i;
+                }
             }
         }
     }

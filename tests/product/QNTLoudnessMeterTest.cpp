@@ -1,4 +1,5 @@
 #include "product/QNTLoudnessMeter.h"
+#include "vector/QNTSIMDChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,14 @@ TEST (QNTLoudnessMeter, ReportsOnlyTheRequestedKindsRoundedToATenth)
 // readings equal a mono meter's exactly.
 TEST (QNTLoudnessMeter, EachStereoChannelWeighsAsAMonoChannel)
 {
+    // The side-by-side weighting is unfused arithmetic, so it is compared with the unfused kernels
+    // a mono meter runs on; fused kernels round differently in the last place.
+    struct UnfusedKernels
+    {
+        UnfusedKernels() { vQNT_vSSETestInit (7, false); }
+        ~UnfusedKernels() { vQNT_wrapperReset(); }
+    } kernels;
+
     const std::vector<Segment> levels = { { 1.0, -20.0 }, { 0.7, -6.0 }, { 1.3, -31.0 }, { 0.5, -12.0 } };
 
     struct Case
