@@ -16,6 +16,20 @@ cd "$(dirname "$0")/.."
 asan_programs=(
     KVXAudioProcessorStateFuzzTest
     KVXStateReaderTest
+    # Drawing foundation: canvas and text adapters, hand-over types, colours, GPU objects.
+    SkCanvasTest
+    SkPathTest
+    SkFontTest
+    SkShaperTest
+    ParagraphTest
+    QNTDataMoverTest
+    KVXAnimationTest
+    KVXColorPaletteTest
+    KVXLookAndFeelTest
+    KVXGPUContextTest
+    KVDrawingListTest
+    KVDrawingJSONTest
+    KVXInstalledFilesTest
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run
