@@ -17,7 +17,8 @@ using nlohmann::json;
 
 namespace
 {
-const std::vector<std::string> otherLanguages = {"ko", "ja", "pt", "fr", "it", "es", "ar", "zh-Hans", "zh-Hant", "he", "zxx"};
+const std::vector<std::string> otherLanguages = {"ko", "ja",      "pt",      "fr", "it", "es",
+                                                 "ar", "zh-Hans", "zh-Hant", "he", "zxx"};
 
 std::string fileText (const std::string& path)
 {
@@ -89,8 +90,9 @@ TEST (DrawingDocument, TopLevelKeysInTheirOrder)
     for (const auto& [key, value] : document.items())
         keys.push_back (key);
 
-    EXPECT_EQ (keys, (std::vector<std::string>{"bg", "bg-adv", "clump-labels", "clump-labels-adv", "param-labels",
-                                               "param-bgs", "param-string-translations", "hud-controls", "flags", "md5"}));
+    EXPECT_EQ (keys,
+               (std::vector<std::string>{"bg", "bg-adv", "clump-labels", "clump-labels-adv", "param-labels",
+                                         "param-bgs", "param-string-translations", "hud-controls", "flags", "md5"}));
     EXPECT_EQ (document["hud-controls"], nlohmann::ordered_json::object());
     EXPECT_EQ (document["flags"], nlohmann::ordered_json ({{"arm", nlohmann::ordered_json::array()}}));
 

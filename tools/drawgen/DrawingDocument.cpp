@@ -45,7 +45,8 @@ const TextStyle bottomButtonStyle{9.5f, 680.0f, true, 0.3f};
 
 uint32_t argb (const QNTColour& c, uint32_t alpha)
 {
-    const auto byte = [] (float v) { return static_cast<uint32_t> (std::lround (std::clamp (v, 0.0f, 1.0f) * 255.0f)); };
+    const auto byte = [] (float v)
+    { return static_cast<uint32_t> (std::lround (std::clamp (v, 0.0f, 1.0f) * 255.0f)); };
     return (alpha << 24) | (byte (c.red) << 16) | (byte (c.green) << 8) | byte (c.blue);
 }
 
@@ -84,8 +85,8 @@ Json mainBackground()
     const auto& ratio = P::descriptor (P::ratio).bounds;
 
     // The meters' window: between the two level sliders, above the ratio control.
-    const auto display = sk::SkRect::MakeLTRB (threshold.x + threshold.width + 3, headerBottom + 4,
-                                                output.x - 3, ratio.y - 3);
+    const auto display =
+        sk::SkRect::MakeLTRB (threshold.x + threshold.width + 3, headerBottom + 4, output.x - 3, ratio.y - 3);
 
     auto list = Json::array();
     list.push_back (filled ("window", rectPath (0, 0, right, Layout::editorSize.height), windowFill));
@@ -93,23 +94,29 @@ Json mainBackground()
     // The header runs between the level sliders, whose names sit above them.
     const float headerLeft = threshold.x + threshold.width, headerRight = output.x;
     list.push_back (filled ("header", rectPath (headerLeft, 0, headerRight - headerLeft, headerBottom), headerFill));
-    list.push_back (stroked ("header rule", hairline (headerLeft, headerBottom + 0.5f, headerRight, headerBottom + 0.5f), divider));
+    list.push_back (
+        stroked ("header rule", hairline (headerLeft, headerBottom + 0.5f, headerRight, headerBottom + 0.5f), divider));
     list.push_back (shadowed ("display shadow", roundedRect (display, 4), 4, {12, 60}, display.makeOutset (6, 6)));
-    list.push_back (filledAndStroked ("display", roundedRect (display.makeInset (0.5f, 0.5f), 4), displayFill, displayEdge));
+    list.push_back (
+        filledAndStroked ("display", roundedRect (display.makeInset (0.5f, 0.5f), 4), displayFill, displayEdge));
 
     // Quiet reference lines across the meters' window at quarter heights.
     for (int i = 1; i < 4; ++i)
     {
         const float y = std::round (display.fTop + display.height() * float (i) / 4.0f) + 0.5f;
-        list.push_back (stroked ("display grid", hairline (display.fLeft + 6, y, display.fRight - 6, y),
-                                 {0xFFEDEDF1, 0xFF1A1A1F}));
+        list.push_back (
+            stroked ("display grid", hairline (display.fLeft + 6, y, display.fRight - 6, y), {0xFFEDEDF1, 0xFF1A1A1F}));
     }
 
-    list.push_back (stroked ("mix rule", hairline (main.x + 8, mix.y + 0.5f, main.x + main.width - 8, mix.y + 0.5f), divider));
-    list.push_back (filled ("preset bar", rectPath (presets.x, presets.y, presets.width, presets.height), presetBarFill));
-    list.push_back (stroked ("preset bar rule", hairline (presets.x, presets.y + 0.5f, presets.width, presets.y + 0.5f), divider));
+    list.push_back (
+        stroked ("mix rule", hairline (main.x + 8, mix.y + 0.5f, main.x + main.width - 8, mix.y + 0.5f), divider));
+    list.push_back (
+        filled ("preset bar", rectPath (presets.x, presets.y, presets.width, presets.height), presetBarFill));
+    list.push_back (
+        stroked ("preset bar rule", hairline (presets.x, presets.y + 0.5f, presets.width, presets.y + 0.5f), divider));
     list.push_back (filled ("bottom bar", rectPath (bottom.x, bottom.y, bottom.width, bottom.height), bottomFill));
-    list.push_back (stroked ("bottom bar rule", hairline (bottom.x, bottom.y + 0.5f, bottom.width, bottom.y + 0.5f), divider));
+    list.push_back (
+        stroked ("bottom bar rule", hairline (bottom.x, bottom.y + 0.5f, bottom.width, bottom.y + 0.5f), divider));
 
     list.push_back (filled ("side column", rectPath (side.x, side.y, side.width, side.height), sideFill));
     list.push_back (stroked ("side column edge", hairline (side.x + 0.5f, 0, side.x + 0.5f, side.height), edge));
@@ -140,7 +147,8 @@ Json advancedBackground()
     auto list = Json::array();
     list.push_back (filled ("advanced pane", rectPath (left, 0, pane.width, pane.height), paneFill));
     list.push_back (filled ("link header", rectPath (left, 0, pane.width, linkMode.y), headerFill));
-    list.push_back (filled ("sidechain header", rectPath (left, listen.y, pane.width, source.y - listen.y), headerFill));
+    list.push_back (
+        filled ("sidechain header", rectPath (left, listen.y, pane.width, source.y - listen.y), headerFill));
 
     for (const float y : {linkMode.y + 0.5f, listen.y + 0.5f, source.y + 0.5f})
         list.push_back (stroked ("section rule", hairline (left, y, right, y), divider));
@@ -254,7 +262,8 @@ Outline scribble (const Outline& english, const std::string& englishText, const 
             continue;
         }
 
-        const float y = high ? english.top + uniform (0.0f, 0.35f) * height : english.bottom - uniform (0.0f, 0.2f) * height;
+        const float y =
+            high ? english.top + uniform (0.0f, 0.35f) * height : english.bottom - uniform (0.0f, 0.2f) * height;
         if (!drawing)
         {
             result.path.moveTo (x, english.bottom - 0.4f * height);
@@ -302,7 +311,7 @@ sk::SkRect place (Outline& o, const Placement& where, bool rightToLeft)
         scale (o, where.maxWidth / o.advance);
 
     // A name that starts a row starts it from the right in a right-to-left language.
-    const float x = where.align == Placement::left ? (rightToLeft ? where.x + where.maxWidth - o.advance : where.x)
+    const float x = where.align == Placement::left    ? (rightToLeft ? where.x + where.maxWidth - o.advance : where.x)
                     : where.align == Placement::right ? where.x - o.advance
                                                       : where.x - o.advance * 0.5f;
     const float baseline = where.centreY - (o.top + o.bottom) * 0.5f;
@@ -311,7 +320,8 @@ sk::SkRect place (Outline& o, const Placement& where, bool rightToLeft)
 }
 
 /** A label's element: a filled outline, or an outlined scribble for "zxx". */
-Json labelElement (const std::string& tag, const Outline& o, const sk::SkRect& bounds, ThemeColour colour, bool isScribble)
+Json labelElement (const std::string& tag, const Outline& o, const sk::SkRect& bounds, ThemeColour colour,
+                   bool isScribble)
 {
     if (!isScribble)
         return filled (tag, o.path, colour, bounds);
@@ -385,27 +395,32 @@ std::vector<NamePlace> namePlaces()
             case P::threshold:
             case P::outputGain:
                 // The strip above the slider's body.
-                places.push_back ({i, {d.bounds.width * 0.5f, d.bodyOffset.y * 0.5f, Placement::centre, d.bounds.width - 6}});
+                places.push_back (
+                    {i, {d.bounds.width * 0.5f, d.bodyOffset.y * 0.5f, Placement::centre, d.bounds.width - 6}});
                 break;
             case P::ratio:
-                places.push_back ({i, {d.bounds.width * 0.5f, (bodyBottom + d.bounds.height) * 0.5f, Placement::centre, 200}});
+                places.push_back (
+                    {i, {d.bounds.width * 0.5f, (bodyBottom + d.bounds.height) * 0.5f, Placement::centre, 200}});
                 break;
             case P::color:
             case P::warmth:
             case P::attackTimeConstant:
             case P::releaseTimeConstant:
             case P::autoGain:
-                places.push_back ({i, {d.bodyOffset.x + d.bodySize.width * 0.5f, bodyBottom + 9.5f, Placement::centre,
-                                       d.bounds.width - 6}});
+                places.push_back ({i,
+                                   {d.bodyOffset.x + d.bodySize.width * 0.5f, bodyBottom + 9.5f, Placement::centre,
+                                    d.bounds.width - 6}});
                 break;
             case P::linkSideGain:
             case P::linkAmount:
             case P::sidechainTrim:
             case P::sidechainHPF:
-                places.push_back ({i, {14, d.bodyOffset.y + d.bodySize.height * 0.5f, Placement::left, d.bodyOffset.x - 22}});
+                places.push_back (
+                    {i, {14, d.bodyOffset.y + d.bodySize.height * 0.5f, Placement::left, d.bodyOffset.x - 22}});
                 break;
             case P::masterMix:
-                places.push_back ({i, {d.bodyOffset.x * 0.5f, d.bounds.height * 0.5f, Placement::centre, d.bodyOffset.x - 12}});
+                places.push_back (
+                    {i, {d.bodyOffset.x * 0.5f, d.bounds.height * 0.5f, Placement::centre, d.bodyOffset.x - 12}});
                 break;
             default:
                 break; // the control's own drawing says what it is
@@ -510,7 +525,8 @@ DrawingDocuments buildDrawingDocuments (LabelOutliner& outliner, const Translati
 
     Json document;
     Json translations;
-    const auto entry = [&] (const std::string& language) -> Json& { return language == "en" ? document : translations; };
+    const auto entry = [&] (const std::string& language) -> Json&
+    { return language == "en" ? document : translations; };
 
     document["bg"] = mainBackground();
     document["bg-adv"] = advancedBackground();
@@ -560,7 +576,8 @@ DrawingDocuments buildDrawingDocuments (LabelOutliner& outliner, const Translati
             {
                 const float y = std::round (where.centreY) + 0.5f;
                 list.push_back (stroked ("group rule", hairline (first.x + 6, y, bounds.fLeft - 6, y), groupRule));
-                list.push_back (stroked ("group rule", hairline (bounds.fRight + 6, y, last.x + last.width - 6, y), groupRule));
+                list.push_back (
+                    stroked ("group rule", hairline (bounds.fRight + 6, y, last.x + last.width - 6, y), groupRule));
             }
         }
     }
@@ -599,15 +616,15 @@ DrawingDocuments buildDrawingDocuments (LabelOutliner& outliner, const Translati
                 scale (o, v.maxWidth / o.advance);
             o.path.offset (0, -o.top);
             const auto bounds = sk::SkRect::MakeWH (o.advance, o.bottom - o.top);
-            entry (language)["param-string-translations"][std::to_string (v.parameter)][std::to_string (v.value)][language] =
-                Json::array ({labelElement ("value", o, bounds, v.colour, language == "zxx")});
+            entry (language)["param-string-translations"][std::to_string (v.parameter)][std::to_string (v.value)]
+                            [language] = Json::array ({labelElement ("value", o, bounds, v.colour, language == "zxx")});
         }
 
     // Keys in the order the readers list them (the English values of a parameter were added
     // first, in value order).
     Json ordered;
-    for (const auto* key : {"bg", "bg-adv", "clump-labels", "clump-labels-adv", "param-labels", "param-bgs",
-                            "param-string-translations"})
+    for (const auto* key :
+         {"bg", "bg-adv", "clump-labels", "clump-labels-adv", "param-labels", "param-bgs", "param-string-translations"})
         ordered[key] = std::move (document[key]);
     ordered["hud-controls"] = Json::object();
     ordered["flags"]["arm"] = Json::array();

@@ -32,13 +32,23 @@ void writePath (Json& element, const sk::SkPath& path)
     {
         switch (verb)
         {
-            case sk::SkPath::kMove_Verb: point (p[0]); break;
-            case sk::SkPath::kLine_Verb: point (p[1]); break;
-            case sk::SkPath::kQuad_Verb: point (p[1]), point (p[2]); break;
-            case sk::SkPath::kCubic_Verb: point (p[1]), point (p[2]), point (p[3]); break;
-            case sk::SkPath::kClose_Verb: break;
+            case sk::SkPath::kMove_Verb:
+                point (p[0]);
+                break;
+            case sk::SkPath::kLine_Verb:
+                point (p[1]);
+                break;
+            case sk::SkPath::kQuad_Verb:
+                point (p[1]), point (p[2]);
+                break;
+            case sk::SkPath::kCubic_Verb:
+                point (p[1]), point (p[2]), point (p[3]);
+                break;
+            case sk::SkPath::kClose_Verb:
+                break;
             case sk::SkPath::kConic_Verb:
-            case sk::SkPath::kDone_Verb: throw std::runtime_error ("writePath: a conic");
+            case sk::SkPath::kDone_Verb:
+                throw std::runtime_error ("writePath: a conic");
         }
         verbs.push_back (static_cast<int> (verb));
     }

@@ -51,7 +51,8 @@ public:
         for (size_t at = 0; at < text.size();)
         {
             const auto c = nextCodePoint (text, at);
-            const auto& font = primary.unicharToGlyph (c) != 0 || secondary.unicharToGlyph (c) == 0 ? primary : secondary;
+            const auto& font =
+                primary.unicharToGlyph (c) != 0 || secondary.unicharToGlyph (c) == 0 ? primary : secondary;
 
             if (!runs.empty() && runs.back().font.refTypeface() == font.refTypeface())
                 runs.back().end = at;
@@ -117,17 +118,18 @@ public:
                 sk::SkPoint at;
             } context{&outline.path, {positions[i].fX + tracking * float (glyphCount + i), positions[i].fY}};
 
-            info.fFont.getPaths (&glyphs[i], 1,
-                                 [] (const sk::SkPath* glyph, const sk::SkMatrix& matrix, void* raw)
-                                 {
-                                     if (glyph == nullptr)
-                                         return;
-                                     auto* c = static_cast<Context*> (raw);
-                                     sk::SkPath placed;
-                                     glyph->transform (sk::SkMatrix (matrix).postTranslate (c->at.fX, c->at.fY), &placed);
-                                     append (*c->path, placed);
-                                 },
-                                 &context);
+            info.fFont.getPaths (
+                &glyphs[i], 1,
+                [] (const sk::SkPath* glyph, const sk::SkMatrix& matrix, void* raw)
+                {
+                    if (glyph == nullptr)
+                        return;
+                    auto* c = static_cast<Context*> (raw);
+                    sk::SkPath placed;
+                    glyph->transform (sk::SkMatrix (matrix).postTranslate (c->at.fX, c->at.fY), &placed);
+                    append (*c->path, placed);
+                },
+                &context);
         }
 
         glyphCount += glyphs.size();
@@ -145,13 +147,24 @@ public:
         {
             switch (verb)
             {
-                case sk::SkPath::kMove_Verb: to.moveTo (p[0]); break;
-                case sk::SkPath::kLine_Verb: to.lineTo (p[1]); break;
-                case sk::SkPath::kQuad_Verb: to.quadTo (p[1], p[2]); break;
-                case sk::SkPath::kCubic_Verb: to.cubicTo (p[1], p[2], p[3]); break;
-                case sk::SkPath::kClose_Verb: to.close(); break;
+                case sk::SkPath::kMove_Verb:
+                    to.moveTo (p[0]);
+                    break;
+                case sk::SkPath::kLine_Verb:
+                    to.lineTo (p[1]);
+                    break;
+                case sk::SkPath::kQuad_Verb:
+                    to.quadTo (p[1], p[2]);
+                    break;
+                case sk::SkPath::kCubic_Verb:
+                    to.cubicTo (p[1], p[2], p[3]);
+                    break;
+                case sk::SkPath::kClose_Verb:
+                    to.close();
+                    break;
                 case sk::SkPath::kConic_Verb:
-                case sk::SkPath::kDone_Verb: throw std::runtime_error ("LabelOutliner: a glyph outline with conics");
+                case sk::SkPath::kDone_Verb:
+                    throw std::runtime_error ("LabelOutliner: a glyph outline with conics");
             }
         }
     }
@@ -226,7 +239,8 @@ Outline LabelOutliner::outline (const std::string& utf8, const std::string& lang
                                  &collector);
 
     auto result = std::move (collector.outline);
-    const auto spread = collector.glyphCount > 1 && language != "ar" ? style.tracking * float (collector.glyphCount - 1) : 0.0f;
+    const auto spread =
+        collector.glyphCount > 1 && language != "ar" ? style.tracking * float (collector.glyphCount - 1) : 0.0f;
     result.advance = collector.pen.fX + spread;
 
     if (nativeFace == nullptr)

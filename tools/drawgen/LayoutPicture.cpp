@@ -65,14 +65,16 @@ void paintLayoutPicture (const Json& document, const Json& translations, const s
         if (values.contains (key))
         {
             const auto& value = values[key]["0"];
-            auto label = juce::readDrawingList (value.contains (language) ? value[language] : value["en"], themeKey, {});
+            auto label =
+                juce::readDrawingList (value.contains (language) ? value[language] : value["en"], themeKey, {});
             float right = 0, bottom = 0;
             for (const auto& e : label.elements)
                 right = std::max (right, e.bounds.fRight), bottom = std::max (bottom, e.bounds.fBottom);
 
             // Two-way switches show their first value in the first half.
             const bool halves = !d.choiceHitAreas.empty() && d.choiceHitAreas.front().x != d.choiceHitAreas.back().x;
-            const auto area = halves ? d.choiceHitAreas.front() : QNTRect{d.bodyOffset.x, d.bodyOffset.y, d.bodySize.width, d.bodySize.height};
+            const auto area = halves ? d.choiceHitAreas.front()
+                                     : QNTRect{d.bodyOffset.x, d.bodyOffset.y, d.bodySize.width, d.bodySize.height};
             const float x = halves ? area.x - d.bounds.x : area.x, y = halves ? area.y - d.bounds.y : area.y;
             canvas->translate (x + (area.width - right) * 0.5f, y + (area.height - bottom) * 0.5f);
             label.draw (canvas);
@@ -80,8 +82,9 @@ void paintLayoutPicture (const Json& document, const Json& translations, const s
         canvas->restore();
     }
 
-    auto* image = cairo_image_surface_create_for_data (reinterpret_cast<unsigned char*> (pixels.data()),
-                                                       CAIRO_FORMAT_ARGB32, width * scale, height * scale, width * scale * 4);
+    auto* image =
+        cairo_image_surface_create_for_data (reinterpret_cast<unsigned char*> (pixels.data()), CAIRO_FORMAT_ARGB32,
+                                             width * scale, height * scale, width * scale * 4);
     const auto status = cairo_surface_write_to_png (image, path.c_str());
     cairo_surface_destroy (image);
     if (status != CAIRO_STATUS_SUCCESS)

@@ -60,7 +60,8 @@ int main (int argc, char** argv)
 {
     if (argc != 3 && argc != 5 && argc != 7)
     {
-        std::fprintf (stderr, "usage: corvane-drawgen <source folder> <output folder> [--png <folder> [--language <code>]]\n");
+        std::fprintf (stderr,
+                      "usage: corvane-drawgen <source folder> <output folder> [--png <folder> [--language <code>]]\n");
         return 2;
     }
 
@@ -96,7 +97,8 @@ int main (int argc, char** argv)
         if (!pictures.empty())
             for (const int theme : {0, 1})
                 drawgen::paintLayoutPicture (documents.embedded, documents.translations, language, theme,
-                                             pictures + "/layout-" + language + (theme == 1 ? "-dark" : "-light") + ".png");
+                                             pictures + "/layout-" + language + (theme == 1 ? "-dark" : "-light") +
+                                                 ".png");
         return 0;
     }
     catch (const std::exception& e)
