@@ -220,14 +220,16 @@ std::string capitals (const std::string& text, const std::string& language)
     return upper;
 }
 
-/** A seeded hand-like scribble with the size of an English label: rising and falling strokes,
-    broken into words where the English text has spaces. */
+/** A seeded hand-like scribble with the size of an English label: one joined stroke per word of
+    humps, tall loops, small loops and the odd descender, like running handwriting, broken where
+    the English text has spaces. */
 Outline scribble (const Outline& english, const std::string& englishText, const std::string& key)
 {
     uint32_t seed = 2166136261u; // FNV-1a of the key: one fixed scribble per label
     for (const char c : key)
         seed = (seed ^ static_cast<unsigned char> (c)) * 16777619u;
     std::mt19937 random (seed);
+    // From the generator's raw output: the standard distributions differ between libraries.
     const auto uniform = [&random] (float low, float high)
     { return low + (high - low) * float (random() >> 8) / float (1u << 24); };
 
@@ -237,44 +239,43 @@ Outline scribble (const Outline& english, const std::string& englishText, const 
     result.bottom = english.bottom;
 
     const float height = english.bottom - english.top;
-    const float width = english.advance;
+    const float baseline = english.bottom - 0.1f * height;
+    const float xHeight = english.bottom - 0.62f * height;
     const float letters = std::max (1.0f, float (englishText.size()));
-    const float step = width / letters;
+    const float step = english.advance / letters;
 
-    // Word ends, as fractions of the width, where the English text has spaces.
-    std::vector<float> gaps;
-    for (size_t i = 0; i < englishText.size(); ++i)
-        if (englishText[i] == ' ' || englishText[i] == '/')
-            gaps.push_back ((float (i) + 0.5f) / letters);
-
-    float x = step * 0.2f;
-    bool drawing = false;
-    bool high = false;
-    size_t gap = 0;
-
-    while (x < width - step * 0.3f)
+    size_t letter = 0;
+    while (letter < englishText.size())
     {
-        if (gap < gaps.size() && x / width > gaps[gap])
+        // One word: the letters up to the next space or slash.
+        auto end = englishText.find_first_of (" /", letter);
+        if (end == std::string::npos)
+            end = englishText.size();
+
+        float x = step * (float (letter) + 0.15f);
+        const float wordEnd = step * (float (end) - 0.15f);
+        result.path.moveTo (x, baseline);
+
+        while (x < wordEnd - step * 0.2f)
         {
-            ++gap;
-            drawing = false;
-            x += step * 0.6f;
-            continue;
+            const float w = std::min (step * uniform (0.7f, 1.1f), wordEnd - x);
+            const float kind = uniform (0, 1);
+            const float top = xHeight + uniform (-0.06f, 0.06f) * height;
+
+            if (kind < 0.45f) // a hump, as n or m
+                result.path.cubicTo (x + 0.05f * w, top, x + 0.95f * w, top, x + w, baseline);
+            else if (kind < 0.65f) // a tall loop, as l or h
+                result.path.cubicTo (x + 1.3f * w, english.top + 0.1f * height, x - 0.2f * w, english.top, x + w,
+                                     baseline);
+            else if (kind < 0.9f) // a small loop, as e
+                result.path.cubicTo (x + 1.2f * w, top + 0.1f * height, x, top - 0.05f * height, x + w, baseline);
+            else // a descender, as g
+                result.path.cubicTo (x + 0.8f * w, baseline + 0.35f * height, x + 0.2f * w, baseline + 0.3f * height,
+                                     x + w, top + 0.25f * height);
+            x += w;
         }
 
-        const float y =
-            high ? english.top + uniform (0.0f, 0.35f) * height : english.bottom - uniform (0.0f, 0.2f) * height;
-        if (!drawing)
-        {
-            result.path.moveTo (x, english.bottom - 0.4f * height);
-            drawing = true;
-        }
-
-        const float nextX = std::min (x + step * uniform (0.45f, 0.8f), width);
-        result.path.quadTo ((x + nextX) * 0.5f + uniform (-0.3f, 0.3f) * step, y, nextX,
-                            english.top + height * uniform (0.35f, 0.75f));
-        x = nextX;
-        high = !high;
+        letter = end + 1;
     }
 
     return result;
