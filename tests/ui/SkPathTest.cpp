@@ -57,6 +57,10 @@ TEST (SkPath, BoundsAndTransform)
     path.transform (SkMatrix::Translate (5, 1).preScale (2, 3), &moved);
     EXPECT_EQ (moved.getBounds(), SkRect::MakeLTRB (-5, -29, 85, 151));
     EXPECT_EQ (moved.countVerbs(), path.countVerbs());
+
+    // Without a destination the path itself moves.
+    path.offset (1, 2);
+    EXPECT_EQ (path.getBounds(), SkRect::MakeLTRB (-4, -8, 41, 52));
 }
 
 TEST (SkPath, CircleAndRoundedRectangleContours)

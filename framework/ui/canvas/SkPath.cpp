@@ -258,9 +258,11 @@ SkPath& SkPath::addCircle (SkScalar x, SkScalar y, SkScalar radius, SkPathDirect
 
 void SkPath::transform (const SkMatrix& matrix, SkPath* dst) const
 {
-    if (dst != this)
-        *dst = *this;
-    matrix.mapPoints (dst->points.data(), dst->points.data(), dst->countPoints());
+    // As in Skia, no destination means this path itself.
+    auto* target = dst != nullptr ? dst : const_cast<SkPath*> (this);
+    if (target != this)
+        *target = *this;
+    matrix.mapPoints (target->points.data(), target->points.data(), target->countPoints());
 }
 
 SkRect SkPath::getBounds() const
