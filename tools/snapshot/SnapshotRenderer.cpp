@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -228,16 +229,16 @@ void SnapshotRenderer::onGLThread (const std::function<void (KVXGPUContext&)>& w
 
 void SnapshotRenderer::renderFrame (KVXSkiaComponent& root, float displayScale)
 {
-    nodeLists.writerData = {makeRenderNode (root, root.getLocalBounds ().toFloat ())};
-    nodeLists.publish ();
+    std::vector<KVXRenderNode> nodes {makeRenderNode (root, root.getLocalBounds ().toFloat ())};
 
-    const auto width = static_cast<int> (std::ceil (static_cast<float> (root.getWidth ()) * displayScale));
-    const auto height = static_cast<int> (std::ceil (static_cast<float> (root.getHeight ()) * displayScale));
+    const auto width = std::max (1, static_cast<int> (std::ceil (static_cast<float> (root.getWidth ()) * displayScale)));
+    const auto height = std::max (1, static_cast<int> (std::ceil (static_cast<float> (root.getHeight ()) * displayScale)));
 
-    onGLThread ([this, width, height, displayScale] (KVXGPUContext& context)
+    onGLThread ([this, &nodes, width, height, displayScale] (KVXGPUContext& context)
     {
-        if (const auto* newest = nodeLists.read ())
-            roots = *newest;
+        // The Scaffolds of components destroyed since the last frame go here, and their GL objects
+        // at the end of this frame.
+        roots = std::move (nodes);
 
         context.displayScale = displayScale;
 

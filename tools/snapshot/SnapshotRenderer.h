@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/ui/handover/QNTDataMover.h"
 #include "framework/ui/skia/KVXRenderNode.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -61,7 +60,10 @@ public:
     SnapshotRenderer& operator= (const SnapshotRenderer&) = delete;
 
     /** One frame: collects `root`'s node on this thread, hands it over, and runs the frame on the
-        GL thread into a target of the root's size times `displayScale` (rounded up).
+        GL thread into a target of the root's size times `displayScale` (rounded up, at least 1).
+        The list is handed over directly, as the call waits for the frame: the editor's triple
+        buffer would keep the Scaffolds of a few earlier lists alive, and with them the GL objects
+        of components destroyed since.
     */
     void renderFrame (juce::KVXSkiaComponent& root, float displayScale = 1.0f);
 
@@ -83,7 +85,6 @@ private:
     std::unique_ptr<juce::KVXGPUContext> gpu;            // GL thread
     std::shared_ptr<juce::KVXRenderTarget> frameTarget;  // GL thread
     std::vector<juce::KVXRenderNode> roots;              // GL thread
-    QNTDataMover<std::vector<juce::KVXRenderNode>> nodeLists;
 };
 
 /** Paints one painter on the CPU into a width × height (logical) raster at `scale`, with the same
