@@ -195,10 +195,15 @@ SnapshotRenderer::SnapshotRenderer () : host (std::make_unique<Host> ())
 
 SnapshotRenderer::~SnapshotRenderer ()
 {
+    // The last Scaffolds die here on the message thread, not on the GL thread: the last of them may
+    // hold the last reference to the shared look-and-feel, which must go where it was made.
+    std::vector<KVXRenderNode> lastRoots;
+
     try
     {
-        host->run ([this]
+        host->run ([this, &lastRoots]
         {
+            lastRoots = std::move (roots);
             roots.clear ();
 
             if (frameTarget != nullptr)
