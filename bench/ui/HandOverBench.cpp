@@ -12,7 +12,7 @@ struct PainterRecord
     float value = 0.0f;
     float hover = 0.0f;
     int flags = 0;
-    float rectangles[12] {};
+    float rectangles[12]{};
 };
 } // namespace
 
@@ -25,9 +25,9 @@ static void BM_MoverPublishAndRead (benchmark::State& state)
     for (auto _ : state)
     {
         mover.writerData.value = value;
-        mover.publish ();
+        mover.publish();
         value += 1.0f;
-        benchmark::DoNotOptimize (mover.read ()->value);
+        benchmark::DoNotOptimize (mover.read()->value);
     }
 }
 BENCHMARK (BM_MoverPublishAndRead);

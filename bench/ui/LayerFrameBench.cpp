@@ -57,18 +57,17 @@ struct EditorTree
     std::vector<SceneComponent*> small;
 };
 
-EditorTree makeEditorTree ()
+EditorTree makeEditorTree()
 {
     EditorTree tree;
     tree.root = std::make_unique<SceneComponent> (Rectangle<int> (0, 0, 732, 388), [] (SkCanvas* canvas)
-    {
-        canvas->drawColor (SkColorSetARGB (255, 30, 33, 38));
-    });
-    tree.all.push_back (tree.root.get ());
+                                                  { canvas->drawColor (SkColorSetARGB (255, 30, 33, 38)); });
+    tree.all.push_back (tree.root.get());
 
     const auto add = [&] (SceneComponent& parent, Rectangle<int> bounds, SkColor colour) -> SceneComponent&
     {
-        auto& child = parent.addChild (bounds, control (colour, static_cast<float> (bounds.getWidth ()), static_cast<float> (bounds.getHeight ())));
+        auto& child = parent.addChild (
+            bounds, control (colour, static_cast<float> (bounds.getWidth()), static_cast<float> (bounds.getHeight())));
         tree.all.push_back (&child);
         return child;
     };
@@ -94,9 +93,9 @@ EditorTree makeEditorTree ()
     return tree;
 }
 
-double threadCpuSeconds ()
+double threadCpuSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1e-9;
 }
@@ -104,10 +103,11 @@ double threadCpuSeconds ()
 /** Runs frames of the tree at the benchmark's scale; `dirtyBeforeEachFrame` picks the layers to
     repaint in every timed frame.
 */
-void runFrames (benchmark::State& state, const std::function<std::vector<SceneComponent*> (const EditorTree&)>& dirtyBeforeEachFrame)
+void runFrames (benchmark::State& state,
+                const std::function<std::vector<SceneComponent*> (const EditorTree&)>& dirtyBeforeEachFrame)
 {
     const auto scale = static_cast<float> (state.range (0)) / 100.0f;
-    auto tree = makeEditorTree ();
+    auto tree = makeEditorTree();
     const auto dirty = dirtyBeforeEachFrame (tree);
 
     // Settle: first paints, the translucent subtree's target.
@@ -121,48 +121,50 @@ void runFrames (benchmark::State& state, const std::function<std::vector<SceneCo
         for (auto* component : dirty)
             component->scaffold->dirty.exchange (true);
 
-        const auto collectStart = std::chrono::steady_clock::now ();
-        const std::vector<KVXRenderNode> nodes {makeRenderNode (*tree.root, tree.root->getLocalBounds ().toFloat ())};
-        const std::chrono::duration<double> collect = std::chrono::steady_clock::now () - collectStart;
+        const auto collectStart = std::chrono::steady_clock::now();
+        const std::vector<KVXRenderNode> nodes{makeRenderNode (*tree.root, tree.root->getLocalBounds().toFloat())};
+        const std::chrono::duration<double> collect = std::chrono::steady_clock::now() - collectStart;
         double frameSeconds = 0.0;
 
-        renderer->onGLThread ([&] (KVXGPUContext& gpu)
-        {
-            gpu.displayScale = scale;
-            const auto cpuStart = threadCpuSeconds ();
-            const auto start = std::chrono::steady_clock::now ();
-            runLayerFrame (gpu, *renderer->getFrameTarget (), nodes);
-            glFinish ();
-            frameSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
-            glThreadCpuSeconds += threadCpuSeconds () - cpuStart;
-        });
+        renderer->onGLThread (
+            [&] (KVXGPUContext& gpu)
+            {
+                gpu.displayScale = scale;
+                const auto cpuStart = threadCpuSeconds();
+                const auto start = std::chrono::steady_clock::now();
+                runLayerFrame (gpu, *renderer->getFrameTarget(), nodes);
+                glFinish();
+                frameSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+                glThreadCpuSeconds += threadCpuSeconds() - cpuStart;
+            });
 
-        state.SetIterationTime (collect.count () + frameSeconds);
+        state.SetIterationTime (collect.count() + frameSeconds);
     }
 
     // The last frame's Scaffolds go before the components that own them.
     renderer->onGLThread ([] (KVXGPUContext&) {});
-    state.counters["gl_thread_cpu_ms"] = glThreadCpuSeconds * 1000.0 / static_cast<double> (state.iterations ());
+    state.counters["gl_thread_cpu_ms"] = glThreadCpuSeconds * 1000.0 / static_cast<double> (state.iterations());
 }
 } // namespace
 
 static void BM_LayerFrameNothingDirty (benchmark::State& state)
 {
-    runFrames (state, [] (const EditorTree&) { return std::vector<SceneComponent*> {}; });
+    runFrames (state, [] (const EditorTree&) { return std::vector<SceneComponent*>{}; });
 }
-BENCHMARK (BM_LayerFrameNothingDirty)->Arg (100)->Arg (200)->UseManualTime ()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LayerFrameNothingDirty)->Arg (100)->Arg (200)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 static void BM_LayerFrameFiveSmallDirty (benchmark::State& state)
 {
-    runFrames (state, [] (const EditorTree& tree) { return std::vector<SceneComponent*> (tree.small.begin (), tree.small.begin () + 5); });
+    runFrames (state, [] (const EditorTree& tree)
+               { return std::vector<SceneComponent*> (tree.small.begin(), tree.small.begin() + 5); });
 }
-BENCHMARK (BM_LayerFrameFiveSmallDirty)->Arg (100)->Arg (200)->UseManualTime ()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LayerFrameFiveSmallDirty)->Arg (100)->Arg (200)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 static void BM_LayerFrameAllDirty (benchmark::State& state)
 {
     runFrames (state, [] (const EditorTree& tree) { return tree.all; });
 }
-BENCHMARK (BM_LayerFrameAllDirty)->Arg (100)->Arg (200)->UseManualTime ()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LayerFrameAllDirty)->Arg (100)->Arg (200)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 // The renderer needs JUCE and a display for the whole run, and must close before the program ends.
 int main (int argc, char** argv)
@@ -174,16 +176,16 @@ int main (int argc, char** argv)
 
     try
     {
-        renderer = std::make_unique<SnapshotRenderer> ();
+        renderer = std::make_unique<SnapshotRenderer>();
     }
     catch (const std::exception& error)
     {
-        std::cerr << "LayerFrameBench: " << error.what () << "\n";
+        std::cerr << "LayerFrameBench: " << error.what() << "\n";
         return 2;
     }
 
-    benchmark::RunSpecifiedBenchmarks ();
-    renderer.reset ();
-    benchmark::Shutdown ();
+    benchmark::RunSpecifiedBenchmarks();
+    renderer.reset();
+    benchmark::Shutdown();
     return 0;
 }

@@ -20,7 +20,7 @@ const std::string program = CORVANE_SNAPSHOT_PROGRAM;
 class NoDisplay
 {
 public:
-    NoDisplay ()
+    NoDisplay()
     {
         if (const auto* display = std::getenv ("DISPLAY"))
             saved = display;
@@ -28,10 +28,10 @@ public:
         unsetenv ("DISPLAY");
     }
 
-    ~NoDisplay ()
+    ~NoDisplay()
     {
         if (saved)
-            setenv ("DISPLAY", saved->c_str (), 1);
+            setenv ("DISPLAY", saved->c_str(), 1);
     }
 
 private:
@@ -49,7 +49,7 @@ TEST (SnapshotProgram, WritesTheSceneAtTheScaleAsked)
         int factor;
     };
 
-    for (const auto& c : {Case {"1", 1}, Case {"2", 2}})
+    for (const auto& c : {Case{"1", 1}, Case{"2", 2}})
     {
         SCOPED_TRACE (std::string ("scale ") + c.scale);
         const auto out = folder / (std::string ("tree-") + c.scale + ".png");
@@ -57,15 +57,15 @@ TEST (SnapshotProgram, WritesTheSceneAtTheScaleAsked)
         ASSERT_TRUE (result.exitedWith (0)) << result.err;
 
         const auto image = juce::ImageFileFormat::loadFrom (juce::File (out));
-        ASSERT_TRUE (image.isValid ());
-        EXPECT_EQ (image.getWidth (), 320 * c.factor);
-        EXPECT_EQ (image.getHeight (), 220 * c.factor);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), 320 * c.factor);
+        EXPECT_EQ (image.getHeight(), 220 * c.factor);
 
         // The scene's background, and the red chip three levels down at (30, 50), 44 × 26.
         const auto background = image.getPixelAt (5 * c.factor, 100 * c.factor);
-        EXPECT_EQ (background.getARGB (), 0xff202428u);
+        EXPECT_EQ (background.getARGB(), 0xff202428u);
         const auto chip = image.getPixelAt (34 * c.factor, 63 * c.factor);
-        EXPECT_EQ (chip.getARGB (), 0xffff0000u);
+        EXPECT_EQ (chip.getARGB(), 0xffff0000u);
     }
 }
 
@@ -97,10 +97,11 @@ TEST (SnapshotProgram, ExplainsWhatItCannotDo)
         std::optional<NoDisplay> noDisplay;
 
         if (c.withoutDisplay)
-            noDisplay.emplace ();
+            noDisplay.emplace();
 
         const auto result = run (program, c.arguments);
         EXPECT_TRUE (result.exitedWith (c.exitCode)) << result.err;
-        EXPECT_NE ((c.exitCode == 0 ? result.out : result.err).find (c.says), std::string::npos) << result.out << result.err;
+        EXPECT_NE ((c.exitCode == 0 ? result.out : result.err).find (c.says), std::string::npos)
+            << result.out << result.err;
     }
 }

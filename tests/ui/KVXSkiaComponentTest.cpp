@@ -20,16 +20,16 @@ class KVXSkiaComponentTest : public ::testing::Test
 {
 protected:
     // The atoms come before JUCE opens the display; one of the tests puts a window on it.
-    static void SetUpTestSuite ()
+    static void SetUpTestSuite()
     {
-        atoms = std::make_unique<WindowManagerAtoms> ();
-        juce = std::make_unique<ScopedJuceInitialiser_GUI> ();
+        atoms = std::make_unique<WindowManagerAtoms>();
+        juce = std::make_unique<ScopedJuceInitialiser_GUI>();
     }
 
-    static void TearDownTestSuite ()
+    static void TearDownTestSuite()
     {
-        juce.reset ();
-        atoms.reset ();
+        juce.reset();
+        atoms.reset();
     }
 
     static inline std::unique_ptr<WindowManagerAtoms> atoms;
@@ -63,19 +63,19 @@ TEST_F (KVXSkiaComponentTest, SetPainterLinksThePainterToTheScaffoldAndAsksForAP
     KVXSkiaComponent component;
     component.scaffold->dirty.exchange (false);
 
-    auto painter = std::make_shared<NullPainter> ();
+    auto painter = std::make_shared<NullPainter>();
     component.setPainter (painter);
 
-    EXPECT_EQ (component.scaffold->painter.load (), painter);
-    EXPECT_EQ (painter->scaffold, component.scaffold.get ());
-    EXPECT_TRUE (component.scaffold->dirty.load ());
+    EXPECT_EQ (component.scaffold->painter.load(), painter);
+    EXPECT_EQ (painter->scaffold, component.scaffold.get());
+    EXPECT_TRUE (component.scaffold->dirty.load());
 }
 
 TEST_F (KVXSkiaComponentTest, ColoursComeFromTheComponentThenTheLookAndFeelThenZero)
 {
     KVXSkiaComponent component;
     auto& scaffold = *component.scaffold;
-    const auto themeText = scaffold.lookAndFeel->getPalette ().find (KVXLookAndFeel::textColour)->load ();
+    const auto themeText = scaffold.lookAndFeel->getPalette().find (KVXLookAndFeel::textColour)->load();
     constexpr int32_t ownId = 0x7000001, otherId = 0x7000002, unknownId = 0x7fffff0;
 
     struct Case
@@ -83,30 +83,36 @@ TEST_F (KVXSkiaComponentTest, ColoursComeFromTheComponentThenTheLookAndFeelThenZ
         const char* step;
         int32_t id;
         uint32_t colour;
-        bool newPalette;                            // a palette object other than the one before
+        bool newPalette;                                   // a palette object other than the one before
         std::vector<std::pair<int32_t, uint32_t>> lookups; // id and the colour findColour must give
     };
 
     const Case cases[] = {
-        {"before any colour: the look-and-feel's, else transparent black", 0, 0, false,
+        {"before any colour: the look-and-feel's, else transparent black",
+         0,
+         0,
+         false,
          {{KVXLookAndFeel::textColour, themeText}, {unknownId, 0u}, {ownId, 0u}}},
         {"a first id makes a palette", ownId, 0xff102030, true, {{ownId, 0xff102030}, {unknownId, 0u}}},
         {"the same colour again changes nothing", ownId, 0xff102030, false, {{ownId, 0xff102030}}},
         {"a new colour for the id changes it in place", ownId, 0xff405060, false, {{ownId, 0xff405060}}},
         {"a second id keeps the first", otherId, 0x80ffffff, true, {{ownId, 0xff405060}, {otherId, 0x80ffffff}}},
-        {"the component's own entry hides the look-and-feel's", KVXLookAndFeel::textColour, 0xff00ff00, true,
+        {"the component's own entry hides the look-and-feel's",
+         KVXLookAndFeel::textColour,
+         0xff00ff00,
+         true,
          {{KVXLookAndFeel::textColour, 0xff00ff00}, {ownId, 0xff405060}, {otherId, 0x80ffffff}}},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.step);
-        const auto before = scaffold.palette.load ();
+        const auto before = scaffold.palette.load();
 
         if (c.id != 0)
             scaffold.setColour (c.id, c.colour);
 
-        EXPECT_EQ (scaffold.palette.load () != before, c.newPalette);
+        EXPECT_EQ (scaffold.palette.load() != before, c.newPalette);
 
         for (const auto& [id, colour] : c.lookups)
             EXPECT_EQ (scaffold.findColour (id), colour) << "id " << id;
@@ -127,7 +133,7 @@ TEST_F (KVXSkiaComponentTest, DisabledAncestorStopsClicksForItselfAndItsChildren
 
     struct Receiver : KVXSignals::Trackable
     {
-        void changed () { ++signals; }
+        void changed() { ++signals; }
         int signals = 0;
     } receiver;
     widget.enablementSignal.connect (&Receiver::changed, &receiver);
@@ -137,7 +143,7 @@ TEST_F (KVXSkiaComponentTest, DisabledAncestorStopsClicksForItselfAndItsChildren
     struct Case
     {
         const char* step;
-        std::function<void ()> change;
+        std::function<void()> change;
         Component* expectedOnWidget;
         Component* expectedOnAncestor;
         int signals; // emitted by the widget so far
@@ -154,7 +160,7 @@ TEST_F (KVXSkiaComponentTest, DisabledAncestorStopsClicksForItselfAndItsChildren
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.step);
-        c.change ();
+        c.change();
         EXPECT_EQ (window.getComponentAt (onWidget), c.expectedOnWidget);
         EXPECT_EQ (window.getComponentAt (onAncestorOnly), c.expectedOnAncestor);
         EXPECT_EQ (receiver.signals, c.signals);
@@ -163,7 +169,7 @@ TEST_F (KVXSkiaComponentTest, DisabledAncestorStopsClicksForItselfAndItsChildren
 
 TEST_F (KVXSkiaComponentTest, ContainerTicksItsChildrenOnlyWhileShowingOrForced)
 {
-    ASSERT_TRUE (atoms->haveDisplay ()) << "no X display for the window this test shows";
+    ASSERT_TRUE (atoms->haveDisplay()) << "no X display for the window this test shows";
 
     struct Case
     {
@@ -178,8 +184,8 @@ TEST_F (KVXSkiaComponentTest, ContainerTicksItsChildrenOnlyWhileShowingOrForced)
         SCOPED_TRACE (std::string (c.showing ? "showing" : "not showing") + (c.force ? ", forced" : ""));
         KVXMetaComponent container;
         container.setBounds (0, 0, 40, 40);
-        auto first = std::make_shared<TickCounter> ();
-        auto second = std::make_shared<TickCounter> ();
+        auto first = std::make_shared<TickCounter>();
+        auto second = std::make_shared<TickCounter>();
 
         for (const auto& child : {first, second})
         {
@@ -191,7 +197,7 @@ TEST_F (KVXSkiaComponentTest, ContainerTicksItsChildrenOnlyWhileShowingOrForced)
         {
             container.addToDesktop (0);
             container.setVisible (true);
-            ASSERT_TRUE (container.isShowing ());
+            ASSERT_TRUE (container.isShowing());
         }
 
         EXPECT_EQ (container.updateAnimations (c.force), c.expectTicked);
@@ -205,6 +211,6 @@ TEST_F (KVXSkiaComponentTest, ContainerTicksItsChildrenOnlyWhileShowingOrForced)
         }
 
         if (c.showing)
-            container.removeFromDesktop ();
+            container.removeFromDesktop();
     }
 }

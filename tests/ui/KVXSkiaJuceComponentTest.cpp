@@ -45,7 +45,7 @@ struct ScaledTarget
 {
     ScaledTarget (Point<int> logical, float scale)
         : image (Image::ARGB, static_cast<int> (static_cast<float> (logical.x) * scale),
-                 static_cast<int> (static_cast<float> (logical.y) * scale), true, SoftwareImageType ()),
+                 static_cast<int> (static_cast<float> (logical.y) * scale), true, SoftwareImageType()),
           g (image)
     {
         g.addTransform (AffineTransform::scale (scale));
@@ -59,11 +59,11 @@ struct ScaledTarget
 void expectCoverage (const Image& image, int x, int y, int alpha)
 {
     const auto colour = image.getPixelAt (x, y);
-    EXPECT_NEAR (colour.getAlpha (), alpha, 1) << "pixel (" << x << ", " << y << ")";
+    EXPECT_NEAR (colour.getAlpha(), alpha, 1) << "pixel (" << x << ", " << y << ")";
 
     if (alpha > 0)
     {
-        EXPECT_EQ (colour.getRed (), 255) << "pixel (" << x << ", " << y << ")";
+        EXPECT_EQ (colour.getRed(), 255) << "pixel (" << x << ", " << y << ")";
     }
 }
 
@@ -88,10 +88,10 @@ TEST_F (KVXSkiaJuceComponentTest, PaintsAtTheContextsPixelScale)
 
         component.paint (target.g);
 
-        EXPECT_EQ (component.getCachedImage ().getWidth (), static_cast<int> (20 * c.scale));
-        EXPECT_EQ (component.getCachedImage ().getHeight (), static_cast<int> (10 * c.scale));
+        EXPECT_EQ (component.getCachedImage().getWidth(), static_cast<int> (20 * c.scale));
+        EXPECT_EQ (component.getCachedImage().getHeight(), static_cast<int> (10 * c.scale));
         expectCoverage (target.image, 0, 0, 255);
-        expectCoverage (target.image, c.lastFull, target.image.getHeight () - 1, 255);
+        expectCoverage (target.image, c.lastFull, target.image.getHeight() - 1, 255);
         expectCoverage (target.image, c.edge, 1, c.edgeAlpha);
         expectCoverage (target.image, c.edge + 1, 1, 0);
     }
@@ -112,12 +112,9 @@ TEST_F (KVXSkiaJuceComponentTest, KeepsItsImageWhileSizeAndScaleStayTheSame)
     };
 
     const Case cases[] = {
-        {"first paint", 1.0f, {20, 10}, false, 20},
-        {"same scale", 1.0f, {20, 10}, true, 20},
-        {"new scale", 2.0f, {20, 10}, false, 40},
-        {"same again", 2.0f, {20, 10}, true, 40},
-        {"new size", 2.0f, {25, 10}, false, 50},
-        {"zero width: no image", 2.0f, {0, 10}, false, 0},
+        {"first paint", 1.0f, {20, 10}, false, 20}, {"same scale", 1.0f, {20, 10}, true, 20},
+        {"new scale", 2.0f, {20, 10}, false, 40},   {"same again", 2.0f, {20, 10}, true, 40},
+        {"new size", 2.0f, {25, 10}, false, 50},    {"zero width: no image", 2.0f, {0, 10}, false, 0},
     };
 
     // Held, so a new image can never take the old one's address.
@@ -132,9 +129,9 @@ TEST_F (KVXSkiaJuceComponentTest, KeepsItsImageWhileSizeAndScaleStayTheSame)
 
         component.paint (target.g);
 
-        const auto& image = component.getCachedImage ();
-        EXPECT_EQ (image.getPixelData () != nullptr && image.getPixelData () == previous.getPixelData (), c.sameImage);
-        EXPECT_EQ (component.getCachedImage ().getWidth (), c.imageWidth);
+        const auto& image = component.getCachedImage();
+        EXPECT_EQ (image.getPixelData() != nullptr && image.getPixelData() == previous.getPixelData(), c.sameImage);
+        EXPECT_EQ (component.getCachedImage().getWidth(), c.imageWidth);
         EXPECT_EQ (component.paints - paintsBefore, c.imageWidth > 0 ? 1 : 0);
         previous = image;
     }
@@ -148,7 +145,13 @@ TEST_F (KVXSkiaJuceComponentTest, PaintWithSkiaDrawsIntoTheAreaAtTheContextsScal
         ScaledTarget target ({40, 10}, c.scale);
         int calls = 0;
 
-        paintWithSkia (target.g, [&] (SkCanvas* canvas) { ++calls; drawBar (canvas); }, {10.0f, 2.0f, 20.0f, 6.0f});
+        paintWithSkia (target.g,
+                       [&] (SkCanvas* canvas)
+                       {
+                           ++calls;
+                           drawBar (canvas);
+                       },
+                       {10.0f, 2.0f, 20.0f, 6.0f});
 
         EXPECT_EQ (calls, 1);
         const auto origin = static_cast<int> (10 * c.scale);

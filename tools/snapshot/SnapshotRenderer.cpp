@@ -34,16 +34,16 @@ void runLayerFrame (KVXGPUContext& gpu, KVXRenderTarget& frameTarget, const std:
         KVXGPUContext& gpu;
         const bool blendWasOn = glIsEnabled (GL_BLEND) == GL_TRUE;
 
-        ~Pop ()
+        ~Pop()
         {
             glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-            if (! blendWasOn)
+            if (!blendWasOn)
                 glDisable (GL_BLEND);
 
-            gpu.popRenderTarget ();
+            gpu.popRenderTarget();
         }
-    } pop {gpu};
+    } pop{gpu};
 
     // Layers hold premultiplied colour.
     glEnable (GL_BLEND);
@@ -70,14 +70,15 @@ Pixels readFramebuffer (GLuint framebuffer, int width, int height)
     std::vector<Rgba> bottomUp (static_cast<size_t> (width * height));
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
     glPixelStorei (GL_PACK_ALIGNMENT, 1);
-    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data ());
+    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glPixelStorei (GL_PACK_ALIGNMENT, packAlignment);
 
-    Pixels result {width, height, std::vector<Rgba> (bottomUp.size ())};
+    Pixels result{width, height, std::vector<Rgba> (bottomUp.size())};
 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            result.rgba[static_cast<size_t> (y * width + x)] = bottomUp[static_cast<size_t> ((height - 1 - y) * width + x)];
+            result.rgba[static_cast<size_t> (y * width + x)] =
+                bottomUp[static_cast<size_t> ((height - 1 - y) * width + x)];
 
     return result;
 }
@@ -91,7 +92,7 @@ struct SnapshotRenderer::Host
     */
     struct Atoms
     {
-        Atoms () : display (XOpenDisplay (nullptr))
+        Atoms() : display (XOpenDisplay (nullptr))
         {
             if (display == nullptr)
                 throw std::runtime_error ("no X display to draw on (run it under xvfb-run -a)");
@@ -101,7 +102,7 @@ struct SnapshotRenderer::Host
                 XInternAtom (display, name, False);
         }
 
-        ~Atoms () { XCloseDisplay (display); }
+        ~Atoms() { XCloseDisplay (display); }
 
         Atoms (const Atoms&) = delete;
         Atoms& operator= (const Atoms&) = delete;
@@ -109,7 +110,7 @@ struct SnapshotRenderer::Host
         Display* display;
     };
 
-    Host ()
+    Host()
     {
         window.setBounds (0, 0, 64, 64);
         window.setOpaque (true);
@@ -122,60 +123,63 @@ struct SnapshotRenderer::Host
         context.attachTo (window);
     }
 
-    ~Host ()
+    ~Host()
     {
-        context.detach ();
-        window.removeFromDesktop ();
+        context.detach();
+        window.removeFromDesktop();
     }
 
-    static bool hasCoreContext ()
+    static bool hasCoreContext()
     {
         GLint major = 0, minor = 0, profile = 0;
         glGetIntegerv (GL_MAJOR_VERSION, &major);
         glGetIntegerv (GL_MINOR_VERSION, &minor);
         glGetIntegerv (GL_CONTEXT_PROFILE_MASK, &profile);
-        return (major > 3 || (major == 3 && minor >= 2)) && (static_cast<GLuint> (profile) & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+        return (major > 3 || (major == 3 && minor >= 2)) &&
+               (static_cast<GLuint> (profile) & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     }
 
-    void run (const std::function<void ()>& work)
+    void run (const std::function<void()>& work)
     {
         struct Outcome
         {
-            std::atomic<bool> done {false};
+            std::atomic<bool> done{false};
             bool core = false;
             std::exception_ptr error;
         };
 
-        auto outcome = std::make_shared<Outcome> ();
+        auto outcome = std::make_shared<Outcome>();
 
-        context.executeOnGLThread ([work, outcome] (OpenGLContext&)
-        {
-            outcome->core = hasCoreContext ();
-
-            if (outcome->core)
+        context.executeOnGLThread (
+            [work, outcome] (OpenGLContext&)
             {
-                try
-                {
-                    work ();
-                }
-                catch (...)
-                {
-                    outcome->error = std::current_exception ();
-                }
-            }
+                outcome->core = hasCoreContext();
 
-            outcome->done.store (true);
-        }, false);
-        context.triggerRepaint ();
+                if (outcome->core)
+                {
+                    try
+                    {
+                        work();
+                    }
+                    catch (...)
+                    {
+                        outcome->error = std::current_exception();
+                    }
+                }
+
+                outcome->done.store (true);
+            },
+            false);
+        context.triggerRepaint();
 
         // Generous, for a loaded machine; a context that never starts must not hang the caller.
-        for (int slice = 0; slice < 6000 && ! outcome->done.load (); ++slice)
-            MessageManager::getInstance ()->runDispatchLoopUntil (5);
+        for (int slice = 0; slice < 6000 && !outcome->done.load(); ++slice)
+            MessageManager::getInstance()->runDispatchLoopUntil (5);
 
-        if (! outcome->done.load ())
+        if (!outcome->done.load())
             throw std::runtime_error ("the OpenGL render thread never ran");
 
-        if (! outcome->core)
+        if (!outcome->core)
             throw std::runtime_error ("no OpenGL 3.2 core context could be made");
 
         if (outcome->error)
@@ -188,12 +192,12 @@ struct SnapshotRenderer::Host
     OpenGLContext context;
 };
 
-SnapshotRenderer::SnapshotRenderer () : host (std::make_unique<Host> ())
+SnapshotRenderer::SnapshotRenderer() : host (std::make_unique<Host>())
 {
     onGLThread ([] (KVXGPUContext&) {});
 }
 
-SnapshotRenderer::~SnapshotRenderer ()
+SnapshotRenderer::~SnapshotRenderer()
 {
     // The last Scaffolds die here on the message thread, not on the GL thread: the last of them may
     // hold the last reference to the shared look-and-feel, which must go where it was made.
@@ -201,19 +205,20 @@ SnapshotRenderer::~SnapshotRenderer ()
 
     try
     {
-        host->run ([this, &lastRoots]
-        {
-            lastRoots = std::move (roots);
-            roots.clear ();
+        host->run (
+            [this, &lastRoots]
+            {
+                lastRoots = std::move (roots);
+                roots.clear();
 
-            if (frameTarget != nullptr)
-                frameTarget->release ();
+                if (frameTarget != nullptr)
+                    frameTarget->release();
 
-            if (gpu != nullptr)
-                gpu->releaseGPUResources ();
+                if (gpu != nullptr)
+                    gpu->releaseGPUResources();
 
-            gpu.reset ();
-        });
+                gpu.reset();
+            });
     }
     catch (...)
     {
@@ -223,54 +228,58 @@ SnapshotRenderer::~SnapshotRenderer ()
 
 void SnapshotRenderer::onGLThread (const std::function<void (KVXGPUContext&)>& work)
 {
-    host->run ([this, &work]
-    {
-        if (gpu == nullptr)
-            gpu = std::make_unique<KVXGPUContext> ();
+    host->run (
+        [this, &work]
+        {
+            if (gpu == nullptr)
+                gpu = std::make_unique<KVXGPUContext>();
 
-        work (*gpu);
-    });
+            work (*gpu);
+        });
 }
 
 void SnapshotRenderer::renderFrame (KVXSkiaComponent& root, float displayScale)
 {
-    std::vector<KVXRenderNode> nodes {makeRenderNode (root, root.getLocalBounds ().toFloat ())};
+    std::vector<KVXRenderNode> nodes{makeRenderNode (root, root.getLocalBounds().toFloat())};
 
-    const auto width = std::max (1, static_cast<int> (std::ceil (static_cast<float> (root.getWidth ()) * displayScale)));
-    const auto height = std::max (1, static_cast<int> (std::ceil (static_cast<float> (root.getHeight ()) * displayScale)));
+    const auto width = std::max (1, static_cast<int> (std::ceil (static_cast<float> (root.getWidth()) * displayScale)));
+    const auto height =
+        std::max (1, static_cast<int> (std::ceil (static_cast<float> (root.getHeight()) * displayScale)));
 
-    onGLThread ([this, &nodes, width, height, displayScale] (KVXGPUContext& context)
-    {
-        // The Scaffolds of components destroyed since the last frame go here, and their GL objects
-        // at the end of this frame.
-        roots = std::move (nodes);
-
-        context.displayScale = displayScale;
-
-        const Point<float> size (static_cast<float> (width), static_cast<float> (height));
-
-        if (frameTarget == nullptr || frameTarget->size != size)
+    onGLThread (
+        [this, &nodes, width, height, displayScale] (KVXGPUContext& context)
         {
-            if (frameTarget != nullptr)
-                frameTarget->release ();
+            // The Scaffolds of components destroyed since the last frame go here, and their GL objects
+            // at the end of this frame.
+            roots = std::move (nodes);
 
-            frameTarget = KVXRenderTarget::createWithFramebuffer ({}, size);
-        }
+            context.displayScale = displayScale;
 
-        runLayerFrame (context, *frameTarget, roots);
-    });
+            const Point<float> size (static_cast<float> (width), static_cast<float> (height));
+
+            if (frameTarget == nullptr || frameTarget->size != size)
+            {
+                if (frameTarget != nullptr)
+                    frameTarget->release();
+
+                frameTarget = KVXRenderTarget::createWithFramebuffer ({}, size);
+            }
+
+            runLayerFrame (context, *frameTarget, roots);
+        });
 }
 
-Pixels SnapshotRenderer::readPixels ()
+Pixels SnapshotRenderer::readPixels()
 {
     Pixels result;
 
-    onGLThread ([this, &result] (KVXGPUContext&)
-    {
-        if (frameTarget != nullptr)
-            result = readFramebuffer (frameTarget->getFramebuffer (), static_cast<int> (frameTarget->size.x),
-                                      static_cast<int> (frameTarget->size.y));
-    });
+    onGLThread (
+        [this, &result] (KVXGPUContext&)
+        {
+            if (frameTarget != nullptr)
+                result = readFramebuffer (frameTarget->getFramebuffer(), static_cast<int> (frameTarget->size.x),
+                                          static_cast<int> (frameTarget->size.y));
+        });
 
     return result;
 }
@@ -280,17 +289,19 @@ Pixels paintToRaster (KVXSkiaComponent::PainterBase& painter, int width, int hei
     Pixels result;
     result.width = static_cast<int> (std::ceil (static_cast<float> (width) * scale));
     result.height = static_cast<int> (std::ceil (static_cast<float> (height) * scale));
-    result.rgba.assign (static_cast<size_t> (result.width * result.height), Rgba {});
+    result.rgba.assign (static_cast<size_t> (result.width * result.height), Rgba{});
 
-    auto surface = SkSurface::MakeRasterDirect (SkImageInfo::Make (result.width, result.height, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
-                                                result.rgba.data (), static_cast<size_t> (result.width) * 4u);
+    auto surface = SkSurface::MakeRasterDirect (
+        SkImageInfo::Make (result.width, result.height, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
+        result.rgba.data(), static_cast<size_t> (result.width) * 4u);
 
     if (surface == nullptr)
         return {};
 
-    auto* canvas = surface->getCanvas ();
+    auto* canvas = surface->getCanvas();
     canvas->scale (scale, scale);
-    canvas->clipRect (SkRect::MakeWH (static_cast<float> (width), static_cast<float> (height)), SkClipOp::kIntersect, true);
+    canvas->clipRect (SkRect::MakeWH (static_cast<float> (width), static_cast<float> (height)), SkClipOp::kIntersect,
+                      true);
     painter.paint (canvas);
     return result;
 }
@@ -300,7 +311,7 @@ bool writePng (const Pixels& pixels, const File& file)
     if (pixels.width <= 0 || pixels.height <= 0)
         return false;
 
-    Image image (Image::ARGB, pixels.width, pixels.height, false, SoftwareImageType ());
+    Image image (Image::ARGB, pixels.width, pixels.height, false, SoftwareImageType());
 
     {
         const Image::BitmapData data (image, Image::BitmapData::writeOnly);
@@ -311,7 +322,8 @@ bool writePng (const Pixels& pixels, const File& file)
             {
                 const auto& p = pixels.rgba[static_cast<size_t> (y * pixels.width + x)];
                 auto* out = data.getPixelPointer (x, y);
-                // JUCE's ARGB pixels are premultiplied B, G, R, A in memory, as the frame's are premultiplied R, G, B, A.
+                // JUCE's ARGB pixels are premultiplied B, G, R, A in memory, as the frame's are premultiplied R, G, B,
+                // A.
                 out[0] = p[2];
                 out[1] = p[1];
                 out[2] = p[0];
@@ -320,10 +332,10 @@ bool writePng (const Pixels& pixels, const File& file)
         }
     }
 
-    file.deleteFile ();
+    file.deleteFile();
     FileOutputStream stream (file);
 
-    if (! stream.openedOk ())
+    if (!stream.openedOk())
         return false;
 
     PNGImageFormat png;

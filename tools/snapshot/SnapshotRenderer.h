@@ -31,7 +31,8 @@ struct Pixels
     composites every tree, in list order; the pop at the end frees what asked for release. Drawing
     thread, GL context current.
 */
-void runLayerFrame (juce::KVXGPUContext& gpu, juce::KVXRenderTarget& frameTarget, const std::vector<juce::KVXRenderNode>& roots);
+void runLayerFrame (juce::KVXGPUContext& gpu, juce::KVXRenderTarget& frameTarget,
+                    const std::vector<juce::KVXRenderNode>& roots);
 
 /** The pixels of `framebuffer` (width × height), rows top-down; the framebuffer binding and pack
     alignment are left as they were. Drawing thread.
@@ -51,10 +52,10 @@ public:
     /** Opens a small window with a GL context. Throws std::runtime_error when there is no X display
         or no OpenGL 3.2 core context.
     */
-    SnapshotRenderer ();
+    SnapshotRenderer();
 
     /** Releases every GPU object on the GL thread, then closes the context. */
-    ~SnapshotRenderer ();
+    ~SnapshotRenderer();
 
     SnapshotRenderer (const SnapshotRenderer&) = delete;
     SnapshotRenderer& operator= (const SnapshotRenderer&) = delete;
@@ -68,7 +69,7 @@ public:
     void renderFrame (juce::KVXSkiaComponent& root, float displayScale = 1.0f);
 
     /** The frame target's pixels after the last frame. */
-    Pixels readPixels ();
+    Pixels readPixels();
 
     /** Runs `work` on the GL thread with the GPU context and waits for it; an exception it throws
         is thrown again here.
@@ -76,15 +77,15 @@ public:
     void onGLThread (const std::function<void (juce::KVXGPUContext&)>& work);
 
     /** The node lists the GL thread uses (GL thread only), and the frame target. */
-    const std::vector<juce::KVXRenderNode>& getRoots () const noexcept { return roots; }
-    juce::KVXRenderTarget* getFrameTarget () const noexcept { return frameTarget.get (); }
+    const std::vector<juce::KVXRenderNode>& getRoots() const noexcept { return roots; }
+    juce::KVXRenderTarget* getFrameTarget() const noexcept { return frameTarget.get(); }
 
 private:
     struct Host;
     std::unique_ptr<Host> host;
-    std::unique_ptr<juce::KVXGPUContext> gpu;            // GL thread
-    std::shared_ptr<juce::KVXRenderTarget> frameTarget;  // GL thread
-    std::vector<juce::KVXRenderNode> roots;              // GL thread
+    std::unique_ptr<juce::KVXGPUContext> gpu;           // GL thread
+    std::shared_ptr<juce::KVXRenderTarget> frameTarget; // GL thread
+    std::vector<juce::KVXRenderNode> roots;             // GL thread
 };
 
 /** Paints one painter on the CPU into a width × height (logical) raster at `scale`, with the same

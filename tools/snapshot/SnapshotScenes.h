@@ -16,7 +16,10 @@ namespace corvane::snapshot
 class FunctionPainter : public juce::KVXSkiaComponent::PainterBase
 {
 public:
-    explicit FunctionPainter (std::function<void (corvane::sk::SkCanvas*)> drawFunction) : draw (std::move (drawFunction)) {}
+    explicit FunctionPainter (std::function<void (corvane::sk::SkCanvas*)> drawFunction)
+        : draw (std::move (drawFunction))
+    {
+    }
 
     void paint (corvane::sk::SkCanvas* canvas) override
     {
@@ -27,7 +30,7 @@ public:
     }
 
     /** How often `paint` ran. Any thread. */
-    std::atomic<int> paints {0};
+    std::atomic<int> paints{0};
 
 private:
     const std::function<void (corvane::sk::SkCanvas*)> draw;
@@ -46,7 +49,7 @@ public:
     SceneComponent& addChild (juce::Rectangle<int> bounds, std::function<void (corvane::sk::SkCanvas*)> draw);
 
     /** The painter, for its paint count. */
-    FunctionPainter& getPainter () const noexcept { return *functionPainter; }
+    FunctionPainter& getPainter() const noexcept { return *functionPainter; }
 
 private:
     std::shared_ptr<FunctionPainter> functionPainter;
@@ -57,11 +60,11 @@ struct Scene
 {
     std::string name;
     std::string description;
-    std::function<std::unique_ptr<SceneComponent> ()> build; ///< message thread
+    std::function<std::unique_ptr<SceneComponent>()> build; ///< message thread
 };
 
 /** Every scene, in the order `--help` lists them. Later drawings add theirs here. */
-const std::vector<Scene>& scenes ();
+const std::vector<Scene>& scenes();
 
 /** The scene of that name, or null. */
 const Scene* findScene (const std::string& name);

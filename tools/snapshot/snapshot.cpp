@@ -23,7 +23,7 @@ void printHelp (std::ostream& out)
            "  --out FILE     the PNG to write (default NAME.png)\n"
            "  --help         this text\n\nScenes:\n";
 
-    for (const auto& scene : scenes ())
+    for (const auto& scene : scenes())
         out << "  " << scene.name << "  " << scene.description << "\n";
 }
 
@@ -48,14 +48,15 @@ double parseNumber (const std::string& option, const std::string& text, double l
         size_t used = 0;
         const auto value = std::stod (text, &used);
 
-        if (used == text.size () && value >= low && value <= high)
+        if (used == text.size() && value >= low && value <= high)
             return value;
     }
     catch (const std::exception&)
     {
     }
 
-    fail (option + " takes a number from " + std::to_string (low) + " to " + std::to_string (high) + ", not \"" + text + "\"");
+    fail (option + " takes a number from " + std::to_string (low) + " to " + std::to_string (high) + ", not \"" + text +
+          "\"");
 }
 
 Options parse (int argc, char** argv)
@@ -89,13 +90,13 @@ Options parse (int argc, char** argv)
             fail ("unknown option: " + arg + " (see --help)");
     }
 
-    if (options.scene.empty ())
+    if (options.scene.empty())
         fail ("--scene is required (see --help)");
 
     if (findScene (options.scene) == nullptr)
         fail ("no scene called \"" + options.scene + "\" (see --help)");
 
-    if (options.out.empty ())
+    if (options.out.empty())
         options.out = options.scene + ".png";
 
     return options;
@@ -109,22 +110,22 @@ int main (int argc, char** argv)
     try
     {
         SnapshotRenderer renderer;
-        auto root = findScene (options.scene)->build ();
+        auto root = findScene (options.scene)->build();
 
         for (int frame = 0; frame < options.frames; ++frame)
             renderer.renderFrame (*root, options.scale);
 
-        const auto pixels = renderer.readPixels ();
-        const auto file = juce::File::getCurrentWorkingDirectory ().getChildFile (options.out);
+        const auto pixels = renderer.readPixels();
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.out);
 
-        if (! writePng (pixels, file))
-            fail ("cannot write " + file.getFullPathName ().toStdString ());
+        if (!writePng (pixels, file))
+            fail ("cannot write " + file.getFullPathName().toStdString());
 
-        std::cout << "wrote " << file.getFullPathName () << " (" << pixels.width << " x " << pixels.height << ")\n";
+        std::cout << "wrote " << file.getFullPathName() << " (" << pixels.width << " x " << pixels.height << ")\n";
     }
     catch (const std::exception& error)
     {
-        fail (error.what ());
+        fail (error.what());
     }
 
     return 0;

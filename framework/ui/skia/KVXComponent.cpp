@@ -4,20 +4,17 @@ namespace juce
 {
 void KVXComponent::mouseDown (const MouseEvent& event)
 {
-    if (auto* parent = getParentComponent ())
+    if (auto* parent = getParentComponent())
         parent->mouseDown (event);
 }
 
-void KVXComponent::enablementChanged ()
+void KVXComponent::enablementChanged()
 {
     // JUCE's isEnabled already answers for the ancestors too.
-    const bool enabled = isEnabled ();
+    const bool enabled = isEnabled();
     setInterceptsMouseClicks (enabled, enabled);
-    enablementSignal.emit ();
+    enablementSignal.emit();
 }
 
-bool KVXComponent::updateAnimations (bool)
-{
-    return false;
-}
+bool KVXComponent::updateAnimations (bool) { return false; }
 } // namespace juce

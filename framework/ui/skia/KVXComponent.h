@@ -12,7 +12,7 @@ namespace juce
 class KVXComponent : public KVXSkiaComponent
 {
 public:
-    KVXComponent () = default;
+    KVXComponent() = default;
 
     /** Hands the event, unchanged, to the parent's `mouseDown`; nothing without a parent. */
     void mouseDown (const MouseEvent& event) override;
@@ -20,10 +20,10 @@ public:
     /** Takes clicks for itself and its children exactly while it and all its ancestors are
         enabled, then emits `enablementSignal`.
     */
-    void enablementChanged () override;
+    void enablementChanged() override;
 
     /** Clears hover and pressed state (a popup menu closed over it); empty here. */
-    virtual void resetInteractionState () {}
+    virtual void resetInteractionState() {}
 
     /** Advances the animations and hands changed data to the painter, raising `dirty` itself when
         a repaint is needed; true when anything changed. Called every timer tick; false here.
@@ -31,7 +31,7 @@ public:
     virtual bool updateAnimations (bool force);
 
     /** Emitted when the component's enablement changes. */
-    KVXSignals::Signal<void ()> enablementSignal;
+    KVXSignals::Signal<void()> enablementSignal;
 
     JUCE_DECLARE_NON_COPYABLE (KVXComponent)
 };

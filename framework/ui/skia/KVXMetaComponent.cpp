@@ -2,15 +2,15 @@
 
 namespace juce
 {
-void KVXMetaComponent::resized ()
+void KVXMetaComponent::resized()
 {
-    for (auto* child : getChildren ())
-        child->resized ();
+    for (auto* child : getChildren())
+        child->resized();
 }
 
 bool KVXMetaComponent::updateAnimations (bool force)
 {
-    if (! isShowing () && ! force)
+    if (!isShowing() && !force)
         return false;
 
     bool changed = false;

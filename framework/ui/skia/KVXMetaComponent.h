@@ -11,10 +11,10 @@ namespace juce
 class KVXMetaComponent : public KVXComponent
 {
 public:
-    KVXMetaComponent () = default;
+    KVXMetaComponent() = default;
 
     /** Lays out every JUCE child again, in child order. */
-    void resized () override;
+    void resized() override;
 
     /** While showing, or when forced, ticks every held child (not forced) in order; true when any
         of them changed. A hidden container costs nothing.

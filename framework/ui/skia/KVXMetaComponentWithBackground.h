@@ -10,7 +10,7 @@ namespace juce
 class KVXMetaComponentWithBackground : public KVXMetaComponent
 {
 public:
-    KVXMetaComponentWithBackground () = default;
+    KVXMetaComponentWithBackground() = default;
 
     JUCE_DECLARE_NON_COPYABLE (KVXMetaComponentWithBackground)
 };

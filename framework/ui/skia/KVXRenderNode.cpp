@@ -8,15 +8,15 @@ namespace
 {
 void appendNodes (Component& component, Rectangle<float> visibleArea, std::vector<KVXRenderNode>& nodes)
 {
-    for (auto* child : component.getChildren ())
+    for (auto* child : component.getChildren())
     {
-        if (! child->isVisible ())
+        if (!child->isVisible())
             continue;
 
-        const auto inParent = visibleArea.getIntersection (child->getBoundsInParent ().toFloat ());
+        const auto inParent = visibleArea.getIntersection (child->getBoundsInParent().toFloat());
         const auto childArea = child->getLocalArea (&component, inParent);
 
-        if (inParent.isEmpty () || childArea.getWidth () <= 0.0f || childArea.getHeight () <= 0.0f)
+        if (inParent.isEmpty() || childArea.getWidth() <= 0.0f || childArea.getHeight() <= 0.0f)
             continue;
 
         if (auto* skiaChild = dynamic_cast<KVXSkiaComponent*> (child))
@@ -28,7 +28,7 @@ void appendNodes (Component& component, Rectangle<float> visibleArea, std::vecto
 
 int32_t focusStateOf (const Component& component)
 {
-    const auto* focused = Component::getCurrentlyFocusedComponent ();
+    const auto* focused = Component::getCurrentlyFocusedComponent();
 
     if (focused == nullptr)
         return 0;
@@ -45,15 +45,15 @@ KVXRenderNode makeRenderNode (KVXSkiaComponent& component, Rectangle<float> visi
     KVXRenderNode node;
     node.children = collectRenderNodes (component, visibleArea);
     node.scaffold = component.scaffold;
-    node.opacity = component.getAlpha ();
-    node.visible = component.isVisible ();
+    node.opacity = component.getAlpha();
+    node.visible = component.isVisible();
     node.focusState = focusStateOf (component);
-    node.bounds = component.getBounds ();
+    node.bounds = component.getBounds();
 
-    if (auto* editor = component.findParentComponentOfClass<AudioProcessorEditor> ())
-        node.editorPosition = editor->getLocalPoint (&component, Point<float> ());
+    if (auto* editor = component.findParentComponentOfClass<AudioProcessorEditor>())
+        node.editorPosition = editor->getLocalPoint (&component, Point<float>());
     else
-        node.editorPosition = component.localPointToGlobal (Point<float> ());
+        node.editorPosition = component.localPointToGlobal (Point<float>());
 
     node.clipArea = visibleArea;
     return node;
@@ -61,8 +61,8 @@ KVXRenderNode makeRenderNode (KVXSkiaComponent& component, Rectangle<float> visi
 
 std::vector<KVXRenderNode> collectRenderNodes (Component& component, Rectangle<float> visibleArea)
 {
-    if (visibleArea.isEmpty ())
-        visibleArea = component.getLocalBounds ().toFloat ();
+    if (visibleArea.isEmpty())
+        visibleArea = component.getLocalBounds().toFloat();
 
     std::vector<KVXRenderNode> nodes;
     appendNodes (component, visibleArea, nodes);

@@ -34,8 +34,8 @@ public:
     class PainterBase;
 
     /** Makes the Scaffold; the component is opaque to JUCE, which never paints it. */
-    KVXSkiaComponent ();
-    ~KVXSkiaComponent () override;
+    KVXSkiaComponent();
+    ~KVXSkiaComponent() override;
 
     /** Installs the painter (it then finds colours through this component's Scaffold) and asks for
         a repaint. Message thread; every widget calls it once in its constructor.
@@ -43,8 +43,8 @@ public:
     void setPainter (std::shared_ptr<PainterBase> painter);
 
     /** Raise `dirty`: a shown or hidden component, or a new alpha, needs painting again. */
-    void visibilityChanged () override;
-    void alphaChanged () override;
+    void visibilityChanged() override;
+    void alphaChanged() override;
 
     /** Empty: the layer code paints this component. */
     void paint (Graphics&) override {}
@@ -63,7 +63,7 @@ public:
 class KVXSkiaComponent::PainterBase
 {
 public:
-    virtual ~PainterBase () = default;
+    virtual ~PainterBase() = default;
 
     /** Draws the component. Drawing thread. */
     virtual void paint (corvane::sk::SkCanvas* canvas) = 0;
@@ -82,12 +82,12 @@ public:
 struct KVXRenderNode
 {
     std::shared_ptr<KVXSkiaComponent::Scaffold> scaffold;
-    float opacity = 1.0f;            ///< JUCE alpha, 0 to 1
-    bool visible = false;            ///< JUCE visible flag
-    int32_t focusState = 0;          ///< 0 none, 1 has keyboard focus, 2 a descendant has it
-    Rectangle<int> bounds;           ///< relative to the parent, logical pixels
-    Point<float> editorPosition;     ///< origin in the editor's space, UI scale included
-    Rectangle<float> clipArea;       ///< the visible part, in the component's own coordinates
+    float opacity = 1.0f;                ///< JUCE alpha, 0 to 1
+    bool visible = false;                ///< JUCE visible flag
+    int32_t focusState = 0;              ///< 0 none, 1 has keyboard focus, 2 a descendant has it
+    Rectangle<int> bounds;               ///< relative to the parent, logical pixels
+    Point<float> editorPosition;         ///< origin in the editor's space, UI scale included
+    Rectangle<float> clipArea;           ///< the visible part, in the component's own coordinates
     std::vector<KVXRenderNode> children; ///< visible Skia descendants, in child order
 };
 
@@ -103,12 +103,12 @@ class KVXSkiaComponent::Scaffold
 {
 public:
     /** Takes the shared look-and-feel, whose palette backs `findColour`. */
-    Scaffold ();
+    Scaffold();
 
     /** Asks for the render target and texture to be released at the end of the next frame; then
         the painter, surface, pixels and children go. Either thread.
     */
-    ~Scaffold ();
+    ~Scaffold();
 
     Scaffold (const Scaffold&) = delete;
     Scaffold& operator= (const Scaffold&) = delete;
@@ -143,10 +143,11 @@ public:
     /** Paints the layer at its sub-pixel offset and uploads it. A painter that throws leaves the
         layer clear for this frame; nothing escapes (on JUCE's GL thread nobody would catch it).
     */
-    void paintLayer (KVXTexture* layerTexture, KVXRenderTarget* target, corvane::sk::SkCanvas* canvas, bool reallocated);
+    void paintLayer (KVXTexture* layerTexture, KVXRenderTarget* target, corvane::sk::SkCanvas* canvas,
+                     bool reallocated);
 
     /** True when this Scaffold or a descendant must be composited again. */
-    bool needsRedraw () const;
+    bool needsRedraw() const;
 
     /** Draws this layer and its children on top, in child order, into the current target; a
         subtree with its own render target is redrawn into it only when something in it changed.
@@ -162,7 +163,7 @@ public:
     bool needsComposite = true;
 
     /** The painter must run again. Raised on the message thread, taken by `updateLayer`. */
-    std::atomic<bool> dirty {true};
+    std::atomic<bool> dirty{true};
 
     // The snapshot of the last applied node.
     float opacity = 1.0f;

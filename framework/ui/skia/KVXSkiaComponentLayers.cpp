@@ -12,9 +12,9 @@ using namespace corvane::sk;
 
 void KVXSkiaComponent::Scaffold::applyRenderNode (const KVXRenderNode& node)
 {
-    bool childrenChanged = node.children.size () != children.size ();
+    bool childrenChanged = node.children.size() != children.size();
 
-    for (size_t i = 0; ! childrenChanged && i < children.size (); ++i)
+    for (size_t i = 0; !childrenChanged && i < children.size(); ++i)
         childrenChanged = node.children[i].scaffold != children[i].scaffold;
 
     if (childrenChanged)
@@ -45,11 +45,11 @@ void KVXSkiaComponent::Scaffold::updateTree (KVXGPUContext* context)
 
 void KVXSkiaComponent::Scaffold::updateLayer (KVXGPUContext& context)
 {
-    auto layerTexture = texture.lock ();
-    auto target = renderTarget.lock ();
+    auto layerTexture = texture.lock();
+    auto target = renderTarget.lock();
 
     const auto scale = context.displayScale * context.uiScale;
-    const Point<int> size (bounds.getWidth (), bounds.getHeight ());
+    const Point<int> size (bounds.getWidth(), bounds.getHeight());
     bool reallocated = false;
 
     if (layerTexture == nullptr || size != layerSize || scale != layerScale)
@@ -64,13 +64,13 @@ void KVXSkiaComponent::Scaffold::updateLayer (KVXGPUContext& context)
             surface = nullptr;
 
             if (layerTexture != nullptr)
-                layerTexture->requestRelease ();
+                layerTexture->requestRelease();
 
             if (target != nullptr)
-                target->requestRelease ();
+                target->requestRelease();
 
-            texture.reset ();
-            renderTarget.reset ();
+            texture.reset();
+            renderTarget.reset();
             return;
         }
 
@@ -80,7 +80,7 @@ void KVXSkiaComponent::Scaffold::updateLayer (KVXGPUContext& context)
         auto newTexture = std::make_shared<KVXTexture> (width, height);
 
         if (layerTexture != nullptr)
-            layerTexture->requestRelease ();
+            layerTexture->requestRelease();
 
         layerTexture = newTexture;
         texture = newTexture;
@@ -89,15 +89,16 @@ void KVXSkiaComponent::Scaffold::updateLayer (KVXGPUContext& context)
         if (target != nullptr)
         {
             target->size = {static_cast<float> (width), static_cast<float> (height)};
-            target->allocateTexture ();
+            target->allocateTexture();
         }
 
         surface = nullptr; // it draws into the old pixels
         pixels.allocateArray (static_cast<unsigned int> (width) * static_cast<unsigned int> (height) * 4u);
-        surface = SkSurface::MakeRasterDirect (SkImageInfo::Make (width, height, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
-                                               pixels.data (), static_cast<size_t> (width) * 4u);
+        surface =
+            SkSurface::MakeRasterDirect (SkImageInfo::Make (width, height, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
+                                         pixels.data(), static_cast<size_t> (width) * 4u);
 
-        if (surface == nullptr || surface->getCanvas () == nullptr)
+        if (surface == nullptr || surface->getCanvas() == nullptr)
             return;
 
         reallocated = true;
@@ -112,14 +113,14 @@ void KVXSkiaComponent::Scaffold::updateLayer (KVXGPUContext& context)
         {
             target = KVXRenderTarget::createWithFramebuffer (
                 layerTexture->drawPosition,
-                {static_cast<float> (layerTexture->getWidth ()), static_cast<float> (layerTexture->getHeight ())});
+                {static_cast<float> (layerTexture->getWidth()), static_cast<float> (layerTexture->getHeight())});
             renderTarget = target;
             context.registerResource (target);
         }
-        else if (opacity >= 1.0f && ! ownLayer && target != nullptr)
+        else if (opacity >= 1.0f && !ownLayer && target != nullptr)
         {
-            target->requestRelease ();
-            renderTarget.reset ();
+            target->requestRelease();
+            renderTarget.reset();
             target = nullptr;
         }
     }
@@ -127,33 +128,33 @@ void KVXSkiaComponent::Scaffold::updateLayer (KVXGPUContext& context)
     if (surface == nullptr)
         return;
 
-    auto* canvas = surface->getCanvas ();
+    auto* canvas = surface->getCanvas();
     const bool wasDirty = dirty.exchange (false);
-    const bool clipChanged = ! lastClip.isValid () || lastClip.get () != clipArea;
+    const bool clipChanged = !lastClip.isValid() || lastClip.get() != clipArea;
     lastClip = clipArea;
 
     const auto position = editorPosition * context.displayScale;
 
-    if (! devicePosition.isValid () || devicePosition.get () != position)
+    if (!devicePosition.isValid() || devicePosition.get() != position)
     {
         devicePosition = position;
 
         if (wasDirty || clipChanged)
         {
-            paintLayer (layerTexture.get (), target.get (), canvas, reallocated);
+            paintLayer (layerTexture.get(), target.get(), canvas, reallocated);
         }
         else
         {
             // Only moved: shift the texture now and paint at the exact sub-pixel place once it rests.
             needsComposite = true;
-            const auto shifted = position - paintOffset.get ();
+            const auto shifted = position - paintOffset.get();
             layerTexture->drawPosition = shifted;
 
             if (target != nullptr)
             {
                 target->position = shifted;
 
-                if (const auto& colourTexture = target->getColourTexture ())
+                if (const auto& colourTexture = target->getColourTexture())
                     colourTexture->drawPosition = shifted;
             }
 
@@ -162,7 +163,7 @@ void KVXSkiaComponent::Scaffold::updateLayer (KVXGPUContext& context)
     }
     else if (wasDirty || clipChanged)
     {
-        paintLayer (layerTexture.get (), target.get (), canvas, reallocated);
+        paintLayer (layerTexture.get(), target.get(), canvas, reallocated);
     }
     else if (moveRepaintCountdown > 0)
     {
@@ -170,25 +171,26 @@ void KVXSkiaComponent::Scaffold::updateLayer (KVXGPUContext& context)
             ++moveRepaintCountdown;
 
         if (moveRepaintCountdown >= 3)
-            paintLayer (layerTexture.get (), target.get (), canvas, reallocated);
+            paintLayer (layerTexture.get(), target.get(), canvas, reallocated);
     }
 
     if (target != nullptr)
-        if (const auto& colourTexture = target->getColourTexture ())
+        if (const auto& colourTexture = target->getColourTexture())
             colourTexture->extraAlpha = layerOpacity;
 }
 
-void KVXSkiaComponent::Scaffold::paintLayer (KVXTexture* layerTexture, KVXRenderTarget* target, SkCanvas* canvas, bool reallocated)
+void KVXSkiaComponent::Scaffold::paintLayer (KVXTexture* layerTexture, KVXRenderTarget* target, SkCanvas* canvas,
+                                             bool reallocated)
 {
     needsComposite = true;
 
-    const auto position = devicePosition.get ();
+    const auto position = devicePosition.get();
     const Point<float> whole (std::trunc (position.x), std::trunc (position.y));
     const auto fraction = position - whole;
 
     bool resetTransform = false;
 
-    if (! paintOffset.isValid () || paintOffset.get () != fraction)
+    if (!paintOffset.isValid() || paintOffset.get() != fraction)
     {
         paintOffset = fraction;
         resetTransform = true;
@@ -196,21 +198,22 @@ void KVXSkiaComponent::Scaffold::paintLayer (KVXTexture* layerTexture, KVXRender
 
     if (reallocated || resetTransform)
     {
-        canvas->resetMatrix ();
+        canvas->resetMatrix();
         canvas->translate (fraction.x, fraction.y);
         canvas->scale (layerScale, layerScale);
     }
 
     moveRepaintCountdown = 0;
 
-    const auto saveCount = canvas->save ();
+    const auto saveCount = canvas->save();
     canvas->drawColor (SK_ColorTRANSPARENT, SkBlendMode::kSrc);
-    const auto clip = lastClip.get ();
-    canvas->clipRect (SkRect::MakeXYWH (clip.getX (), clip.getY (), clip.getWidth (), clip.getHeight ()), SkClipOp::kIntersect, true);
+    const auto clip = lastClip.get();
+    canvas->clipRect (SkRect::MakeXYWH (clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight()),
+                      SkClipOp::kIntersect, true);
 
     try
     {
-        if (const auto currentPainter = painter.load ())
+        if (const auto currentPainter = painter.load())
             currentPainter->paint (canvas);
 
         canvas->restoreToCount (saveCount);
@@ -223,24 +226,24 @@ void KVXSkiaComponent::Scaffold::paintLayer (KVXTexture* layerTexture, KVXRender
         canvas->drawColor (SK_ColorTRANSPARENT, SkBlendMode::kSrc);
     }
 
-    layerTexture->update (pixels.data (), whole.x, whole.y);
+    layerTexture->update (pixels.data(), whole.x, whole.y);
 
     if (target != nullptr)
     {
         target->position = whole;
 
-        if (const auto& colourTexture = target->getColourTexture ())
+        if (const auto& colourTexture = target->getColourTexture())
             colourTexture->drawPosition = whole;
     }
 }
 
-bool KVXSkiaComponent::Scaffold::needsRedraw () const
+bool KVXSkiaComponent::Scaffold::needsRedraw() const
 {
     if (needsComposite)
         return true;
 
     for (const auto& child : children)
-        if (child.scaffold->needsRedraw ())
+        if (child.scaffold->needsRedraw())
             return true;
 
     return false;
@@ -248,13 +251,13 @@ bool KVXSkiaComponent::Scaffold::needsRedraw () const
 
 void KVXSkiaComponent::Scaffold::compositeTree (KVXGPUContext& context)
 {
-    const auto layerTexture = texture.lock ();
+    const auto layerTexture = texture.lock();
 
-    if (const auto target = renderTarget.lock ())
+    if (const auto target = renderTarget.lock())
     {
-        if (needsRedraw ())
+        if (needsRedraw())
         {
-            context.pushRenderTarget (target.get ());
+            context.pushRenderTarget (target.get());
             glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
             glClear (GL_COLOR_BUFFER_BIT);
 
@@ -266,10 +269,10 @@ void KVXSkiaComponent::Scaffold::compositeTree (KVXGPUContext& context)
             for (const auto& child : children)
                 child.scaffold->compositeTree (context);
 
-            context.popRenderTarget ();
+            context.popRenderTarget();
         }
 
-        if (const auto& colourTexture = target->getColourTexture ())
+        if (const auto& colourTexture = target->getColourTexture())
             context.drawTexture (*colourTexture);
 
         return;

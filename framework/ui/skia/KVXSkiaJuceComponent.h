@@ -20,8 +20,8 @@ namespace juce
 class KVXSkiaJuceComponent : public Component
 {
 public:
-    KVXSkiaJuceComponent () = default;
-    ~KVXSkiaJuceComponent () override;
+    KVXSkiaJuceComponent() = default;
+    ~KVXSkiaJuceComponent() override;
 
     /** Draws `paintSkia`'s output at the context's physical pixel scale. The image is kept while
         the component size and the scale stay the same.
@@ -32,10 +32,10 @@ public:
     virtual void paintSkia (corvane::sk::SkCanvas* canvas);
 
     /** The cached image (null before the first paint and for a zero-sized component). */
-    const Image& getCachedImage () const noexcept { return image; }
+    const Image& getCachedImage() const noexcept { return image; }
 
 private:
-    void releaseImage ();
+    void releaseImage();
 
     corvane::sk::sk_sp<corvane::sk::SkSurface> surface;
     float imageScale = 1.0f;

@@ -4,20 +4,17 @@ namespace juce
 {
 void KVXTempJuceSkiaComponent::mouseDown (const MouseEvent& event)
 {
-    if (auto* parent = getParentComponent ())
+    if (auto* parent = getParentComponent())
         parent->mouseDown (event);
 }
 
-void KVXTempJuceSkiaComponent::enablementChanged ()
+void KVXTempJuceSkiaComponent::enablementChanged()
 {
     // JUCE's isEnabled already answers for the ancestors too.
-    const bool enabled = isEnabled ();
+    const bool enabled = isEnabled();
     setInterceptsMouseClicks (enabled, enabled);
-    enablementSignal.emit ();
+    enablementSignal.emit();
 }
 
-bool KVXTempJuceSkiaComponent::updateAnimations (bool)
-{
-    return false;
-}
+bool KVXTempJuceSkiaComponent::updateAnimations (bool) { return false; }
 } // namespace juce

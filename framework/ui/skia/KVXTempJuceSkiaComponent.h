@@ -12,7 +12,7 @@ namespace juce
 class KVXTempJuceSkiaComponent : public KVXSkiaJuceComponent
 {
 public:
-    KVXTempJuceSkiaComponent () = default;
+    KVXTempJuceSkiaComponent() = default;
 
     /** Hands the event, unchanged, to the parent's `mouseDown`; nothing without a parent. */
     void mouseDown (const MouseEvent& event) override;
@@ -20,16 +20,16 @@ public:
     /** Takes clicks for itself and its children exactly while it and all its ancestors are
         enabled, then emits `enablementSignal`.
     */
-    void enablementChanged () override;
+    void enablementChanged() override;
 
     /** Clears hover and pressed state; empty here. */
-    virtual void resetInteractionState () {}
+    virtual void resetInteractionState() {}
 
     /** Ticks animations; nothing to do here, so false. */
     virtual bool updateAnimations (bool force);
 
     /** Emitted when the component's enablement changes. */
-    KVXSignals::Signal<void ()> enablementSignal;
+    KVXSignals::Signal<void()> enablementSignal;
 
     JUCE_DECLARE_NON_COPYABLE (KVXTempJuceSkiaComponent)
 };
