@@ -1,0 +1,20 @@
+#include "framework/ui/skia/KVXComponent.h"
+
+namespace juce
+{
+void KVXComponent::mouseDown (const MouseEvent& event)
+{
+    if (auto* parent = getParentComponent())
+        parent->mouseDown (event);
+}
+
+void KVXComponent::enablementChanged()
+{
+    // JUCE's isEnabled already answers for the ancestors too.
+    const bool enabled = isEnabled();
+    setInterceptsMouseClicks (enabled, enabled);
+    enablementSignal.emit();
+}
+
+bool KVXComponent::updateAnimations (bool) { return false; }
+} // namespace juce

@@ -1,0 +1,107 @@
+// corvane-snapshot as a user runs it: the PNG it writes, its options and its errors.
+
+#include "tools/RenderTestSupport.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace
+{
+using namespace render_test;
+
+const std::string program = CORVANE_SNAPSHOT_PROGRAM;
+
+/** Takes DISPLAY away for its lifetime; the programs started meanwhile inherit that. */
+class NoDisplay
+{
+public:
+    NoDisplay()
+    {
+        if (const auto* display = std::getenv ("DISPLAY"))
+            saved = display;
+
+        unsetenv ("DISPLAY");
+    }
+
+    ~NoDisplay()
+    {
+        if (saved)
+            setenv ("DISPLAY", saved->c_str(), 1);
+    }
+
+private:
+    std::optional<std::string> saved;
+};
+} // namespace
+
+TEST (SnapshotProgram, WritesTheSceneAtTheScaleAsked)
+{
+    TempFolder folder;
+
+    struct Case
+    {
+        const char* scale;
+        int factor;
+    };
+
+    for (const auto& c : {Case{"1", 1}, Case{"2", 2}})
+    {
+        SCOPED_TRACE (std::string ("scale ") + c.scale);
+        const auto out = folder / (std::string ("tree-") + c.scale + ".png");
+        const auto result = run (program, {"--scene", "tree", "--scale", c.scale, "--frames", "2", "--out", out});
+        ASSERT_TRUE (result.exitedWith (0)) << result.err;
+
+        const auto image = juce::ImageFileFormat::loadFrom (juce::File (out));
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), 320 * c.factor);
+        EXPECT_EQ (image.getHeight(), 220 * c.factor);
+
+        // The scene's background, and the red chip three levels down at (30, 50), 44 × 26.
+        const auto background = image.getPixelAt (5 * c.factor, 100 * c.factor);
+        EXPECT_EQ (background.getARGB(), 0xff202428u);
+        const auto chip = image.getPixelAt (34 * c.factor, 63 * c.factor);
+        EXPECT_EQ (chip.getARGB(), 0xffff0000u);
+    }
+}
+
+TEST (SnapshotProgram, ExplainsWhatItCannotDo)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool withoutDisplay;
+        int exitCode;
+        std::string says; // in standard output for exit 0, else in standard error
+    };
+
+    const Case cases[] = {
+        {"help", {"--help"}, false, 0, "--scene NAME"},
+        {"help lists the scenes", {"--help"}, false, 0, "tree"},
+        {"no X display", {"--scene", "tree"}, true, 2, "no X display"},
+        {"unknown scene", {"--scene", "nowhere"}, false, 2, "no scene called \"nowhere\""},
+        {"no scene", {"--frames", "2"}, false, 2, "--scene is required"},
+        {"scale out of range", {"--scene", "tree", "--scale", "0"}, false, 2, "--scale takes a number"},
+        {"frames not a number", {"--scene", "tree", "--frames", "many"}, false, 2, "--frames takes a number"},
+        {"unknown option", {"--colour", "red"}, false, 2, "unknown option: --colour"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::optional<NoDisplay> noDisplay;
+
+        if (c.withoutDisplay)
+            noDisplay.emplace();
+
+        const auto result = run (program, c.arguments);
+        EXPECT_TRUE (result.exitedWith (c.exitCode)) << result.err;
+        EXPECT_NE ((c.exitCode == 0 ? result.out : result.err).find (c.says), std::string::npos)
+            << result.out << result.err;
+    }
+}

@@ -1,0 +1,132 @@
+// corvane-snapshot: renders a named scene through the real layer frame and writes a PNG.
+
+#include "tools/snapshot/SnapshotRenderer.h"
+#include "tools/snapshot/SnapshotScenes.h"
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace
+{
+using namespace corvane::snapshot;
+
+void printHelp (std::ostream& out)
+{
+    out << "Usage: corvane-snapshot --scene NAME [--scale S] [--frames N] [--out FILE.png]\n"
+           "Renders a scene of Skia components through the layer compositing of the editor\n"
+           "(OpenGL 3.2 core on an X display; use xvfb-run -a without one) and writes a PNG.\n\n"
+           "  --scene NAME   the scene to draw (below)\n"
+           "  --scale S      display scale, 0.25 to 8 (default 1)\n"
+           "  --frames N     frames to run before reading back, 1 to 1000 (default 3)\n"
+           "  --out FILE     the PNG to write (default NAME.png)\n"
+           "  --help         this text\n\nScenes:\n";
+
+    for (const auto& scene : scenes())
+        out << "  " << scene.name << "  " << scene.description << "\n";
+}
+
+struct Options
+{
+    std::string scene;
+    float scale = 1.0f;
+    int frames = 3;
+    std::string out;
+};
+
+[[noreturn]] void fail (const std::string& message)
+{
+    std::cerr << "corvane-snapshot: " << message << "\n";
+    std::exit (2);
+}
+
+double parseNumber (const std::string& option, const std::string& text, double low, double high)
+{
+    try
+    {
+        size_t used = 0;
+        const auto value = std::stod (text, &used);
+
+        if (used == text.size() && value >= low && value <= high)
+            return value;
+    }
+    catch (const std::exception&)
+    {
+    }
+
+    fail (option + " takes a number from " + std::to_string (low) + " to " + std::to_string (high) + ", not \"" + text +
+          "\"");
+}
+
+Options parse (int argc, char** argv)
+{
+    Options options;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+
+        if (arg == "--help" || arg == "-h")
+        {
+            printHelp (std::cout);
+            std::exit (0);
+        }
+
+        if (i + 1 >= argc)
+            fail ("unknown option or missing value: " + arg + " (see --help)");
+
+        const std::string value = argv[++i];
+
+        if (arg == "--scene")
+            options.scene = value;
+        else if (arg == "--scale")
+            options.scale = static_cast<float> (parseNumber (arg, value, 0.25, 8.0));
+        else if (arg == "--frames")
+            options.frames = static_cast<int> (parseNumber (arg, value, 1, 1000));
+        else if (arg == "--out")
+            options.out = value;
+        else
+            fail ("unknown option: " + arg + " (see --help)");
+    }
+
+    if (options.scene.empty())
+        fail ("--scene is required (see --help)");
+
+    if (findScene (options.scene) == nullptr)
+        fail ("no scene called \"" + options.scene + "\" (see --help)");
+
+    if (options.out.empty())
+        options.out = options.scene + ".png";
+
+    return options;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto options = parse (argc, argv);
+
+    try
+    {
+        SnapshotRenderer renderer;
+        auto root = findScene (options.scene)->build();
+
+        for (int frame = 0; frame < options.frames; ++frame)
+            renderer.renderFrame (*root, options.scale);
+
+        const auto pixels = renderer.readPixels();
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.out);
+
+        if (!writePng (pixels, file))
+            fail ("cannot write " + file.getFullPathName().toStdString());
+
+        std::cout << "wrote " << file.getFullPathName() << " (" << pixels.width << " x " << pixels.height << ")\n";
+    }
+    catch (const std::exception& error)
+    {
+        fail (error.what());
+    }
+
+    return 0;
+}
