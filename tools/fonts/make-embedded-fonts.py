@@ -166,6 +166,7 @@ def frame(s, x0, y0, x1, y1, width):
 # --- Icons of the numbers-and-symbols font, on a 1600-unit advance centred on half the cap height --
 
 W = 1600
+NARROW_SCALE = 0.82
 CX = W / 2
 STROKE = 150
 
@@ -331,10 +332,12 @@ def icon_increment():
 UNITS = ["dB/Oct", "kHz", "Hz", "dB", "%", "s", "ms"]
 
 
-def unit_glyph(font, text, scale, raise_to_cap):
+def unit_glyph(font, text, scale, raise_to_cap, squeeze=1.0):
     """A unit text as one glyph: its letters scaled and set tight, on the baseline or hung from
-    the cap height."""
-    shape = Shape.text(font, text, scale, tracking=-20)
+    the cap height, condensed by `squeeze`."""
+    set_text = Shape.text(font, text, scale, tracking=-20)
+    shape = set_text.transformed(squeeze, 0, 0, 1, 0, 0)
+    shape.advance = set_text.advance * squeeze
     top = max(y for _, y in shape.points)
     dy = CAP - top if raise_to_cap else 0
     out = shape.transformed(1, 0, 0, 1, 60 - shape.xmin(), dy)
@@ -369,7 +372,10 @@ def build_numbers(regular, narrow):
         prop.advance = xmax - xmin + 140
         glyphs[name] = prop
         cmap[0x30 + n] = name
-        glyphs[name + ".ss01"] = Shape.of(narrow, str(n))
+        # Roboto Flex's width axis hardly narrows its digits, so the narrow cut is also condensed.
+        narrow_digit = Shape.of(narrow, str(n))
+        glyphs[name + ".ss01"] = narrow_digit.transformed(NARROW_SCALE, 0, 0, 1, 0, 0)
+        glyphs[name + ".ss01"].advance = round(narrow_digit.advance * NARROW_SCALE)
     glyphs["thinspace"] = Shape(advance=UPM // 8)
     cmap[0x2009] = "thinspace"
 
@@ -387,7 +393,7 @@ def build_numbers(regular, narrow):
     for k, text in enumerate(UNITS):
         drawn[0xE800 + k] = unit_glyph(regular, text, 0.72, False)
         drawn[0xEB00 + k] = unit_glyph(regular, text, 0.56, True)
-        drawn[0xEC00 + k] = unit_glyph(narrow, text, 0.72, False)
+        drawn[0xEC00 + k] = unit_glyph(narrow, text, 0.72, False, NARROW_SCALE)
     drawn[0xE808] = unit_glyph(regular, "BPM", 0.72, False)
     reserved = [0xE100, 0xE112, 0xE115, 0xE119, 0xE11A, 0xE121, 0xE202, 0xE203, 0xE204, 0xE236, 0xE237, 0xE807]
     for code in reserved:
@@ -549,7 +555,7 @@ def main():
         sys.exit("usage: make-embedded-fonts.py <output folder>")
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    regular, narrow = instance(wght=600, wdth=90), instance(wght=600, wdth=40)
+    regular, narrow = instance(wght=600, wdth=90), instance(wght=600, wdth=25)
     build_numbers(regular, narrow).save(os.path.join(out, "QntNumbersCompressed.ttf"))
     build_plugin_symbols().save(os.path.join(out, "PluginSymbols.otf"))
     build_custom().save(os.path.join(out, "CustomEmbedFont.ttf"))
