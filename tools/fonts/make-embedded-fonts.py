@@ -508,11 +508,16 @@ def custom_shapes(font):
     shapes[0x132] = ij
     up, down = Shape.of(font, "\u2191"), Shape.of(font, "\u2193")
     shapes[0x2191], shapes[0x2193] = up, down
-    # Left and right arrows: the up arrow turned a quarter about its centre.
-    cx = up.advance / 2
+    # Left and right arrows: the up arrow turned a quarter about the centre of its outline, set
+    # with the up arrow's side bearing on both sides.
+    xs = [x for x, _ in up.points]
+    ys = [y for _, y in up.points]
+    bx, by = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+    bearing = min(xs)
     for code, sign in ((0x2190, 1), (0x2192, -1)):
-        turned = up.transformed(0, -sign, sign, 0, cx + sign * MIDDLE, MIDDLE - sign * cx)
-        turned.advance = up.advance
+        turned = up.transformed(0, sign, -sign, 0, bx + sign * by, by - sign * bx)
+        turned = turned.transformed(1, 0, 0, 1, bearing - min(x for x, _ in turned.points), 0)
+        turned.advance = round(max(ys) - min(ys) + 2 * bearing)
         shapes[code] = turned
     return shapes
 
