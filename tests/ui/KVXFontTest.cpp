@@ -1,5 +1,5 @@
-#include "framework/ui/text/KVResources.h"
 #include "framework/ui/text/KVXFont.h"
+#include "framework/ui/text/KVResources.h"
 #include "ui/InstalledFontsSupport.h"
 #include "ui/TextTestSupport.h"
 
@@ -35,19 +35,28 @@ struct SourceCase
 TEST (KVXFontTest, EachIdTakesItsSourceAtItsDesignCoordinates)
 {
     ASSERT_TRUE (fontsInstalled);
-    const auto roboto = [] (float wght, float wdth, float slnt) {
-        return std::map<SkFourByteTag, float> {{tag ("opsz"), 14}, {tag ("wght"), wght}, {tag ("wdth"), wdth}, {tag ("slnt"), slnt}};
+    const auto roboto = [] (float wght, float wdth, float slnt)
+    {
+        return std::map<SkFourByteTag, float>{
+            {tag ("opsz"), 14}, {tag ("wght"), wght}, {tag ("wdth"), wdth}, {tag ("slnt"), slnt}};
     };
     const SourceCase cases[] = {
-        {0, "Roboto Flex", roboto (600, 90, 0)},   {1, "Roboto Flex", roboto (500, 90, -10)},
-        {2, "Roboto Flex", roboto (800, 100, 0)},  {3, "Qnt Numbers Compressed", {}},
-        {4, "Qnt Numbers Compressed", {}},         {5, "Qnt Numbers Compressed", {}},
-        {6, "Corvane Plugin Symbols", {}},         {7, "Roboto Flex", roboto (800, 60, 0)},
-        {8, "Roboto Flex", roboto (800, 50, 0)},   {9, "Roboto Flex", roboto (500, 50, -10)},
-        {10, "Roboto Flex", roboto (550, 80, 0)},  {11, "Roboto Flex", roboto (700, 50, 0)},
+        {0, "Roboto Flex", roboto (600, 90, 0)},
+        {1, "Roboto Flex", roboto (500, 90, -10)},
+        {2, "Roboto Flex", roboto (800, 100, 0)},
+        {3, "Qnt Numbers Compressed", {}},
+        {4, "Qnt Numbers Compressed", {}},
+        {5, "Qnt Numbers Compressed", {}},
+        {6, "Corvane Plugin Symbols", {}},
+        {7, "Roboto Flex", roboto (800, 60, 0)},
+        {8, "Roboto Flex", roboto (800, 50, 0)},
+        {9, "Roboto Flex", roboto (500, 50, -10)},
+        {10, "Roboto Flex", roboto (550, 80, 0)},
+        {11, "Roboto Flex", roboto (700, 50, 0)},
         {12, "Corvane Custom", {{tag ("wght"), 400}}},
         {13, "Inter", {{tag ("wght"), 400}, {tag ("slnt"), 0}}},
-        {20, "Roboto Flex", roboto (600, 90, 0)},  {-1, "Roboto Flex", roboto (600, 90, 0)},
+        {20, "Roboto Flex", roboto (600, 90, 0)},
+        {-1, "Roboto Flex", roboto (600, 90, 0)},
     };
 
     for (const auto& c : cases)
@@ -97,7 +106,11 @@ TEST (KVXFontTest, VariationAxesWithATagTheFaceHasAreAppliedOthersIgnored)
         {"empty tag (a descriptor's label font)", 0, {{0, 0}}, true, {}},
         {"tag the face lacks", 0, {{tag ("XOPQ"), 50}}, true, {}},
         {"weight on the text font", 0, {{tag ("wght"), 300}}, false, {{tag ("wght"), 300}, {tag ("wdth"), 90}}},
-        {"empty tag beside a known one", 2, {{0, 5}, {tag ("wdth"), 40}}, false, {{tag ("wght"), 800}, {tag ("wdth"), 40}}},
+        {"empty tag beside a known one",
+         2,
+         {{0, 5}, {tag ("wdth"), 40}},
+         false,
+         {{tag ("wght"), 800}, {tag ("wdth"), 40}}},
         {"weight on the custom font", 12, {{tag ("wght"), 900}}, false, {{tag ("wght"), 900}}},
         {"static font", 4, {{tag ("wght"), 900}}, true, {}},
     };
@@ -156,7 +169,8 @@ TEST (KVXFontTest, EmbeddedFontsMapTheCharactersTheEditorUses)
          joined ({chars (U" +"), range (0x2D, 0x3A), chars (U"ABCDEFGIKLMNOPRSTUXabdefikmnoptux"),
                   chars (U"\u00b0\u2009\u2206\u266d\u266f\u2714"), chars (U"\ue100\ue104"), range (0xE110, 0xE115),
                   range (0xE118, 0xE121), range (0xE202, 0xE204), chars (U"\ue207\ue208\ue236\ue237\ue238\ue23a\ue23b"),
-                  range (0xE800, 0xE80D), chars (U"\ue906\ue907\ue946"), range (0xEB00, 0xEB06), range (0xEC00, 0xEC06)}),
+                  range (0xE800, 0xE80D), chars (U"\ue906\ue907\ue946"), range (0xEB00, 0xEB06),
+                  range (0xEC00, 0xEC06)}),
          false},
         {6, joined ({range (0x41, 0x47), chars (U"a")}), true},
         {12,
@@ -195,8 +209,8 @@ float advanceOf (const char* text, const SkFont& font, const std::vector<SkShape
 TEST (KVXFontTest, NumbersFontFeaturesChangeDigitsAndPairs)
 {
     const SkFont font (KVXFont::getTypeface (4), 20);
-    const auto on = [] (const char (&t)[5]) { return SkShaper::Feature {tag (t), 1, 0, 1000}; };
-    const auto off = [] (const char (&t)[5]) { return SkShaper::Feature {tag (t), 0, 0, 1000}; };
+    const auto on = [] (const char (&t)[5]) { return SkShaper::Feature{tag (t), 1, 0, 1000}; };
+    const auto off = [] (const char (&t)[5]) { return SkShaper::Feature{tag (t), 0, 0, 1000}; };
 
     // Default digits are proportional; 'tnum' makes them one width; 'ss01' narrows them.
     EXPECT_NE (advanceOf ("1111", font, {}), advanceOf ("0000", font, {}));

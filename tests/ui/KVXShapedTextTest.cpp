@@ -1,5 +1,5 @@
-#include "framework/ui/text/KVResources.h"
 #include "framework/ui/text/KVXShapedText.h"
+#include "framework/ui/text/KVResources.h"
 #include "ui/InstalledFontsSupport.h"
 #include "ui/RasterPainting.h"
 #include "ui/TextTestSupport.h"
@@ -90,10 +90,10 @@ TEST (KVXShapedTextTest, GlyphsAndPositionsEqualHarfBuzzsOwnShaping)
     const std::string custom (reinterpret_cast<const char*> (KVResources::CustomEmbedFont_ttf),
                               KVResources::CustomEmbedFont_ttfSize);
     const auto at = [] (float wght, float wdth, float slnt) {
-        return Coordinates {{tag ("wght"), wght}, {tag ("wdth"), wdth}, {tag ("slnt"), slnt}};
+        return Coordinates{{tag ("wght"), wght}, {tag ("wdth"), wdth}, {tag ("slnt"), slnt}};
     };
-    const std::vector<hb_feature_t> usual {feature ("tnum", 0, 100), feature ("kern", 0, 1000)};
-    const std::vector<hb_feature_t> narrow {feature ("ss01", 0, 100)};
+    const std::vector<hb_feature_t> usual{feature ("tnum", 0, 100), feature ("kern", 0, 1000)};
+    const std::vector<hb_feature_t> narrow{feature ("ss01", 0, 100)};
 
     struct Case
     {
@@ -174,7 +174,10 @@ struct ShapedRun
     bool operator== (const ShapedRun&) const = default;
 };
 
-std::ostream& operator<< (std::ostream& out, const ShapedRun& run) { return out << "[" << run.utf8 << "] rtl " << run.rightToLeft; }
+std::ostream& operator<< (std::ostream& out, const ShapedRun& run)
+{
+    return out << "[" << run.utf8 << "] rtl " << run.rightToLeft;
+}
 
 std::vector<ShapedRun> runsOf (const KVXShapedText& text)
 {
@@ -193,7 +196,7 @@ std::vector<ShapedRun> runsOf (const KVXShapedText& text)
 
 TEST (KVXShapedTextTest, RightToLeftTextRunsInVisualOrder)
 {
-    const std::string hebrew = "\xd7\xa2\xd7\x95\xd7\xa6\xd7\x9e\xd7\x94";      // a Hebrew word of five letters
+    const std::string hebrew = "\xd7\xa2\xd7\x95\xd7\xa6\xd7\x9e\xd7\x94";         // a Hebrew word of five letters
     const std::string arabic = "\xd8\xa7\xd9\x84\xd8\xb9\xd8\xaa\xd8\xa8\xd8\xa9"; // an Arabic word of six letters
     struct Case
     {
@@ -270,7 +273,7 @@ TEST (KVXShapedTextTest, DrawPlacesTheTextInABoxByAlignmentAndCapHeight)
     KVXShapedText shaped;
     shaped.shape ("-12.5", KVXFont (4, 0xFF000000, 2, 0xFF111111, 0, 20), {4, 30});
     EXPECT_EQ (shaped.draw (nullptr, {1, 2}), shaped.bounds.makeOffset (1, 2)); // no box
-    EXPECT_EQ (shaped.draw (nullptr, {}, SkPoint {20, 10}, SkPoint {220, 50}), shaped.draw (nullptr, {}, box));
+    EXPECT_EQ (shaped.draw (nullptr, {}, SkPoint{20, 10}, SkPoint{220, 50}), shaped.draw (nullptr, {}, box));
 }
 
 bool rowInked (const Raster& raster, int y)
@@ -312,9 +315,8 @@ TEST (KVXShapedTextTest, DrawTextInRectCentresTheCapHeightOrSitsOnTheBottom)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.mode);
-        const auto raster = paintRaster (120, 100, 1.0f, [&] (SkCanvas& canvas) {
-            juce::drawTextInRect (&canvas, "E", font, c.mode, rect);
-        });
+        const auto raster = paintRaster (
+            120, 100, 1.0f, [&] (SkCanvas& canvas) { juce::drawTextInRect (&canvas, "E", font, c.mode, rect); });
         EXPECT_TRUE (rowEmpty (raster, int (std::floor (c.top)) - 1));
         EXPECT_TRUE (rowInked (raster, int (std::ceil (c.top))));
         EXPECT_TRUE (rowInked (raster, int (std::floor (c.bottom)) - 1));
@@ -364,10 +366,10 @@ TEST (KVXShapedTextTest, UnitGlyphsByStyle)
         juce::juce_wchar glyph; // 0: returned unchanged
     };
     const Case cases[] = {
-        {"kHz", 1, 0xEB01}, {"kHz", 0, 0xE801}, {"kHz", 2, 0xEC01},  {"dB/Oct", 1, 0xEB00}, {"dB/Oct", 5, 0xE800},
-        {"ms", 2, 0xEC06},  {"%", 0, 0xE804},   {"BPM", 2, 0xE808},  {"BPM", 1, 0xE808},    {"x", 0, 0xE809},
-        {"#", 1, 0x266F},   {"b", 2, 0x266D},   {"kHz ", 1, 0},      {"khz", 1, 0},         {"", 0, 0},
-        {"dB", -1, 0xE803},
+        {"kHz", 1, 0xEB01},    {"kHz", 0, 0xE801}, {"kHz", 2, 0xEC01}, {"dB/Oct", 1, 0xEB00},
+        {"dB/Oct", 5, 0xE800}, {"ms", 2, 0xEC06},  {"%", 0, 0xE804},   {"BPM", 2, 0xE808},
+        {"BPM", 1, 0xE808},    {"x", 0, 0xE809},   {"#", 1, 0x266F},   {"b", 2, 0x266D},
+        {"kHz ", 1, 0},        {"khz", 1, 0},      {"", 0, 0},         {"dB", -1, 0xE803},
     };
 
     const auto numbers = KVXFont::getTypeface (3);

@@ -90,7 +90,7 @@ TEST (KVXTextLineTest, EmptyLineHasZeroBoundsAtThePlacement)
         int alignment;
         SkPoint origin;
     };
-    for (const auto& c : {Case {0, {60, 35}}, Case {1, {10, 35}}, Case {2, {110, 35}}})
+    for (const auto& c : {Case{0, {60, 35}}, Case{1, {10, 35}}, Case{2, {110, 35}}})
     {
         SCOPED_TRACE (c.alignment);
         line.alignment = c.alignment;
@@ -119,10 +119,12 @@ TEST (KVXTextLineTest, DrawingHonoursTheReadyFlagAndTheLineAlpha)
         line.ready = c.ready;
         line.alpha = c.alpha;
         int saveCountAfter = 0;
-        const auto raster = paintRaster (200, 60, 1.0f, [&] (SkCanvas& canvas) {
-            juce::drawTextLine (line, &canvas, SkRect::MakeXYWH (0, 0, 200, 60), 1.5f);
-            saveCountAfter = canvas.getSaveCount();
-        });
+        const auto raster = paintRaster (200, 60, 1.0f,
+                                         [&] (SkCanvas& canvas)
+                                         {
+                                             juce::drawTextLine (line, &canvas, SkRect::MakeXYWH (0, 0, 200, 60), 1.5f);
+                                             saveCountAfter = canvas.getSaveCount();
+                                         });
         int strongest = 0;
         for (int y = 0; y < raster.height; ++y)
             for (int x = 0; x < raster.width; ++x)
@@ -142,7 +144,8 @@ TEST (KVXTextLineTest, RightAlignedLineInkEndsAtTheBoxRightEdge)
         juce::appendTextRun (line, "88", KVXFont (4, 0xFF000000, 1, 0xFF111111, 0, 20));
         line.ready = true;
         const SkRect box = SkRect::MakeXYWH (10, 10, 150, 40);
-        const auto raster = paintRaster (200, 60, 1.0f, [&] (SkCanvas& canvas) { juce::drawTextLine (line, &canvas, box, scale); });
+        const auto raster =
+            paintRaster (200, 60, 1.0f, [&] (SkCanvas& canvas) { juce::drawTextLine (line, &canvas, box, scale); });
         int rightmost = -1;
         for (int y = 0; y < raster.height; ++y)
             for (int x = 0; x < raster.width; ++x)

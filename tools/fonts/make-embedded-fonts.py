@@ -13,8 +13,8 @@ Run from the repository root with Debian's fontTools (python3-fonttools 4.38):
 
     /usr/bin/python3 tools/fonts/make-embedded-fonts.py resources/fonts
 
-then embed each file as bytes (see tools/fonts/README.md). All outlines come from
-resources/fonts/RobotoFlex-latin-standard.ttf (OFL) or are drawn by this script.
+then embed each file as bytes (resources/fonts/README.md gives the commands). All outlines come
+from resources/fonts/RobotoFlex-latin-standard.ttf (OFL) or are drawn by this script.
 """
 
 import math

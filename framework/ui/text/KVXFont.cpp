@@ -37,7 +37,8 @@ sk::sk_sp<sk::SkTypeface> cloneAt (const sk::sk_sp<sk::SkTypeface>& typeface,
 
 // The axes of `axes` that the typeface has. A clone made for no real axis would be a second
 // typeface with a new id at the same coordinates, which defeats every per-typeface cache.
-std::vector<KVXFont::Coordinate> knownAxes (const sk::SkTypeface& typeface, const std::vector<KVXFont::Coordinate>& axes)
+std::vector<KVXFont::Coordinate> knownAxes (const sk::SkTypeface& typeface,
+                                            const std::vector<KVXFont::Coordinate>& axes)
 {
     const int count = typeface.getVariationDesignPosition (nullptr, 0);
 
@@ -50,8 +51,8 @@ std::vector<KVXFont::Coordinate> knownAxes (const sk::SkTypeface& typeface, cons
     std::vector<KVXFont::Coordinate> known;
 
     for (const auto& axis : axes)
-        if (axis.axis != 0
-            && std::any_of (faceAxes.begin(), faceAxes.end(), [&] (const auto& a) { return a.axis == axis.axis; }))
+        if (axis.axis != 0 &&
+            std::any_of (faceAxes.begin(), faceAxes.end(), [&] (const auto& a) { return a.axis == axis.axis; }))
             known.push_back (axis);
 
     return known;
@@ -64,8 +65,7 @@ sk::sk_sp<sk::SkTypeface> numbersTypeface()
     return typeface;
 }
 
-template <int weight, int width, int slant>
-sk::sk_sp<sk::SkTypeface> variableTypeface()
+template <int weight, int width, int slant> sk::sk_sp<sk::SkTypeface> variableTypeface()
 {
     // One static per instance: each id's instance is made once, on first use, thread-safely.
     static const auto typeface = makeVariableTypeface (weight, width, slant);
@@ -75,22 +75,18 @@ sk::sk_sp<sk::SkTypeface> variableTypeface()
 
 const std::array<const char*, KVXFont::numFontIds>& KVXFont::familyNames()
 {
-    static const std::array<const char*, numFontIds> names {
-        "KVXTextRegular",   "KVXTextItalic",      "KVXTextBold",       "KVXSymbols",        "KVXNumbers",
-        "KVXNumbersNarrow", "KVXPluginSymbols",   "KVXTextBoldNarrow", "KVXTextBoldNumbers", "KVXTextNarrowest",
-        "KVXTextTableNumbers", "KVXSwissNumbers", "KVXCustomEmbed",    "KVXTextVariable",
+    static const std::array<const char*, numFontIds> names{
+        "KVXTextRegular",      "KVXTextItalic",    "KVXTextBold",       "KVXSymbols",         "KVXNumbers",
+        "KVXNumbersNarrow",    "KVXPluginSymbols", "KVXTextBoldNarrow", "KVXTextBoldNumbers", "KVXTextNarrowest",
+        "KVXTextTableNumbers", "KVXSwissNumbers",  "KVXCustomEmbed",    "KVXTextVariable",
     };
     return names;
 }
 
 KVXFont::KVXFont (int fontIdToUse, uint32 textColourToUse, int alignmentToUse, uint32 outlineColourToUse,
                   int outlineWidthToUse, float sizeToUse, const std::vector<Coordinate>& axes)
-    : fontId (fontIdToUse),
-      size (sizeToUse),
-      textColour (textColourToUse),
-      alignment (alignmentToUse),
-      outlineColour (outlineColourToUse),
-      outlineWidth (outlineWidthToUse)
+    : fontId (fontIdToUse), size (sizeToUse), textColour (textColourToUse), alignment (alignmentToUse),
+      outlineColour (outlineColourToUse), outlineWidth (outlineWidthToUse)
 {
     auto typeface = getTypeface (fontId);
 

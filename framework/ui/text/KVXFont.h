@@ -45,13 +45,13 @@ public:
         loaded (a missing installed font), which Skia then draws with its default typeface. */
     static corvane::sk::sk_sp<corvane::sk::SkTypeface> getTypeface (int fontId);
 
-    int fontId;                /**< The id given, also when it is outside 0 to 13. */
-    corvane::sk::SkFont font;  /**< Subpixel anti-aliased, unhinted, subpixel positioned. */
-    float size;                /**< Points. */
-    uint32 textColour;         /**< ARGB. */
-    int alignment;             /**< 0 left, 1 centre, 2 right. */
-    uint32 outlineColour;      /**< ARGB. */
-    int outlineWidth;          /**< 0: no outline. */
+    int fontId;               /**< The id given, also when it is outside 0 to 13. */
+    corvane::sk::SkFont font; /**< Subpixel anti-aliased, unhinted, subpixel positioned. */
+    float size;               /**< Points. */
+    uint32 textColour;        /**< ARGB. */
+    int alignment;            /**< 0 left, 1 centre, 2 right. */
+    uint32 outlineColour;     /**< ARGB. */
+    int outlineWidth;         /**< 0: no outline. */
 };
 
 /** The installed text variable font at (weight, width, slant) design coordinates; null when the

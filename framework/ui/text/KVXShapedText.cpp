@@ -111,10 +111,11 @@ void KVXShapedText::shape (const std::string& utf8Text, const KVXFont& fontToUse
     if (script == nullptr)
         std::cout << "no script" << std::endl;
 
-    auto fonts = sk::SkShaper::MakeFontMgrRunIterator (
-        utf8, bytes, shapingFont, sk::SkFontMgr::RefDefault(), "Times",
-        sk::SkFontStyle (sk::SkFontStyle::kBold_Weight, sk::SkFontStyle::kNormal_Width, sk::SkFontStyle::kUpright_Slant),
-        language.get());
+    auto fonts = sk::SkShaper::MakeFontMgrRunIterator (utf8, bytes, shapingFont, sk::SkFontMgr::RefDefault(), "Times",
+                                                       sk::SkFontStyle (sk::SkFontStyle::kBold_Weight,
+                                                                        sk::SkFontStyle::kNormal_Width,
+                                                                        sk::SkFontStyle::kUpright_Slant),
+                                                       language.get());
     if (fonts == nullptr)
         std::cout << "no font" << std::endl;
 
@@ -182,8 +183,8 @@ void drawTextInRect (sk::SkCanvas* canvas, const char* text, const KVXFont& font
     else if (font.alignment == 1)
         x = rect.fLeft + rect.width() / 2 - b.fLeft - b.width() / 2;
 
-    const float y = verticalMode == 2 ? rect.fBottom - b.fBottom
-                                      : rect.fTop + rect.height() / 2 - b.fTop - b.height() / 2;
+    const float y =
+        verticalMode == 2 ? rect.fBottom - b.fBottom : rect.fTop + rect.height() / 2 - b.fTop - b.height() / 2;
 
     shaped.draw (canvas, {x, y});
 }
@@ -226,8 +227,5 @@ String unitGlyph (const String& unit, int style)
     return unit;
 }
 
-String quoted (const String& text)
-{
-    return String::charToString (0x201C) + text + String::charToString (0x201D);
-}
+String quoted (const String& text) { return String::charToString (0x201C) + text + String::charToString (0x201D); }
 } // namespace juce

@@ -36,8 +36,9 @@ public:
     corvane::sk::SkRect draw (corvane::sk::SkCanvas* canvas, corvane::sk::SkPoint origin,
                               corvane::sk::SkPoint boxTopLeft, corvane::sk::SkPoint boxBottomRight) const
     {
-        return draw (canvas, origin, corvane::sk::SkRect::MakeLTRB (boxTopLeft.fX, boxTopLeft.fY, boxBottomRight.fX,
-                                                                    boxBottomRight.fY));
+        return draw (
+            canvas, origin,
+            corvane::sk::SkRect::MakeLTRB (boxTopLeft.fX, boxTopLeft.fY, boxBottomRight.fX, boxBottomRight.fY));
     }
 
     /** The text last shaped, UTF-8. */

@@ -17,9 +17,9 @@ sk::SkRect unionOfRuns (const KVXTextLine& line)
 
     // Rectangle union by edges: a run of zero height (an empty text) still widens the line.
     for (const auto& run : line.runs)
-        bounds = sk::SkRect::MakeLTRB (std::min (bounds.fLeft, run.bounds.fLeft), std::min (bounds.fTop, run.bounds.fTop),
-                                       std::max (bounds.fRight, run.bounds.fRight),
-                                       std::max (bounds.fBottom, run.bounds.fBottom));
+        bounds = sk::SkRect::MakeLTRB (
+            std::min (bounds.fLeft, run.bounds.fLeft), std::min (bounds.fTop, run.bounds.fTop),
+            std::max (bounds.fRight, run.bounds.fRight), std::max (bounds.fBottom, run.bounds.fBottom));
 
     return bounds;
 }
@@ -56,7 +56,8 @@ void drawTextLine (const KVXTextLine& line, sk::SkCanvas* canvas, sk::SkRect box
     canvas->concat (textLineTransform (line, box, scale));
 
     if (line.alpha != 1.0f)
-        canvas->saveLayerAlpha (nullptr, static_cast<unsigned> (std::lround (std::clamp (line.alpha, 0.0f, 1.0f) * 255.0f)));
+        canvas->saveLayerAlpha (nullptr,
+                                static_cast<unsigned> (std::lround (std::clamp (line.alpha, 0.0f, 1.0f) * 255.0f)));
 
     for (const auto& run : line.runs)
         run.draw (canvas, {});

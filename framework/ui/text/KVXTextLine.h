@@ -17,7 +17,7 @@ namespace juce
 struct KVXTextLine
 {
     /** Drawn only when set. */
-    std::atomic<bool> ready { false };
+    std::atomic<bool> ready{false};
 
     /** Opacity of the whole line, written by the painter on the drawing thread. */
     float alpha = 1.0f;
