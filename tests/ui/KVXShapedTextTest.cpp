@@ -357,6 +357,37 @@ TEST (KVXShapedTextTest, OutlineIsDrawnUnderTheFill)
     EXPECT_LT (firstBlue, firstRed);
 }
 
+TEST (KVXShapedTextTest, GlyphPathCollectorPlacesEachOutlineAndStepsOverBlankGlyphs)
+{
+    KVXShapedText shaped;
+    shaped.shape ("-1 2", KVXFont (4, 0xFF000000, 0, 0xFF111111, 0, 30)); // the space has no outline
+    ASSERT_EQ (shaped.blob->runs().size(), 1u);
+    const auto& run = shaped.blob->runs().front();
+    ASSERT_EQ (run.glyphs.size(), 4u);
+
+    SkPath collected;
+    juce::KVXGlyphPathContext context{&collected, 10.0f, 20.0f, run.positions.data()};
+    run.font.getPaths (run.glyphs.data(), int (run.glyphs.size()), juce::collectGlyphPath, &context);
+    EXPECT_EQ (context.position, run.positions.data() + 4);
+
+    int verbs = 0;
+    SkRect expected = SkRect::MakeEmpty();
+    for (size_t i = 0; i < run.glyphs.size(); ++i)
+    {
+        SkPath glyph;
+        if (!run.font.getPath (run.glyphs[i], &glyph))
+            continue;
+        verbs += glyph.countVerbs();
+        expected.join (glyph.getBounds().makeOffset (run.positions[i].fX + 10.0f, run.positions[i].fY + 20.0f));
+    }
+    EXPECT_EQ (collected.countVerbs(), verbs);
+    const auto bounds = collected.getBounds();
+    EXPECT_NEAR (bounds.fLeft, expected.fLeft, 1e-3f);
+    EXPECT_NEAR (bounds.fTop, expected.fTop, 1e-3f);
+    EXPECT_NEAR (bounds.fRight, expected.fRight, 1e-3f);
+    EXPECT_NEAR (bounds.fBottom, expected.fBottom, 1e-3f);
+}
+
 TEST (KVXShapedTextTest, UnitGlyphsByStyle)
 {
     struct Case

@@ -205,6 +205,52 @@ void drawSymbol (sk::SkCanvas* canvas, const char* text, uint32 colour, sk::SkRe
     canvas->drawSimpleText (text, bytes, sk::SkTextEncoding::kUTF8, x, y, font.font, textPaint (colour));
 }
 
+void collectGlyphPath (const sk::SkPath* glyphPath, const sk::SkMatrix& glyphMatrix, void* context)
+{
+    auto& c = *static_cast<KVXGlyphPathContext*> (context);
+
+    if (glyphPath != nullptr && c.path != nullptr && c.position != nullptr)
+    {
+        sk::SkPath placed;
+        glyphPath->transform (
+            sk::SkMatrix (glyphMatrix).postTranslate (c.position->fX + c.xOffset, c.position->fY + c.yOffset), &placed);
+
+        // Appended contour by contour, as SkPath::addPath does.
+        sk::SkPath::RawIter iter (placed);
+        sk::SkPoint pts[4];
+
+        for (auto verb = iter.next (pts); verb != sk::SkPath::kDone_Verb; verb = iter.next (pts))
+        {
+            switch (verb)
+            {
+                case sk::SkPath::kMove_Verb:
+                    c.path->moveTo (pts[0]);
+                    break;
+                case sk::SkPath::kLine_Verb:
+                    c.path->lineTo (pts[1]);
+                    break;
+                case sk::SkPath::kQuad_Verb:
+                    c.path->quadTo (pts[1], pts[2]);
+                    break;
+                case sk::SkPath::kConic_Verb:
+                    c.path->conicTo (pts[1], pts[2], iter.conicWeight());
+                    break;
+                case sk::SkPath::kCubic_Verb:
+                    c.path->cubicTo (pts[1], pts[2], pts[3]);
+                    break;
+                case sk::SkPath::kClose_Verb:
+                    c.path->close();
+                    break;
+                case sk::SkPath::kDone_Verb:
+                    break;
+            }
+        }
+    }
+
+    if (c.position != nullptr)
+        ++c.position;
+}
+
 String unitGlyph (const String& unit, int style)
 {
     struct UnitGlyphs

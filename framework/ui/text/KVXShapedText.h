@@ -68,6 +68,21 @@ void drawTextInRect (corvane::sk::SkCanvas* canvas, const char* text, const KVXF
     `rect` (menu ticks, sub-menu arrows, menu icons). */
 void drawSymbol (corvane::sk::SkCanvas* canvas, const char* text, uint32 colour, corvane::sk::SkRect rect, float size);
 
+/** Where `collectGlyphPath` appends glyph outlines: the output path, an offset for every glyph and
+    the position of the next glyph (advanced by one for every glyph, with or without an outline). */
+struct KVXGlyphPathContext
+{
+    corvane::sk::SkPath* path = nullptr;
+    float xOffset = 0.0f;
+    float yOffset = 0.0f;
+    const corvane::sk::SkPoint* position = nullptr;
+};
+
+/** The callback for SkFont::getPaths that collects the outlines of positioned glyphs (a shaped
+    run) into one path: each glyph's outline, through its matrix moved by its position plus the
+    offset, is appended to the context's path. `context` is a KVXGlyphPathContext. */
+void collectGlyphPath (const corvane::sk::SkPath* glyphPath, const corvane::sk::SkMatrix& glyphMatrix, void* context);
+
 /** The glyph of the numbers-and-symbols font (font ids 3 to 5) that stands for a unit text in a
     style (1 and 2 have their own glyphs for "dB/Oct", "kHz", "Hz", "dB", "%", "s" and "ms");
     "BPM", "x", "#" and "b" have one glyph for every style. Any other text, compared exactly, is
