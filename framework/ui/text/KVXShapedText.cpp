@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 
@@ -249,6 +250,26 @@ void collectGlyphPath (const sk::SkPath* glyphPath, const sk::SkMatrix& glyphMat
 
     if (c.position != nullptr)
         ++c.position;
+}
+
+float displayScaleForComponent (Component* component)
+{
+    if (component == nullptr || component->getWidth() <= 0)
+        return 0.0f;
+
+    auto* peer = component->getPeer();
+
+    if (peer == nullptr)
+        return 0.0f;
+
+    const auto* display = Desktop::getInstance().getDisplays().getDisplayForRect (component->getScreenBounds());
+
+    if (display == nullptr)
+        return 0.0f;
+
+    const auto inPeer = peer->getComponent().getLocalArea (component, component->getLocalBounds().toFloat());
+    const auto pixels = std::ceil (static_cast<double> (inPeer.getWidth()) * display->scale);
+    return static_cast<float> (pixels / component->getWidth());
 }
 
 String unitGlyph (const String& unit, int style)

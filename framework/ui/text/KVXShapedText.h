@@ -4,6 +4,8 @@
 #include "framework/ui/canvas/SkTextBlob.h"
 #include "framework/ui/text/KVXFont.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <string>
 
 namespace juce
@@ -82,6 +84,11 @@ struct KVXGlyphPathContext
     run) into one path: each glyph's outline, through its matrix moved by its position plus the
     offset, is appended to the context's path. `context` is a KVXGlyphPathContext. */
 void collectGlyphPath (const corvane::sk::SkPath* glyphPath, const corvane::sk::SkMatrix& glyphMatrix, void* context);
+
+/** The horizontal pixel scale a component is drawn at: the width of its bounds in its peer's
+    space times the scale of the display showing it, rounded up to whole pixels, divided by its own
+    width. 0 without a component, peer or display. Message thread. */
+float displayScaleForComponent (Component* component);
 
 /** The glyph of the numbers-and-symbols font (font ids 3 to 5) that stands for a unit text in a
     style (1 and 2 have their own glyphs for "dB/Oct", "kHz", "Hz", "dB", "%", "s" and "ms");
