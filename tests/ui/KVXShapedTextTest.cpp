@@ -8,6 +8,8 @@
 
 #include <hb.h>
 
+#include <functional>
+
 using namespace corvane::sk;
 using namespace corvane_ui_test;
 using juce::KVXFont;
@@ -292,7 +294,7 @@ bool rowEmpty (const Raster& raster, int y)
     return true;
 }
 
-TEST (KVXShapedTextTest, DrawTextInRectCentresTheCapHeightOrSitsOnTheBottom)
+TEST (KVXShapedTextTest, DrawTextInRectAndDrawSymbolCentreTheCapHeightOrSitOnTheBottom)
 {
     const KVXFont font (4, 0xFF000000, 1, 0xFF111111, 0, 40);
     SkFontMetrics metrics;
@@ -303,20 +305,26 @@ TEST (KVXShapedTextTest, DrawTextInRectCentresTheCapHeightOrSitsOnTheBottom)
 
     struct Case
     {
-        int mode;
+        const char* name;
+        std::function<void (SkCanvas&)> draw;
         float top, bottom; // the cap-height box of "E" (flat top at the cap height, bottom on the baseline)
     };
     const Case cases[] = {
-        {0, rect.centerY() - cap / 2, rect.centerY() + cap / 2},
-        {1, rect.centerY() - cap / 2, rect.centerY() + cap / 2},
-        {2, rect.fBottom - cap, rect.fBottom},
+        {"mode 0", [&] (SkCanvas& canvas) { juce::drawTextInRect (&canvas, "E", font, 0, rect); },
+         rect.centerY() - cap / 2, rect.centerY() + cap / 2},
+        {"mode 1", [&] (SkCanvas& canvas) { juce::drawTextInRect (&canvas, "E", font, 1, rect); },
+         rect.centerY() - cap / 2, rect.centerY() + cap / 2},
+        {"mode 2", [&] (SkCanvas& canvas) { juce::drawTextInRect (&canvas, "E", font, 2, rect); }, rect.fBottom - cap,
+         rect.fBottom},
+        // The symbol font is the same typeface as id 4, so "E" has the same cap height.
+        {"symbol", [&] (SkCanvas& canvas) { juce::drawSymbol (&canvas, "E", 0xFF000000, rect, 40); },
+         rect.centerY() - cap / 2, rect.centerY() + cap / 2},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.mode);
-        const auto raster = paintRaster (
-            120, 100, 1.0f, [&] (SkCanvas& canvas) { juce::drawTextInRect (&canvas, "E", font, c.mode, rect); });
+        SCOPED_TRACE (c.name);
+        const auto raster = paintRaster (120, 100, 1.0f, c.draw);
         EXPECT_TRUE (rowEmpty (raster, int (std::floor (c.top)) - 1));
         EXPECT_TRUE (rowInked (raster, int (std::ceil (c.top))));
         EXPECT_TRUE (rowInked (raster, int (std::floor (c.bottom)) - 1));
