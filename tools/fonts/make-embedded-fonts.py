@@ -359,7 +359,7 @@ def build_numbers(regular, narrow):
         take(char, name)
     letters = "ABCDEFGIKLMNOPRSTUXabdefikmnoptux"
     for char in letters:
-        take(char, char if char.isupper() else char)
+        take(char, char)
     digits = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
     for n, name in enumerate(digits):
         tabular = Shape.of(regular, str(n))
