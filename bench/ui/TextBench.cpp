@@ -1,10 +1,12 @@
 // Cost of a value text as the editor makes and draws it: "-12.5" shaped into a blob with the
 // single-line text's iterators and features, the shaper's caches purged on every call as the text
-// code does, then the blob drawn. Goals: shaping ≤ 20 µs, drawing ≤ 15 µs per text. The numbers
-// font is not embedded yet; Roboto Flex at the product's regular instance stands in for it.
+// code does, then the blob drawn. Goals: shaping ≤ 20 µs, drawing ≤ 15 µs per text. The adapter's
+// own calls are measured on Roboto Flex at the product's regular instance; KVXShapedText's on font
+// id 4, the embedded numbers font, as the meters and readouts use it.
 
 #include "framework/ui/canvas/SkShaper.h"
 #include "framework/ui/canvas/SkSurface.h"
+#include "framework/ui/text/KVXShapedText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,7 +103,38 @@ void BM_DrawValueBlob (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+
+void BM_ShapeValueInFontId4 (benchmark::State& state)
+{
+    const juce::KVXFont font (4, 0xffe0e4ea, 1, 0xff111111, 0, 14);
+    juce::KVXShapedText text;
+    for (auto _ : state)
+    {
+        text.shape ("-12.5", font);
+        benchmark::DoNotOptimize (text.blob);
+    }
+}
+
+void BM_DrawShapedValueInFontId4 (benchmark::State& state)
+{
+    juce::KVXShapedText text;
+    text.shape ("-12.5", juce::KVXFont (4, 0xffe0e4ea, 1, 0xff111111, 0, 14));
+    const float scale = static_cast<float> (state.range (0));
+    const int w = static_cast<int> (60 * scale), h = static_cast<int> (24 * scale);
+    std::vector<uint32_t> pixels (static_cast<size_t> (w * h));
+    auto surface = SkSurface::MakeRasterDirect (SkImageInfo::Make (w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
+                                                pixels.data(), size_t (w) * 4);
+    SkCanvas* canvas = surface->getCanvas();
+    canvas->scale (scale, scale);
+    for (auto _ : state)
+    {
+        text.draw (canvas, {8, 18});
+        benchmark::ClobberMemory();
+    }
+}
 } // namespace
 
+BENCHMARK (BM_ShapeValueInFontId4)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DrawShapedValueInFontId4)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ShapeValueWithPurge)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DrawValueBlob)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
