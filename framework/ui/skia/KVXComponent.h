@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/processor/KVXSignals.h"
+#include "dsp/KVXSignals.h"
 #include "framework/ui/skia/KVXSkiaComponent.h"
 
 namespace juce
