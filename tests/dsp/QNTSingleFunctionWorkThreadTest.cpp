@@ -156,43 +156,34 @@ TEST (QNTSingleFunctionWorkThread, JobsRunOnTheWorkerNotOnThePoster)
 TEST (QNTSingleFunctionWorkThread, TryPostNeverWaitsAndTakesAJobOnlyWhenIdle)
 {
     QNTSingleFunctionWorkThread worker;
-    std::promise<void> release;
-    auto released = release.get_future().share();
     std::promise<void> started;
+    std::promise<void> refused;
+    auto refusedFuture = refused.get_future();
+    std::atomic<bool> jobSawTheRefusal{false};
     std::atomic<int> laterRuns{0};
 
+    // The running job ends only once tryPost has returned on this thread. A tryPost that waited
+    // for the job would wait for ever; the bound is only there to turn that into a failure.
     worker.post (
         [&]
         {
             started.set_value();
-            released.wait();
+            jobSawTheRefusal = refusedFuture.wait_for (std::chrono::minutes (2)) == std::future_status::ready;
         });
 
     started.get_future().wait();
-
-    auto refused = std::async (std::launch::async, [&] { return worker.tryPost ([&] { ++laterRuns; }); });
-    const auto status = refused.wait_for (settle);
-    release.set_value();
-
-    ASSERT_EQ (status, std::future_status::ready) << "tryPost waited for the running job";
-    EXPECT_FALSE (refused.get());
+    EXPECT_FALSE (worker.tryPost ([&] { ++laterRuns; }));
+    refused.set_value();
 
     worker.waitUntilIdle();
+    EXPECT_TRUE (jobSawTheRefusal.load()) << "tryPost waited for the running job";
     EXPECT_EQ (laterRuns.load(), 0) << "a refused job must not run";
 
     // Between two jobs the worker holds the lock for a moment, so a caller retries, as the audio
-    // thread does on its next block.
-    bool accepted = false;
+    // thread does on its next block, until the worker takes the job.
+    while (!worker.tryPost ([&] { ++laterRuns; }))
+        std::this_thread::yield();
 
-    for (int attempt = 0; attempt < 1000 && !accepted; ++attempt)
-    {
-        accepted = worker.tryPost ([&] { ++laterRuns; });
-
-        if (!accepted)
-            std::this_thread::sleep_for (std::chrono::microseconds (100));
-    }
-
-    ASSERT_TRUE (accepted);
     worker.waitUntilIdle();
     EXPECT_EQ (laterRuns.load(), 1);
 }
