@@ -4,7 +4,7 @@
 #include "framework/processor/KVXChannelLayouts.h"
 #include "framework/processor/KVXStateReader.h"
 #include "product/QNT0007Constants.h"
-#include "product/QNT0007DSP.h"
+#include "product/makeQNT0007HostBinding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,8 @@ KVXAudioProcessor::KVXAudioProcessor (std::vector<KVXPresetFile> presetFiles)
           this, [this] { return pluginState.element.getStringAttribute ("LastPresetRecorded"); },
           [this] { return pluginState.getParameterLockStates(); }})),
       processingUsage (std::make_shared<CPUUsage>()),
-      drawingUsage (std::make_shared<CPUUsage>())
+      drawingUsage (std::make_shared<CPUUsage>()),
+      dspFactory (makeQNT0007HostBinding().makeDSP)
 {
     midiChanges.reserve (midiChangeCapacity);
 
@@ -88,6 +89,8 @@ void KVXAudioProcessor::setCurrentProgram (int) {}
 const String KVXAudioProcessor::getProgramName (int) { return {}; }
 void KVXAudioProcessor::changeProgramName (int, const String&) {}
 String KVXAudioProcessor::getPageFileName () const { return "DigiPageTable.xml"; }
+// Releases nothing (the DSP host and the buffers stay for the next preparation), so nothing can
+// throw out of it to the host.
 void KVXAudioProcessor::releaseResources () {}
 
 // The editor does not exist yet; the plug-in shows the host's generic controls meanwhile.
@@ -152,8 +155,11 @@ void KVXAudioProcessor::updateParameterDefaultsFromFavorite ()
 
 void KVXAudioProcessor::midiMapUpdated ()
 {
-    const auto map = pluginState.getMidiMap();
-    audioQueue.push ([map] (KVXAudioProcessor* p) { p->midiMap = map; });
+    // The table is made here and travels inside the function (allocated on this thread); the
+    // audio thread only copies it into its own, so taking a new map never allocates there. The
+    // function stays in its slot until this thread reuses the slot.
+    const auto table = MidiTable::fromMap (pluginState.getMidiMap());
+    audioQueue.push ([table] (KVXAudioProcessor* p) { p->midiMap = table; });
     midiMapChanged.emit();
 }
 

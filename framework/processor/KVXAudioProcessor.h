@@ -10,6 +10,7 @@
 #include "framework/processor/KVXAudioParamsForUI.h"
 #include "framework/processor/KVXCPUUsage.h"
 #include "framework/processor/KVXFunctionQueue.h"
+#include "framework/processor/KVXProcessingError.h"
 #include "framework/processor/KVXLockFreeAsyncUpdateQueue.h"
 #include "framework/processor/KVXMidiMap.h"
 #include "framework/processor/KVXParameterManager.h"
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +72,12 @@ public:
     /** The MIDI map: (type, number) to parameter index. */
     using MidiMap = KVXMidiMap::Map;
 
+    /** The audio thread's fixed-size form of the MIDI map. */
+    using MidiTable = KVXMidiMap::Table;
+
+    /** Builds the DSP instances the DSP host runs, for a configuration and an oversampling factor. */
+    using DSPFactory = std::function<std::shared_ptr<QNTAbstractDSP> (const QNTAbstractDSP::HostConfig&, unsigned)>;
+
     /** The block's mode. */
     enum BypassState : int
     {
@@ -79,6 +87,10 @@ public:
 
     /** Number of host parameters. */
     static constexpr unsigned numParameters = 22;
+
+    /** The sample rates the processor runs at, in Hz; at any other it passes its input through. */
+    static constexpr double minimumSampleRate = 8000.0;
+    static constexpr double maximumSampleRate = 768000.0;
 
     /** Host transport of the current block. */
     struct HostData
@@ -125,9 +137,12 @@ public:
     StringArray getAlternateDisplayNames () const override;
 
     /** Builds (or, for an unchanged configuration, resets) the DSP host, the work buffers and the
-        per-layout parameter rules; reports the latency. Preparing thread, under the callback lock. */
+        per-layout parameter rules; reports the latency. Preparing thread, under the callback lock.
+        Nothing it meets is thrown to the host: when the DSP host cannot be built (a sample rate
+        the plug-in cannot run at, say) the processor passes its input through unprocessed,
+        reports a latency of 0 and records why (getProcessingError). */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    /** Keeps everything until the next preparation. */
+    /** Keeps everything until the next preparation; does nothing, so nothing can leave it. */
     void releaseResources () override;
 
     using AudioProcessor::processBlock;
@@ -146,7 +161,9 @@ public:
     /** False. */
     bool producesMidi () const override;
 
-    /** Re-sends the parameters (not "power") and resets the DSP host. Under the callback lock. */
+    /** Re-sends the parameters (not "power") and resets the DSP host. Under the callback lock.
+        Also starts processing again after the audio block caught an exception; an exception of
+        its own is caught, recorded, and leaves the processor passing its input through. */
     void reset () override;
 
     /** No editor of its own yet: null. */
@@ -212,7 +229,15 @@ public:
     void processBlockInternal (AudioBuffer<float>& buffer, MidiBuffer& midi, BypassState state);
 
     /** Adds the change a classified message makes through the map; false when it makes none. */
-    bool applyMidiMap (const MidiMapEvent& event, const MidiMap& map);
+    bool applyMidiMap (const MidiMapEvent& event, const MidiTable& map);
+
+    /** Why the processor passes its input through unprocessed (a sample rate it cannot run at,
+        an exception caught at the host boundary); empty while it processes. Any thread. */
+    String getProcessingError () const { return processingError.get(); }
+
+    /** How many times an instance the DSP host asked for (an HQ Mode change) could not be built.
+        The playing instance went on each time, and a later change tries again. Any thread. */
+    int getDSPBuildFailures () const noexcept { return dspBuildFailures.load(); }
 
     /** Reads the host transport into hostData. Audio thread. */
     void updateHostData ();
@@ -297,7 +322,11 @@ public:
     std::atomic<int> midiLearnTarget {-1};
 
     /** The audio thread's working MIDI map. */
-    MidiMap midiMap;
+    MidiTable midiMap;
+
+    /** Builds the DSP host's instances: the product's limiter. Set before preparation; a test may
+        put a failing one here. */
+    DSPFactory dspFactory;
 
 private:
     static BusesProperties makeBuses ();
@@ -311,6 +340,11 @@ private:
     void endMeasurement (int numFrames, double sampleRate) noexcept;
     void postMidiChangeNotice (int count);
     void postLearntMap ();
+    void takeLearntMap ();
+    void prepareDSPHost (double sampleRate, int maximumExpectedSamplesPerBlock);
+    void passThroughAfterFailedPreparation (double sampleRate, int maxBlock, const char* reason);
+    void processBlockGuarded (AudioBuffer<float>& buffer, MidiBuffer& midi, BypassState state) noexcept;
+    void passThrough (AudioBuffer<float>& buffer) const noexcept;
     float quantiseForAudio (unsigned index, float real) noexcept;
     std::shared_ptr<QNTPublicDSP> makeDSPHost (const QNTAbstractDSP::HostConfig& config, bool hqOn);
     void connectDSPHost (QNTPublicDSP& host);
@@ -325,6 +359,18 @@ private:
     std::vector<MidiChange> midiChanges;
     int preparedBlockSize = 0;
     double preparedSampleRate = 0.0;
+
+    // Learnt maps on their way to the message thread: the newest one is taken; one notice waits
+    // in the async queue at a time, as does one MIDI change notice, so the ring never fills with them.
+    KVXTripleBuffer<MidiTable> learntMaps;
+    std::atomic<bool> learntMapQueued {false};
+    std::atomic<bool> midiNoticeQueued {false};
+
+    // Set when a block caught an exception; blocks pass the input through until the next
+    // preparation or reset.
+    std::atomic<bool> processingFailed {false};
+    KVXProcessingError processingError;
+    std::atomic<int> dspBuildFailures { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KVXAudioProcessor)
 };

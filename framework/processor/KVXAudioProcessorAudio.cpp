@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 
 namespace juce
 {
@@ -46,7 +47,9 @@ void KVXAudioProcessor::showLatencyWithoutNotifying (int samples) noexcept
 //==============================================================================
 std::shared_ptr<QNTPublicDSP> KVXAudioProcessor::makeDSPHost (const QNTAbstractDSP::HostConfig& config, bool hqOn)
 {
-    return std::make_shared<QNTPublicDSP> (config, hqOn, makeQNT0007HostBinding());
+    auto binding = makeQNT0007HostBinding();
+    binding.makeDSP = dspFactory;
+    return std::make_shared<QNTPublicDSP> (config, hqOn, std::move (binding));
 }
 
 void KVXAudioProcessor::connectDSPHost (QNTPublicDSP& host)
@@ -67,6 +70,9 @@ void KVXAudioProcessor::connectDSPHost (QNTPublicDSP& host)
                 });
         },
         this);
+
+    // Emitted on the thread that noticed (audio or preparation): a count any thread can read.
+    host.dspBuildFailed.connect ([this] { dspBuildFailures.fetch_add (1); }, this);
 
     host.dspSwappedForUI.connect ([this] { asyncUpdates.post ([this] (LockFreeAsyncUpdateQueue*) { publishAudioParamsForUI(); }); },
                                   this);
@@ -99,12 +105,66 @@ QNTAbstractDSP::HostConfig KVXAudioProcessor::gatherConfig (double sampleRate, i
 
 void KVXAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // Nothing leaves a host callback: a DSP host that cannot be built (QNTSRC refuses rates below
+    // 8 kHz, for one) leaves the processor passing its input through, and says why.
+    try
+    {
+        prepareDSPHost (sampleRate, maximumExpectedSamplesPerBlock);
+    }
+    catch (const std::exception& e)
+    {
+        passThroughAfterFailedPreparation (sampleRate, maximumExpectedSamplesPerBlock, e.what());
+    }
+    catch (...)
+    {
+        passThroughAfterFailedPreparation (sampleRate, maximumExpectedSamplesPerBlock, "unknown exception");
+    }
+}
+
+void KVXAudioProcessor::passThroughAfterFailedPreparation (double sampleRate, int maxBlock, const char* reason)
+{
+    const auto text = "cannot process at " + String (sampleRate) + " Hz with blocks of " + String (maxBlock)
+                      + " frames (" + String::fromUTF8 (reason) + "); the input passes through unprocessed";
+
+    std::shared_ptr<QNTPublicDSP> released;
+    {
+        const ScopedLock lockedAgainstBlocks (getCallbackLock());
+
+        {
+            std::lock_guard<std::mutex> guard (dspHostMutex);
+            std::swap (dspHost, released);
+        }
+
+        for (auto* p : parameters)
+            p->dspHost.reset();
+
+        processingFailed = false;
+        processingError.set (text.toRawUTF8());
+        preparedSampleRate = sampleRate;
+        publishAudioParamsForUI();
+        setLatencySamples (0);
+
+        // A MIDI map loaded meanwhile still reaches the working map.
+        audioQueue.drain (this);
+    }
+
+    // The previous DSP host, if any, goes here, outside the lock: its work thread is joined.
+}
+
+void KVXAudioProcessor::prepareDSPHost (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    // Refused before anything is built: below the range the sample-rate converters cannot run,
+    // and far above it building alone would take minutes and gigabytes (50 MHz: 90 s, 17 GB).
+    if (! (sampleRate >= minimumSampleRate && sampleRate <= maximumSampleRate))
+        throw std::runtime_error ("the sample rate is outside 8000 to 768000 Hz");
+
     const auto config = gatherConfig (sampleRate, maximumExpectedSamplesPerBlock);
 
     {
         const ScopedLock lockedAgainstBlocks (getCallbackLock());
 
-        if (dspHost != nullptr && dspHost->getConfig() == config)
+        // A DSP host that threw during a block is not trusted again: a new one is built.
+        if (dspHost != nullptr && dspHost->getConfig() == config && ! processingFailed.load())
         {
             // The reset may complete a pending HQ change; the host reads the latency when this returns.
             dspHost->reset();
@@ -118,7 +178,8 @@ void KVXAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     }
 
     // Built before the callback lock is taken: designing the filters takes a while, and the old
-    // host may go on playing meanwhile. A throw leaves the old host in place.
+    // host may go on playing meanwhile. A throw reaches prepareToPlay, which drops the old host
+    // (it was prepared for another configuration) and passes the input through.
     std::shared_ptr<QNTPublicDSP> replaced;
     {
         std::lock_guard<std::mutex> guard (dspHostMutex);
@@ -153,6 +214,8 @@ void KVXAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     sidechainWork.setSize (frames);
     preparedBlockSize = static_cast<int> (frames);
     preparedSampleRate = sampleRate;
+    processingFailed = false;
+    processingError.clear();
 
     applyLayoutRules (config);
     audioQueue.drain (this);
@@ -266,11 +329,28 @@ void KVXAudioProcessor::reset ()
     if (dspHost == nullptr)
         return;
 
-    readParameters();
-    dspValues[0].valid = false;
-    dspValues[numParameters].valid = false;
-    sendParameters (*dspHost);
-    dspHost->reset();
+    try
+    {
+        readParameters();
+        dspValues[0].valid = false;
+        dspValues[numParameters].valid = false;
+        sendParameters (*dspHost);
+        dspHost->reset();
+
+        // A reset starts afresh: blocks that stopped at an exception process again.
+        if (processingFailed.exchange (false))
+            processingError.clear();
+    }
+    catch (const std::exception& e)
+    {
+        processingFailed = true;
+        processingError.set ("reset failed, the input passes through unprocessed: ", e.what());
+    }
+    catch (...)
+    {
+        processingFailed = true;
+        processingError.set ("reset failed, the input passes through unprocessed: unknown exception");
+    }
 }
 
 float KVXAudioProcessor::quantiseForAudio (unsigned index, float real) noexcept
@@ -313,22 +393,59 @@ void KVXAudioProcessor::sendParameters (QNTPublicDSP& host)
 //==============================================================================
 void KVXAudioProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer& midi)
 {
-    processBlockInternal (buffer, midi, processing);
+    processBlockGuarded (buffer, midi, processing);
 }
 
 void KVXAudioProcessor::processBlockBypassed (AudioBuffer<float>& buffer, MidiBuffer& midi)
 {
-    processBlockInternal (buffer, midi, bypassed);
+    processBlockGuarded (buffer, midi, bypassed);
 }
 
-bool KVXAudioProcessor::applyMidiMap (const MidiMapEvent& event, const MidiMap& map)
+void KVXAudioProcessor::processBlockGuarded (AudioBuffer<float>& buffer, MidiBuffer& midi, BypassState state) noexcept
 {
-    const auto found = map.find ({event.type, event.number});
+    // Nothing a lower layer (or the host's play head) throws reaches the host. The block keeps
+    // what it had written; the following blocks pass their input through until a preparation or
+    // a reset starts afresh. The reason is recorded once, in fixed storage.
+    try
+    {
+        processBlockInternal (buffer, midi, state);
+    }
+    catch (const std::exception& e)
+    {
+        processingFailed = true;
+        processingError.setIfClear ("processing stopped at an exception, the input passes through unprocessed: ", e.what());
+    }
+    catch (...)
+    {
+        processingFailed = true;
+        processingError.setIfClear ("processing stopped at an unknown exception, the input passes through unprocessed");
+    }
+}
 
-    if (found == map.end() || found->second >= numParameters)
+void KVXAudioProcessor::passThrough (AudioBuffer<float>& buffer) const noexcept
+{
+    // The main input is in the first channels already; an output channel without an input
+    // channel of its own (mono to stereo) takes the input's, never a sidechain channel.
+    const int m = std::min (busChannels (*this, true, 0), buffer.getNumChannels());
+    const int k = std::min (busChannels (*this, false, 0), buffer.getNumChannels());
+
+    for (int c = m; c < k; ++c)
+    {
+        if (m > 0)
+            buffer.copyFrom (c, 0, buffer, c % m, 0, buffer.getNumSamples());
+        else
+            buffer.clear (c, 0, buffer.getNumSamples());
+    }
+}
+
+bool KVXAudioProcessor::applyMidiMap (const MidiMapEvent& event, const MidiTable& map)
+{
+    const auto found = map.find (event.type, event.number);
+
+    if (found < 0 || found >= static_cast<int> (numParameters))
         return false;
 
-    const auto i = found->second;
+    const auto i = static_cast<unsigned> (found);
     auto* p = parameters[i];
     float v = 0.0f;
 
@@ -460,12 +577,34 @@ void KVXAudioProcessor::endMeasurement (int numFrames, double sampleRate) noexce
 
 void KVXAudioProcessor::postLearntMap ()
 {
-    asyncUpdates.post (
-        [this, map = midiMap] (LockFreeAsyncUpdateQueue*)
-        {
-            pluginState.setMidiMap (map);
-            midiMapChanged.emit();
-        });
+    // The map goes through fixed storage; the function carries only the processor, so posting
+    // allocates nothing, and one function waits at a time: it takes the newest map when it runs.
+    learntMaps.write (midiMap);
+
+    if (! learntMapQueued.exchange (true))
+        if (! asyncUpdates.post ([this] (LockFreeAsyncUpdateQueue*) { takeLearntMap(); }))
+            learntMapQueued = false;
+}
+
+void KVXAudioProcessor::takeLearntMap ()
+{
+    // Cleared first: a map learnt while this runs posts a function of its own.
+    learntMapQueued = false;
+    const auto* table = learntMaps.read();
+
+    if (table == nullptr)
+        return;
+
+    // Entries the table has no slot for (only a state written elsewhere holds them, and they can
+    // never match a message) stay as they were stored.
+    auto map = table->toMap();
+
+    for (const auto& [key, index] : pluginState.getMidiMap())
+        if (MidiTable::slotOf (key.first, key.second) < 0)
+            map.emplace (key, index);
+
+    pluginState.setMidiMap (map);
+    midiMapChanged.emit();
 }
 
 void KVXAudioProcessor::postMidiChangeNotice (int count)
@@ -473,22 +612,33 @@ void KVXAudioProcessor::postMidiChangeNotice (int count)
     if (count == 0)
         return;
 
-    asyncUpdates.post (
-        [this] (LockFreeAsyncUpdateQueue*)
-        {
-            for (auto* p : parameters)
-                p->deliverMidiChange();
-        });
+    // One notice waits at a time; it delivers every flag set before it runs.
+    if (! midiNoticeQueued.exchange (true))
+        if (! asyncUpdates.post (
+                [this] (LockFreeAsyncUpdateQueue*)
+                {
+                    midiNoticeQueued = false;
+
+                    for (auto* p : parameters)
+                        p->deliverMidiChange();
+                }))
+            midiNoticeQueued = false;
 }
 
 void KVXAudioProcessor::processBlockInternal (AudioBuffer<float>& buffer, MidiBuffer& midi, BypassState state)
 {
     audioQueue.drain (this);
 
+    // A request for the message thread that the work thread could not take at once.
+    asyncUpdates.retryRequest();
+
     auto* host = dspHost.get();
 
-    if (host == nullptr)
+    if (host == nullptr || processingFailed.load())
+    {
+        passThrough (buffer);
         return;
+    }
 
     const int n = buffer.getNumSamples();
     const int m = busChannels (*this, true, 0);
@@ -516,9 +666,11 @@ void KVXAudioProcessor::processBlockInternal (AudioBuffer<float>& buffer, MidiBu
     if (hasCandidate && candidate.type != KVXMidiMap::other && target != static_cast<int> (hqParameter)
         && target >= 0 && target < static_cast<int> (numParameters))
     {
-        midiMap[{candidate.type, candidate.number}] = static_cast<unsigned> (target);
-        postLearntMap();
-        applyMidiMap (candidate, midiMap);
+        if (midiMap.set (candidate.type, candidate.number, static_cast<unsigned> (target)))
+        {
+            postLearntMap();
+            applyMidiMap (candidate, midiMap);
+        }
     }
 
     bypassState = state;

@@ -52,18 +52,23 @@ public:
         return true;
     }
 
-    /** Runs every waiting function in push order with the consumer. Consumer thread. */
+    /** Runs every waiting function in push order with the consumer. Consumer thread. A function
+        that throws counts as run: the exception leaves drain, the functions after it wait for
+        the next drain, and the throwing one never runs again. */
     void drain (C* consumer)
     {
         auto r = readIndex.load (std::memory_order_relaxed);
 
         while (r != writeIndex.load (std::memory_order_acquire))
         {
+            // Published once the function has returned or thrown, never before: until then the
+            // producer must not reuse its slot.
+            const Publish publish {readIndex, following (r)};
+
             if (const auto& function = slots[static_cast<size_t> (r)])
                 function (consumer);
 
-            r = following (r);
-            readIndex.store (r, std::memory_order_release);
+            r = publish.next;
         }
     }
 
@@ -90,6 +95,13 @@ public:
     std::atomic<bool> consumerActive {false};
 
 private:
+    struct Publish
+    {
+        std::atomic<int32_t>& index;
+        int32_t next;
+        ~Publish () { index.store (next, std::memory_order_release); }
+    };
+
     int32_t following (int32_t i) const noexcept { return i + 1 == capacity ? 0 : i + 1; }
 
     const int32_t capacity = defaultCapacity;

@@ -52,6 +52,79 @@ KVXMidiMap::Event KVXMidiMap::classify (const uint8* data, int numBytes, int sam
     return e;
 }
 
+int KVXMidiMap::Table::slotOf (MessageType type, int number) noexcept
+{
+    switch (type)
+    {
+        case pitchBend:  return number == -1 ? 0 : -1;
+        case controller: return number >= 0 && number <= 255 ? 1 + number : -1;
+        case note:       return number >= 0 && number <= 255 ? 257 + number : -1;
+        case other:      return number == 0 ? numSlots - 1 : -1;
+        default:         return -1;
+    }
+}
+
+KVXMidiMap::Key KVXMidiMap::Table::keyOf (int slot) noexcept
+{
+    if (slot <= 0)
+        return {pitchBend, -1};
+
+    if (slot <= 256)
+        return {controller, slot - 1};
+
+    if (slot <= 512)
+        return {note, slot - 257};
+
+    return {other, 0};
+}
+
+int KVXMidiMap::Table::find (MessageType type, int number) const noexcept
+{
+    const auto slot = slotOf (type, number);
+
+    if (slot < 0 || slots[static_cast<size_t> (slot)] == none)
+        return -1;
+
+    return slots[static_cast<size_t> (slot)];
+}
+
+bool KVXMidiMap::Table::set (MessageType type, int number, unsigned index) noexcept
+{
+    const auto slot = slotOf (type, number);
+
+    if (slot < 0 || index >= none)
+        return false;
+
+    slots[static_cast<size_t> (slot)] = static_cast<uint8_t> (index);
+    return true;
+}
+
+bool KVXMidiMap::Table::empty () const noexcept
+{
+    return std::all_of (slots.begin(), slots.end(), [] (uint8_t s) { return s == none; });
+}
+
+KVXMidiMap::Table KVXMidiMap::Table::fromMap (const Map& map)
+{
+    Table table;
+
+    for (const auto& [key, index] : map)
+        table.set (key.first, key.second, index);
+
+    return table;
+}
+
+KVXMidiMap::Map KVXMidiMap::Table::toMap () const
+{
+    Map map;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+        if (slots[static_cast<size_t> (slot)] != none)
+            map.emplace (keyOf (slot), slots[static_cast<size_t> (slot)]);
+
+    return map;
+}
+
 std::string KVXMidiMap::toText (const Map& map)
 {
     auto array = nlohmann::json::array();

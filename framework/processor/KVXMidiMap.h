@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -51,6 +53,52 @@ struct KVXMidiMap
 
     /** The compact JSON text of a map: [[[type,number],index],...] in key order; "[]" when empty. */
     static std::string toText (const Map& map);
+
+    /** The audio thread's form of a map: one slot for every key a MIDI message can have (pitch
+        bend, controllers and notes 0..255 of the message's data byte, the "other" key), so looking
+        a message up, learning a binding and replacing the whole map take fixed storage and never
+        allocate. A key no message can have (a number outside 0..255, a pitch bend whose number is
+        not -1, an "other" key whose number is not 0) has no slot; such entries can only come from
+        a state written elsewhere and could never match. Copied as a whole between threads.
+    */
+    class Table
+    {
+    public:
+        /** Pitch bend, 256 controllers, 256 notes, other. */
+        static constexpr int numSlots = 1 + 256 + 256 + 1;
+
+        /** An empty table. */
+        Table () noexcept { slots.fill (none); }
+
+        /** The slot of a key; -1 for a key no message can have. */
+        static int slotOf (MessageType type, int number) noexcept;
+
+        /** The key of a slot. */
+        static Key keyOf (int slot) noexcept;
+
+        /** The parameter index bound to the key; -1 when the key is unbound or has no slot. */
+        int find (MessageType type, int number) const noexcept;
+
+        /** Binds the key to a parameter index, replacing an earlier binding; false, changing
+            nothing, for a key without slot or an index above 254. */
+        bool set (MessageType type, int number, unsigned index) noexcept;
+
+        /** True when nothing is bound. */
+        bool empty () const noexcept;
+
+        /** The table of a map; entries the table cannot hold are left out. */
+        static Table fromMap (const Map& map);
+
+        /** The bound keys as a map. Allocates: not for the audio thread. */
+        Map toMap () const;
+
+        bool operator== (const Table& other) const noexcept { return slots == other.slots; }
+        bool operator!= (const Table& other) const noexcept { return slots != other.slots; }
+
+    private:
+        static constexpr uint8_t none = 0xff;
+        std::array<uint8_t, numSlots> slots;
+    };
 
     /** Reads the stored text. Text that is empty, not JSON or nested deeper than
         KVXStateReader::maximumJsonDepth gives an empty map; the walk stops at

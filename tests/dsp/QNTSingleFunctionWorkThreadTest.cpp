@@ -156,44 +156,34 @@ TEST (QNTSingleFunctionWorkThread, JobsRunOnTheWorkerNotOnThePoster)
 TEST (QNTSingleFunctionWorkThread, TryPostNeverWaitsAndTakesAJobOnlyWhenIdle)
 {
     QNTSingleFunctionWorkThread worker;
-    std::promise<void> release;
-    auto released = release.get_future().share();
     std::promise<void> started;
+    std::promise<void> refused;
+    auto refusedFuture = refused.get_future();
+    std::atomic<bool> jobSawTheRefusal{false};
     std::atomic<int> laterRuns{0};
 
+    // The running job ends only once tryPost has returned on this thread. A tryPost that waited
+    // for the job would wait for ever; the bound is only there to turn that into a failure.
     worker.post (
         [&]
         {
             started.set_value();
-            released.wait();
+            jobSawTheRefusal = refusedFuture.wait_for (std::chrono::minutes (2)) == std::future_status::ready;
         });
 
     started.get_future().wait();
-
-    // The running job waits for the release below, so a tryPost that waited would not return
-    // before it: the limit is only there to end the test, a correct tryPost returns at once.
-    auto refused = std::async (std::launch::async, [&] { return worker.tryPost ([&] { ++laterRuns; }); });
-    const auto status = refused.wait_for (std::chrono::seconds (30));
-    release.set_value();
-
-    ASSERT_EQ (status, std::future_status::ready) << "tryPost waited for the running job";
-    EXPECT_FALSE (refused.get());
+    EXPECT_FALSE (worker.tryPost ([&] { ++laterRuns; }));
+    refused.set_value();
 
     worker.waitUntilIdle();
+    EXPECT_TRUE (jobSawTheRefusal.load()) << "tryPost waited for the running job";
     EXPECT_EQ (laterRuns.load(), 0) << "a refused job must not run";
 
-    // An idle worker takes the job. It may still hold the lock for a moment after it has
-    // announced idleness (a wake-up re-checks its condition under the lock), so a caller
-    // retries, as the audio thread does on its next block.
-    bool accepted = false;
+    // Between two jobs the worker holds the lock for a moment, so a caller retries, as the audio
+    // thread does on its next block, until the worker takes the job.
+    while (!worker.tryPost ([&] { ++laterRuns; }))
+        std::this_thread::yield();
 
-    for (int attempt = 0; attempt < 1000 && !accepted; ++attempt)
-    {
-        worker.waitUntilIdle();
-        accepted = worker.tryPost ([&] { ++laterRuns; });
-    }
-
-    ASSERT_TRUE (accepted);
     worker.waitUntilIdle();
     EXPECT_EQ (laterRuns.load(), 1);
 }

@@ -257,7 +257,7 @@ protected:
 
     float renderWith (const KVXMidiMap::Map& map, unsigned index, float startReal, std::vector<juce::MidiMessage> messages)
     {
-        processor->midiMap = map;
+        processor->midiMap = KVXMidiMap::Table::fromMap (map);
         processor->parameters[index]->setValueNotifyingHost (normaliseParameter (index, startReal));
 
         juce::AudioBuffer<float> buffer (4, 256);
@@ -336,7 +336,7 @@ TEST_F (MidiMappingTest, LoadedMapReachesTheAudioThreadAtTheNextBlock)
     buffer.clear();
     host->render (buffer);
 
-    EXPECT_EQ (processor->midiMap, (KVXMidiMap::Map {{{KVXMidiMap::controller, 7}, 1u}}));
+    EXPECT_EQ (processor->midiMap.toMap(), (KVXMidiMap::Map {{{KVXMidiMap::controller, 7}, 1u}}));
 }
 
 TEST_F (MidiMappingTest, NothingIsPublishedOrReportedBeforePreparation)
@@ -360,4 +360,85 @@ TEST_F (MidiMappingTest, NothingIsPublishedOrReportedBeforePreparation)
     AUStyleHost freshHost (fresh);
     freshHost.render (buffer);
     EXPECT_EQ (buffer.getSample (0, 3), 0.5f);
+}
+
+TEST (KVXMidiMapTest, TableHasASlotForEveryKeyAMessageCanHave)
+{
+    using Table = KVXMidiMap::Table;
+    const auto cc = [] (int n) { return KVXMidiMap::Key {KVXMidiMap::controller, n}; };
+
+    EXPECT_EQ (Table::slotOf (KVXMidiMap::pitchBend, -1), 0);
+    EXPECT_EQ (Table::slotOf (KVXMidiMap::pitchBend, 0), -1);
+    EXPECT_EQ (Table::slotOf (KVXMidiMap::controller, 0), 1);
+    EXPECT_EQ (Table::slotOf (KVXMidiMap::controller, 255), 256);
+    EXPECT_EQ (Table::slotOf (KVXMidiMap::controller, 256), -1);
+    EXPECT_EQ (Table::slotOf (KVXMidiMap::note, -1), -1);
+    EXPECT_EQ (Table::slotOf (KVXMidiMap::note, 0), 257);
+    EXPECT_EQ (Table::slotOf (KVXMidiMap::other, 0), Table::numSlots - 1);
+    EXPECT_EQ (Table::slotOf (KVXMidiMap::other, 1), -1);
+
+    for (int slot = 0; slot < Table::numSlots; ++slot)
+    {
+        const auto key = Table::keyOf (slot);
+        EXPECT_EQ (Table::slotOf (key.first, key.second), slot);
+    }
+
+    // Every message's key has a slot: the classification never gives another.
+    for (int status = 0x80; status <= 0xff; ++status)
+        for (const int d1 : {0, 1, 64, 127, 200, 255})
+        {
+            const juce::uint8 bytes[] = {static_cast<juce::uint8> (status), static_cast<juce::uint8> (d1), 64};
+            const auto e = KVXMidiMap::classify (bytes, 3, 0, 16);
+            EXPECT_GE (Table::slotOf (e.type, e.number), 0) << status << " " << d1;
+        }
+
+    const KVXMidiMap::Map map {{cc (7), 3u}, {{KVXMidiMap::note, 60}, 0u}, {{KVXMidiMap::pitchBend, -1}, 21u}, {{KVXMidiMap::other, 0}, 5u}};
+    const auto table = Table::fromMap (map);
+    EXPECT_EQ (table.toMap(), map);
+    EXPECT_EQ (table.find (KVXMidiMap::controller, 7), 3);
+    EXPECT_EQ (table.find (KVXMidiMap::controller, 8), -1);
+    EXPECT_EQ (table.find (KVXMidiMap::controller, 900), -1);
+    EXPECT_FALSE (table.empty());
+    EXPECT_TRUE (Table().empty());
+
+    // Keys no message can have are left out; binding replaces.
+    auto withForeign = map;
+    withForeign[cc (300)] = 4u;
+    withForeign[{KVXMidiMap::other, 2}] = 4u;
+    EXPECT_EQ (Table::fromMap (withForeign), table);
+
+    auto learnt = table;
+    EXPECT_TRUE (learnt.set (KVXMidiMap::controller, 7, 9u));
+    EXPECT_FALSE (learnt.set (KVXMidiMap::controller, 300, 9u));
+    EXPECT_FALSE (learnt.set (KVXMidiMap::controller, 8, 255u));
+    EXPECT_EQ (learnt.find (KVXMidiMap::controller, 7), 9);
+    EXPECT_NE (learnt, table);
+}
+
+TEST_F (MidiMappingTest, LearningKeepsStoredEntriesNoMessageCanMatch)
+{
+    // A state written elsewhere may hold keys no message has; the working table leaves them out,
+    // and learning a binding does not drop them from the stored map.
+    juce::XmlElement root ("MYPLUGINSETTINGS");
+    root.createNewChildElement ("PluginState")->setAttribute ("MidiMap", "[[[1,300],5],[[3,4],6],[[1,7],1]]");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (root, block);
+    host->setState (block);
+
+    int announcements = 0;
+    processor->midiMapChanged.connect ([&announcements] { ++announcements; }, processor.get());
+    processor->midiLearnActive = true;
+    processor->midiLearnTarget = 2;
+
+    juce::AudioBuffer<float> buffer (4, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 9, 10), 3);
+    host->render (buffer, midi);
+
+    EXPECT_EQ (processor->midiMap.toMap(), (KVXMidiMap::Map {{{KVXMidiMap::controller, 7}, 1u}, {{KVXMidiMap::controller, 9}, 2u}}));
+    ASSERT_TRUE (AUStyleHost::pumpUntil ([&] { return announcements == 1; }));
+    EXPECT_EQ (processor->pluginState.getMidiMap(),
+               (KVXMidiMap::Map {{{KVXMidiMap::controller, 300}, 5u}, {{KVXMidiMap::other, 4}, 6u},
+                                 {{KVXMidiMap::controller, 7}, 1u}, {{KVXMidiMap::controller, 9}, 2u}}));
 }

@@ -364,7 +364,7 @@ TEST_F (ProcessorTest, HQModeSwapReportsItsLatencyFromTheMessageThread)
             {
                 buffer.clear();
                 host.render (buffer);
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                std::this_thread::yield();
             }
         });
 
@@ -372,7 +372,9 @@ TEST_F (ProcessorTest, HQModeSwapReportsItsLatencyFromTheMessageThread)
 
     stop = true;
     audio.join();
-    AUStyleHost::pump (20);
+
+    // Whatever the swap still posted (the publication for the drawing thread) has arrived.
+    ASSERT_TRUE (AUStyleHost::pumpUntil ([&] { return ! p->asyncUpdates.isPending() && ! p->asyncUpdates.isRequestOwed(); }));
 
     ASSERT_FALSE (host.latencyReports.empty());
     EXPECT_NE (host.latencyReports.back(), before);
@@ -750,7 +752,7 @@ TEST_F (ProcessorTest, MidiLearnBindsTheLastUnboundMessage)
         midi.addEvent (juce::MidiMessage::controllerEvent (2, 9, 30), 30);
         host.render (buffer, midi);
 
-        EXPECT_EQ (p->midiMap, c.expected);
+        EXPECT_EQ (p->midiMap.toMap(), c.expected);
         ASSERT_TRUE (AUStyleHost::pumpUntil ([&] { return ! p->asyncUpdates.isPending(); }));
         EXPECT_EQ (p->pluginState.getMidiMap(), c.expected);
     }

@@ -1,3 +1,4 @@
+#include "processor/AudioThreadProbe.h"
 #include "processor/AUStyleHost.h"
 #include "processor/TemporaryHome.h"
 
@@ -163,4 +164,76 @@ TEST_F (VST3Test, LatencyAfterAnHQChangeIsSettledWhenPreparationReturns)
     plugin->prepareToPlay (rate, blockSize);
 
     EXPECT_EQ (plugin->getLatencySamples(), hqLatency);
+}
+
+TEST_F (VST3Test, ThroughTheFormatOnlyJUCEsWrapperAllocatesOnTheAudioThread)
+{
+    if (! AudioThreadProbe::available)
+        GTEST_SKIP() << "allocation counting is not available under a sanitizer";
+
+    // JUCE 7.0.5's VST3 wrapper (JuceVST3Component::processAudio, through
+    // ClientBufferMapperData::setUpInputChannels) copies each input bus's DynamicChannelMapping by
+    // value in every block, and with it a std::vector<int> of one int per channel: one allocation
+    // of 4 bytes per channel for each input bus, main input and sidechain. Every effect has a main
+    // input, so no bus layout avoids it. The processor's own path adds nothing, also with MIDI
+    // mapped from a restored state.
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (rate, blockSize);
+
+    // The plug-in's state with a MIDI map, in the form JUCE's VST3 hosting hands to the component.
+    juce::XmlElement root ("MYPLUGINSETTINGS");
+    root.createNewChildElement ("PluginState")->setAttribute ("MidiMap", "[[[1,7],1],[[1,8],2],[[2,60],14]]");
+    juce::MemoryBlock processorState;
+    juce::AudioProcessor::copyXmlToBinary (root, processorState);
+    juce::XmlElement vst3State ("VST3PluginState");
+    vst3State.createNewChildElement ("IComponent")->addTextElement (processorState.toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (vst3State, state);
+
+    const auto layout = plugin->getBusesLayout();
+    std::vector<size_t> expectedSizes;
+
+    for (const auto& bus : layout.inputBuses)
+        expectedSizes.push_back (sizeof (int) * static_cast<size_t> (bus.size()));
+
+    const int channels = std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+
+    // The first blocks set JUCE's hosting side up; from then on every block is alike.
+    for (int block = 0; block < 40; ++block)
+    {
+        // A host restores a state with a MIDI map while playing; the next block takes the map.
+        if (block == 10)
+            plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        fill (buffer, block * blockSize);
+        juce::MidiBuffer midi;
+
+        if (block % 2 == 1)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + (block / 2) % 2, block * 3), 100);
+
+        AudioThreadProbe::clear();
+        {
+            const AudioThreadProbe::Scope counting;
+            plugin->processBlock (buffer, midi);
+        }
+
+        if (block < 4)
+            continue;
+
+        const auto counts = AudioThreadProbe::current();
+        ASSERT_EQ (static_cast<size_t> (counts.allocations), expectedSizes.size()) << "block " << block;
+
+        for (size_t i = 0; i < expectedSizes.size(); ++i)
+            EXPECT_EQ (counts.firstSizes[i], expectedSizes[i]) << "block " << block << ", input bus " << i;
+
+        AUStyleHost::pump (1);
+    }
+
+    // The restored map is in use: controller 7 (last value 37 * 3) moved the threshold, and the
+    // host hears of it from the message thread.
+    const auto* threshold = plugin->getParameters()[static_cast<int> (QNT0007Parameters::threshold)];
+    EXPECT_TRUE (AUStyleHost::pumpUntil ([&] { return std::abs (threshold->getValue() - 111.0f / 127.0f) < 0.01f; }))
+        << threshold->getValue();
 }

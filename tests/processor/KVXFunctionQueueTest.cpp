@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -166,4 +167,23 @@ TEST (KVXFunctionQueueTest, FunctionsCrossThreadsInOrder)
 
     producer.join ();
     EXPECT_EQ (consumer.ran, range (0, total));
+}
+
+TEST (KVXFunctionQueueTest, AThrowingFunctionRunsOnceAndTheRestRunAtTheNextDrain)
+{
+    juce::KVXFunctionQueue<std::vector<int>> queue (false);
+    std::vector<int> ran;
+    int throws = 0;
+
+    queue.push ([] (std::vector<int>* r) { r->push_back (1); });
+    queue.push ([&throws] (std::vector<int>*) { ++throws; throw std::runtime_error ("failed"); });
+    queue.push ([] (std::vector<int>* r) { r->push_back (3); });
+
+    EXPECT_THROW (queue.drain (&ran), std::runtime_error);
+    EXPECT_EQ (ran, (std::vector<int> {1}));
+
+    // The throwing function is consumed: it neither runs again nor blocks the ones behind it.
+    queue.drain (&ran);
+    EXPECT_EQ (ran, (std::vector<int> {1, 3}));
+    EXPECT_EQ (throws, 1);
 }
