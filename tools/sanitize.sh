@@ -30,6 +30,15 @@ asan_programs=(
     KVDrawingListTest
     KVDrawingJSONTest
     KVXInstalledFilesTest
+    KVXFontTest
+    KVXShapedTextTest
+    KVXTextLineTest
+    KVXSkiaComponentTest
+    KVXSkiaJuceComponentTest
+    KVXLayerCompositingTest
+    PaintToRasterTest
+    # Processor boundaries: rates it cannot run, exceptions from lower layers, oversized blocks.
+    KVXAudioProcessorBoundaryTest
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run
