@@ -38,7 +38,8 @@ inline std::vector<Implementation> runnableImplementations()
     const std::vector<Implementation> all { { "SSE41", 5, false, 4, 2 },
                                             { "AVX", 7, false, 8, 4 },
                                             { "AVXFMA", 7, true, 8, 4, true },
-                                            { "AVX2FMA", 8, true, 8, 4, true } };
+                                            { "AVX2FMA", 8, true, 8, 4, true },
+                                            { "AVX512F", 9, true, 16, 8, true } };
     std::vector<Implementation> result;
     for (const auto& impl : all)
         if (QNTCPUDetect::instrset_detect() >= impl.level && (! impl.fma || QNTCPUDetect::hasFMA3()))

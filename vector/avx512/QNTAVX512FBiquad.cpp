@@ -1,0 +1,14 @@
+// AVX-512F: The biquad cascade, fused.
+#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
+
+#include "vector/avx512/QNTAVX512F.h"
+#include "vector/fma/FMALanes.h"
+
+namespace qnt_avx512f_ymm
+{
+#include "vector/fma/FusedBiquadKernels.inl"
+} // namespace qnt_avx512f_ymm
+
+#define QNT_SIMD_CLASS QNTAVX512F
+namespace kernels = qnt_avx512f_ymm;
+#include "vector/kernels/BiquadMethods.inl"

@@ -1,0 +1,15 @@
+// AVX-512F: Complex sums (shared) and fused complex products and multiply-accumulates.
+#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
+
+#include "vector/avx512/QNTAVX512F.h"
+#include "vector/fma/FMALanes.h"
+
+namespace qnt_avx512f_ymm
+{
+#include "vector/kernels/ComplexArithmeticKernels.inl"
+#include "vector/fma/FusedComplexArithmeticKernels.inl"
+} // namespace qnt_avx512f_ymm
+
+#define QNT_SIMD_CLASS QNTAVX512F
+namespace kernels = qnt_avx512f_ymm;
+#include "vector/fma/FusedComplexArithmeticMethods.inl"

@@ -1,0 +1,16 @@
+// AVX-512F: Fill, clear and swap: the shared kernels.
+#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
+
+#include "vector/avx512/QNTAVX512F.h"
+#include "vector/fma/FMALanes.h"
+
+#include <cstring>
+
+namespace qnt_avx512f_ymm
+{
+#include "vector/kernels/CopyKernels.inl"
+} // namespace qnt_avx512f_ymm
+
+#define QNT_SIMD_CLASS QNTAVX512F
+namespace kernels = qnt_avx512f_ymm;
+#include "vector/kernels/CopyMethods.inl"
