@@ -123,7 +123,8 @@ template <typename T> void checkSweep (const Implementation& impl)
 {
     const auto simd = makeImplementation (impl);
     const unsigned int lanes = lanesOf<T> (impl);
-    const unsigned int step = 4 * lanes;
+    // Four vectors a block, except for the AVX-512 class: 32 elements in both types.
+    const unsigned int step = foldsWideLanes (impl) ? 32 : 4 * lanes;
     const auto table = shaperTable<T>();
     const T scale = T (shaperScale), offset = T (shaperOffset);
     std::mt19937 rng (31);

@@ -70,6 +70,18 @@ unsigned int lanesOf (const Implementation& impl)
     return sizeof (T) == sizeof (float) ? impl.floatLanes : impl.doubleLanes;
 }
 
+/** Lanes of the 256-bit kernels, which the AVX-512 class keeps for the operations it does not widen;
+    the other classes' own lane count. */
+template <typename T>
+unsigned int unchangedLanesOf (const Implementation& impl)
+{
+    return std::min (lanesOf<T> (impl), static_cast<unsigned int> (32 / sizeof (T)));
+}
+
+/** True for the class whose 512-bit reductions and decimators add the upper half of a vector onto
+    the lower half before the lane tree of the 256-bit classes. */
+inline bool foldsWideLanes (const Implementation& impl) { return impl.floatLanes == 16; }
+
 /** Pins the process-wide object to one implementation for the front-end tests, and restores the
     processor's own choice afterwards.
 */
