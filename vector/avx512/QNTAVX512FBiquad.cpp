@@ -1,14 +1,16 @@
-// AVX-512F: The biquad cascade, fused.
-#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
-
+// AVX-512F: The biquad cascade stays scalar. They are the AVX2+FMA class's methods, called on a stack object
+// (no state), so the code and the bits are those of that class.
 #include "vector/avx512/QNTAVX512F.h"
-#include "vector/fma/FMALanes.h"
+#include "vector/fma/QNTAVX2FMA.h"
 
-namespace qnt_avx512f_ymm
+void QNTAVX512F::vBiquadProcess (double* samples, unsigned int count, double const* coefficients, double* delays,
+                                 unsigned int numStages) const
 {
-#include "vector/fma/FusedBiquadKernels.inl"
-} // namespace qnt_avx512f_ymm
+    QNTAVX2FMA().vBiquadProcess (samples, count, coefficients, delays, numStages);
+}
 
-#define QNT_SIMD_CLASS QNTAVX512F
-namespace kernels = qnt_avx512f_ymm;
-#include "vector/kernels/BiquadMethods.inl"
+void QNTAVX512F::vBiquadProcess (float* samples, unsigned int count, float const* coefficients, float* delays,
+                                 unsigned int numStages) const
+{
+    QNTAVX2FMA().vBiquadProcess (samples, count, coefficients, delays, numStages);
+}

@@ -1,18 +1,46 @@
-// AVX-512F: Clipping and thresholds: the shared kernels and the fused classes' signed threshold.
-#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
-
+// AVX-512F: Clipping and thresholds keep the 256-bit kernels. They are the AVX2+FMA class's methods, called
+// on a stack object (no state), so the code and the bits are those of that class.
 #include "vector/avx512/QNTAVX512F.h"
-#include "vector/fma/FMALanes.h"
+#include "vector/fma/QNTAVX2FMA.h"
 
-#include <bit>
-
-namespace qnt_avx512f_ymm
+void QNTAVX512F::vClip (float const* in, float low, float high, float* out, unsigned int count) const
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/ClippingKernels.inl"
-#include "vector/fma/FusedClippingKernels.inl"
-} // namespace qnt_avx512f_ymm
+    QNTAVX2FMA().vClip (in, low, high, out, count);
+}
 
-#define QNT_SIMD_CLASS QNTAVX512F
-namespace kernels = qnt_avx512f_ymm;
-#include "vector/fma/FusedClippingMethods.inl"
+void QNTAVX512F::vClip (double const* in, double low, double high, double* out, unsigned int count) const
+{
+    QNTAVX2FMA().vClip (in, low, high, out, count);
+}
+
+void QNTAVX512F::vThreshold (float const* in, float threshold, float* out, unsigned int count) const
+{
+    QNTAVX2FMA().vThreshold (in, threshold, out, count);
+}
+
+void QNTAVX512F::vThreshold (double const* in, double threshold, double* out, unsigned int count) const
+{
+    QNTAVX2FMA().vThreshold (in, threshold, out, count);
+}
+
+void QNTAVX512F::vThreshSignedConst (float const* in, float threshold, float constant, float* out,
+                                     unsigned int count) const
+{
+    QNTAVX2FMA().vThreshSignedConst (in, threshold, constant, out, count);
+}
+
+void QNTAVX512F::vThreshSignedConst (double const* in, double threshold, double constant, double* out,
+                                     unsigned int count) const
+{
+    QNTAVX2FMA().vThreshSignedConst (in, threshold, constant, out, count);
+}
+
+void QNTAVX512F::vSignedThreshold (float const* in, float threshold, float* out, unsigned int count) const
+{
+    QNTAVX2FMA().vSignedThreshold (in, threshold, out, count);
+}
+
+void QNTAVX512F::vSignedThreshold (double const* in, double threshold, double* out, unsigned int count) const
+{
+    QNTAVX2FMA().vSignedThreshold (in, threshold, out, count);
+}

@@ -1,17 +1,9 @@
-// AVX-512F: Complex arithmetic. The split sum, the in-place split product and the split
-// multiply-accumulates run on 512-bit vectors; the interleaved forms and the three-array product are
-// the fused classes' 256-bit kernels.
-#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
-
+// AVX-512F: The split sum, the in-place split product and the split multiply-accumulates run on 512-bit
+// vectors. The others are the AVX2+FMA class's methods, called on a stack object (no state): the same code
+// and bits as there.
 #include "vector/avx512/QNTAVX512F.h"
 #include "vector/avx512/AVX512Lanes.h"
-#include "vector/fma/FMALanes.h"
-
-namespace qnt_avx512f_ymm
-{
-#include "vector/kernels/ComplexArithmeticKernels.inl"
-#include "vector/fma/FusedComplexArithmeticKernels.inl"
-} // namespace qnt_avx512f_ymm
+#include "vector/fma/QNTAVX2FMA.h"
 
 namespace qnt_avx512f
 {
@@ -55,41 +47,87 @@ inline void wideZvMulAddKernel (const T* aR, const T* aI, const T* bR, const T* 
 }
 } // namespace qnt_avx512f
 
-namespace qnt_avx512f_complex
-{
-using namespace qnt_avx512f_ymm;
-using qnt_avx512f::zvAddKernel;
-using qnt_avx512f::fusedZvMulAdd2Kernel;
+namespace kernels = qnt_avx512f;
 
-template <typename T> inline void fusedZvMulKernel (QNTSplitComplex<T>* A, const QNTSplitComplex<T>* B, unsigned int count)
+void QNTAVX512F::zvAdd (float const* aR, float const* aI, float const* bR, float const* bI, float* cR, float* cI,
+                        unsigned int count) const
 {
-    qnt_avx512f::fusedZvMulKernel (A, B, count);
+    kernels::zvAddKernel (aR, aI, bR, bI, cR, cI, count);
 }
 
-template <typename T>
-inline void fusedZvMulKernel (const QNTSplitComplex<T>* A, const QNTSplitComplex<T>* B, const QNTSplitComplex<T>* C,
-                              unsigned int count)
+void QNTAVX512F::zvAdd (double const* aR, double const* aI, double const* bR, double const* bI, double* cR,
+                        double* cI, unsigned int count) const
 {
-    qnt_avx512f_ymm::fusedZvMulKernel (A, B, C, count);
+    kernels::zvAddKernel (aR, aI, bR, bI, cR, cI, count);
 }
 
-template <typename T> inline void fusedZvMulKernel (const QNTComplex<T>* a, const QNTComplex<T>* b, QNTComplex<T>* c, unsigned int count)
+void QNTAVX512F::zvMul (QNTComplex<float> const* a, QNTComplex<float> const* b, QNTComplex<float>* c,
+                        unsigned int count) const
 {
-    qnt_avx512f_ymm::fusedZvMulKernel (a, b, c, count);
+    QNTAVX2FMA().zvMul (a, b, c, count);
 }
 
-template <typename T> inline void fusedZvMulAddKernel (const QNTComplex<T>* a, const QNTComplex<T>* b, QNTComplex<T>* c, unsigned int count)
+void QNTAVX512F::zvMul (QNTComplex<double> const* a, QNTComplex<double> const* b, QNTComplex<double>* c,
+                        unsigned int count) const
 {
-    qnt_avx512f_ymm::fusedZvMulAddKernel (a, b, c, count);
+    QNTAVX2FMA().zvMul (a, b, c, count);
 }
 
-template <typename T>
-inline void fusedZvMulAddKernel (const T* aR, const T* aI, const T* bR, const T* bI, T* sR, T* sI, unsigned int count)
+void QNTAVX512F::zvMul (QNTSplitComplex<float> const* A, QNTSplitComplex<float> const* B,
+                        QNTSplitComplex<float> const* C, unsigned int count) const
 {
-    qnt_avx512f::wideZvMulAddKernel (aR, aI, bR, bI, sR, sI, count);
+    QNTAVX2FMA().zvMul (A, B, C, count);
 }
-} // namespace qnt_avx512f_complex
 
-#define QNT_SIMD_CLASS QNTAVX512F
-namespace kernels = qnt_avx512f_complex;
-#include "vector/fma/FusedComplexArithmeticMethods.inl"
+void QNTAVX512F::zvMul (QNTSplitComplex<double> const* A, QNTSplitComplex<double> const* B,
+                        QNTSplitComplex<double> const* C, unsigned int count) const
+{
+    QNTAVX2FMA().zvMul (A, B, C, count);
+}
+
+void QNTAVX512F::zvMul (QNTSplitComplex<float>* A, QNTSplitComplex<float> const* B, unsigned int count) const
+{
+    kernels::fusedZvMulKernel (A, B, count);
+}
+
+void QNTAVX512F::zvMul (QNTSplitComplex<double>* A, QNTSplitComplex<double> const* B, unsigned int count) const
+{
+    kernels::fusedZvMulKernel (A, B, count);
+}
+
+void QNTAVX512F::zvMulAdd (QNTComplex<float> const* a, QNTComplex<float> const* b, QNTComplex<float>* c,
+                           unsigned int count) const
+{
+    QNTAVX2FMA().zvMulAdd (a, b, c, count);
+}
+
+void QNTAVX512F::zvMulAdd (QNTComplex<double> const* a, QNTComplex<double> const* b, QNTComplex<double>* c,
+                           unsigned int count) const
+{
+    QNTAVX2FMA().zvMulAdd (a, b, c, count);
+}
+
+void QNTAVX512F::zvMulAdd (float const* aR, float const* aI, float const* bR, float const* bI, float* cR, float* cI,
+                           unsigned int count) const
+{
+    kernels::wideZvMulAddKernel (aR, aI, bR, bI, cR, cI, count);
+}
+
+void QNTAVX512F::zvMulAdd (double const* aR, double const* aI, double const* bR, double const* bI, double* cR,
+                           double* cI, unsigned int count) const
+{
+    kernels::wideZvMulAddKernel (aR, aI, bR, bI, cR, cI, count);
+}
+
+void QNTAVX512F::zvMulAdd2 (float const* xR, float const* xI, float const* yR, float const* yI, float const* hR,
+                            float const* hI, float* pR, float* pI, float* qR, float* qI, unsigned int count) const
+{
+    kernels::fusedZvMulAdd2Kernel (xR, xI, yR, yI, hR, hI, pR, pI, qR, qI, count);
+}
+
+void QNTAVX512F::zvMulAdd2 (double const* xR, double const* xI, double const* yR, double const* yI, double const* hR,
+                            double const* hI, double* pR, double* pI, double* qR, double* qI,
+                            unsigned int count) const
+{
+    kernels::fusedZvMulAdd2Kernel (xR, xI, yR, yI, hR, hI, pR, pI, qR, qI, count);
+}

@@ -1,14 +1,24 @@
-// AVX-512F: Interleaved to split complex data: the shared kernels.
-#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
-
+// AVX-512F: Interleaved to split complex data keeps the 256-bit kernels. They are the AVX2+FMA class's
+// methods, called on a stack object (no state), so the code and the bits are those of that class.
 #include "vector/avx512/QNTAVX512F.h"
-#include "vector/fma/FMALanes.h"
+#include "vector/fma/QNTAVX2FMA.h"
 
-namespace qnt_avx512f_ymm
+void QNTAVX512F::vComplexToReal (float const* in, float* real, float* imag, unsigned int count) const
 {
-#include "vector/kernels/ComplexLayoutKernels.inl"
-} // namespace qnt_avx512f_ymm
+    QNTAVX2FMA().vComplexToReal (in, real, imag, count);
+}
 
-#define QNT_SIMD_CLASS QNTAVX512F
-namespace kernels = qnt_avx512f_ymm;
-#include "vector/kernels/ComplexLayoutMethods.inl"
+void QNTAVX512F::vComplexToReal (double const* in, double* real, double* imag, unsigned int count) const
+{
+    QNTAVX2FMA().vComplexToReal (in, real, imag, count);
+}
+
+void QNTAVX512F::vComplexToReal (QNTComplex<float> const* in, float* real, float* imag, unsigned int count) const
+{
+    QNTAVX2FMA().vComplexToReal (in, real, imag, count);
+}
+
+void QNTAVX512F::vComplexToReal (QNTComplex<double> const* in, double* real, double* imag, unsigned int count) const
+{
+    QNTAVX2FMA().vComplexToReal (in, real, imag, count);
+}

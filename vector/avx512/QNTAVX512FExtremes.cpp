@@ -1,15 +1,24 @@
-// AVX-512F: Element-wise extremes: the shared kernels.
-#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
-
+// AVX-512F: Element-wise extremes keep the 256-bit kernels. They are the AVX2+FMA class's methods, called on
+// a stack object (no state), so the code and the bits are those of that class.
 #include "vector/avx512/QNTAVX512F.h"
-#include "vector/fma/FMALanes.h"
+#include "vector/fma/QNTAVX2FMA.h"
 
-namespace qnt_avx512f_ymm
+void QNTAVX512F::vMax (float const* a, float const* b, float* out, unsigned int count) const
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/ExtremesKernels.inl"
-} // namespace qnt_avx512f_ymm
+    QNTAVX2FMA().vMax (a, b, out, count);
+}
 
-#define QNT_SIMD_CLASS QNTAVX512F
-namespace kernels = qnt_avx512f_ymm;
-#include "vector/kernels/ExtremesMethods.inl"
+void QNTAVX512F::vMax (double const* a, double const* b, double* out, unsigned int count) const
+{
+    QNTAVX2FMA().vMax (a, b, out, count);
+}
+
+void QNTAVX512F::vMaxMag (float const* a, float const* b, float* out, unsigned int count) const
+{
+    QNTAVX2FMA().vMaxMag (a, b, out, count);
+}
+
+void QNTAVX512F::vMaxMag (double const* a, double const* b, double* out, unsigned int count) const
+{
+    QNTAVX2FMA().vMaxMag (a, b, out, count);
+}

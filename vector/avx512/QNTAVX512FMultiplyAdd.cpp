@@ -1,17 +1,8 @@
-// AVX-512F: Multiply-add kernels. The sum-product runs on 512-bit vectors, the rest are the fused
-// classes' 256-bit kernels; every formula is per element, so both widths give the same bits.
-#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
-
+// AVX-512F: The sum-product runs on 512-bit vectors, one rounding per step. The others are the AVX2+FMA
+// class's methods, called on a stack object (no state): the same code and bits as there.
 #include "vector/avx512/QNTAVX512F.h"
 #include "vector/avx512/AVX512Lanes.h"
-#include "vector/fma/FMALanes.h"
-
-namespace qnt_avx512f_ymm
-{
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/MultiplyAddKernels.inl"
-#include "vector/fma/FusedMultiplyAddKernels.inl"
-} // namespace qnt_avx512f_ymm
+#include "vector/fma/QNTAVX2FMA.h"
 
 namespace qnt_avx512f
 {
@@ -19,12 +10,78 @@ namespace qnt_avx512f
 #include "vector/kernels/MultiplyAddKernels.inl"
 } // namespace qnt_avx512f
 
-namespace qnt_avx512f_multiply_add
-{
-using namespace qnt_avx512f_ymm;
-using qnt_avx512f::vAddMulKernel;
-} // namespace qnt_avx512f_multiply_add
+namespace kernels = qnt_avx512f;
 
-#define QNT_SIMD_CLASS QNTAVX512F
-namespace kernels = qnt_avx512f_multiply_add;
-#include "vector/fma/FusedMultiplyAddMethods.inl"
+void QNTAVX512F::vAddMul (float const* a, float const* b, float const* c, float* out, unsigned int n) const
+{
+    kernels::vAddMulKernel (a, b, c, out, n);
+}
+
+void QNTAVX512F::vAddMul (double const* a, double const* b, double const* c, double* out, unsigned int n) const
+{
+    kernels::vAddMulKernel (a, b, c, out, n);
+}
+
+void QNTAVX512F::vSubMul (float const* a, float const* b, float const* c, float* out, unsigned int n) const
+{
+    QNTAVX2FMA().vSubMul (a, b, c, out, n);
+}
+
+void QNTAVX512F::vSubMul (double const* a, double const* b, double const* c, double* out, unsigned int n) const
+{
+    QNTAVX2FMA().vSubMul (a, b, c, out, n);
+}
+
+void QNTAVX512F::vMulMul (float const* a, float const* b, float const* c, float* out, unsigned int n) const
+{
+    QNTAVX2FMA().vMulMul (a, b, c, out, n);
+}
+
+void QNTAVX512F::vMulMul (double const* a, double const* b, double const* c, double* out, unsigned int n) const
+{
+    QNTAVX2FMA().vMulMul (a, b, c, out, n);
+}
+
+void QNTAVX512F::vMulAdd (float const* a, float const* b, float const* c, float* out, unsigned int n) const
+{
+    QNTAVX2FMA().vMulAdd (a, b, c, out, n);
+}
+
+void QNTAVX512F::vMulAdd (double const* a, double const* b, double const* c, double* out, unsigned int n) const
+{
+    QNTAVX2FMA().vMulAdd (a, b, c, out, n);
+}
+
+void QNTAVX512F::vMulSub (float const* a, float const* b, float const* c, float* out, unsigned int n) const
+{
+    QNTAVX2FMA().vMulSub (a, b, c, out, n);
+}
+
+void QNTAVX512F::vMulSub (double const* a, double const* b, double const* c, double* out, unsigned int n) const
+{
+    QNTAVX2FMA().vMulSub (a, b, c, out, n);
+}
+
+void QNTAVX512F::vMulMulAdd (float const* a, float const* b, float const* c, float const* d, float* out,
+                             unsigned int n) const
+{
+    QNTAVX2FMA().vMulMulAdd (a, b, c, d, out, n);
+}
+
+void QNTAVX512F::vMulMulAdd (double const* a, double const* b, double const* c, double const* d, double* out,
+                             unsigned int n) const
+{
+    QNTAVX2FMA().vMulMulAdd (a, b, c, d, out, n);
+}
+
+void QNTAVX512F::vMulMulSub (float const* a, float const* b, float const* c, float const* d, float* out,
+                             unsigned int n) const
+{
+    QNTAVX2FMA().vMulMulSub (a, b, c, d, out, n);
+}
+
+void QNTAVX512F::vMulMulSub (double const* a, double const* b, double const* c, double const* d, double* out,
+                             unsigned int n) const
+{
+    QNTAVX2FMA().vMulMulSub (a, b, c, d, out, n);
+}

@@ -1,18 +1,10 @@
-// AVX-512F: Reductions. The dot products run on 512-bit accumulators (blocks of 32 elements), folded
-// to half width before the lane tree; the mean and the sum of squares are the fused classes' 256-bit
-// kernels with their bits.
-#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
-
+// AVX-512F: The dot products run on 512-bit accumulators (blocks of 32 elements), folded to half width
+// before the lane tree. The others are the AVX2+FMA class's methods, called on a stack object (no state):
+// the same code and bits as there.
 #include "vector/avx512/QNTAVX512F.h"
 #include "vector/avx512/AVX512Lanes.h"
 #include "vector/avx512/AVX512Fold.h"
-#include "vector/fma/FMALanes.h"
-
-namespace qnt_avx512f_ymm
-{
-#include "vector/kernels/ReductionsKernels.inl"
-#include "vector/fma/FusedReductionsKernels.inl"
-} // namespace qnt_avx512f_ymm
+#include "vector/fma/QNTAVX2FMA.h"
 
 namespace qnt_avx512f
 {
@@ -29,13 +21,56 @@ inline T reductionCombine (const typename Lanes<T>::V (&accumulators)[numAccumul
 #include "vector/fma/FusedReductionsKernels.inl"
 } // namespace qnt_avx512f
 
-namespace qnt_avx512f_reductions
-{
-using namespace qnt_avx512f_ymm;
-using qnt_avx512f::fusedDotProductKernel;
-using qnt_avx512f::fusedDotProduct2Kernel;
-} // namespace qnt_avx512f_reductions
+namespace kernels = qnt_avx512f;
 
-#define QNT_SIMD_CLASS QNTAVX512F
-namespace kernels = qnt_avx512f_reductions;
-#include "vector/fma/FusedReductionsMethods.inl"
+void QNTAVX512F::mean (float const* values, float* out, unsigned int count) const
+{
+    QNTAVX2FMA().mean (values, out, count);
+}
+
+void QNTAVX512F::mean (double const* values, double* out, unsigned int count) const
+{
+    QNTAVX2FMA().mean (values, out, count);
+}
+
+void QNTAVX512F::meanSq (float const* values, float* out, unsigned int count) const
+{
+    QNTAVX2FMA().meanSq (values, out, count);
+}
+
+void QNTAVX512F::meanSq (double const* values, double* out, unsigned int count) const
+{
+    QNTAVX2FMA().meanSq (values, out, count);
+}
+
+void QNTAVX512F::sumSq (float const* values, float* out, unsigned int count) const
+{
+    QNTAVX2FMA().sumSq (values, out, count);
+}
+
+void QNTAVX512F::sumSq (double const* values, double* out, unsigned int count) const
+{
+    QNTAVX2FMA().sumSq (values, out, count);
+}
+
+void QNTAVX512F::dotProduct (float const* a, float const* b, float* out, unsigned int count) const
+{
+    kernels::fusedDotProductKernel (a, b, out, count);
+}
+
+void QNTAVX512F::dotProduct (double const* a, double const* b, double* out, unsigned int count) const
+{
+    kernels::fusedDotProductKernel (a, b, out, count);
+}
+
+void QNTAVX512F::dotProduct2 (float const* a, float const* b, float const* c, float* outA, float* outB,
+                              unsigned int count) const
+{
+    kernels::fusedDotProduct2Kernel (a, b, c, outA, outB, count);
+}
+
+void QNTAVX512F::dotProduct2 (double const* a, double const* b, double const* c, double* outA, double* outB,
+                              unsigned int count) const
+{
+    kernels::fusedDotProduct2Kernel (a, b, c, outA, outB, count);
+}

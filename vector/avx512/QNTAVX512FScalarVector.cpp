@@ -1,18 +1,10 @@
-// AVX-512F: Scalar-vector arithmetic. The float sum, both products, the array divisions and the float
-// scalar-over-array division run on 512-bit vectors; the rest are the fused classes' 256-bit kernels.
-// Each is one rounding per element, so both widths give the same bits.
-#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
-
+// AVX-512F: Scalar-vector arithmetic. The float sum, the float and double products (32 elements a block),
+// the array divisions and the float scalar-over-array division run on 512-bit vectors, one rounding per
+// element. The others are the AVX2+FMA class's methods, called on a stack object (no state): the same code
+// and bits as there.
 #include "vector/avx512/QNTAVX512F.h"
 #include "vector/avx512/AVX512Lanes.h"
-#include "vector/fma/FMALanes.h"
-
-namespace qnt_avx512f_ymm
-{
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/ScalarVectorKernels.inl"
-#include "vector/fma/FusedScalarVectorKernels.inl"
-} // namespace qnt_avx512f_ymm
+#include "vector/fma/QNTAVX2FMA.h"
 
 namespace qnt_avx512f
 {
@@ -28,18 +20,95 @@ inline void wideVsMulKernel (const float* a, float s, float* out, unsigned int n
 }
 } // namespace qnt_avx512f
 
-namespace qnt_avx512f_scalar_vector
-{
-using namespace qnt_avx512f_ymm;
-inline void fusedVsMulKernel (const float* a, float s, float* out, unsigned int n) { qnt_avx512f::wideVsMulKernel (a, s, out, n); }
-inline void fusedVsMulKernel (const double* a, double s, double* out, unsigned int n) { qnt_avx512f::fusedVsMulKernel (a, s, out, n); }
-using qnt_avx512f::vsDivKernel;
-inline void fusedVsAddKernel (const float* a, float s, float* out, unsigned int n) { qnt_avx512f::fusedVsAddKernel (a, s, out, n); }
-inline void fusedVsAddKernel (const double* a, double s, double* out, unsigned int n) { qnt_avx512f_ymm::fusedVsAddKernel (a, s, out, n); }
-inline void svDivKernel (float s, const float* a, float* out, unsigned int n) { qnt_avx512f::svDivKernel (s, a, out, n); }
-inline void svDivKernel (double s, const double* a, double* out, unsigned int n) { qnt_avx512f_ymm::svDivKernel (s, a, out, n); }
-} // namespace qnt_avx512f_scalar_vector
+namespace kernels = qnt_avx512f;
 
-#define QNT_SIMD_CLASS QNTAVX512F
-namespace kernels = qnt_avx512f_scalar_vector;
-#include "vector/fma/FusedScalarVectorMethods.inl"
+void QNTAVX512F::svDiv (float s, float const* a, float* out, unsigned int n) const
+{
+    kernels::svDivKernel (s, a, out, n);
+}
+
+void QNTAVX512F::svDiv (double s, double const* a, double* out, unsigned int n) const
+{
+    QNTAVX2FMA().svDiv (s, a, out, n);
+}
+
+void QNTAVX512F::vsDiv (float const* a, float s, float* out, unsigned int n) const
+{
+    kernels::vsDivKernel (a, s, out, n);
+}
+
+void QNTAVX512F::vsDiv (double const* a, double s, double* out, unsigned int n) const
+{
+    kernels::vsDivKernel (a, s, out, n);
+}
+
+void QNTAVX512F::vsAdd (float const* a, float s, float* out, unsigned int n) const
+{
+    kernels::fusedVsAddKernel (a, s, out, n);
+}
+
+void QNTAVX512F::vsAdd (double const* a, double s, double* out, unsigned int n) const
+{
+    QNTAVX2FMA().vsAdd (a, s, out, n);
+}
+
+void QNTAVX512F::vsAdd (int const* a, int s, int* out, unsigned int n) const
+{
+    QNTAVX2FMA().vsAdd (a, s, out, n);
+}
+
+void QNTAVX512F::vsMul (float const* a, float s, float* out, unsigned int n) const
+{
+    kernels::wideVsMulKernel (a, s, out, n);
+}
+
+void QNTAVX512F::vsMul (double const* a, double s, double* out, unsigned int n) const
+{
+    kernels::fusedVsMulKernel (a, s, out, n);
+}
+
+void QNTAVX512F::vsMul (int const* a, int s, int* out, unsigned int n) const
+{
+    QNTAVX2FMA().vsMul (a, s, out, n);
+}
+
+void QNTAVX512F::vsMulAdd (float const* a, float s, float const* b, float* out, unsigned int n) const
+{
+    QNTAVX2FMA().vsMulAdd (a, s, b, out, n);
+}
+
+void QNTAVX512F::vsMulAdd (double const* a, double s, double const* b, double* out, unsigned int n) const
+{
+    QNTAVX2FMA().vsMulAdd (a, s, b, out, n);
+}
+
+void QNTAVX512F::vsMulsAdd (float const* a, float s, float t, float* out, unsigned int n) const
+{
+    QNTAVX2FMA().vsMulsAdd (a, s, t, out, n);
+}
+
+void QNTAVX512F::vsMulsAdd (double const* a, double s, double t, double* out, unsigned int n) const
+{
+    QNTAVX2FMA().vsMulsAdd (a, s, t, out, n);
+}
+
+void QNTAVX512F::vsMulsMulAdd (float const* a, float s, float const* b, float t, float* out, unsigned int n) const
+{
+    QNTAVX2FMA().vsMulsMulAdd (a, s, b, t, out, n);
+}
+
+void QNTAVX512F::vsMulsMulAdd (double const* a, double s, double const* b, double t, double* out,
+                               unsigned int n) const
+{
+    QNTAVX2FMA().vsMulsMulAdd (a, s, b, t, out, n);
+}
+
+void QNTAVX512F::vSubsMul (float const* a, float const* b, float s, float* out, unsigned int n) const
+{
+    QNTAVX2FMA().vSubsMul (a, b, s, out, n);
+}
+
+void QNTAVX512F::vSubsMul (double const* a, double const* b, double s, double* out, unsigned int n) const
+{
+    QNTAVX2FMA().vSubsMul (a, b, s, out, n);
+}

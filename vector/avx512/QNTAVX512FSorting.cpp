@@ -1,16 +1,14 @@
-// AVX-512F: Index sorting: the shared kernel.
-#define QNT_FMA_NAMESPACE qnt_avx512f_ymm
-
+// AVX-512F: Index sorting. They are the AVX2+FMA class's methods, called on a stack object (no state), so
+// the code and the bits are those of that class.
 #include "vector/avx512/QNTAVX512F.h"
-#include "vector/fma/FMALanes.h"
+#include "vector/fma/QNTAVX2FMA.h"
 
-#include <algorithm>
-
-namespace qnt_avx512f_ymm
+void QNTAVX512F::vSortIndex (float const* values, int* index, unsigned int count, bool ascending) const
 {
-#include "vector/kernels/SortingKernels.inl"
-} // namespace qnt_avx512f_ymm
+    QNTAVX2FMA().vSortIndex (values, index, count, ascending);
+}
 
-#define QNT_SIMD_CLASS QNTAVX512F
-namespace kernels = qnt_avx512f_ymm;
-#include "vector/kernels/SortingMethods.inl"
+void QNTAVX512F::vSortIndex (double const* values, int* index, unsigned int count, bool ascending) const
+{
+    QNTAVX2FMA().vSortIndex (values, index, count, ascending);
+}
