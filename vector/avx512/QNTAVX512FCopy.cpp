@@ -2,8 +2,9 @@
 // (no state): the same code and bits as there.
 #include "vector/avx512/QNTAVX512F.h"
 #include "vector/avx512/AVX512Lanes.h"
-#include <cstring>
 #include "vector/fma/QNTAVX2FMA.h"
+
+#include <cstring>
 
 namespace qnt_avx512f
 {
