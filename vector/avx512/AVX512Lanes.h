@@ -12,12 +12,10 @@
 
 namespace qnt_avx512f
 {
-template <typename T>
-struct Lanes;
+template <typename T> struct Lanes;
 
 /** float lanes: 16 per vector, 64-byte alignment. */
-template <>
-struct Lanes<float>
+template <> struct Lanes<float>
 {
     using V = __m512;
     static constexpr unsigned int count = 16;
@@ -31,8 +29,7 @@ struct Lanes<float>
 };
 
 /** double lanes: 8 per vector, 64-byte alignment. */
-template <>
-struct Lanes<double>
+template <> struct Lanes<double>
 {
     using V = __m512d;
     static constexpr unsigned int count = 8;
@@ -88,11 +85,13 @@ inline float abs (float a) { return std::fabs (a); }
 inline double abs (double a) { return std::fabs (a); }
 inline __m512 neg (__m512 a)
 {
-    return _mm512_castsi512_ps (_mm512_xor_epi32 (_mm512_castps_si512 (a), _mm512_set1_epi32 (static_cast<int> (0x80000000u))));
+    return _mm512_castsi512_ps (
+        _mm512_xor_epi32 (_mm512_castps_si512 (a), _mm512_set1_epi32 (static_cast<int> (0x80000000u))));
 }
 inline __m512d neg (__m512d a)
 {
-    return _mm512_castsi512_pd (_mm512_xor_epi64 (_mm512_castpd_si512 (a), _mm512_set1_epi64 (static_cast<long long> (0x8000000000000000ull))));
+    return _mm512_castsi512_pd (
+        _mm512_xor_epi64 (_mm512_castpd_si512 (a), _mm512_set1_epi64 (static_cast<long long> (0x8000000000000000ull))));
 }
 inline float neg (float a) { return -a; }
 inline double neg (double a) { return -a; }
@@ -110,8 +109,14 @@ inline bool cmpGE (float a, float b) { return a >= b; }
 inline bool cmpGE (double a, double b) { return a >= b; }
 
 /** Lane-wise choice: whereTrue where the mask is set, else whereFalse. */
-inline __m512 select (__mmask16 mask, __m512 whereTrue, __m512 whereFalse) { return _mm512_mask_blend_ps (mask, whereFalse, whereTrue); }
-inline __m512d select (__mmask8 mask, __m512d whereTrue, __m512d whereFalse) { return _mm512_mask_blend_pd (mask, whereFalse, whereTrue); }
+inline __m512 select (__mmask16 mask, __m512 whereTrue, __m512 whereFalse)
+{
+    return _mm512_mask_blend_ps (mask, whereFalse, whereTrue);
+}
+inline __m512d select (__mmask8 mask, __m512d whereTrue, __m512d whereFalse)
+{
+    return _mm512_mask_blend_pd (mask, whereFalse, whereTrue);
+}
 inline float select (bool mask, float whereTrue, float whereFalse) { return mask ? whereTrue : whereFalse; }
 inline double select (bool mask, double whereTrue, double whereFalse) { return mask ? whereTrue : whereFalse; }
 
@@ -136,6 +141,5 @@ inline __m512i truncateToInt (__m512 x) { return _mm512_cvttps_epi32 (x); }
 inline __m256i truncateToInt (__m512d x) { return _mm512_cvttpd_epi32 (x); }
 
 /** Broadcast for generic code: splat<T> (x) has the vector type of T. */
-template <typename T>
-inline typename Lanes<T>::V splat (T x) { return Lanes<T>::set1 (x); }
+template <typename T> inline typename Lanes<T>::V splat (T x) { return Lanes<T>::set1 (x); }
 } // namespace qnt_avx512f

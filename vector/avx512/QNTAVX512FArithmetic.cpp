@@ -13,15 +13,9 @@ namespace qnt_avx512f
 
 namespace kernels = qnt_avx512f;
 
-void QNTAVX512F::vAdd (float const* a, float* b, unsigned int n) const
-{
-    kernels::vAddKernel (a, b, b, n);
-}
+void QNTAVX512F::vAdd (float const* a, float* b, unsigned int n) const { kernels::vAddKernel (a, b, b, n); }
 
-void QNTAVX512F::vAdd (double const* a, double* b, unsigned int n) const
-{
-    kernels::vAddKernel (a, b, b, n);
-}
+void QNTAVX512F::vAdd (double const* a, double* b, unsigned int n) const { kernels::vAddKernel (a, b, b, n); }
 
 void QNTAVX512F::vAdd (float const* a, float const* b, float* out, unsigned int n) const
 {
@@ -43,15 +37,9 @@ void QNTAVX512F::vSub (double const* a, double const* b, double* out, unsigned i
     kernels::vSubKernel (a, b, out, n);
 }
 
-void QNTAVX512F::vMul (float const* a, float* b, unsigned int n) const
-{
-    kernels::vMulKernel (a, b, b, n);
-}
+void QNTAVX512F::vMul (float const* a, float* b, unsigned int n) const { kernels::vMulKernel (a, b, b, n); }
 
-void QNTAVX512F::vMul (double const* a, double* b, unsigned int n) const
-{
-    kernels::vMulKernel (a, b, b, n);
-}
+void QNTAVX512F::vMul (double const* a, double* b, unsigned int n) const { kernels::vMulKernel (a, b, b, n); }
 
 void QNTAVX512F::vMul (float const* a, float const* b, float* out, unsigned int n) const
 {
@@ -83,52 +71,22 @@ void QNTAVX512F::vDiv (double const* a, double const* b, double* out, unsigned i
     QNTAVX2FMA().vDiv (a, b, out, n);
 }
 
-void QNTAVX512F::vNeg (float const* a, float* out, unsigned int n) const
-{
-    QNTAVX2FMA().vNeg (a, out, n);
-}
+void QNTAVX512F::vNeg (float const* a, float* out, unsigned int n) const { QNTAVX2FMA().vNeg (a, out, n); }
 
-void QNTAVX512F::vNeg (double const* a, double* out, unsigned int n) const
-{
-    QNTAVX2FMA().vNeg (a, out, n);
-}
+void QNTAVX512F::vNeg (double const* a, double* out, unsigned int n) const { QNTAVX2FMA().vNeg (a, out, n); }
 
-void QNTAVX512F::vAbs (float const* a, float* out, unsigned int n) const
-{
-    QNTAVX2FMA().vAbs (a, out, n);
-}
+void QNTAVX512F::vAbs (float const* a, float* out, unsigned int n) const { QNTAVX2FMA().vAbs (a, out, n); }
 
-void QNTAVX512F::vAbs (double const* a, double* out, unsigned int n) const
-{
-    QNTAVX2FMA().vAbs (a, out, n);
-}
+void QNTAVX512F::vAbs (double const* a, double* out, unsigned int n) const { QNTAVX2FMA().vAbs (a, out, n); }
 
-void QNTAVX512F::vRec (float const* a, float* out, unsigned int n) const
-{
-    kernels::vRecKernel (a, out, n);
-}
+void QNTAVX512F::vRec (float const* a, float* out, unsigned int n) const { kernels::vRecKernel (a, out, n); }
 
-void QNTAVX512F::vRec (double const* a, double* out, unsigned int n) const
-{
-    QNTAVX2FMA().vRec (a, out, n);
-}
+void QNTAVX512F::vRec (double const* a, double* out, unsigned int n) const { QNTAVX2FMA().vRec (a, out, n); }
 
-void QNTAVX512F::vSq (float* a, unsigned int n) const
-{
-    kernels::vSqKernel (a, a, n);
-}
+void QNTAVX512F::vSq (float* a, unsigned int n) const { kernels::vSqKernel (a, a, n); }
 
-void QNTAVX512F::vSq (double* a, unsigned int n) const
-{
-    kernels::vSqKernel (a, a, n);
-}
+void QNTAVX512F::vSq (double* a, unsigned int n) const { kernels::vSqKernel (a, a, n); }
 
-void QNTAVX512F::vSq (float const* a, float* out, unsigned int n) const
-{
-    kernels::vSqKernel (a, out, n);
-}
+void QNTAVX512F::vSq (float const* a, float* out, unsigned int n) const { kernels::vSqKernel (a, out, n); }
 
-void QNTAVX512F::vSq (double const* a, double* out, unsigned int n) const
-{
-    kernels::vSqKernel (a, out, n);
-}
+void QNTAVX512F::vSq (double const* a, double* out, unsigned int n) const { kernels::vSqKernel (a, out, n); }

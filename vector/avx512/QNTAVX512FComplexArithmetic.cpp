@@ -55,8 +55,8 @@ void QNTAVX512F::zvAdd (float const* aR, float const* aI, float const* bR, float
     kernels::zvAddKernel (aR, aI, bR, bI, cR, cI, count);
 }
 
-void QNTAVX512F::zvAdd (double const* aR, double const* aI, double const* bR, double const* bI, double* cR,
-                        double* cI, unsigned int count) const
+void QNTAVX512F::zvAdd (double const* aR, double const* aI, double const* bR, double const* bI, double* cR, double* cI,
+                        unsigned int count) const
 {
     kernels::zvAddKernel (aR, aI, bR, bI, cR, cI, count);
 }
@@ -126,8 +126,7 @@ void QNTAVX512F::zvMulAdd2 (float const* xR, float const* xI, float const* yR, f
 }
 
 void QNTAVX512F::zvMulAdd2 (double const* xR, double const* xI, double const* yR, double const* yI, double const* hR,
-                            double const* hI, double* pR, double* pI, double* qR, double* qI,
-                            unsigned int count) const
+                            double const* hI, double* pR, double* pI, double* qR, double* qI, unsigned int count) const
 {
     kernels::fusedZvMulAdd2Kernel (xR, xI, yR, yI, hR, hI, pR, pI, qR, qI, count);
 }

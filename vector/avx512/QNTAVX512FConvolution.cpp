@@ -101,8 +101,8 @@ void QNTAVX512F::vConv (double const* signal, int signalStride, double const* fi
     QNTAVX2FMA().vConv (signal, signalStride, filter, filterStride, result, resultStride, numOutputs, numTaps);
 }
 
-void QNTAVX512F::vDownsample (float const* input, int factor, float const* filter, unsigned int numTaps,
-                              float* output, unsigned int numOutputs) const
+void QNTAVX512F::vDownsample (float const* input, int factor, float const* filter, unsigned int numTaps, float* output,
+                              unsigned int numOutputs) const
 {
     kernels::wideDownsampleKernel (input, factor, filter, numTaps, output, numOutputs);
 }

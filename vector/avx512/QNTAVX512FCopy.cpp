@@ -13,32 +13,14 @@ namespace qnt_avx512f
 
 namespace kernels = qnt_avx512f;
 
-void QNTAVX512F::vClr (float* dst, unsigned int n) const
-{
-    QNTAVX2FMA().vClr (dst, n);
-}
+void QNTAVX512F::vClr (float* dst, unsigned int n) const { QNTAVX2FMA().vClr (dst, n); }
 
-void QNTAVX512F::vClr (double* dst, unsigned int n) const
-{
-    QNTAVX2FMA().vClr (dst, n);
-}
+void QNTAVX512F::vClr (double* dst, unsigned int n) const { QNTAVX2FMA().vClr (dst, n); }
 
-void QNTAVX512F::vFill (float* dst, float value, unsigned int n) const
-{
-    kernels::vFillKernel (dst, value, n);
-}
+void QNTAVX512F::vFill (float* dst, float value, unsigned int n) const { kernels::vFillKernel (dst, value, n); }
 
-void QNTAVX512F::vFill (double* dst, double value, unsigned int n) const
-{
-    kernels::vFillKernel (dst, value, n);
-}
+void QNTAVX512F::vFill (double* dst, double value, unsigned int n) const { kernels::vFillKernel (dst, value, n); }
 
-void QNTAVX512F::vSwap (float* a, float* b, unsigned int n) const
-{
-    QNTAVX2FMA().vSwap (a, b, n);
-}
+void QNTAVX512F::vSwap (float* a, float* b, unsigned int n) const { QNTAVX2FMA().vSwap (a, b, n); }
 
-void QNTAVX512F::vSwap (double* a, double* b, unsigned int n) const
-{
-    QNTAVX2FMA().vSwap (a, b, n);
-}
+void QNTAVX512F::vSwap (double* a, double* b, unsigned int n) const { QNTAVX2FMA().vSwap (a, b, n); }

@@ -52,10 +52,7 @@ void QNTAVX512F::vsAdd (double const* a, double s, double* out, unsigned int n) 
     QNTAVX2FMA().vsAdd (a, s, out, n);
 }
 
-void QNTAVX512F::vsAdd (int const* a, int s, int* out, unsigned int n) const
-{
-    QNTAVX2FMA().vsAdd (a, s, out, n);
-}
+void QNTAVX512F::vsAdd (int const* a, int s, int* out, unsigned int n) const { QNTAVX2FMA().vsAdd (a, s, out, n); }
 
 void QNTAVX512F::vsMul (float const* a, float s, float* out, unsigned int n) const
 {
@@ -67,10 +64,7 @@ void QNTAVX512F::vsMul (double const* a, double s, double* out, unsigned int n) 
     kernels::fusedVsMulKernel (a, s, out, n);
 }
 
-void QNTAVX512F::vsMul (int const* a, int s, int* out, unsigned int n) const
-{
-    QNTAVX2FMA().vsMul (a, s, out, n);
-}
+void QNTAVX512F::vsMul (int const* a, int s, int* out, unsigned int n) const { QNTAVX2FMA().vsMul (a, s, out, n); }
 
 void QNTAVX512F::vsMulAdd (float const* a, float s, float const* b, float* out, unsigned int n) const
 {
@@ -97,8 +91,7 @@ void QNTAVX512F::vsMulsMulAdd (float const* a, float s, float const* b, float t,
     QNTAVX2FMA().vsMulsMulAdd (a, s, b, t, out, n);
 }
 
-void QNTAVX512F::vsMulsMulAdd (double const* a, double s, double const* b, double t, double* out,
-                               unsigned int n) const
+void QNTAVX512F::vsMulsMulAdd (double const* a, double s, double const* b, double t, double* out, unsigned int n) const
 {
     QNTAVX2FMA().vsMulsMulAdd (a, s, b, t, out, n);
 }

@@ -23,10 +23,7 @@ void QNTAVX512F::vFloor (double const* in, double* out, unsigned int count) cons
     QNTAVX2FMA().vFloor (in, out, count);
 }
 
-void QNTAVX512F::vFrac (float const* in, float* out, unsigned int count) const
-{
-    QNTAVX2FMA().vFrac (in, out, count);
-}
+void QNTAVX512F::vFrac (float const* in, float* out, unsigned int count) const { QNTAVX2FMA().vFrac (in, out, count); }
 
 void QNTAVX512F::vFrac (double const* in, double* out, unsigned int count) const
 {

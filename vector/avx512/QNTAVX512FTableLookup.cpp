@@ -16,8 +16,8 @@ template <>
 inline void fusedTableEntries<float> (const float* table, __m512 whole, unsigned int last, __m512& lower, __m512& upper)
 {
     const __m512i k = _mm512_cvttps_epi32 (whole);
-    const __m512i next = _mm512_min_epi32 (_mm512_add_epi32 (k, _mm512_set1_epi32 (1)),
-                                           _mm512_set1_epi32 (static_cast<int> (last)));
+    const __m512i next =
+        _mm512_min_epi32 (_mm512_add_epi32 (k, _mm512_set1_epi32 (1)), _mm512_set1_epi32 (static_cast<int> (last)));
     lower = _mm512_i32gather_ps (k, table, 4);
     upper = _mm512_i32gather_ps (next, table, 4);
 }
