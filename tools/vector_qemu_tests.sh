@@ -35,6 +35,8 @@ run pass Haswell CORVANE_FORCE_SIMD=AVX2FMA FusedKernelsTest --gtest_filter=Fuse
 # One level too low: AVX2 on a Sandy Bridge with FMA3, FMA3 on a plain Sandy Bridge.
 run illegal "SandyBridge,+fma" CORVANE_FORCE_SIMD=AVX2FMA FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
 run illegal SandyBridge CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
+# qemu has no AVX-512: the AVX-512 class, forced on a Haswell, must stop at its first 512-bit kernel.
+run illegal Haswell CORVANE_FORCE_SIMD=AVX512F FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
 
 rm -f /tmp/qemu_vector_$$.log
 [ "$failures" -eq 0 ]

@@ -2,6 +2,7 @@
 
 #include "QNTCPUDetect.h"
 #include "avx/QNTAVX.h"
+#include "avx512/QNTAVX512F.h"
 #include "fma/QNTAVX2FMA.h"
 #include "fma/QNTAVXFMA.h"
 #include "sse41/QNTSSE41.h"
@@ -12,10 +13,12 @@
 
 namespace
 {
-// The one table from (level, FMA3) to implementation. The AVX-512 class is not built yet, so level 9
-// and above with FMA3 take the AVX2+FMA class, which every such processor runs.
+// The one table from (level, FMA3) to implementation. Constructing an object runs no vector code, so
+// any row may be built on any processor (the chooser test does).
 QNTSIMD* makeFor (int level, bool fma)
 {
+    if (level >= 9 && fma)
+        return new QNTAVX512F();
     if (level >= 8 && fma)
         return new QNTAVX2FMA();
     if (level >= 7 && fma)

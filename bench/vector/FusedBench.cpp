@@ -1,5 +1,6 @@
-// One kernel of each group on the AVX class and the two fused classes, on aligned blocks of 64, 1024
-// and 4096 elements. Run by hand; CI only builds it.
+// One kernel of each group on the AVX class, the two fused classes and the AVX-512 class, on blocks
+// of 64, 1024 and 4096 elements aligned for the measured class (64 bytes for the AVX-512 class).
+// Run by hand; CI only builds it.
 
 #include "VectorBenchSupport.h"
 
@@ -152,11 +153,12 @@ void run_double (benchmark::State& state, Kernel kernel, int level, bool fma)
 }
 } // namespace
 
-// Each kernel on the AVX class (the unfused reference), AVX+FMA and AVX2+FMA.
+// Each kernel on the AVX class (the unfused reference), AVX+FMA, AVX2+FMA and AVX-512F.
 #define QNT_FUSED_BENCH(T, kernel)                                                                                     \
     BENCHMARK_CAPTURE (run_##T, kernel##_##T##_AVX, Kernel::kernel, 7, false)->Arg (64)->Arg (1024)->Arg (4096);       \
     BENCHMARK_CAPTURE (run_##T, kernel##_##T##_AVXFMA, Kernel::kernel, 7, true)->Arg (64)->Arg (1024)->Arg (4096);     \
-    BENCHMARK_CAPTURE (run_##T, kernel##_##T##_AVX2FMA, Kernel::kernel, 8, true)->Arg (64)->Arg (1024)->Arg (4096)
+    BENCHMARK_CAPTURE (run_##T, kernel##_##T##_AVX2FMA, Kernel::kernel, 8, true)->Arg (64)->Arg (1024)->Arg (4096);    \
+    BENCHMARK_CAPTURE (run_##T, kernel##_##T##_AVX512F, Kernel::kernel, 9, true)->Arg (64)->Arg (1024)->Arg (4096)
 
 QNT_FUSED_BENCH (float, vMul);
 QNT_FUSED_BENCH (float, vsMul);
@@ -172,6 +174,7 @@ QNT_FUSED_BENCH (float, vCrossfade);
 QNT_FUSED_BENCH (float, sumSq);
 QNT_FUSED_BENCH (float, dotProduct);
 QNT_FUSED_BENCH (float, dotProduct2);
+QNT_FUSED_BENCH (float, vTabi);
 QNT_FUSED_BENCH (double, vTabi);
 QNT_FUSED_BENCH (float, vPoly);
 QNT_FUSED_BENCH (float, vDownsample2);
@@ -180,3 +183,4 @@ QNT_FUSED_BENCH (double, biquadFourSections);
 QNT_FUSED_BENCH (float, zvMulInPlace);
 QNT_FUSED_BENCH (float, zvMulAdd);
 QNT_FUSED_BENCH (float, zvMulAdd2);
+QNT_FUSED_BENCH (double, zvMulAdd);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
 
 using namespace corvane_test;
 
@@ -218,7 +219,10 @@ TYPED_TEST (ComplexArithmeticKernels, EveryFormFollowsItsElementFormula)
         const auto simd = makeImplementation (impl);
         for (const auto& form : forms<T>())
         {
-            const unsigned int lanes = lanesOf<T> (impl);
+            // The AVX-512 class widens the split sum, the in-place product and the split multiply-adds.
+            const std::string name = form.name;
+            const bool widened = name == "zvAdd" || name == "zvMul in place" || name == "zvMulAdd split" || name == "zvMulAdd2";
+            const unsigned int lanes = widened ? lanesOf<T> (impl) : unchangedLanesOf<T> (impl);
             const unsigned int block = lanes * form.blockVectors;
             // Offsets: all aligned, each operand alone misaligned, all misaligned.
             std::vector<std::vector<unsigned int>> layouts { std::vector<unsigned int> (form.operands, 0) };

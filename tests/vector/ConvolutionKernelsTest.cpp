@@ -11,11 +11,12 @@ namespace
 {
 /** The stated lane accumulation, one output at a time: whole blocks of L outputs sum taps in L
     lanes, add the lanes as a pairwise tree, then the leftover taps; later outputs sum in tap order.
-    Each product is rounded before its sum, or fused into it (the fused implementations).
+    Each product is rounded before its sum, or fused into it (the fused implementations). With fold,
+    the upper half of the lanes is first added onto the lower half (the AVX-512 decimators).
 */
 template <typename T>
 std::vector<T> firModel (const T* input, long step, const std::function<T (unsigned int)>& tap, unsigned int numTaps,
-                         unsigned int numOutputs, unsigned int lanes, bool fused)
+                         unsigned int numOutputs, unsigned int lanes, bool fused, bool fold = false)
 {
     const auto accumulate = [fused] (T sum, T x, T h) { return fused ? std::fma (x, h, sum) : sum + x * h; };
     std::vector<T> out (numOutputs);
@@ -32,7 +33,14 @@ std::vector<T> firModel (const T* input, long step, const std::function<T (unsig
             for (unsigned int q = 0; q < grouped; q += lanes)
                 for (unsigned int l = 0; l < lanes; ++l)
                     laneSums[l] = accumulate (laneSums[l], x[q + l], tap (q + l));
-            for (unsigned int width = lanes; width > 1; width /= 2)
+            unsigned int treeWidth = lanes;
+            if (fold)
+            {
+                treeWidth /= 2;
+                for (unsigned int k = 0; k < treeWidth; ++k)
+                    laneSums[k] = laneSums[k] + laneSums[k + treeWidth];
+            }
+            for (unsigned int width = treeWidth; width > 1; width /= 2)
                 for (unsigned int k = 0; k < width / 2; ++k)
                     laneSums[k] = laneSums[2 * k] + laneSums[2 * k + 1];
             sum = laneSums[0];
@@ -48,7 +56,10 @@ std::vector<T> firModel (const T* input, long step, const std::function<T (unsig
 template <typename T> void checkKernelsAgainstModel (const Implementation& impl)
 {
     const auto simd = makeImplementation (impl);
+    // The decimators run on the class's own lanes; the convolution keeps the 256-bit lanes.
     const unsigned int lanes = lanesOf<T> (impl);
+    const unsigned int convLanes = unchangedLanesOf<T> (impl);
+    const bool fold = foldsWideLanes (impl);
     std::mt19937 rng (3);
 
     struct Shape
@@ -58,7 +69,7 @@ template <typename T> void checkKernelsAgainstModel (const Implementation& impl)
     };
     std::vector<Shape> shapes{{5, 9, 1}, {5, 9, 2}, {0, 7, 1}, {9, 0, 3}, {1, 1, 1}};
     for (unsigned int n : interestingCounts (lanes, 2 * lanes))
-        for (unsigned int p : {1u, lanes - 1, lanes, lanes + 1, 3 * lanes + 2, 64u})
+        for (unsigned int p : {1u, convLanes - 1, convLanes, convLanes + 1, lanes - 1, lanes, lanes + 1, 3 * lanes + 2, 64u})
             for (int factor : {1, 2, 3})
                 shapes.push_back ({n, p, factor});
 
@@ -75,8 +86,8 @@ template <typename T> void checkKernelsAgainstModel (const Implementation& impl)
 
         GuardedArray<T> out (s.numOutputs, 1), out2 (s.numOutputs, 2), reference (s.numOutputs, 0);
         const auto forward = [f] (unsigned int p) { return f[p]; };
-        const auto expected = firModel<T> (signal.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes, impl.fused);
-        const auto expected2 = firModel<T> (signal2.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes, impl.fused);
+        const auto expected = firModel<T> (signal.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes, impl.fused, fold);
+        const auto expected2 = firModel<T> (signal2.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes, impl.fused, fold);
 
         simd->vDownsample (signal.data(), s.factor, f, s.numTaps, out.data(), s.numOutputs);
         for (unsigned int n = 0; n < s.numOutputs; ++n)
@@ -93,13 +104,14 @@ template <typename T> void checkKernelsAgainstModel (const Implementation& impl)
         if (s.factor == 1)
         {
             // Correlation is decimation by 1; convolution reads the taps backwards from the last one.
+            const auto correlation = firModel<T> (signal.data(), 1, forward, s.numTaps, s.numOutputs, convLanes, impl.fused);
             simd->vConv (signal.data(), 1, f, 1, reference.data(), 1, s.numOutputs, s.numTaps);
             for (unsigned int n = 0; n < s.numOutputs; ++n)
-                ASSERT_TRUE (sameBits (reference[n], expected[n])) << "vConv output " << n;
+                ASSERT_TRUE (sameBits (reference[n], correlation[n])) << "vConv output " << n;
 
             const T* lastTap = f + s.numTaps - 1;
             const auto backward = [lastTap] (unsigned int p) { return lastTap[-static_cast<long> (p)]; };
-            const auto convolution = firModel<T> (signal.data(), 1, backward, s.numTaps, s.numOutputs, lanes, impl.fused);
+            const auto convolution = firModel<T> (signal.data(), 1, backward, s.numTaps, s.numOutputs, convLanes, impl.fused);
             if (s.numTaps > 0)
             {
                 // The kernel never reads the signal and result strides: both arrays are contiguous.

@@ -626,6 +626,75 @@ TEST (FusedKernels, BothFusedClassesGiveTheSameBits)
     checkFusedClassesAgree<double>();
 }
 
+/** Where the AVX-512 class may differ from the AVX2+FMA class: its wider lanes group the dot products
+    and the decimators differently, and move the split between body and tail of the split
+    multiply-adds and of the double table lookups. */
+template <typename T> bool regroupedInWideClass (const std::string& name)
+{
+    for (const char* r : {"dotProduct", "dotProduct2", "vDownsample", "vDownsample2", "zvMulAdd split", "zvMulAdd2"})
+        if (name == r)
+            return true;
+    return sizeof (T) == sizeof (double) && (name == "vTabi" || name == "vTabiExtrp");
+}
+
+template <typename T> void checkWideClassAgainstAVX2FMA (bool flushDenormals)
+{
+    const auto* wideImpl = findImplementation ("AVX512F");
+    const auto* avx2Fma = findImplementation ("AVX2FMA");
+    ASSERT_TRUE (wideImpl != nullptr && avx2Fma != nullptr);
+    const auto wide = makeImplementation (*wideImpl), avx2 = makeImplementation (*avx2Fma);
+    const unsigned int saved = _mm_getcsr();
+    // 64-byte aligned, 32-byte but not 64-byte aligned, one element off.
+    const unsigned int offsets[] = {0u, 32u / sizeof (T), 1u};
+    for (const auto& method : methodCases<T>())
+    {
+        const bool regrouped = regroupedInWideClass<T> (method.name);
+        for (unsigned int count : sweepCounts())
+            for (unsigned int offset : offsets)
+            {
+                SCOPED_TRACE (testing::Message() << method.name << " count " << count << " offset " << offset
+                                                 << (flushDenormals ? " DAZ+FTZ" : ""));
+                CallData<T> d1 (count, count + 500, offset), d2 (count, count + 500, offset);
+                if (flushDenormals)
+                    _mm_setcsr (saved | 0x8040u);
+                const auto r1 = method.run (*wide, d1, count);
+                const auto r2 = method.run (*avx2, d2, count);
+                _mm_setcsr (saved);
+                ASSERT_EQ (r1.size(), r2.size());
+                for (std::size_t i = 0; i < r1.size(); ++i)
+                {
+                    if (sameBits (r1[i], r2[i]) || (std::isnan (r1[i]) && std::isnan (r2[i])))
+                        continue;
+                    ASSERT_TRUE (regrouped) << "element " << i << ": " << r1[i] << " and " << r2[i];
+                    // A NaN position is read in the tail as beyond the top (the last entry, or an
+                    // infinite continuation) and in the body as position 0 (or NaN).
+                    if (std::string (method.name) == "vTabi" && r1[i] == d1.table.back() && r2[i] == d1.table.front())
+                        continue;
+                    if (std::string (method.name) == "vTabiExtrp" && std::isinf (r1[i]) && std::isnan (r2[i]))
+                        continue;
+                    ASSERT_TRUE (method.bound != nullptr) << method.name;
+                    ASSERT_TRUE (agrees (r1[i], r2[i], method.bound (d1, count, static_cast<unsigned int> (i))))
+                        << "element " << i;
+                }
+                for (auto& a : d1.arrays)
+                    ASSERT_TRUE (a.canariesIntact());
+            }
+    }
+}
+
+// The AVX-512 class keeps the AVX2+FMA class's bits wherever its lanes do not change a grouping, on
+// every layout and with denormals flushed or not.
+TEST (FusedKernels, AVX512ClassAgreesWithAVX2FMA)
+{
+    if (findImplementation ("AVX512F") == nullptr)
+        GTEST_SKIP() << "this processor lacks AVX-512F (level 9) with FMA3; the AVX-512 class cannot run here";
+    for (bool flush : {false, true})
+    {
+        checkWideClassAgainstAVX2FMA<float> (flush);
+        checkWideClassAgainstAVX2FMA<double> (flush);
+    }
+}
+
 template <typename T> void checkAgainstUnfused()
 {
     const auto* fusedImpl = findImplementation ("AVXFMA");
@@ -768,7 +837,7 @@ template <typename T> void checkCrossfadeSplit (const Implementation& impl)
 {
     const auto simd = makeImplementation (impl);
     const T big = sizeof (T) == sizeof (float) ? T (16777216.0) : T (9007199254740992.0);
-    const unsigned int block = 2 * lanesOf<T> (impl);
+    const unsigned int block = 2 * unchangedLanesOf<T> (impl);
     for (unsigned int count : {block - 1, block, block + 1})
     {
         SCOPED_TRACE (testing::Message() << impl.name << " count " << count);
@@ -795,7 +864,8 @@ template <typename T> void checkComplexProducts (const Implementation& impl)
     const auto simd = makeImplementation (impl);
     const T h = smallStep<T>(), v = 1 + h;
     const T realPart = h * h, imagPart = 2 + 4 * h;
-    for (unsigned int count : {1u, 4u, 9u, 13u})
+    // 20: sixteen elements in the AVX-512 class's body and four in its tail.
+    for (unsigned int count : {1u, 4u, 9u, 13u, 20u})
     {
         SCOPED_TRACE (testing::Message() << impl.name << " count " << count);
         std::vector<QNTComplex<T>> a (count, {v, v}), c (count);
@@ -835,7 +905,7 @@ template <typename T> void checkMultiplyAccumulateSplit (const Implementation& i
 
     // Interleaved, C = 0, A = B = (1 + h)(1 + i): the body gives Cr = h^2, the tail -h^2.
     const T h = smallStep<T>(), v = 1 + h;
-    const unsigned int interleavedBlock = lanesOf<T> (impl);
+    const unsigned int interleavedBlock = unchangedLanesOf<T> (impl);
     for (unsigned int count : {interleavedBlock - 1, interleavedBlock, interleavedBlock + 1})
     {
         SCOPED_TRACE (testing::Message() << impl.name << " interleaved count " << count);
@@ -849,7 +919,8 @@ template <typename T> void checkMultiplyAccumulateSplit (const Implementation& i
     }
 
     // Split, A = 1 + i, B = e(1 + i) with e = 2^-24 (2^-53), S = 1 + i: the body keeps S, the tail
-    // gives 1 - e and 1 + 2e. zvMulAdd splits at 8 elements, zvMulAdd2 at one vector.
+    // gives 1 - e and 1 + 2e. zvMulAdd splits at 8 elements, zvMulAdd2 at one vector; the AVX-512
+    // class splits zvMulAdd at 16 elements and zvMulAdd2 at its own vector (16 floats, 8 doubles).
     const T e = epsilon<T>() / 2;
     struct Case
     {
@@ -857,8 +928,11 @@ template <typename T> void checkMultiplyAccumulateSplit (const Implementation& i
         unsigned int count, bodyElements;
     };
     const std::vector<Case> cases =
-        isFloat ? std::vector<Case>{{false, 7, 0}, {false, 8, 8}, {false, 9, 8}, {true, 13, 8}}
-                : std::vector<Case>{{false, 4, 0}, {false, 12, 8}, {false, 9, 8}, {true, 4, 4}, {true, 12, 12}};
+        foldsWideLanes (impl)
+            ? (isFloat ? std::vector<Case>{{false, 8, 0}, {false, 16, 16}, {false, 17, 16}, {true, 8, 0}, {true, 20, 16}}
+                       : std::vector<Case>{{false, 8, 0}, {false, 16, 16}, {false, 20, 16}, {true, 4, 0}, {true, 8, 8}})
+        : isFloat ? std::vector<Case>{{false, 7, 0}, {false, 8, 8}, {false, 9, 8}, {true, 13, 8}}
+                  : std::vector<Case>{{false, 4, 0}, {false, 12, 8}, {false, 9, 8}, {true, 4, 4}, {true, 12, 12}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << impl.name << (c.pair ? " zvMulAdd2" : " zvMulAdd") << " count " << c.count);
@@ -1180,7 +1254,7 @@ TEST (FusedKernels, ForcedClassRunsItsKernels)
         int level;
         bool fma;
     };
-    const Choice choices[] = {{"SSE41", 5, false}, {"AVX", 7, false}, {"AVXFMA", 7, true}, {"AVX2FMA", 8, true}};
+    const Choice choices[] = {{"SSE41", 5, false}, {"AVX", 7, false}, {"AVXFMA", 7, true}, {"AVX2FMA", 8, true}, {"AVX512F", 9, true}};
     const auto* choice =
         std::find_if (std::begin (choices), std::end (choices), [&name] (const Choice& c) { return name == c.name; });
     ASSERT_NE (choice, std::end (choices)) << name;

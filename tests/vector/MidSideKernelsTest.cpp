@@ -63,7 +63,7 @@ template <typename T> void checkMidSide (const Implementation& impl)
 template <typename T> void checkCrossfade (const Implementation& impl)
 {
     const auto simd = makeImplementation (impl);
-    const unsigned int lanes = lanesOf<T> (impl);
+    const unsigned int lanes = unchangedLanesOf<T> (impl);
     const unsigned int block = 2 * lanes;
     std::mt19937 rng (11);
 

@@ -131,7 +131,7 @@ template <typename T> T quadModel (const std::vector<T>& table, T b, bool mainLo
 template <typename T> void checkInterpQuadSweep (const Implementation& impl)
 {
     const auto simd = makeImplementation (impl);
-    const unsigned int lanes = lanesOf<T> (impl);
+    const unsigned int lanes = unchangedLanesOf<T> (impl);
     const unsigned int step = 4 * lanes;
     std::mt19937 rng (17);
     std::vector<T> table (50);

@@ -1,6 +1,7 @@
 #include "VectorTestSupport.h"
 
 #include "vector/avx/QNTAVX.h"
+#include "vector/avx512/QNTAVX512F.h"
 #include "vector/fma/QNTAVX2FMA.h"
 #include "vector/fma/QNTAVXFMA.h"
 #include "vector/sse41/QNTSSE41.h"
@@ -12,11 +13,12 @@
 
 namespace
 {
-enum class Kind { none, sse41, avx, avxfma, avx2fma };
+enum class Kind { none, sse41, avx, avxfma, avx2fma, avx512f };
 
 Kind kindOf (const QNTSIMD* simd)
 {
     if (simd == nullptr) return Kind::none;
+    if (dynamic_cast<const QNTAVX512F*> (simd) != nullptr) return Kind::avx512f;
     if (dynamic_cast<const QNTAVX2FMA*> (simd) != nullptr) return Kind::avx2fma;
     if (dynamic_cast<const QNTAVXFMA*> (simd) != nullptr) return Kind::avxfma;
     if (dynamic_cast<const QNTAVX*> (simd) != nullptr) return Kind::avx;
@@ -26,6 +28,7 @@ Kind kindOf (const QNTSIMD* simd)
 
 Kind expectedKind (int level, bool fma)
 {
+    if (level >= 9 && fma) return Kind::avx512f;
     if (level >= 8 && fma) return Kind::avx2fma;
     if (level >= 7 && fma) return Kind::avxfma;
     if (level >= 7) return Kind::avx;
@@ -38,17 +41,18 @@ Kind kindNamed (const std::string& name)
     if (name == "AVX") return Kind::avx;
     if (name == "AVXFMA") return Kind::avxfma;
     if (name == "AVX2FMA") return Kind::avx2fma;
+    if (name == "AVX512F") return Kind::avx512f;
     return Kind::none;
 }
 
 TEST (QNTSIMDChoice, TableFromLevelAndFma)
 {
     struct Case { int level; bool fma; Kind expected; };
-    // Level 9 with FMA3 takes the AVX2+FMA class until the AVX-512 class exists.
+    // Constructing and deleting runs no vector code, so every row is built on any processor.
     const Case cases[] = {
         { 0, false, Kind::none },    { 4, true, Kind::none },     { 5, false, Kind::sse41 },   { 6, true, Kind::sse41 },
         { 7, false, Kind::avx },     { 7, true, Kind::avxfma },   { 8, false, Kind::avx },     { 8, true, Kind::avx2fma },
-        { 9, false, Kind::avx },     { 9, true, Kind::avx2fma },  { 10, true, Kind::avx2fma },
+        { 9, false, Kind::avx },     { 9, true, Kind::avx512f },  { 10, true, Kind::avx512f },
     };
     for (const auto& c : cases)
     {
@@ -91,6 +95,18 @@ TEST (QNTSIMDChoice, TestInitRefusesWhatItCannotHold)
     EXPECT_EQ (vQNT_simd.get(), before);
     EXPECT_FALSE (vQNT_vSSETestInit (4, false));
     EXPECT_EQ (vQNT_simd.get(), before);
+    // The AVX-512 class is held only where the processor runs it.
+    if (QNTCPUDetect::instrset_detect() >= 9 && QNTCPUDetect::hasFMA3())
+    {
+        EXPECT_TRUE (vQNT_vSSETestInit (9, true));
+        EXPECT_EQ (kindOf (vQNT_simd.get()), Kind::avx512f);
+        before = vQNT_simd.get();
+    }
+    else
+    {
+        EXPECT_FALSE (vQNT_vSSETestInit (9, true));
+        EXPECT_EQ (vQNT_simd.get(), before);
+    }
 
     EXPECT_TRUE (vQNT_vSSETestInit (5, false));
     EXPECT_EQ (kindOf (vQNT_simd.get()), Kind::sse41);
@@ -112,6 +128,8 @@ TEST (QNTSIMDChoice, QueriesPerImplementation)
         EXPECT_TRUE (simd->getIsAligned (static_cast<const float*> (nullptr)));
         const auto* sixteen = reinterpret_cast<const double*> (std::uintptr_t { 48 });
         EXPECT_EQ (simd->getIsAligned (sixteen), impl.floatLanes == 4);
+        const auto* thirtyTwo = reinterpret_cast<const float*> (std::uintptr_t { 96 });
+        EXPECT_EQ (simd->getIsAligned (thirtyTwo), impl.floatLanes <= 8);
     }
     EXPECT_EQ (vQNT_getNumParallel (static_cast<const float*> (nullptr)), 16u);
     EXPECT_EQ (vQNT_getNumParallel (static_cast<const double*> (nullptr)), 8u);

@@ -19,6 +19,7 @@ struct Order
     unsigned int accumulators;
     bool separateTail;
     bool fused = false;
+    bool fold = false; // upper half of the lanes added onto the lower half before the tree
 };
 
 /** The stated summation order of the products x[i] y[i], evaluated element by element: each product
@@ -46,7 +47,14 @@ template <typename T> T orderedSum (const std::vector<T>& x, const std::vector<T
             combined = combined + acc[m];
         lanes[l] = combined;
     }
-    for (unsigned int width = order.lanes; width > 1; width /= 2)
+    unsigned int treeWidth = order.lanes;
+    if (order.fold)
+    {
+        treeWidth /= 2;
+        for (unsigned int k = 0; k < treeWidth; ++k)
+            lanes[k] = lanes[k] + lanes[k + treeWidth];
+    }
+    for (unsigned int width = treeWidth; width > 1; width /= 2)
         for (unsigned int k = 0; k < width / 2; ++k)
             lanes[k] = lanes[2 * k] + lanes[2 * k + 1];
     T total = lanes[0];
@@ -111,13 +119,17 @@ template <typename T> void checkExactCases (const QNTSIMD& simd)
 template <typename T> void checkSummationOrder (const Implementation& impl)
 {
     const auto simd = makeImplementation (impl);
-    const unsigned int lanes = lanesOf<T> (impl);
+    const unsigned int lanes = unchangedLanesOf<T> (impl);
+    const unsigned int dotLanes = lanesOf<T> (impl);
+    const bool fold = foldsWideLanes (impl);
     const unsigned int dotAccumulators = sizeof (T) == sizeof (float) ? 2 : 4;
     const bool fused = impl.fused;
     std::mt19937 rng (1234);
 
     auto counts = interestingCounts (lanes, lanes * 4);
-    for (unsigned int c : { lanes * dotAccumulators - 1, lanes * dotAccumulators, lanes * dotAccumulators + 1 })
+    for (unsigned int c : interestingCounts (dotLanes, dotLanes * dotAccumulators))
+        counts.push_back (c);
+    for (unsigned int c : { dotLanes * dotAccumulators - 1, dotLanes * dotAccumulators, dotLanes * dotAccumulators + 1 })
         counts.push_back (c);
     for (unsigned int count : counts)
         for (unsigned int offset : {0u, 1u})
@@ -146,11 +158,11 @@ template <typename T> void checkSummationOrder (const Implementation& impl)
             EXPECT_TRUE (sameBits (out, expectedMeanSq) || (std::isnan (out) && count == 0));
 
             simd->dotProduct (a.data(), b.data(), &out, count);
-            EXPECT_TRUE (sameBits (out, orderedSum (va, vb, {lanes, dotAccumulators, true, fused})));
+            EXPECT_TRUE (sameBits (out, orderedSum (va, vb, {dotLanes, dotAccumulators, true, fused, fold})));
 
             simd->dotProduct2 (a.data(), b.data(), c.data(), &out, &outB, count);
-            EXPECT_TRUE (sameBits (out, orderedSum (va, vc, {lanes, dotAccumulators, true, fused})));
-            EXPECT_TRUE (sameBits (outB, orderedSum (vb, vc, {lanes, dotAccumulators, true, fused})));
+            EXPECT_TRUE (sameBits (out, orderedSum (va, vc, {dotLanes, dotAccumulators, true, fused, fold})));
+            EXPECT_TRUE (sameBits (outB, orderedSum (vb, vc, {dotLanes, dotAccumulators, true, fused, fold})));
 
             EXPECT_TRUE (a.canariesIntact() && b.canariesIntact() && c.canariesIntact());
         }

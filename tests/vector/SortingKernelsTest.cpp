@@ -37,10 +37,24 @@ TYPED_TEST (Sorting, OrdersIndicesByTheirValuesWhateverTheyHeld)
          {1, 0, 3, 2}},
         {"one element", {9}, vQNT_vSortIndex_Descending, {0}},
     };
+    // Already in order, so the result is the fill itself: 17 and 100 are no multiples of 16, the
+    // AVX-512 class's fill width.
+    auto allCases = cases;
+    for (unsigned int n : {17u, 100u})
+    {
+        Case c{n == 17 ? "17 ascending values" : "100 descending values", std::vector<T> (n),
+               n == 17 ? vQNT_vSortIndex_Ascending : vQNT_vSortIndex_Descending, std::vector<int> (n)};
+        for (unsigned int i = 0; i < n; ++i)
+        {
+            c.values[i] = static_cast<T> (n == 17 ? i : n - i);
+            c.expected[i] = static_cast<int> (i);
+        }
+        allCases.push_back (c);
+    }
     for (const auto& impl : runnableImplementations())
     {
         HeldImplementation held (impl);
-        for (const auto& c : cases)
+        for (const auto& c : allCases)
         {
             SCOPED_TRACE (impl.name + " " + c.name);
             const auto n = static_cast<unsigned int> (c.values.size());

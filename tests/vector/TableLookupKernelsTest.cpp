@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace corvane_test;
 
@@ -123,7 +125,8 @@ template <typename T> void checkSweep (const Implementation& impl)
 {
     const auto simd = makeImplementation (impl);
     const unsigned int lanes = lanesOf<T> (impl);
-    const unsigned int step = 4 * lanes;
+    // Four vectors a block, except for the AVX-512 class: 32 elements in both types.
+    const unsigned int step = foldsWideLanes (impl) ? 32 : 4 * lanes;
     const auto table = shaperTable<T>();
     const T scale = T (shaperScale), offset = T (shaperOffset);
     std::mt19937 rng (31);
@@ -353,5 +356,69 @@ TEST (TableLookupFrontEnd, RangeFormsMapTheInputRangeOntoThePositions)
     double out = -1.0;
     vQNT_vTabi (&in, QNTRange<double>{0.1, 0.7}, QNTRange<double>{0, 2}, ramp.data(), 3, &out, 1);
     EXPECT_EQ (out, 0.0);
+}
+// The table's last entry just before an unreadable page: positions at and above the top must read
+// nothing past it, in the body (gathers on the AVX-512 class) and in the tail. 67 elements put 64 in
+// the body of every class and 3 in its tail.
+TEST (TableLookupKernels, LastEntryBeforeAnUnreadablePage)
+{
+    const auto page = static_cast<std::size_t> (sysconf (_SC_PAGESIZE));
+    void* mapping = mmap (nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE (mapping, MAP_FAILED);
+    char* guard = static_cast<char*> (mapping) + page;
+    ASSERT_EQ (mprotect (guard, page, PROT_NONE), 0);
+    constexpr unsigned int entries = 64;
+    float* table = reinterpret_cast<float*> (guard) - entries;
+    for (unsigned int k = 0; k < entries; ++k)
+        table[k] = 0.5f * static_cast<float> (k);
+
+    // Position = x (scale 1, offset 0); the top is 63, where the table holds 31.5. Exact values.
+    struct Case { float x; float tabi; float extrapolated; bool checkExtrapolated; };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = { { 63.0f, 31.5f, 31.5f, true },
+                           { 63.5f, 31.5f, 31.75f, true },
+                           { 1000.0f, 31.5f, 500.0f, true },
+                           { inf, 31.5f, 0.0f, false } }; // an infinite position's continuation differs by class
+    constexpr unsigned int count = 67;
+    for (const auto& impl : runnableImplementations())
+    {
+        const auto simd = makeImplementation (impl);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << impl.name << " x " << c.x);
+            GuardedArray<float> x (count), y (count);
+            for (unsigned int i = 0; i < count; ++i)
+                x[i] = c.x;
+            simd->vTabi (x.data(), 1.0f, 0.0f, table, entries, y.data(), count);
+            for (unsigned int i = 0; i < count; ++i)
+                ASSERT_EQ (y[i], c.tabi) << "vTabi element " << i;
+            simd->vTabiExtrp (x.data(), 1.0f, 0.0f, table, entries, y.data(), count);
+            if (c.checkExtrapolated)
+            {
+                for (unsigned int i = 0; i < count; ++i)
+                    ASSERT_EQ (y[i], c.extrapolated) << "vTabiExtrp element " << i;
+            }
+        }
+    }
+    munmap (mapping, 2 * page);
+}
+
+// A NaN position reads entry 0 in the body and the last entry in the tail, so it shows where the
+// double split lies: 16 elements are one block of the 256-bit fused classes but below the AVX-512
+// class's block of 32.
+TEST (TableLookupKernels, NaNShowsTheDoubleBlock)
+{
+    const std::vector<double> table{1.0, 2.0, 3.0, 4.0};
+    for (const auto& impl : runnableImplementations (true))
+        for (unsigned int count : {16u, 32u})
+        {
+            SCOPED_TRACE (testing::Message() << impl.name << " count " << count);
+            const unsigned int block = foldsWideLanes (impl) ? 32 : 4 * lanesOf<double> (impl);
+            std::vector<double> x (count, 0.5), y (count);
+            x[0] = std::numeric_limits<double>::quiet_NaN();
+            makeImplementation (impl)->vTabi (x.data(), 1.0, 0.0, table.data(), 4, y.data(), count);
+            EXPECT_EQ (y[0], count >= block ? 1.0 : 4.0);
+            EXPECT_EQ (y[1], 1.5);
+        }
 }
 } // namespace

@@ -38,7 +38,8 @@ inline std::vector<Implementation> runnableImplementations()
     const std::vector<Implementation> all { { "SSE41", 5, false, 4, 2 },
                                             { "AVX", 7, false, 8, 4 },
                                             { "AVXFMA", 7, true, 8, 4, true },
-                                            { "AVX2FMA", 8, true, 8, 4, true } };
+                                            { "AVX2FMA", 8, true, 8, 4, true },
+                                            { "AVX512F", 9, true, 16, 8, true } };
     std::vector<Implementation> result;
     for (const auto& impl : all)
         if (QNTCPUDetect::instrset_detect() >= impl.level && (! impl.fma || QNTCPUDetect::hasFMA3()))
@@ -68,6 +69,18 @@ unsigned int lanesOf (const Implementation& impl)
 {
     return sizeof (T) == sizeof (float) ? impl.floatLanes : impl.doubleLanes;
 }
+
+/** Lanes of the 256-bit kernels, which the AVX-512 class keeps for the operations it does not widen;
+    the other classes' own lane count. */
+template <typename T>
+unsigned int unchangedLanesOf (const Implementation& impl)
+{
+    return std::min (lanesOf<T> (impl), static_cast<unsigned int> (32 / sizeof (T)));
+}
+
+/** True for the class whose 512-bit reductions and decimators add the upper half of a vector onto
+    the lower half before the lane tree of the 256-bit classes. */
+inline bool foldsWideLanes (const Implementation& impl) { return impl.floatLanes == 16; }
 
 /** Pins the process-wide object to one implementation for the front-end tests, and restores the
     processor's own choice afterwards.

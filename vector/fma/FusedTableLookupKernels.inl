@@ -8,15 +8,16 @@
 // falls. Every input of an element is read before its result is written, so the output may be the
 // input array; the table must not overlap the output. No lane ever reads past the table's last entry.
 
-/** Vectors per block of the table lookups; the tail starts at the last whole block. */
-constexpr unsigned int fusedTableBlockVectors = 4;
+/** Vectors per block of the table lookups; the tail starts at the last whole block. A class with
+    wider vectors may specialise it per element type before the kernels are used. */
+template <typename T> constexpr unsigned int fusedTableBlockVectors = 4;
 
 /** Runs body (x) on whole blocks of vectors and tail (x) on each remaining element. */
 template <typename T, typename Body, typename Tail>
 inline void fusedTableLoop (const T* x, T* y, unsigned int count, Body body, Tail tail)
 {
     using L = Lanes<T>;
-    constexpr unsigned int block = L::count * fusedTableBlockVectors;
+    constexpr unsigned int block = L::count * fusedTableBlockVectors<T>;
     const unsigned int n = count - count % block;
     unsigned int i = 0;
     if (isAligned (x) && isAligned (y))

@@ -6,10 +6,9 @@
 // may then run outside the array. NaN values therefore sort after every number in both directions
 // (all NaN compare equivalent); numbers keep the plain order.
 
-template <typename T> inline void vSortIndexKernel (const T* values, int* index, unsigned int count, bool ascending)
+/** Sorts the indices already in index[0 .. count) by the values they point to. */
+template <typename T> inline void sortIndicesByValue (const T* values, int* index, unsigned int count, bool ascending)
 {
-    for (unsigned int i = 0; i < count; ++i)
-        index[i] = static_cast<int> (i);
     const auto value = [values] (int i) { return values[static_cast<unsigned int> (i)]; };
     const auto isNaN = [] (T v) { return v != v; };
     if (ascending)
@@ -26,4 +25,11 @@ template <typename T> inline void vSortIndexKernel (const T* values, int* index,
                        const T x = value (a), y = value (b);
                        return x > y || (isNaN (y) && ! isNaN (x));
                    });
+}
+
+template <typename T> inline void vSortIndexKernel (const T* values, int* index, unsigned int count, bool ascending)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        index[i] = static_cast<int> (i);
+    sortIndicesByValue (values, index, count, ascending);
 }
