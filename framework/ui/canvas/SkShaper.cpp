@@ -31,6 +31,9 @@ SkUnichar nextUtf8 (const char* utf8, size_t bytes, size_t* offset)
 class SizedFonts
 {
 public:
+    // The cache lives until unload; its fonts go with it (shapers still running hold their own).
+    ~SizedFonts() { purge(); }
+
     /** A HarfBuzz font for the typeface at the font's size, with one reference for the caller. */
     hb_font_t* get (const SkTypeface& typeface, const SkFont& font)
     {
