@@ -2,10 +2,13 @@
 
 #include "tools/RenderTestSupport.h"
 
+#include "framework/ui/text/KVDrawingJSON.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -69,6 +72,53 @@ TEST (SnapshotProgram, WritesTheSceneAtTheScaleAsked)
     }
 }
 
+TEST (SnapshotProgram, LayoutSceneDrawsTheThemeAsked)
+{
+    TempFolder folder;
+    const auto document = juce::KVDrawingJSON{}.getDocument();
+
+    struct Case
+    {
+        const char* theme;
+        int themeNumber;
+    };
+
+    for (const auto& c : {Case{"light", 0}, Case{"dark", 1}})
+    {
+        SCOPED_TRACE (c.theme);
+        const auto out = folder / (std::string ("layout-") + c.theme + ".png");
+        const auto result = run (program, {"--scene", "layout", "--theme", c.theme, "--language", "en", "--out", out});
+        ASSERT_TRUE (result.exitedWith (0)) << result.err;
+
+        const auto image = juce::ImageFileFormat::loadFrom (juce::File (out));
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), 732);
+        EXPECT_EQ (image.getHeight(), 388);
+
+        // The main pane's preset bar and the advanced pane's bottom bar, clear of rules and labels.
+        struct Probe
+        {
+            const char* entry;
+            const char* tag;
+            int x, y;
+        };
+
+        for (const auto& probe :
+             {Probe{"bg", "preset bar", 200, 350}, Probe{"bg-adv", "advanced bottom bar", 600, 377}})
+        {
+            SCOPED_TRACE (probe.tag);
+            uint32_t expected = 0;
+
+            for (const auto& element : document->at (probe.entry))
+                if (element.value ("tag", "") == probe.tag)
+                    expected =
+                        element.at (juce::KVDrawingJSON::themeKey (c.themeNumber)).at ("fill").at (1).get<uint32_t>();
+
+            EXPECT_EQ (image.getPixelAt (probe.x, probe.y).getARGB(), expected);
+        }
+    }
+}
+
 TEST (SnapshotProgram, ExplainsWhatItCannotDo)
 {
     struct Case
@@ -89,6 +139,9 @@ TEST (SnapshotProgram, ExplainsWhatItCannotDo)
         {"scale out of range", {"--scene", "tree", "--scale", "0"}, false, 2, "--scale takes a number"},
         {"frames not a number", {"--scene", "tree", "--frames", "many"}, false, 2, "--frames takes a number"},
         {"unknown option", {"--colour", "red"}, false, 2, "unknown option: --colour"},
+        {"help lists the layout scene", {"--help"}, false, 0, "layout"},
+        {"unknown theme", {"--scene", "layout", "--theme", "grey"}, false, 2, "--theme takes light or dark"},
+        {"unknown language", {"--scene", "layout", "--language", "xx"}, false, 2, "--language takes a language code"},
     };
 
     for (const auto& c : cases)

@@ -5,6 +5,7 @@
 #include "framework/ui/canvas/SkGradientShader.h"
 #include "framework/ui/canvas/SkImageFilters.h"
 #include "framework/ui/canvas/SkMaskFilter.h"
+#include "framework/ui/text/KVXLayoutComponent.h"
 
 namespace corvane::snapshot
 {
@@ -46,7 +47,7 @@ SkPaint stroke (SkColor colour, float width)
 
 // A nested tree three levels deep, a translucent subtree and a strip with each primitive of the
 // canvas adapter: fills, strokes, rounded rectangles, a gradient, a dash, a blur and a drop shadow.
-std::unique_ptr<SceneComponent> buildTree()
+std::unique_ptr<SceneComponent> buildTree (const SceneOptions&)
 {
     auto root =
         std::make_unique<SceneComponent> (Rectangle<int> (0, 0, 320, 220),
@@ -141,12 +142,28 @@ std::unique_ptr<SceneComponent> buildTree()
 
     return root;
 }
+
+// The window artwork as the editor stacks it: the advanced pane's layout component first, the main
+// pane's on top, both over the whole window in editor coordinates.
+std::unique_ptr<SceneComponent> buildLayout (const SceneOptions& options)
+{
+    auto advanced = std::make_shared<KVXLayoutComponent> (options.language, options.theme, true);
+    auto main = std::make_shared<KVXLayoutComponent> (options.language, options.theme, false);
+
+    return std::make_unique<SceneComponent> (Rectangle<int> (0, 0, 732, 388),
+                                             [advanced, main] (SkCanvas* canvas)
+                                             {
+                                                 advanced->paintSkia (canvas);
+                                                 main->paintSkia (canvas);
+                                             });
+}
 } // namespace
 
 const std::vector<Scene>& scenes()
 {
     static const std::vector<Scene> all{
         {"tree", "nested components, a translucent subtree and the canvas primitives", buildTree},
+        {"layout", "the window background and group labels of both panes (--theme, --language)", buildLayout},
     };
 
     return all;

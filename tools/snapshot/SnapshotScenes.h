@@ -55,12 +55,19 @@ private:
     std::shared_ptr<FunctionPainter> functionPainter;
 };
 
+/** The choices a scene may draw with; scenes that have no use for one ignore it. */
+struct SceneOptions
+{
+    int theme = 0;    ///< 1 dark, any other value the default theme
+    int language = 0; ///< an editor language number (0 English)
+};
+
 /** One named scene of the snapshot tool. */
 struct Scene
 {
     std::string name;
     std::string description;
-    std::function<std::unique_ptr<SceneComponent>()> build; ///< message thread
+    std::function<std::unique_ptr<SceneComponent> (const SceneOptions&)> build; ///< message thread
 };
 
 /** Every scene, in the order `--help` lists them. Later drawings add theirs here. */

@@ -3,6 +3,8 @@
 #include "tools/snapshot/SnapshotRenderer.h"
 #include "tools/snapshot/SnapshotScenes.h"
 
+#include "framework/processor/KVXParameterFormatting.h"
+
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -14,12 +16,16 @@ using namespace corvane::snapshot;
 
 void printHelp (std::ostream& out)
 {
-    out << "Usage: corvane-snapshot --scene NAME [--scale S] [--frames N] [--out FILE.png]\n"
+    out << "Usage: corvane-snapshot --scene NAME [--scale S] [--frames N] [--theme T] [--language L]\n"
+           "                        [--out FILE.png]\n"
            "Renders a scene of Skia components through the layer compositing of the editor\n"
            "(OpenGL 3.2 core on an X display; use xvfb-run -a without one) and writes a PNG.\n\n"
            "  --scene NAME   the scene to draw (below)\n"
            "  --scale S      display scale, 0.25 to 8 (default 1)\n"
            "  --frames N     frames to run before reading back, 1 to 1000 (default 3)\n"
+           "  --theme T      light or dark (default light)\n"
+           "  --language L   a language code: en, ko, ja, pt, fr, it, es, ar, zh-Hans, zh-Hant, zxx, he\n"
+           "                 (default en)\n"
            "  --out FILE     the PNG to write (default NAME.png)\n"
            "  --help         this text\n\nScenes:\n";
 
@@ -33,6 +39,7 @@ struct Options
     float scale = 1.0f;
     int frames = 3;
     std::string out;
+    SceneOptions sceneOptions;
 };
 
 [[noreturn]] void fail (const std::string& message)
@@ -57,6 +64,33 @@ double parseNumber (const std::string& option, const std::string& text, double l
 
     fail (option + " takes a number from " + std::to_string (low) + " to " + std::to_string (high) + ", not \"" + text +
           "\"");
+}
+
+int parseTheme (const std::string& text)
+{
+    if (text == "light")
+        return 0;
+
+    if (text == "dark")
+        return 1;
+
+    fail ("--theme takes light or dark, not \"" + text + "\"");
+}
+
+int parseLanguage (const std::string& text)
+{
+    for (int language = 0;; ++language)
+    {
+        const auto code = ::languageCode (language);
+
+        if (code.isEmpty())
+            break;
+
+        if (code.toStdString() == text)
+            return language;
+    }
+
+    fail ("--language takes a language code such as en, ja or he, not \"" + text + "\"");
 }
 
 Options parse (int argc, char** argv)
@@ -84,6 +118,10 @@ Options parse (int argc, char** argv)
             options.scale = static_cast<float> (parseNumber (arg, value, 0.25, 8.0));
         else if (arg == "--frames")
             options.frames = static_cast<int> (parseNumber (arg, value, 1, 1000));
+        else if (arg == "--theme")
+            options.sceneOptions.theme = parseTheme (value);
+        else if (arg == "--language")
+            options.sceneOptions.language = parseLanguage (value);
         else if (arg == "--out")
             options.out = value;
         else
@@ -110,7 +148,7 @@ int main (int argc, char** argv)
     try
     {
         SnapshotRenderer renderer;
-        auto root = findScene (options.scene)->build();
+        auto root = findScene (options.scene)->build (options.sceneOptions);
 
         for (int frame = 0; frame < options.frames; ++frame)
             renderer.renderFrame (*root, options.scale);
