@@ -21,11 +21,7 @@ const bool fontsInstalled = useDataHomeForFonts (true);
 
 using Coordinates = std::vector<SkFontArguments::VariationPosition::Coordinate>;
 
-struct Glyph
-{
-    SkGlyphID id;
-    SkPoint position;
-};
+using Glyph = ReferenceGlyph;
 
 // Every glyph of a shaped text in blob order.
 std::vector<Glyph> glyphsOf (const KVXShapedText& text)
@@ -35,41 +31,6 @@ std::vector<Glyph> glyphsOf (const KVXShapedText& text)
         for (const auto& run : text.blob->runs())
             for (size_t i = 0; i < run.glyphs.size(); ++i)
                 glyphs.push_back ({run.glyphs[i], run.positions[i]});
-    return glyphs;
-}
-
-// HarfBuzz's own shaping, set up without the adapter: the font's bytes, variations by tag, the
-// features the product asks for, direction and script guessed from the text.
-std::vector<Glyph> harfBuzzShape (const std::string& bytes, const Coordinates& coordinates,
-                                  const std::vector<hb_feature_t>& features, const std::string& text, float size)
-{
-    hb_blob_t* blob = hb_blob_create (bytes.data(), unsigned (bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    hb_face_t* face = hb_face_create (blob, 0);
-    hb_font_t* font = hb_font_create (face);
-    hb_font_set_scale (font, int (size * 65536.0), int (size * 65536.0));
-    std::vector<hb_variation_t> variations;
-    for (const auto& c : coordinates)
-        variations.push_back ({c.axis, c.value});
-    hb_font_set_variations (font, variations.data(), unsigned (variations.size()));
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf8 (buffer, text.c_str(), int (text.size()), 0, -1);
-    hb_buffer_guess_segment_properties (buffer);
-    hb_shape (font, buffer, features.data(), unsigned (features.size()));
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos (buffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions (buffer, &count);
-    std::vector<Glyph> glyphs;
-    double x = 0;
-    for (unsigned i = 0; i < count; ++i)
-    {
-        glyphs.push_back ({SkGlyphID (info[i].codepoint),
-                           {float (x + pos[i].x_offset / 65536.0), float (-pos[i].y_offset / 65536.0)}});
-        x += pos[i].x_advance / 65536.0;
-    }
-    hb_buffer_destroy (buffer);
-    hb_font_destroy (font);
-    hb_face_destroy (face);
-    hb_blob_destroy (blob);
     return glyphs;
 }
 

@@ -13,49 +13,20 @@ namespace
 {
 using Coordinates = std::vector<SkFontArguments::VariationPosition::Coordinate>;
 
-struct ReferenceGlyph
-{
-    SkGlyphID glyph;
-    SkPoint position;
-};
-
-// HarfBuzz's own shaping of the whole text, set up independently of the adapter: the file read by
-// HarfBuzz, variations by tag, direction and script guessed from the text.
-std::vector<ReferenceGlyph> harfBuzzShape (const char* path, const Coordinates& coordinates,
-                                           const std::vector<SkShaper::Feature>& features, const std::string& text,
-                                           float size)
+// The reference shaping of the font file as HarfBuzz reads it, with the adapter's features.
+std::vector<ReferenceGlyph> harfBuzzShapeFile (const char* path, const Coordinates& coordinates,
+                                               const std::vector<SkShaper::Feature>& features, const std::string& text,
+                                               float size)
 {
     hb_blob_t* blob = hb_blob_create_from_file (path);
-    hb_face_t* face = hb_face_create (blob, 0);
-    hb_font_t* font = hb_font_create (face);
-    hb_font_set_scale (font, int (size * 65536.0), int (size * 65536.0));
-    std::vector<hb_variation_t> variations;
-    for (const auto& c : coordinates)
-        variations.push_back ({c.axis, c.value});
-    hb_font_set_variations (font, variations.data(), unsigned (variations.size()));
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf8 (buffer, text.c_str(), int (text.size()), 0, -1);
-    hb_buffer_guess_segment_properties (buffer);
+    unsigned length = 0;
+    const char* data = hb_blob_get_data (blob, &length);
+    const std::string bytes (data, length);
+    hb_blob_destroy (blob);
     std::vector<hb_feature_t> hbFeatures;
     for (const auto& f : features)
         hbFeatures.push_back ({f.tag, f.value, unsigned (f.start), unsigned (f.end)});
-    hb_shape (font, buffer, hbFeatures.data(), unsigned (hbFeatures.size()));
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos (buffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions (buffer, &count);
-    std::vector<ReferenceGlyph> glyphs;
-    double x = 0;
-    for (unsigned i = 0; i < count; ++i)
-    {
-        glyphs.push_back ({SkGlyphID (info[i].codepoint),
-                           {float (x + pos[i].x_offset / 65536.0), float (-pos[i].y_offset / 65536.0)}});
-        x += pos[i].x_advance / 65536.0;
-    }
-    hb_buffer_destroy (buffer);
-    hb_font_destroy (font);
-    hb_face_destroy (face);
-    hb_blob_destroy (blob);
-    return glyphs;
+    return harfBuzzShape (bytes, coordinates, hbFeatures, text, size);
 }
 
 struct ShapeCase
@@ -89,7 +60,7 @@ const std::vector<ShapeCase>& shapeCases()
 
 void expectEqualsHarfBuzz (const ShapeCase& c, const CollectingHandler& shaped, float size)
 {
-    const auto reference = harfBuzzShape (c.path, c.coordinates, c.features, c.text, size);
+    const auto reference = harfBuzzShapeFile (c.path, c.coordinates, c.features, c.text, size);
     ASSERT_EQ (shaped.runs.size(), 1u);
     const CollectedRun& run = shaped.runs[0];
     EXPECT_EQ (run.level, c.rightToLeft ? 1 : 0);
@@ -97,7 +68,7 @@ void expectEqualsHarfBuzz (const ShapeCase& c, const CollectingHandler& shaped, 
     for (size_t i = 0; i < reference.size(); ++i)
     {
         SCOPED_TRACE (i);
-        EXPECT_EQ (run.glyphs[i], reference[i].glyph);
+        EXPECT_EQ (run.glyphs[i], reference[i].id);
         EXPECT_FLOAT_EQ (run.positions[i].fX, reference[i].position.fX);
         EXPECT_FLOAT_EQ (run.positions[i].fY, reference[i].position.fY);
     }
