@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,10 @@ namespace
 {
 std::string tableFile (const std::string& text)
 {
-    const auto path = (std::filesystem::temp_directory_path() / "drawgen-translations-test.tsv").string();
+    // CTest runs each test as its own process, side by side: each gets a file of its own.
+    const auto path = (std::filesystem::temp_directory_path()
+                       / ("drawgen-translations-test-" + std::to_string (::getpid()) + ".tsv"))
+                          .string();
     std::ofstream (path) << text;
     return path;
 }
