@@ -80,7 +80,7 @@ run () {
     local dir=$1 program=$2
     shift 2
     echo "== $program ($dir)"
-    if ! env "$@" LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$dir/tests/$program"; then
+    if ! env "$@" LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$dir/tests/$program"; then
         failed+=("$program ($dir)")
     fi
 }

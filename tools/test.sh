@@ -14,6 +14,7 @@ jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" -j "$jobs"
 # GL tests need a display and a 3.2 core context: a virtual X server with Mesa's software
-# rasteriser gives both on any machine.
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+# rasteriser gives both on any machine. -noreset: by default the server resets whenever its last
+# client leaves, and a test connecting during that reset finds no display.
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 900
