@@ -343,19 +343,19 @@ Rectangle<int> KVXLookAndFeel::getTooltipBounds (const String& tipText, Point<in
 
 void KVXLookAndFeel::drawTooltip (Graphics& g, const String& text, int width, int height)
 {
-    const auto background = paletteColour (TooltipWindow::backgroundColourId);
-    const auto font = menuFont (false, paletteColour (TooltipWindow::textColourId));
-
     paintWithSkia (
-        g,
-        [&] (sk::SkCanvas* canvas)
-        {
-            const auto box = sk::SkRect::MakeWH (static_cast<float> (width), static_cast<float> (height));
-            canvas->drawRect (box, antiAliased (background));
-            const auto& paragraph = tooltipTextCache.get (text.toStdString (), font);
-            paragraph.paint (canvas, sk::SkRect::MakeXYWH (5.0f, 1.0f, textCacheWidth, box.height ()), 0, 0);
-        },
+        g, [&] (sk::SkCanvas* canvas) { paintTooltip (canvas, text, width, height); },
         Rectangle<float> (0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height)));
+}
+
+void KVXLookAndFeel::paintTooltip (sk::SkCanvas* canvas, const String& text, int width, int height)
+{
+    const auto box = sk::SkRect::MakeWH (static_cast<float> (width), static_cast<float> (height));
+    canvas->drawRect (box, antiAliased (paletteColour (TooltipWindow::backgroundColourId)));
+
+    const auto font = menuFont (false, paletteColour (TooltipWindow::textColourId));
+    const auto& paragraph = tooltipTextCache.get (text.toStdString (), font);
+    paragraph.paint (canvas, sk::SkRect::MakeXYWH (5.0f, 1.0f, textCacheWidth, box.height ()), 0, 0);
 }
 
 //==============================================================================

@@ -163,8 +163,12 @@ public:
     */
     Rectangle<int> getTooltipBounds (const String& tipText, Point<int> screenPos, Rectangle<int> parentArea) override;
 
-    /** The tooltip background and its cached text paragraph. Message thread. */
+    /** `paintTooltip` through a Skia image over (0, 0, width, height). Message thread. */
     void drawTooltip (Graphics& g, const String& text, int width, int height) override;
+
+    /** Draws a tooltip of `width` × `height` at the canvas origin: its background and the cached
+        paragraph of its text. Message thread. */
+    void paintTooltip (corvane::sk::SkCanvas* canvas, const String& text, int width, int height);
 
     /** The menu item texts laid out so far (capacity 20), for inspection. Message thread. */
     const TextCache& getMenuTextCache () const noexcept { return menuTextCache; }
