@@ -3,14 +3,20 @@
 // code does, then the blob drawn. Goals: shaping ≤ 20 µs, drawing ≤ 15 µs per text. The adapter's
 // own calls are measured on Roboto Flex at the product's regular instance; KVXShapedText's on font
 // id 4, the embedded numbers font, as the meters and readouts use it.
+//
+// Menu measuring through the look-and-feel's text cache: a hit ≤ 1 µs; a miss, laying out a
+// 30-character text at width 300, ≤ 80 µs.
 
 #include "framework/ui/canvas/SkShaper.h"
+#include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/canvas/SkSurface.h"
 #include "framework/ui/text/KVXShapedText.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace corvane::sk;
@@ -132,8 +138,61 @@ void BM_DrawShapedValueInFontId4 (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+// The installed text fonts from the source tree, before the first typeface is made.
+void useSourceFonts()
+{
+    static const bool done = []
+    {
+        const auto home = juce::File::createTempFile ("text-bench-data");
+        const auto assets = home.getChildFile ("Quintrel/.assets");
+        assets.createDirectory();
+        juce::File (CORVANE_FONTS_DIR "/RobotoFlex-latin-standard.ttf").copyFileTo (assets.getChildFile (".textv.1"));
+        juce::File (CORVANE_FONTS_DIR "/Inter.var.ttf").copyFileTo (assets.getChildFile (".text2v.1"));
+        setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+        return true;
+    }();
+    (void) done;
+}
+
+void BM_MenuMeasureCacheHit (benchmark::State& state)
+{
+    useSourceFonts();
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::KVXLookAndFeel lookAndFeel;
+    const juce::PopupMenu::Options options;
+    const juce::String text ("Preferences");
+    int width = 0, height = 0;
+    lookAndFeel.getIdealPopupMenuItemSizeWithOptions (text, false, 24, width, height, options);
+    for (auto _ : state)
+    {
+        lookAndFeel.getIdealPopupMenuItemSizeWithOptions (text, false, 24, width, height, options);
+        benchmark::DoNotOptimize (width);
+    }
+}
+
+// Twenty-one texts taking turns in a cache of twenty: every measure is a miss that evicts.
+void BM_MenuMeasureCacheMiss (benchmark::State& state)
+{
+    useSourceFonts();
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::KVXLookAndFeel lookAndFeel;
+    const juce::PopupMenu::Options options;
+    std::vector<juce::String> texts;
+    for (int i = 0; i < 21; ++i)
+        texts.push_back (juce::String ("Copy the settings of slot ") + juce::String (1000 + i)); // 30 characters
+    size_t next = 0;
+    int width = 0, height = 0;
+    for (auto _ : state)
+    {
+        lookAndFeel.getIdealPopupMenuItemSizeWithOptions (texts[next], false, 24, width, height, options);
+        benchmark::DoNotOptimize (width);
+        next = (next + 1) % texts.size();
+    }
+}
 } // namespace
 
+BENCHMARK (BM_MenuMeasureCacheHit)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MenuMeasureCacheMiss)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ShapeValueInFontId4)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DrawShapedValueInFontId4)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ShapeValueWithPurge)->Unit (benchmark::kMicrosecond);
