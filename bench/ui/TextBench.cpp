@@ -138,20 +138,27 @@ void BM_DrawShapedValueInFontId4 (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-// The installed text fonts from the source tree, before the first typeface is made.
+// The installed text fonts from the source tree, before the first typeface is made; the folder
+// goes when the program ends.
 void useSourceFonts()
 {
-    static const bool done = []
+    struct SourceFonts
     {
-        const auto home = juce::File::createTempFile ("text-bench-data");
-        const auto assets = home.getChildFile ("Quintrel/.assets");
-        assets.createDirectory();
-        juce::File (CORVANE_FONTS_DIR "/RobotoFlex-latin-standard.ttf").copyFileTo (assets.getChildFile (".textv.1"));
-        juce::File (CORVANE_FONTS_DIR "/Inter.var.ttf").copyFileTo (assets.getChildFile (".text2v.1"));
-        setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
-        return true;
-    }();
-    (void) done;
+        SourceFonts()
+        {
+            const auto assets = home.getChildFile ("Quintrel/.assets");
+            assets.createDirectory();
+            juce::File (CORVANE_FONTS_DIR "/RobotoFlex-latin-standard.ttf").copyFileTo (assets.getChildFile (".textv.1"));
+            juce::File (CORVANE_FONTS_DIR "/Inter.var.ttf").copyFileTo (assets.getChildFile (".text2v.1"));
+            setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~SourceFonts() { home.deleteRecursively(); }
+
+        const juce::File home = juce::File::createTempFile ("text-bench-data");
+    };
+
+    static const SourceFonts fonts;
 }
 
 void BM_MenuMeasureCacheHit (benchmark::State& state)
