@@ -2,8 +2,8 @@
 
 #include "framework/processor/KVXPresetController.h"
 
-#include "framework/processor/KVXPresetFileLock.h"
 #include "framework/processor/KVXPresetFileWriter.h"
+#include "platform/files/QNTFileLock.h"
 #include "product/QNT0007Constants.h"
 
 #include <nlohmann/json.hpp>
@@ -74,7 +74,7 @@ Result KVXPresetController::editUserFile (MissingUserFile whenMissing, const std
 
     // Every instance of every product of the maker edits this file: take the lock, then read the
     // file afresh, so that nobody's change made since our last reload is lost.
-    const KVXPresetFileLock lock (file);
+    const QNTFileLock lock (file.getFullPathName().toStdString());
 
     if (!lock.isLocked())
         return Result::fail ("KVXPresetController: cannot lock " + path);

@@ -1,52 +1,9 @@
 #include "framework/processor/KVXPresetFileWriter.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files/QNTAtomicFile.h"
 
 namespace juce
 {
-namespace
-{
-bool writeAll (int descriptor, const std::string& text)
-{
-    const char* data = text.data();
-    auto remaining = text.size();
-
-    while (remaining > 0)
-    {
-        const auto written = ::write (descriptor, data, remaining);
-
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-
-            return false;
-        }
-
-        data += written;
-        remaining -= static_cast<size_t> (written);
-    }
-
-    return true;
-}
-
-// The rename is only durable once the folder's entry is on the disk too; failing that is not
-// worth reporting, the file itself is whole either way.
-void syncFolder (const File& folder)
-{
-    const auto descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-
-    if (descriptor >= 0)
-    {
-        ::fsync (descriptor);
-        ::close (descriptor);
-    }
-}
-} // namespace
-
 std::string KVXPresetFileWriter::toText (const nlohmann::json& document)
 {
     const auto dumped = document.dump (4, ' ', false, nlohmann::json::error_handler_t::strict);
@@ -83,36 +40,11 @@ Result KVXPresetFileWriter::write (const File& file, const nlohmann::json& docum
     return writeText (file, text);
 }
 
-Result KVXPresetFileWriter::writeText (const File& link, const std::string& text)
+Result KVXPresetFileWriter::writeText (const File& file, const std::string& text)
 {
-    // Renaming over a symbolic link would replace the link (say, into a synchronised folder)
-    // by a plain file; the file it points to is the one to replace.
-    const auto file = link.isSymbolicLink() ? link.getLinkedTarget() : link;
-    const auto failure = Result::fail ("KVXPresetFileWriter: cannot write " + file.getFullPathName());
-    const auto folder = file.getParentDirectory();
-    const auto temporary = folder.getNonexistentChildFile ("." + file.getFileName() + ".tmp", "", false);
+    if (!QNTAtomicFile::replace (file.getFullPathName().toStdString(), text))
+        return Result::fail ("KVXPresetFileWriter: cannot write " + file.getFullPathName());
 
-    const auto descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                    S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
-
-    if (descriptor < 0)
-        return failure;
-
-    const auto written = writeAll (descriptor, text) && ::fsync (descriptor) == 0;
-
-    if (::close (descriptor) != 0 || !written)
-    {
-        ::unlink (temporary.getFullPathName().toRawUTF8());
-        return failure;
-    }
-
-    if (::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
-    {
-        ::unlink (temporary.getFullPathName().toRawUTF8());
-        return failure;
-    }
-
-    syncFolder (folder);
     return Result::ok();
 }
 } // namespace juce

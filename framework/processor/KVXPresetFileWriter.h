@@ -13,9 +13,8 @@ namespace juce
     no line end after the last brace.
 
     The user preset file is shared by every instance of every product of the maker, so a write
-    must never leave a half-written file behind: the text goes to a temporary file in the same
-    folder, is flushed to the disk and then renamed over the old file. Message thread (any
-    thread for toText).
+    must never leave a half-written file behind: it is replaced through QNTAtomicFile, the
+    replacement all shared files are written with. Message thread (any thread for toText).
 */
 class KVXPresetFileWriter
 {

@@ -1,4 +1,4 @@
-#include "framework/processor/KVXPresetFileLock.h"
+#include "platform/files/QNTFileLock.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,12 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace juce
+QNTFileLock::QNTFileLock (const std::filesystem::path& file)
 {
-KVXPresetFileLock::KVXPresetFileLock (const File& presetFile)
-{
-    const auto path = presetFile.getFullPathName() + ".lock";
-    descriptor = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
+    const auto path = file.string() + ".lock";
+    descriptor = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
 
     if (descriptor < 0)
         return;
@@ -27,7 +25,7 @@ KVXPresetFileLock::KVXPresetFileLock (const File& presetFile)
     locked = status == 0;
 }
 
-KVXPresetFileLock::~KVXPresetFileLock()
+QNTFileLock::~QNTFileLock()
 {
     if (descriptor < 0)
         return;
@@ -37,4 +35,3 @@ KVXPresetFileLock::~KVXPresetFileLock()
 
     ::close (descriptor);
 }
-} // namespace juce
