@@ -599,3 +599,85 @@ TEST_F (KVXTextButtonTest, RowPlacesTwoButtonsBelowItsMargin)
     row.buttons[1]->setState (1, true);
     EXPECT_TRUE (row.updateAnimations (true)) << "the row ticks its buttons";
 }
+
+TEST_F (KVXTextButtonTest, DrawingContentIsCentredAndDrawnWithItsAlpha)
+{
+    // A 10 × 10 square drawing in a 40 × 20 button: centred at (20, 10), moved by the offset.
+    struct Case
+    {
+        const char* name;
+        float alpha, brightness, offsetX;
+        int centreX;
+        int alphaAtCentre; // exact up to the 8-bit layer rounding
+    };
+
+    const Case cases[] = {
+        {"opaque", 1.0f, 1.0f, 0.0f, 20, 255},
+        {"state alpha", 0.5f, 1.0f, 0.0f, 20, 128},
+        {"blink brightness multiplies the alpha", 0.5f, 0.5f, 0.0f, 20, 64},
+        {"content offset", 1.0f, 1.0f, 8.0f, 28, 255},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVXTextButton button (1, 1);
+        auto data = std::make_shared<KVXTextButton::ButtonData>();
+        data->drawing = std::make_unique<KVDrawingList>();
+        auto& square = data->drawing->elements.emplace_back();
+        square.bounds = sk::SkRect::MakeXYWH (0, 0, 10, 10);
+        square.path.addRect (sk::SkRect::MakeXYWH (0, 0, 10, 10));
+        square.fillColour = 0xFF0000FF;
+        button.setButtonData (0, data, false);
+        button.setButtonData (1, data, false); // no such state: ignored
+
+        auto& painter = button.getPainter();
+        painter.mover.writerData.shape = 3;
+        painter.mover.writerData.alpha = c.alpha;
+        painter.mover.writerData.brightness = c.brightness;
+        painter.mover.writerData.contentOffset[0] = c.offsetX;
+        painter.mover.publish();
+        button.scaffold->bounds = {0, 0, 40, 20};
+
+        const auto raster = paintRaster (40, 20, 1.0f, [&] (sk::SkCanvas& canvas) { painter.paint (&canvas); });
+
+        EXPECT_TRUE (pixelNear (raster, c.centreX, 10, {0, 0, c.alphaAtCentre, c.alphaAtCentre}));
+        EXPECT_TRUE (pixelNear (raster, c.centreX - 7, 10, {})) << "left of the square";
+        EXPECT_TRUE (pixelNear (raster, c.centreX + 7, 10, {})) << "right of the square";
+    }
+}
+
+TEST_F (KVXTextButtonTest, TextIsSharedByEveryStateAndStateTextChangesOne)
+{
+    const KVXFont font (0, 0xFF000000, 1, 0xFF111111, 0, 13.0f);
+    KVXTextButton button (1, 3);
+    auto& content = button.getPainter().content;
+    EXPECT_EQ (content.load(), nullptr) << "no content before any text";
+
+    button.setText ("Save", font, false);
+    const auto shared = content.load();
+    ASSERT_NE (shared, nullptr);
+    ASSERT_NE (shared->text, nullptr);
+    EXPECT_TRUE (shared->text->ready.load());
+    ASSERT_EQ (shared->text->runs.size(), 1u);
+    EXPECT_EQ (shared->text->runs[0].text, "Save");
+
+    button.setStateText (1, "Saved", font, false);
+    button.setStateText (3, "None", font, false); // no such state: ignored
+    EXPECT_EQ (content.load(), shared) << "another state's text is not shown";
+
+    const struct
+    {
+        unsigned int state;
+        const char* shown;
+    } states[] = {{2, "Save"}, {1, "Saved"}, {0, "Save"}};
+
+    for (const auto& s : states)
+    {
+        SCOPED_TRACE (s.state);
+        button.setState (s.state, false);
+        const auto shown = content.load();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (shown->text->runs[0].text, s.shown);
+    }
+}
