@@ -100,7 +100,9 @@ void KVXTextEditor::setBorder (int32 newBorder)
 void KVXTextEditor::resized()
 {
     // The scroll limit moves with the width; a field sized after its text was set would otherwise
-    // keep the offset computed for its old width until the next keystroke.
+    // keep the offset computed for its old width until the next keystroke. Scrolling starts again
+    // from the unscrolled text, so only a caret past the new limit scrolls it.
+    textOffset.x = scrollMargin;
     updateDisplayText();
     raiseDirty();
 }
