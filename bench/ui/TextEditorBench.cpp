@@ -28,8 +28,8 @@ void keystrokeInSixtyCharacterField (benchmark::State& state)
         benchmark::DoNotOptimize (field->keyPressed (backspace));
     }
 
-    state.counters["per keystroke"] =
-        benchmark::Counter (static_cast<double> (state.iterations()) * 2.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per keystroke"] = benchmark::Counter (static_cast<double> (state.iterations()) * 2.0,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (keystrokeInSixtyCharacterField)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ constexpr int fieldHeight = 26;
 KeyPress typed (juce_wchar c, int mods = 0) { return KeyPress (static_cast<int> (c), ModifierKeys (mods), c); }
 KeyPress ctrl (char letter, int extra = 0)
 {
-    return KeyPress (letter, ModifierKeys (ModifierKeys::commandModifier | extra), static_cast<juce_wchar> (letter - 'a' + 1));
+    return KeyPress (letter, ModifierKeys (ModifierKeys::commandModifier | extra),
+                     static_cast<juce_wchar> (letter - 'a' + 1));
 }
 KeyPress key (int code, int mods = 0, juce_wchar c = 0) { return KeyPress (code, ModifierKeys (mods), c); }
 
@@ -57,8 +59,8 @@ MouseEvent mouseAt (Component& component, Point<float> position, int mods, int c
     const auto now = juce::Time::getCurrentTime();
     return MouseEvent (Desktop::getInstance().getMainMouseSource(), position, ModifierKeys (mods),
                        MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation,
-                       MouseInputSource::defaultRotation, MouseInputSource::defaultTiltX, MouseInputSource::defaultTiltY,
-                       &component, &component, now, position, now, clicks, dragged);
+                       MouseInputSource::defaultRotation, MouseInputSource::defaultTiltX,
+                       MouseInputSource::defaultTiltY, &component, &component, now, position, now, clicks, dragged);
 }
 
 std::shared_ptr<KVXTextEditor::Painter> painterOf (KVXTextEditor& editor)
@@ -156,15 +158,29 @@ TEST_F (KVXTextEditorTest, KeySequencesEditAndMoveTheCaret)
 {
     const auto left = key (KeyPress::leftKey), right = key (KeyPress::rightKey);
     const std::vector<KeyCase> cases = {
-        {"typing, two Shift+Left, then X replaces bc", "", 0, 0,
-         letters ("abc") + std::vector{key (KeyPress::leftKey, shift), key (KeyPress::leftKey, shift), typed ('X', shift)},
-         "aX", 2, {2, 2}, true},
+        {"typing, two Shift+Left, then X replaces bc",
+         "",
+         0,
+         0,
+         letters ("abc") +
+             std::vector{key (KeyPress::leftKey, shift), key (KeyPress::leftKey, shift), typed ('X', shift)},
+         "aX",
+         2,
+         {2, 2},
+         true},
         {"Home", "hello", 3, 3, {key (KeyPress::homeKey)}, "hello", 0, {0, 0}, true},
         {"End", "hello", 1, 1, {key (KeyPress::endKey)}, "hello", 5, {5, 5}, true},
         {"Shift+Home selects to the start", "hello", 3, 3, {key (KeyPress::homeKey, shift)}, "hello", 0, {0, 3}, true},
         {"Shift+End selects to the end", "hello", 2, 2, {key (KeyPress::endKey, shift)}, "hello", 5, {2, 5}, true},
-        {"Shift+Right across the anchor", "hello", 3, 1, {key (KeyPress::rightKey, shift), key (KeyPress::rightKey, shift), key (KeyPress::rightKey, shift)},
-         "hello", 4, {3, 4}, true},
+        {"Shift+Right across the anchor",
+         "hello",
+         3,
+         1,
+         {key (KeyPress::rightKey, shift), key (KeyPress::rightKey, shift), key (KeyPress::rightKey, shift)},
+         "hello",
+         4,
+         {3, 4},
+         true},
         {"Up and Page Up go to the start", "hello", 3, 3, {key (KeyPress::upKey)}, "hello", 0, {0, 0}, true},
         {"Down and Page Down go to the end", "hello", 1, 1, {key (KeyPress::pageDownKey)}, "hello", 5, {5, 5}, true},
         {"Left at the start stays there", "hello", 0, 0, {left}, "hello", 0, {0, 0}, true},
@@ -173,26 +189,105 @@ TEST_F (KVXTextEditorTest, KeySequencesEditAndMoveTheCaret)
         {"Right collapses a selection to its end", "hello", 1, 4, {right}, "hello", 4, {4, 4}, true},
         {"Ctrl+Left to the start", "hello", 3, 3, {key (KeyPress::leftKey, command)}, "hello", 0, {0, 0}, true},
         {"Ctrl+Down to the end", "hello", 3, 3, {key (KeyPress::downKey, command)}, "hello", 5, {5, 5}, true},
-        {"Ctrl+Shift+Left selects to the start", "hello", 4, 4, {key (KeyPress::leftKey, command | shift)}, "hello", 0, {0, 4}, true},
-        {"Alt+Left to the start of the word", "one two three", 13, 13, {key (KeyPress::leftKey, alt)}, "one two three", 8, {8, 8}, true},
-        {"Alt+Right to the end of the word", "one two three", 4, 4, {key (KeyPress::rightKey, alt)}, "one two three", 7, {7, 7}, true},
+        {"Ctrl+Shift+Left selects to the start",
+         "hello",
+         4,
+         4,
+         {key (KeyPress::leftKey, command | shift)},
+         "hello",
+         0,
+         {0, 4},
+         true},
+        {"Alt+Left to the start of the word",
+         "one two three",
+         13,
+         13,
+         {key (KeyPress::leftKey, alt)},
+         "one two three",
+         8,
+         {8, 8},
+         true},
+        {"Alt+Right to the end of the word",
+         "one two three",
+         4,
+         4,
+         {key (KeyPress::rightKey, alt)},
+         "one two three",
+         7,
+         {7, 7},
+         true},
         {"Alt+Right at the end stays", "one two", 7, 7, {key (KeyPress::rightKey, alt)}, "one two", 7, {7, 7}, true},
-        {"Alt+Shift+Left selects the word", "one two three", 13, 13, {key (KeyPress::leftKey, alt | shift)}, "one two three", 8, {8, 13}, true},
-        {"Ctrl+Alt+Left is no movement", "hello", 3, 3, {key (KeyPress::leftKey, command | alt)}, "hello", 3, {3, 3}, false},
-        {"Backspace deletes before the caret", "hello", 3, 3, {key (KeyPress::backspaceKey, 0, 8)}, "helo", 2, {2, 2}, true},
-        {"Backspace at the start changes nothing", "hello", 0, 0, {key (KeyPress::backspaceKey, 0, 8)}, "hello", 0, {0, 0}, true},
+        {"Alt+Shift+Left selects the word",
+         "one two three",
+         13,
+         13,
+         {key (KeyPress::leftKey, alt | shift)},
+         "one two three",
+         8,
+         {8, 13},
+         true},
+        {"Ctrl+Alt+Left is no movement",
+         "hello",
+         3,
+         3,
+         {key (KeyPress::leftKey, command | alt)},
+         "hello",
+         3,
+         {3, 3},
+         false},
+        {"Backspace deletes before the caret",
+         "hello",
+         3,
+         3,
+         {key (KeyPress::backspaceKey, 0, 8)},
+         "helo",
+         2,
+         {2, 2},
+         true},
+        {"Backspace at the start changes nothing",
+         "hello",
+         0,
+         0,
+         {key (KeyPress::backspaceKey, 0, 8)},
+         "hello",
+         0,
+         {0, 0},
+         true},
         {"Backspace deletes a selection", "hello", 1, 4, {key (KeyPress::backspaceKey, 0, 8)}, "ho", 1, {1, 1}, true},
         {"Delete deletes after the caret", "hello", 3, 3, {key (KeyPress::deleteKey, 0, 127)}, "helo", 3, {3, 3}, true},
-        {"Delete at the end changes nothing", "hello", 5, 5, {key (KeyPress::deleteKey, 0, 127)}, "hello", 5, {5, 5}, true},
+        {"Delete at the end changes nothing",
+         "hello",
+         5,
+         5,
+         {key (KeyPress::deleteKey, 0, 127)},
+         "hello",
+         5,
+         {5, 5},
+         true},
         {"Ctrl+A selects everything, caret at the start", "hello", 2, 2, {ctrl ('a')}, "hello", 0, {0, 5}, true},
         {"typing over a Ctrl+A selection", "hello", 2, 2, {ctrl ('a'), typed ('z')}, "z", 1, {1, 1}, true},
-        {"undo keys are taken and change nothing", "hello", 5, 5, {ctrl ('z'), ctrl ('y'), ctrl ('z', shift)}, "hello", 5, {5, 5}, true},
+        {"undo keys are taken and change nothing",
+         "hello",
+         5,
+         5,
+         {ctrl ('z'), ctrl ('y'), ctrl ('z', shift)},
+         "hello",
+         5,
+         {5, 5},
+         true},
         {"Tab is left to focus traversal", "hello", 5, 5, {key (KeyPress::tabKey, 0, '\t')}, "hello", 5, {5, 5}, false},
         {"other Ctrl letters insert no control character", "hello", 5, 5, {ctrl ('s')}, "hello", 5, {5, 5}, false},
         {"character 127 is never text", "hello", 5, 5, {key (127, 0, 127)}, "hello", 5, {5, 5}, false},
-        {"non-Latin and astral characters count as one each", "", 0, 0,
+        {"non-Latin and astral characters count as one each",
+         "",
+         0,
+         0,
          {typed (0xe9), typed (0x1F600), typed ('b'), key (KeyPress::leftKey, shift), key (KeyPress::leftKey, shift)},
-         "\xc3\xa9\xf0\x9f\x98\x80" "b", 1, {1, 3}, true},
+         "\xc3\xa9\xf0\x9f\x98\x80"
+         "b",
+         1,
+         {1, 3},
+         true},
     };
     runKeyCases (*editor, cases);
 }
@@ -354,7 +449,11 @@ TEST_F (KVXTextEditorTest, CaretGeometryCountsAstralCharactersOnce)
 {
     // Past the Basic Multilingual Plane one character is two UTF-16 units in the paragraph: the
     // caret after the last of them must sit at the text's end, not inside the text.
-    for (const char* text : {"abc", "a\xf0\x9f\x98\x80" "bc", "\xf0\x9f\x98\x80\xf0\x9f\x98\x80" "cd"})
+    for (const char* text : {"abc",
+                             "a\xf0\x9f\x98\x80"
+                             "bc",
+                             "\xf0\x9f\x98\x80\xf0\x9f\x98\x80"
+                             "cd"})
     {
         SCOPED_TRACE (text);
         auto field = makeEditor (String::fromUTF8 (text), 400);
@@ -386,8 +485,9 @@ TEST_F (KVXTextEditorTest, HitTestSubtractsTheOffsetAndTheBorder)
     ASSERT_NE (paragraph, nullptr);
     for (unsigned i = 0; i < 5; ++i)
     {
-        const auto boxes = paragraph->getParagraph()->getRectsForRange (i, i + 1, corvane::sk::textlayout::RectHeightStyle::kTight,
-                                                                        corvane::sk::textlayout::RectWidthStyle::kTight);
+        const auto boxes =
+            paragraph->getParagraph()->getRectsForRange (i, i + 1, corvane::sk::textlayout::RectHeightStyle::kTight,
+                                                         corvane::sk::textlayout::RectWidthStyle::kTight);
         ASSERT_FALSE (boxes.empty());
         centres.push_back ((boxes.front().rect.fLeft + boxes.front().rect.fRight) / 2);
     }
@@ -471,7 +571,13 @@ TEST_F (KVXTextEditorTest, MouseSelection)
 
     struct Step
     {
-        enum Kind { down, drag, up, doubleClick } kind;
+        enum Kind
+        {
+            down,
+            drag,
+            up,
+            doubleClick
+        } kind;
         int position; // a character edge
         int mods;
         int clicks;
@@ -487,11 +593,23 @@ TEST_F (KVXTextEditorTest, MouseSelection)
     const Case cases[] = {
         {"click places the caret", false, {{Step::down, 5, 0, 1}, {Step::up, 5, 0, 1}}, 5, {5, 5}},
         {"drag right selects", false, {{Step::down, 1, 0, 1}, {Step::drag, 6, 0, 1}}, 6, {1, 6}},
-        {"drag back across the anchor", false, {{Step::down, 4, 0, 1}, {Step::drag, 9, 0, 1}, {Step::drag, 2, 0, 1}}, 2, {2, 4}},
-        {"Shift+click extends", false, {{Step::down, 2, 0, 1}, {Step::up, 2, 0, 1}, {Step::down, 7, shift, 1}}, 7, {2, 7}},
+        {"drag back across the anchor",
+         false,
+         {{Step::down, 4, 0, 1}, {Step::drag, 9, 0, 1}, {Step::drag, 2, 0, 1}},
+         2,
+         {2, 4}},
+        {"Shift+click extends",
+         false,
+         {{Step::down, 2, 0, 1}, {Step::up, 2, 0, 1}, {Step::down, 7, shift, 1}},
+         7,
+         {2, 7}},
         {"double click selects the word, caret at its start", false, {{Step::doubleClick, 5, 0, 2}}, 4, {4, 7}},
         {"triple click selects everything", false, {{Step::doubleClick, 5, 0, 3}}, 0, {0, 13}},
-        {"select-all mode ignores presses and drags", true, {{Step::down, 5, 0, 1}, {Step::drag, 9, 0, 1}, {Step::up, 9, 0, 1}}, 0, {0, 0}},
+        {"select-all mode ignores presses and drags",
+         true,
+         {{Step::down, 5, 0, 1}, {Step::drag, 9, 0, 1}, {Step::up, 9, 0, 1}},
+         0,
+         {0, 0}},
         {"select-all mode still takes double clicks", true, {{Step::doubleClick, 9, 0, 2}}, 8, {8, 13}},
     };
 
@@ -507,10 +625,18 @@ TEST_F (KVXTextEditorTest, MouseSelection)
             const auto event = mouseAt (*editor, at, s.mods, s.clicks, s.kind == Step::drag);
             switch (s.kind)
             {
-                case Step::down: editor->mouseDown (event); break;
-                case Step::drag: editor->mouseDrag (event); break;
-                case Step::up: editor->mouseUp (event); break;
-                case Step::doubleClick: editor->mouseDoubleClick (event); break;
+                case Step::down:
+                    editor->mouseDown (event);
+                    break;
+                case Step::drag:
+                    editor->mouseDrag (event);
+                    break;
+                case Step::up:
+                    editor->mouseUp (event);
+                    break;
+                case Step::doubleClick:
+                    editor->mouseDoubleClick (event);
+                    break;
             }
         }
         EXPECT_EQ (editor->getCaretPosition(), c.expectCaret);
@@ -528,11 +654,20 @@ TEST_F (KVXTextEditorTest, ContextMenuItemsAndResults)
         std::vector<std::pair<int, bool>> expectItems; // id, enabled, in order
     };
     const MenuCase menus[] = {
-        {"editable with a selection", false, 0, 2,
+        {"editable with a selection",
+         false,
+         0,
+         2,
          {{4099, true}, {4100, true}, {4101, true}, {4098, true}, {0, false}, {4102, true}}},
-        {"editable without a selection", false, 2, 2,
+        {"editable without a selection",
+         false,
+         2,
+         2,
          {{4099, true}, {4100, false}, {4101, true}, {4098, true}, {0, false}, {4102, true}}},
-        {"read-only with a selection", true, 0, 2,
+        {"read-only with a selection",
+         true,
+         0,
+         2,
          {{4099, false}, {4100, true}, {4101, false}, {4098, false}, {0, false}, {4102, true}}},
     };
     for (const auto& c : menus)
@@ -560,12 +695,9 @@ TEST_F (KVXTextEditorTest, ContextMenuItemsAndResults)
         const char* expectClipboard;
     };
     const ResultCase results[] = {
-        {"Delete", 4098, "llo", {0, 0}, "clip"},
-        {"Cut", 4099, "llo", {0, 0}, "he"},
-        {"Copy", 4100, "hello", {0, 2}, "he"},
-        {"Paste", 4101, "clipllo", {4, 4}, "clip"},
-        {"Select All", 4102, "hello", {0, 5}, "clip"},
-        {"dismissed", 0, "hello", {0, 2}, "clip"},
+        {"Delete", 4098, "llo", {0, 0}, "clip"},       {"Cut", 4099, "llo", {0, 0}, "he"},
+        {"Copy", 4100, "hello", {0, 2}, "he"},         {"Paste", 4101, "clipllo", {4, 4}, "clip"},
+        {"Select All", 4102, "hello", {0, 5}, "clip"}, {"dismissed", 0, "hello", {0, 2}, "clip"},
         {"negative", -1, "hello", {0, 2}, "clip"},
     };
     for (const auto& c : results)
@@ -582,7 +714,8 @@ TEST_F (KVXTextEditorTest, ContextMenuItemsAndResults)
 
 // Pixels ------------------------------------------------------------------------------------------
 
-constexpr uint32_t background = 0xff000000, textColour = 0xffff0000, highlight = 0xff00ff00, placeholderColour = 0xff0000ff;
+constexpr uint32_t background = 0xff000000, textColour = 0xffff0000, highlight = 0xff00ff00,
+                   placeholderColour = 0xff0000ff;
 
 void useTestColours (KVXTextEditor& field)
 {
@@ -596,7 +729,8 @@ Raster paintField (KVXTextEditor& field, int focusState)
 {
     auto painter = painterOf (field);
     field.scaffold->focusState = focusState;
-    return paintRaster (field.getWidth(), field.getHeight(), 1.0f, [&painter] (corvane::sk::SkCanvas& canvas) { painter->paint (&canvas); });
+    return paintRaster (field.getWidth(), field.getHeight(), 1.0f,
+                        [&painter] (corvane::sk::SkCanvas& canvas) { painter->paint (&canvas); });
 }
 
 int countPixels (const Raster& raster, Rgba colour)
@@ -625,7 +759,8 @@ TEST_F (KVXTextEditorTest, CaretPixelsBlinkWhileFocused)
         int focusState;
         bool expectCaret;
     };
-    const Case cases[] = {{1, 1, true}, {30, 1, true}, {40, 1, false}, {60, 1, false}, {75, 1, true}, {1, 0, false}, {1, 2, false}};
+    const Case cases[] = {{1, 1, true},  {30, 1, true}, {40, 1, false}, {60, 1, false},
+                          {75, 1, true}, {1, 0, false}, {1, 2, false}};
 
     for (const auto& c : cases)
     {
@@ -719,5 +854,35 @@ TEST_F (KVXTextEditorTest, SelectAllModeSelectsOnFocusGain)
     editor->focusLost (Component::focusChangedByTabKey);
     EXPECT_EQ (editor->getSelection(), Range<int> (0, 0));
     EXPECT_EQ (editor->getCaretPosition(), 0);
+}
+TEST_F (KVXTextEditorTest, TicksRepaintAfterChangesAndWhileFocused)
+{
+    struct Step
+    {
+        const char* name;
+        std::function<void (KVXTextEditor&)> action;
+        bool force;
+        bool expectRepaint;
+    };
+    const Step steps[] = {
+        {"first tick after construction", [] (KVXTextEditor&) {}, false, true},
+        {"idle and unfocused", [] (KVXTextEditor&) {}, false, false},
+        {"forced", [] (KVXTextEditor&) {}, true, true},
+        {"focused: every tick, for the blink", [] (KVXTextEditor& e) { ASSERT_TRUE (focus (e)); }, false, true},
+        {"still focused", [] (KVXTextEditor&) {}, false, true},
+        {"focus lost: once more", [] (KVXTextEditor& e) { e.giveAwayKeyboardFocus(); }, false, true},
+        {"then idle again", [] (KVXTextEditor&) {}, false, false},
+    };
+
+    auto field = makeEditor ("abc");
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.name);
+        s.action (*field);
+        field->scaffold->dirty = false;
+        EXPECT_EQ (field->updateAnimations (s.force), s.expectRepaint);
+        EXPECT_EQ (field->scaffold->dirty.load(), s.expectRepaint);
+    }
+    field->removeFromDesktop();
 }
 } // namespace

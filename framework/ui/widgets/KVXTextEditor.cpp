@@ -25,11 +25,15 @@ bool isLetter (const KeyPress& key, char lowerCase)
     return code <= 255 && CharacterFunctions::toLowerCase (static_cast<juce_wchar> (code)) == lowerCase;
 }
 
-bool hasExactly (const KeyPress& key, int flags) { return key.getModifiers().withoutMouseButtons().getRawFlags() == flags; }
+bool hasExactly (const KeyPress& key, int flags)
+{
+    return key.getModifiers().withoutMouseButtons().getRawFlags() == flags;
+}
 
 bool isArrow (int code)
 {
-    return code == KeyPress::leftKey || code == KeyPress::rightKey || code == KeyPress::upKey || code == KeyPress::downKey;
+    return code == KeyPress::leftKey || code == KeyPress::rightKey || code == KeyPress::upKey ||
+           code == KeyPress::downKey;
 }
 
 bool hasArea (const sk::SkRect& r) { return r.fRight > r.fLeft && r.fBottom > r.fTop; }
@@ -183,7 +187,8 @@ void KVXTextEditor::updateCaret()
     {
         const auto box = firstBox (range.getStart(), range.getEnd());
         if (hasArea (box))
-            d.underlines.addRect (sk::SkRect::MakeLTRB (box.fLeft + x, box.fBottom - 2.0f + y, box.fRight + x, box.fBottom + y));
+            d.underlines.addRect (
+                sk::SkRect::MakeLTRB (box.fLeft + x, box.fBottom - 2.0f + y, box.fRight + x, box.fBottom + y));
     }
 
     painter->data.publish();
@@ -205,7 +210,8 @@ void KVXTextEditor::moveCaretTo (int position, bool selecting)
 
     // The anchor is the end of the selection the caret did not start from; the caret may cross it.
     if (dragType == 0)
-        dragType = std::abs (selection.getStart() - caretPosition) < std::abs (caretPosition - selection.getEnd()) ? 1 : 2;
+        dragType =
+            std::abs (selection.getStart() - caretPosition) < std::abs (caretPosition - selection.getEnd()) ? 1 : 2;
 
     if (dragType == 1)
     {
@@ -374,9 +380,9 @@ void KVXTextEditor::showContextMenu()
                              .withStandardItemHeight (22);
 
     makeContextMenu().showMenuAsync (options,
-                                     [safe = WeakReference<KVXTextEditor> (this)] (int result)
+                                     [safe = SafePointer<KVXTextEditor> (this)] (int result)
                                      {
-                                         if (auto* editor = safe.get())
+                                         if (auto* editor = safe.getComponent())
                                              editor->handleMenuResult (result);
                                      });
 }
@@ -455,8 +461,8 @@ bool KVXTextEditor::keyPressed (const KeyPress& key)
     if (readOnly && !(exactlyCommand && (isLetter (key, 'c') || isLetter (key, 'a'))))
         return false;
 
-    if (isArrow (code) && mods.withoutMouseButtons().withoutFlags (ModifierKeys::shiftModifier).getRawFlags()
-                              == ModifierKeys::commandModifier)
+    if (isArrow (code) && mods.withoutMouseButtons().withoutFlags (ModifierKeys::shiftModifier).getRawFlags() ==
+                              ModifierKeys::commandModifier)
     {
         const bool toStart = code == KeyPress::upKey || code == KeyPress::leftKey;
         moveCaretTo (toStart ? 0 : getTotalNumChars(), shift);
@@ -471,11 +477,11 @@ bool KVXTextEditor::keyPressed (const KeyPress& key)
         if (code == KeyPress::leftKey)
         {
             if (alt)
-                position = hasLaidOutParagraph()
-                               ? fromUtf16 (displayParagraph->getParagraph()
-                                                ->getWordBoundary (static_cast<unsigned> (toUtf16 (std::max (0, caretPosition - 1))))
-                                                .start)
-                               : 0;
+                position = hasLaidOutParagraph() ? fromUtf16 (displayParagraph->getParagraph()
+                                                                  ->getWordBoundary (static_cast<unsigned> (
+                                                                      toUtf16 (std::max (0, caretPosition - 1))))
+                                                                  .start)
+                                                 : 0;
             else if (shift || selection.isEmpty())
                 position = caretPosition - 1;
             else
@@ -485,8 +491,9 @@ bool KVXTextEditor::keyPressed (const KeyPress& key)
         {
             if (alt)
                 position = hasLaidOutParagraph()
-                               ? fromUtf16 (
-                                     displayParagraph->getParagraph()->getWordBoundary (static_cast<unsigned> (toUtf16 (caretPosition))).end)
+                               ? fromUtf16 (displayParagraph->getParagraph()
+                                                ->getWordBoundary (static_cast<unsigned> (toUtf16 (caretPosition)))
+                                                .end)
                                : total;
             else if (shift || selection.isEmpty())
                 position = caretPosition + 1;
@@ -509,20 +516,20 @@ bool KVXTextEditor::keyPressed (const KeyPress& key)
         }
     }
 
-    if ((exactlyCommand && isLetter (key, 'c'))
-        || (code == KeyPress::insertKey && hasExactly (key, ModifierKeys::ctrlModifier)))
+    if ((exactlyCommand && isLetter (key, 'c')) ||
+        (code == KeyPress::insertKey && hasExactly (key, ModifierKeys::ctrlModifier)))
     {
         copy();
         return true;
     }
-    if ((exactlyCommand && isLetter (key, 'x'))
-        || (code == KeyPress::deleteKey && hasExactly (key, ModifierKeys::shiftModifier)))
+    if ((exactlyCommand && isLetter (key, 'x')) ||
+        (code == KeyPress::deleteKey && hasExactly (key, ModifierKeys::shiftModifier)))
     {
         cut();
         return true;
     }
-    if ((exactlyCommand && isLetter (key, 'v'))
-        || (code == KeyPress::insertKey && hasExactly (key, ModifierKeys::shiftModifier)))
+    if ((exactlyCommand && isLetter (key, 'v')) ||
+        (code == KeyPress::insertKey && hasExactly (key, ModifierKeys::shiftModifier)))
     {
         paste();
         return true;
@@ -551,8 +558,8 @@ bool KVXTextEditor::keyPressed (const KeyPress& key)
 
     // The field keeps no undo history; taking these keys keeps a focused field from letting them
     // reach the window, where they would undo a parameter change the user is not looking at.
-    if ((exactlyCommand && (isLetter (key, 'z') || isLetter (key, 'y')))
-        || (isLetter (key, 'z') && hasExactly (key, ModifierKeys::commandModifier | ModifierKeys::shiftModifier)))
+    if ((exactlyCommand && (isLetter (key, 'z') || isLetter (key, 'y'))) ||
+        (isLetter (key, 'z') && hasExactly (key, ModifierKeys::commandModifier | ModifierKeys::shiftModifier)))
         return true;
 
     const bool anyOfCtrlAltCommand = held > 0;
@@ -699,14 +706,16 @@ void KVXTextEditor::Painter::paint (sk::SkCanvas* canvas)
     shadow.setStroke (true);
     shadow.setStrokeWidth (0.0f);
     shadow.setColor (0xbf000000u);
-    shadow.setMaskFilter (sk::SkMaskFilter::MakeBlur (sk::kNormal_SkBlurStyle, sk::SkBlurMask::ConvertRadiusToSigma (2.0f), true));
+    shadow.setMaskFilter (
+        sk::SkMaskFilter::MakeBlur (sk::kNormal_SkBlurStyle, sk::SkBlurMask::ConvertRadiusToSigma (2.0f), true));
     canvas->drawRRect (rounded, shadow);
 
     sk::SkPaint outline;
     outline.setAntiAlias (true);
     outline.setStroke (true);
     outline.setStrokeWidth (focused ? 2.0f : 1.0f);
-    outline.setColor (scaffold->findColour (focused ? TextEditor::focusedOutlineColourId : TextEditor::outlineColourId));
+    outline.setColor (
+        scaffold->findColour (focused ? TextEditor::focusedOutlineColourId : TextEditor::outlineColourId));
     canvas->drawRRect (rounded, outline);
 
     canvas->save();

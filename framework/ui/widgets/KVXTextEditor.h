@@ -193,7 +193,6 @@ private:
     String displayString;
     uint32 displayColour = 0;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (KVXTextEditor)
     JUCE_DECLARE_NON_COPYABLE (KVXTextEditor)
 };
 
