@@ -636,8 +636,14 @@ void QNTPublicDSP::runHQ (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechai
 
     if (upSidechain != nullptr && sidechainUp.isSetUp() && frames <= sidechainUp.getMaxInputFrames())
     {
+        // A key nobody reads is not converted, only kept as the filter's history, so that it
+        // resumes seamlessly when the instance reads it again.
         unsigned sidechainFrames = 0;
-        sidechainUp.processSrc (baseSidechain.get(), frames, upSidechain.get(), &sidechainFrames);
+
+        if (dsp.readsSidechain())
+            sidechainUp.processSrc (baseSidechain.get(), frames, upSidechain.get(), &sidechainFrames);
+        else
+            sidechainUp.skipSrc (baseSidechain.get(), frames);
     }
 
     dsp.process (upMainInput.get(), upOutput.get(), upSidechain.get(), upFrames, hasSidechain);

@@ -217,6 +217,8 @@ void QNT0007DSP::reset()
     QNTAbstractDSP::reset();
 }
 
+bool QNT0007DSP::readsSidechain() const noexcept { return value (P::sidechainSource) == 1.0f; }
+
 void QNT0007DSP::resetMeters()
 {
     heldMaximumGainReduction = 0.0f;

@@ -44,6 +44,9 @@ public:
     void process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain, unsigned n,
                   bool hasSidechain) noexcept override;
 
+    /** True while "Sidechain Source" is External: only then does process read the sidechain. */
+    bool readsSidechain() const noexcept override;
+
     /** Clears the lookahead, the gain computer, the filters, smoothers and switches; the next
         block applies the current parameters without ramps. Leaves the meters alone.
     */
