@@ -39,6 +39,9 @@ asan_programs=(
     PaintToRasterTest
     # Processor boundaries: rates it cannot run, exceptions from lower layers, oversized blocks.
     KVXAudioProcessorBoundaryTest
+    # Meter delivery: callbacks and items of replaced displays, rings sized from the limiter.
+    KVXMeterDeliveryTest
+    registerQNT0007MetersTest
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run
