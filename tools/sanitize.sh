@@ -37,6 +37,8 @@ asan_programs=(
     KVXSkiaJuceComponentTest
     KVXLayerCompositingTest
     PaintToRasterTest
+    # Widgets: a viewport's content outliving it.
+    KVXViewportTest
     # Processor boundaries: rates it cannot run, exceptions from lower layers, oversized blocks.
     KVXAudioProcessorBoundaryTest
     # Meter delivery: callbacks and items of replaced displays, rings sized from the limiter.
@@ -47,6 +49,8 @@ asan_programs=(
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run
 # with it in the normal test command; list here the programs that need the whole tree.
 tsan_programs=(
+    # A scroll bar painted on the drawing thread while the message thread changes it.
+    KVXScrollBarPaintThreadsTest
 )
 
 jobs=${CORVANE_SANITIZE_JOBS:-4}
