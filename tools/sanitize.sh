@@ -40,6 +40,7 @@ asan_programs=(
     # Widgets: the focus ring painted while its owner rewrites the record, the modal viewer's
     # dimming painted while it changes.
     KVXFocusRingTest
+    KVXModalViewerTest
     # Processor boundaries: rates it cannot run, exceptions from lower layers, oversized blocks.
     KVXAudioProcessorBoundaryTest
 )

@@ -1,7 +1,9 @@
 // Widget records that cross threads, under ThreadSanitizer: the focus-ring record its owner writes
-// in place while the frame copies it. The sanitizer reports any plain field; the checks catch a
-// field that holds neither of the values written.
+// in place while the frame copies it, and the modal viewer's dimming opacity set by the editor
+// while the painter turns it into an alpha. The sanitizer reports any plain field; the checks catch
+// a value that is neither of those written.
 
+#include "framework/ui/widgets/KVXDimming.h"
 #include "framework/ui/widgets/KVXFocusRing.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ bool fieldsAreKnown (const juce::KVXFocusRing::Data& d)
 }
 } // namespace
 
-TEST (KVXFocusRingThreadsTest, RecordWrittenInPlaceWhileTheFrameCopiesIt)
+TEST (WidgetHandOverThreadsTest, RecordWrittenInPlaceWhileTheFrameCopiesIt)
 {
     juce::KVXFocusRing::Data record;
     writeLook (record, 0);
@@ -87,4 +89,32 @@ TEST (KVXFocusRingThreadsTest, RecordWrittenInPlaceWhileTheFrameCopiesIt)
     const juce::KVXFocusRing::Data last (record);
     EXPECT_TRUE (last == record);
     EXPECT_EQ (last.elementId.load(), (writes - 1) % 2);
+}
+
+TEST (WidgetHandOverThreadsTest, DimmingOpacitySetWhileItIsPainted)
+{
+    // The painter's field, as the editor's dimming and the drawing thread share it.
+    std::atomic<float> opacity{0.25f};
+    std::atomic<bool> editorDone{false};
+
+    std::thread editor (
+        [&]
+        {
+            for (int i = 0; i < writes; ++i)
+                opacity = i % 2 == 0 ? 0.75f : 0.25f;
+
+            editorDone = true;
+        });
+
+    int foreign = 0;
+
+    while (!editorDone.load())
+    {
+        const auto alpha = juce::dimmingAlpha (opacity.load());
+        foreign += alpha == 64 || alpha == 191 ? 0 : 1;
+    }
+
+    editor.join();
+    EXPECT_EQ (foreign, 0);
+    EXPECT_EQ (juce::dimmingAlpha (opacity.load()), 64);
 }
