@@ -37,6 +37,9 @@ asan_programs=(
     KVXSkiaJuceComponentTest
     KVXLayerCompositingTest
     PaintToRasterTest
+    # Widgets: the focus ring painted while its owner rewrites the record, the modal viewer's
+    # dimming painted while it changes.
+    KVXFocusRingTest
     # Processor boundaries: rates it cannot run, exceptions from lower layers, oversized blocks.
     KVXAudioProcessorBoundaryTest
 )
