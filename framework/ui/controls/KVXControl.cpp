@@ -120,6 +120,7 @@ KVXControl::KVXControl (KVXAudioParameter* p, unsigned i, EntrySettings entry, T
       settings (QNTControlTable::settings (i)),
       drawingDocument (KVDrawingJSON::sharedInstance())
 {
+    focusRingData->elementId.store (static_cast<int32_t> (index));
     normalisedValue.store (parameter->getValue());
     typedTextFunction = [this] (String text) { typedTextChanged (text); };
 
@@ -745,6 +746,13 @@ bool KVXControl::updateAnimations (bool force)
         auto& data = painter->mover.writerData;
         data.disabledAmount = slots[enableSlot].ease (data.disabledAmount, disabled.load() ? 1.0f : 0.0f);
         painter->mover.publish();
+
+        const auto colour = painter->controlColour (data.theme);
+
+        for (size_t channel = 0; channel < 3; ++channel)
+            focusRingData->colour[channel].store (float ((colour >> (16 - 8 * channel)) & 0xff) / 255.0f);
+
+        focusRingData->colour[3].store (1.0f);
     }
 
     if (slots[dimSlot].isRunning())

@@ -8,6 +8,7 @@
 #include "framework/ui/text/KVDrawingJSON.h"
 #include "framework/ui/text/KVDrawingList.h"
 #include "framework/ui/text/KVXTextLine.h"
+#include "framework/ui/widgets/KVXFocusRing.h"
 #include "framework/ui/widgets/KVXKeyHandler.h"
 #include "framework/ui/widgets/KVXTooltipClient.h"
 #include "product/QNTControlTable.h"
@@ -24,7 +25,8 @@ namespace juce
 /** The base of every control that edits one host parameter: it binds a `KVXAudioParameter` to a
     Skia-drawn component, keeps the control's state (value pushed by the editor, enabled, locked,
     dimmed, hovered, MIDI-learn mode, language and theme) and turns mouse, wheel and keys into
-    parameter changes.
+    parameter changes. Its focus ring (element id = the parameter index) takes the control's
+    colour.
 
     Every change is begin gesture, `setValue`, `sendValueChangedMessageToListeners`, end gesture
     (source 0 mouse and wheel, 1 keyboard). The control never reads its displayed value back from
@@ -34,7 +36,7 @@ namespace juce
     by the editor's timer; the painter sees the control only through its data mover and atomic
     flags.
 */
-class KVXControl : public KVXComponent, public KVXTooltipClient, public KVXKeyHandler
+class KVXControl : public KVXComponent, public KVXFocusRing, public KVXTooltipClient, public KVXKeyHandler
 {
 public:
     class Painter;
