@@ -772,8 +772,15 @@ bool KVXControl::updateAnimations (bool force)
     scaffold->dirty.store (true);
 
     for (auto& slot : slots)
-        if (slot.takeFinished())
+    {
+        // A slot runs one frame past its end to show its final state and reports the end again
+        // when it stops: only the report of a stopped slot counts, so each run ends once.
+        if (slot.takeFinished() && ! slot.isRunning())
             slot.finishedSignal.emit();
+
+        // From the first frame on, starts animate instead of landing at once.
+        slot.settledStart = false;
+    }
 
     return true;
 }
