@@ -3,6 +3,7 @@
 // focus loss, the state the editor pushes in, and what the host and the undo history see of every
 // change. Expected values come from the product's rows, worked out by hand.
 
+#include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/controls/KVXBlankControl.h"
 #include "framework/ui/controls/KVXControl.h"
 
@@ -746,4 +747,46 @@ TEST_F (KVXControlTest, UpdateAnimationsRepaintsOnlyWhatChanged)
     control.updateEnabledState();
     control.updateAnimations (true);
     EXPECT_EQ (control.getPainter().mover.writerData.disabledAmount, 1.0f);
+}
+
+TEST_F (KVXControlTest, TheValueTextShowsTheValueWithItsUnit)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned index;
+        float value;
+        size_t runs;      // value, then a narrow space and the unit where there is one
+        bool halfAlpha;   // a value the parameter does not accept
+    };
+
+    const Case cases[] = {
+        {"Threshold in dB", P::threshold, -12.0f, 3, false},
+        {"Ratio's label has no unit", P::ratio, 1.0f, 1, false},
+        {"Output Gain in dB", P::outputGain, 6.0f, 3, false},
+        {"a reserved readout choice is drawn at half strength", P::topBarReadout, 5.0f, 1, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ControlRig rig;
+        TestControl control (rig.processor.parameter (c.index));
+        control.applyDisplaySettings ({0, 0}, true);
+        control.setNormalisedValue (normaliseParameter (c.index, c.value));
+        EXPECT_TRUE (control.takeTextChanged());
+        EXPECT_FALSE (control.takeTextChanged());
+
+        const auto size = control.buildValueText();
+        const auto text = control.getPainter().mover.writerData.text;
+        ASSERT_NE (text, nullptr);
+        const auto& line = text->lines[0];
+        EXPECT_TRUE (line.ready.load());
+        ASSERT_EQ (line.runs.size(), c.runs);
+        EXPECT_GT (size.x, 0.0f);
+        EXPECT_FALSE (text->lines[1].ready.load()) << "only a sketch control has a second line";
+
+        const auto full = parameterAccentColour (control.getDescriptor(), 0, false) >> 24;
+        EXPECT_EQ (line.runs[0].font.textColour >> 24, c.halfAlpha ? (full + 1) / 2 : full);
+    }
 }

@@ -1,6 +1,9 @@
 #include "framework/ui/controls/KVXControl.h"
 
 #include "framework/processor/KVXParameterFormatting.h"
+#include "framework/ui/colour/KVXLookAndFeel.h"
+#include "framework/ui/text/KVXFont.h"
+#include "framework/ui/text/KVXShapedText.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNTParameterConversions.h"
 #include "product/QNTParameterSteps.h"
@@ -635,6 +638,148 @@ bool KVXControl::isInValueArea (Point<float> p) const
 }
 
 //==============================================================================
+namespace
+{
+std::vector<KVXFont::Coordinate> axesOf (const QNTParameterDescriptor::LabelFont& font)
+{
+    std::vector<KVXFont::Coordinate> axes;
+
+    for (const auto& [name, value] : font.attributes)
+        if (name.size() == 4)
+            axes.push_back ({corvane::sk::SkSetFourByteTag (name[0], name[1], name[2], name[3]), float (value)});
+
+    return axes;
+}
+
+uint32_t withAlphaScaled (uint32_t argb, float factor)
+{
+    const auto alpha = std::min (255L, std::lround (float (argb >> 24) * factor));
+    return (uint32_t (alpha) << 24) | (argb & 0x00ffffffu);
+}
+
+// One blink of the caret every 66 frames.
+constexpr float caretAdvance = 0.015151517f;
+constexpr uint32_t outlineColour = 0xff111111;
+constexpr int centred = 1;
+} // namespace
+
+Point<float> KVXControl::buildValueText()
+{
+    auto text = std::make_shared<Painter::TextData>();
+    const auto sketch = descriptor.controlStyle == 12;
+
+    if (typedText.isNotEmpty())
+    {
+        ValueTextItem item;
+        item.typed = true;
+        item.text = typedText;
+        formatValueText (text->lines[0], item);
+    }
+    else
+    {
+        ValueTextItem item;
+        item.part = sketch ? 1 : 0;
+        item.value = realValue();
+        formatValueText (text->lines[0], item);
+
+        if (sketch)
+        {
+            item.part = 2;
+            formatValueText (text->lines[1], item);
+        }
+    }
+
+    const auto bounds = textLineBounds (text->lines[0], corvane::sk::SkRect::MakeWH (0, 0));
+    painter->mover.writerData.text = std::move (text);
+    painter->mover.publish();
+    return {bounds.width(), bounds.height()};
+}
+
+void KVXControl::formatValueText (KVXTextLine& line, const ValueTextItem& item)
+{
+    const auto& data = painter->mover.writerData;
+    const auto fallbackFont = QNTParameterDescriptor::LabelFont {4, 18.0f, {}};
+    auto font = descriptor.labelFonts.empty() ? fallbackFont : descriptor.labelFonts.front();
+    String valueText, unit;
+    bool halfStrength = false;
+
+    if (item.typed)
+    {
+        valueText = item.text.get();
+
+        for (const auto* mark : {"#", "b"})
+            if (valueText.lastIndexOf (mark) == 1)
+            {
+                valueText = valueText.substring (0, 1) + unitGlyph (mark, 0) + valueText.substring (2);
+                break;
+            }
+
+        valueText = valueText.toUpperCase();
+    }
+    else
+    {
+        const auto value = item.value.get();
+
+        if (item.part != 2)
+        {
+            const auto formatted = formatParameterValue (index, true, data.language, true, value);
+            valueText = formatted.text;
+
+            if (formatted.isLabel)
+                font = settings.labelFont;
+        }
+
+        if (item.part != 1)
+        {
+            const auto style = font.fontId == 13 ? (descriptor.controlStyle == 0 ? 2 : 1) : 0;
+            unit = unitGlyph (parameterUnitText (index, true, value), style);
+        }
+
+        halfStrength = ! parameter->isValidValue (value);
+    }
+
+    auto colour = parameterAccentColour (descriptor, data.theme, data.dimmed);
+
+    if (halfStrength)
+        colour = withAlphaScaled (colour, 0.5f);
+
+    line.ready.store (false);
+    line.totalWidth = 0.0f;
+    line.runs.clear();
+    line.alignment = settings.textAlignment;
+
+    const auto axes = axesOf (font);
+    appendTextRun (line, valueText.toStdString(),
+                   KVXFont (font.fontId, colour, centred, outlineColour, 0, font.pointSize, axes));
+
+    if (unit.isNotEmpty())
+    {
+        auto unitSize = font.pointSize;
+
+        if (font.fontId == 13)
+            unitSize -= 1.0f;
+        else
+            appendTextRun (line, " ",
+                           KVXFont (font.fontId, colour, centred, outlineColour, 0, 0.25f * font.pointSize, axes));
+
+        appendTextRun (line, unit.toStdString(),
+                       KVXFont (4, withAlphaScaled (colour, 0.6f), centred, outlineColour, 0, unitSize));
+    }
+
+    if (item.typed)
+    {
+        auto phase = caretPhase.load() + caretAdvance;
+        phase -= std::floor (phase);
+        caretPhase.store (phase);
+        appendTextRun (line, "|",
+                       KVXFont (font.fontId, phase < 0.5f ? colour : 0u, centred, outlineColour, 0, font.pointSize,
+                                axes));
+    }
+
+    line.ready.store (true);
+}
+
+//==============================================================================
 void KVXControl::setTypedText (const String& text)
 {
     if (typedText == text)
@@ -661,6 +806,7 @@ bool KVXControl::deleteTypedCharacter()
         return false;
 
     setTypedText (typedText.dropLastCharacters (1));
+    caretPhase.store (0.0f);
     markTextChanged();
     return true;
 }

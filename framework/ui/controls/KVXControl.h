@@ -181,6 +181,30 @@ public:
     virtual bool isInValueArea (Point<float> position) const;
 
     //==============================================================================
+    // Value text
+
+    /** One line's content: the typed text, or a value with its unit (part 0), the value only
+        (part 1) or the unit only (part 2). Plain value. */
+    struct ValueTextItem
+    {
+        int part = 0;
+        bool typed = false;
+        QNTChecked<String> text;
+        QNTChecked<float> value;
+    };
+
+    /** Builds a new value text for the painter (the typed text while one is typed, else the
+        current value and unit), publishes it and returns its (width, height) in points. The kinds
+        call it from `prepareFrame` when the text changed. */
+    Point<float> buildValueText();
+
+    /** Fills one line with the shaped runs of an item in the painter's language and theme. */
+    void formatValueText (KVXTextLine& line, const ValueTextItem& item);
+
+    /** Whether the value text must be rebuilt; taking it clears it. */
+    bool takeTextChanged() noexcept { return textChanged.exchange (false); }
+
+    //==============================================================================
     // Typed entry
 
     /** The text typed so far. */
@@ -333,6 +357,9 @@ private:
 
     String typedText;
     std::function<void (String)> typedTextFunction;
+
+    /** The typed-text caret's blink phase, 0..1: visible in the first half. */
+    std::atomic<float> caretPhase {0.0f};
     std::unique_ptr<TapState> tapState;
 
     JUCE_DECLARE_NON_COPYABLE (KVXControl)
