@@ -4,6 +4,8 @@
 
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/controls/KVXControl.h"
+#include "framework/ui/controls/KVXDrawableCustomComponent.h"
+#include "framework/ui/canvas/SkPath.h"
 
 #include "ui/ControlTestSupport.h"
 #include "ui/GLTestSupport.h"
@@ -246,4 +248,56 @@ TEST_F (KVXControlPainterTest, ADisabledControlIsDrawnAtFortyPercent)
 
         EXPECT_NEAR (disabled.at (bestX, bestY).a, std::lround (0.4 * bestA), 2) << "from the next frame on";
     }
+}
+
+TEST_F (KVXControlPainterTest, ADrawingMenuItemIsSixteenPointsWiderThanItsDrawing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<sk::SkRect> rectangles; // an empty one stands for an element with only a path
+        sk::SkRect pathBounds;
+        int width, height;
+    };
+
+    const Case cases[] = {
+        {"one rectangle", {sk::SkRect::MakeXYWH (0, 0, 30, 12)}, {}, 46, 12},
+        {"a union rounded up", {sk::SkRect::MakeXYWH (2, 1, 10.2f, 4), sk::SkRect::MakeXYWH (5, 3, 20, 9.5f)}, {}, 41,
+         13},
+        {"a path where the rectangle is empty", {sk::SkRect()}, sk::SkRect::MakeLTRB (1, 2, 20, 10), 36, 10},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVDrawingList drawing;
+
+        for (const auto& r : c.rectangles)
+        {
+            KVDrawingElement element;
+            element.bounds = r;
+
+            if (r.isEmpty())
+                element.path.moveTo (c.pathBounds.fLeft, c.pathBounds.fTop)
+                    .lineTo (c.pathBounds.fRight, c.pathBounds.fBottom);
+
+            drawing.elements.push_back (element);
+        }
+
+        KVXDrawableCustomComponent item (drawing, drawing);
+        int width = 0, height = 0;
+        item.getIdealSize (width, height);
+        EXPECT_EQ (width, c.width);
+        EXPECT_EQ (height, c.height);
+    }
+
+    // Another look-and-feel cannot draw the item background.
+    LookAndFeel_V4 other;
+    KVXDrawableCustomComponent item ({}, {});
+    item.setLookAndFeel (&other);
+    item.setSize (40, 20);
+    Image image (Image::ARGB, 40, 20, true);
+    Graphics g (image);
+    EXPECT_THROW (item.paint (g), std::bad_cast);
+    item.setLookAndFeel (nullptr);
 }
