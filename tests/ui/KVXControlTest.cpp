@@ -790,3 +790,98 @@ TEST_F (KVXControlTest, TheValueTextShowsTheValueWithItsUnit)
         EXPECT_EQ (line.runs[0].font.textColour >> 24, c.halfAlpha ? (full + 1) / 2 : full);
     }
 }
+
+TEST_F (KVXControlTest, DoubleClickKeyEntryTakesTheFocusInsteadOfResetting)
+{
+    enum Focus
+    {
+        none,
+        self,
+        other
+    };
+
+    struct Case
+    {
+        const char* name;
+        int clicks;
+        Focus before;
+        Focus after;
+    };
+
+    const Case cases[] = {
+        {"a double-click takes the focus", 2, none, self},
+        {"a double-click takes it from another control", 2, other, self},
+        {"a single click keeps the focus it has", 1, self, self},
+        {"a single click sends another control's focus back to the editor", 1, other, none},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ControlRig rig;
+        Component window;
+        TestControl control (rig.processor.parameter (P::threshold));
+        TestControl neighbour (rig.processor.parameter (P::outputGain));
+        window.setBounds (0, 0, 200, 300);
+        window.addAndMakeVisible (control);
+        window.addAndMakeVisible (neighbour);
+        control.setBounds (0, 0, 77, 286);
+        neighbour.setBounds (100, 0, 77, 219);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        control.doubleClickKeyEntry = 1;
+        rig.start (control, -12.0f);
+
+        if (c.before != none)
+        {
+            auto& focused = c.before == self ? static_cast<Component&> (control) : neighbour;
+            focused.grabKeyboardFocus();
+
+            if (! focused.hasKeyboardFocus (false))
+                GTEST_SKIP() << "the display gives no keyboard focus";
+        }
+
+        const auto event = mouseEvent (control, {5, 50}, M::leftButtonModifier, c.clicks);
+        control.handleMouseDown (event);
+        control.mouseUp (event);
+        ControlRig::push (rig.processor.parameter (P::threshold), control);
+
+        EXPECT_EQ (control.hasKeyboardFocus (false), c.after == self);
+        EXPECT_EQ (neighbour.hasKeyboardFocus (false), c.after == other);
+        EXPECT_EQ (real (rig, P::threshold), -12.0f) << "no reset";
+        EXPECT_TRUE (rig.host.entries.empty());
+    }
+}
+
+TEST_F (KVXControlTest, TheTooltipShowsOnlyOverTheValueRectangle)
+{
+    struct Case
+    {
+        const char* name;
+        Point<float> at;
+        bool tooltipsOn;
+        bool shown;
+    };
+
+    // Threshold's value rectangle starts 22 points down.
+    const Case cases[] = {
+        {"over the value", {30, 100}, true, true},
+        {"above the value", {30, 10}, true, false},
+        {"tooltips switched off", {30, 100}, false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ControlRig rig;
+        TestControl control (rig.processor.parameter (P::threshold));
+        control.tooltipsEnabled = c.tooltipsOn;
+        control.mouseEnter (mouseEvent (control, c.at, 0));
+        control.mouseMove (mouseEvent (control, c.at, 0));
+        EXPECT_EQ (control.isTooltipShown(), c.shown);
+        EXPECT_EQ (control.getTooltip(), c.shown ? String ("Threshold") : String());
+
+        control.mouseExit (mouseEvent (control, c.at, 0));
+        EXPECT_FALSE (control.isTooltipShown());
+    }
+}
