@@ -16,7 +16,7 @@ QNTControlTable::Table buildProductTable()
         entry.descriptor = QNT0007Parameters::descriptor (i);
 
         // Values shown by a label use the number font unless a row asks for another.
-        if (! entry.descriptor.labelFonts.empty())
+        if (!entry.descriptor.labelFonts.empty())
             entry.settings.labelFont = entry.descriptor.labelFonts.front();
     }
 
@@ -38,7 +38,7 @@ const QNTControlTable::Table& QNTControlTable::productTable()
 
 std::atomic<const QNTControlTable::Table*>& QNTControlTable::installed()
 {
-    static std::atomic<const Table*> table {nullptr};
+    static std::atomic<const Table*> table{nullptr};
     return table;
 }
 

@@ -45,7 +45,7 @@ struct QNTControlSettings
     int32_t sketchId = -1;
 
     /** Which mouse events the control hands on to its parent (bit flags per event kind). */
-    std::array<int32_t, 3> parentForwarding {0, 0, 0};
+    std::array<int32_t, 3> parentForwarding{0, 0, 0};
 
     /** The control shows its first value without animating towards it. */
     bool noInitialAnimation = false;

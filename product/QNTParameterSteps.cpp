@@ -22,7 +22,7 @@ QNTStepFraction fineFraction (const QNTParameterSpec& row, float v)
 {
     auto step = row.fineStep;
 
-    if (row.logarithmicStep && ! row.secondStepFlag)
+    if (row.logarithmicStep && !row.secondStepFlag)
     {
         if (v > 0.0f && std::isfinite (v))
             step.numerator *= static_cast<int32_t> (
@@ -104,7 +104,7 @@ float quantiseParameterValue (unsigned index, int mode, float real)
     {
         const auto& snaps = QNTControlTable::descriptor (index).preferredValues;
 
-        if (! snaps.empty())
+        if (!snaps.empty())
         {
             // The nearest snap point; on a tie the upper one.
             const auto above = std::lower_bound (snaps.begin(), snaps.end(), real);

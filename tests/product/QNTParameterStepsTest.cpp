@@ -1,11 +1,11 @@
 // The three step modes of the controls and the one lookup of control descriptors. Expected values
 // are worked out by hand from the product's rows (range, fine / medium / coarse fractions).
 
+#include "product/QNTParameterSteps.h"
 #include "product/QNT0007ParameterSpecs.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNTControlTable.h"
 #include "product/QNTParameterConversions.h"
-#include "product/QNTParameterSteps.h"
 
 #include <gtest/gtest.h>
 

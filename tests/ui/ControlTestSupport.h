@@ -118,8 +118,8 @@ inline juce::KVXKeyHandler::KeyEvent keyEvent (int code, int modifiers = 0, bool
 }
 
 /** A synthetic mouse event at a point with modifiers, click count, time and JUCE's drag flag. */
-inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> where, int modifiers,
-                                    int clicks = 1, int64_t timeMs = 1000, bool dragged = false)
+inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> where, int modifiers, int clicks = 1,
+                                    int64_t timeMs = 1000, bool dragged = false)
 {
     using namespace juce;
     const auto time = Time (timeMs);

@@ -2,10 +2,10 @@
 // and in both themes. Coordinates and colours are computed from the descriptors and the colour
 // rule the painter uses; no stored images.
 
+#include "framework/ui/canvas/SkPath.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/controls/KVXControl.h"
 #include "framework/ui/controls/KVXDrawableCustomComponent.h"
-#include "framework/ui/canvas/SkPath.h"
 
 #include "ui/ControlTestSupport.h"
 #include "ui/GLTestSupport.h"
@@ -101,7 +101,7 @@ TEST_F (KVXControlPainterTest, HoverBracketsSitOnTheMarkerRectangle)
     };
 
     const Case cases[] = {
-        {P::threshold, 1.0f, 0, true},  {P::threshold, 2.0f, 0, true},  {P::threshold, 2.0f, 1, true},
+        {P::threshold, 1.0f, 0, true},   {P::threshold, 2.0f, 0, true},   {P::threshold, 2.0f, 1, true},
         {P::masterOnOff, 1.0f, 1, true}, {P::masterOnOff, 2.0f, 0, true}, {P::threshold, 2.0f, 0, false},
     };
 
@@ -155,7 +155,7 @@ TEST_F (KVXControlPainterTest, TheLockHatchFillsTheBandAroundTheValueRectangle)
     };
 
     const Case cases[] = {
-        {P::threshold, 1.0f, 0, true}, {P::threshold, 2.0f, 0, true},     {P::threshold, 2.0f, 1, true},
+        {P::threshold, 1.0f, 0, true}, {P::threshold, 2.0f, 0, true},   {P::threshold, 2.0f, 1, true},
         {P::color, 2.0f, 0, true},     {P::masterOnOff, 2.0f, 0, true}, {P::threshold, 2.0f, 0, false},
     };
 
@@ -189,7 +189,7 @@ TEST_F (KVXControlPainterTest, TheLockHatchFillsTheBandAroundTheValueRectangle)
 
         const bool hatched = c.locked && c.index != P::masterOnOff;
 
-        if (! hatched)
+        if (!hatched)
         {
             EXPECT_EQ (strongest.a, 0);
             continue;
@@ -218,7 +218,7 @@ TEST_F (KVXControlPainterTest, ADisabledControlIsDrawnAtFortyPercent)
         int theme;
     };
 
-    for (const auto& c : {Case {P::threshold, 1.0f, 0}, Case {P::threshold, 2.0f, 1}, Case {P::color, 2.0f, 0}})
+    for (const auto& c : {Case{P::threshold, 1.0f, 0}, Case{P::threshold, 2.0f, 1}, Case{P::color, 2.0f, 0}})
     {
         SCOPED_TRACE (testing::Message() << "index " << c.index << " scale " << c.scale << " theme " << c.theme);
         ControlRig rig;
@@ -262,7 +262,10 @@ TEST_F (KVXControlPainterTest, ADrawingMenuItemIsSixteenPointsWiderThanItsDrawin
 
     const Case cases[] = {
         {"one rectangle", {sk::SkRect::MakeXYWH (0, 0, 30, 12)}, {}, 46, 12},
-        {"a union rounded up", {sk::SkRect::MakeXYWH (2, 1, 10.2f, 4), sk::SkRect::MakeXYWH (5, 3, 20, 9.5f)}, {}, 41,
+        {"a union rounded up",
+         {sk::SkRect::MakeXYWH (2, 1, 10.2f, 4), sk::SkRect::MakeXYWH (5, 3, 20, 9.5f)},
+         {},
+         41,
          13},
         {"a path where the rectangle is empty", {sk::SkRect()}, sk::SkRect::MakeLTRB (1, 2, 20, 10), 36, 10},
     };

@@ -3,9 +3,9 @@
 // focus loss, the state the editor pushes in, and what the host and the undo history see of every
 // change. Expected values come from the product's rows, worked out by hand.
 
+#include "framework/ui/controls/KVXControl.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/controls/KVXBlankControl.h"
-#include "framework/ui/controls/KVXControl.h"
 
 #include "ui/ControlTestSupport.h"
 #include "ui/GLTestSupport.h"
@@ -307,7 +307,7 @@ TEST_F (KVXControlTest, WheelAndTrackpad)
 
         for (const auto& e : c.events)
         {
-            MouseWheelDetails wheel {};
+            MouseWheelDetails wheel{};
             wheel.deltaY = e.dy;
             wheel.isSmooth = e.smooth;
             control.mouseWheelMove (mouseEvent (control, {5, 5}, e.mods, 1, e.timeMs), wheel);
@@ -345,8 +345,8 @@ TEST_F (KVXControlTest, PressesResetInvertOrPassOn)
         {"a plain click opens the press gesture", P::threshold, -12.0f, M::leftButtonModifier, 1, true, false, -12.0f,
          1},
         {"Alt resets", P::outputGain, 6.0f, M::leftButtonModifier | M::altModifier, 1, false, true, 0.0f, 1},
-        {"Shift+Alt inverts", P::outputGain, 6.0f, M::leftButtonModifier | M::altModifier | M::shiftModifier, 1,
-         false, true, -6.0f, 1},
+        {"Shift+Alt inverts", P::outputGain, 6.0f, M::leftButtonModifier | M::altModifier | M::shiftModifier, 1, false,
+         true, -6.0f, 1},
         {"Shift+Alt inverts inside the press gesture", P::outputGain, 6.0f,
          M::leftButtonModifier | M::altModifier | M::shiftModifier, 1, true, true, -6.0f, 1},
         {"Ctrl+Alt on an invertible control does nothing", P::outputGain, 6.0f,
@@ -380,7 +380,7 @@ TEST_F (KVXControlTest, PressesResetInvertOrPassOn)
         const auto event = mouseEvent (control, {5, 5}, c.mods, c.clicks);
         auto consumed = control.handleMouseDown (event);
 
-        if (! consumed)
+        if (!consumed)
             consumed = control.handleModifierClick (event.mods);
 
         control.mouseUp (event);
@@ -483,8 +483,7 @@ TEST_F (KVXControlTest, DragStepsMoveAcrossTheValueRectangle)
         auto& p = rig.processor.parameter (c.index);
         TestControl control (p);
         const auto& size = control.getDescriptor().bodySize;
-        const auto n =
-            control.dragStep (c.mode, c.from, {c.fractionX * size.width, c.fractionY * size.height});
+        const auto n = control.dragStep (c.mode, c.from, {c.fractionX * size.width, c.fractionY * size.height});
 
         EXPECT_EQ (p.getRealValue(), c.expectedReal);
         EXPECT_EQ (n, normaliseParameter (c.index, c.expectedReal));
@@ -512,8 +511,8 @@ TEST_F (KVXControlTest, StateThatTheEditorPushesIn)
         bool locks;
     };
 
-    for (const auto& c : {LockCase {P::masterOnOff, false}, LockCase {P::resetMeters, false},
-                          LockCase {P::threshold, true}, LockCase {P::outputGain, true}})
+    for (const auto& c : {LockCase{P::masterOnOff, false}, LockCase{P::resetMeters, false},
+                          LockCase{P::threshold, true}, LockCase{P::outputGain, true}})
     {
         SCOPED_TRACE (c.index);
         TestControl locked (rig.processor.parameter (c.index));
@@ -573,8 +572,8 @@ TEST_F (KVXControlTest, InvertibleControlsAreTheContinuousOnesAroundZero)
     {
         SCOPED_TRACE (i);
         TestControl control (rig.processor.parameter (i));
-        const bool expected = i == P::warmth || i == P::outputGain || i == P::linkSideGain || i == P::sidechainTrim
-                           || i == P::preprocessInputGain || i == P::postprocessOutputGain;
+        const bool expected = i == P::warmth || i == P::outputGain || i == P::linkSideGain || i == P::sidechainTrim ||
+                              i == P::preprocessInputGain || i == P::postprocessOutputGain;
         EXPECT_EQ (control.invertible, expected);
         EXPECT_FALSE (control.tempoSyncable);
     }
@@ -605,8 +604,8 @@ TEST_F (KVXControlTest, ATestTableReachesWhatTheProductDoesNotUse)
         bool hit;
     };
 
-    for (const auto& h : {HitCase {5, 5, true}, HitCase {10, 10, false}, HitCase {30, 30, false}, HitCase {31, 30, true},
-                          HitCase {0, 20, true}})
+    for (const auto& h : {HitCase{5, 5, true}, HitCase{10, 10, false}, HitCase{30, 30, false}, HitCase{31, 30, true},
+                          HitCase{0, 20, true}})
     {
         SCOPED_TRACE (testing::Message() << h.x << ", " << h.y);
         EXPECT_EQ (tapControl.hitTest (h.x, h.y), h.hit);
@@ -621,7 +620,7 @@ TEST_F (KVXControlTest, ATestTableReachesWhatTheProductDoesNotUse)
 
     rig.start (tapControl, 10.0f);
 
-    for (const auto& t : {Tap {10'000, 10.0f}, Tap {10'500, 50.0f}, Tap {30'000, 50.0f}, Tap {30'400, 40.0f}})
+    for (const auto& t : {Tap{10'000, 10.0f}, Tap{10'500, 50.0f}, Tap{30'000, 50.0f}, Tap{30'400, 40.0f}})
     {
         SCOPED_TRACE (t.timeMs);
         const auto event = mouseEvent (tapControl, {5, 5}, M::leftButtonModifier, 1, t.timeMs);
@@ -656,7 +655,7 @@ TEST_F (KVXControlTest, ATestTableReachesWhatTheProductDoesNotUse)
         dependent.dependencies[P::sidechainListen].store (e.listenOn);
         dependent.disabledBy[P::masterOnOff].store (e.powerDisables);
         dependent.updateEnabledState();
-        EXPECT_EQ (dependent.isControlDisabled(), ! e.enabled);
+        EXPECT_EQ (dependent.isControlDisabled(), !e.enabled);
     }
 }
 
@@ -702,7 +701,7 @@ TEST_F (KVXControlTest, KeysCommitCancelAndMoveTheFocus)
         focused.doubleClickKeyEntry = c.doubleClickKeyEntry;
         focused.grabKeyboardFocus();
 
-        if (! focused.hasKeyboardFocus (false))
+        if (!focused.hasKeyboardFocus (false))
             GTEST_SKIP() << "the display gives no keyboard focus";
 
         EXPECT_EQ (focused.keyDown (keyEvent (c.key, c.mods)), c.handled);
@@ -756,8 +755,8 @@ TEST_F (KVXControlTest, TheValueTextShowsTheValueWithItsUnit)
         const char* name;
         unsigned index;
         float value;
-        size_t runs;      // value, then a narrow space and the unit where there is one
-        bool halfAlpha;   // a value the parameter does not accept
+        size_t runs;    // value, then a narrow space and the unit where there is one
+        bool halfAlpha; // a value the parameter does not accept
     };
 
     const Case cases[] = {
@@ -837,7 +836,7 @@ TEST_F (KVXControlTest, DoubleClickKeyEntryTakesTheFocusInsteadOfResetting)
             auto& focused = c.before == self ? static_cast<Component&> (control) : neighbour;
             focused.grabKeyboardFocus();
 
-            if (! focused.hasKeyboardFocus (false))
+            if (!focused.hasKeyboardFocus (false))
                 GTEST_SKIP() << "the display gives no keyboard focus";
         }
 

@@ -3,7 +3,7 @@
 namespace juce
 {
 KVXBlankControl::KVXBlankControl (KVXAudioParameter* p, unsigned i)
-    : KVXControl (p, i, EntrySettings {1, false, false, false, false}, TapSettings {})
+    : KVXControl (p, i, EntrySettings{1, false, false, false, false}, TapSettings{})
 {
     refreshParameterState();
 }

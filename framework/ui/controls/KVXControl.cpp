@@ -79,7 +79,7 @@ bool isOnShownWindow (const Component& component)
     const auto* c = &component;
 
     for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
+        if (!c->isVisible())
             return false;
 
     return c->isVisible() && c->isOnDesktop();
@@ -107,8 +107,7 @@ String fromLatin1 (const char* text)
     return s;
 }
 
-template <typename List>
-bool listHolds (const List& list, unsigned value)
+template <typename List> bool listHolds (const List& list, unsigned value)
 {
     return std::any_of (list.begin(), list.end(), [value] (auto v) { return static_cast<unsigned> (v) == value; });
 }
@@ -127,15 +126,9 @@ struct KVXControl::TapState
 };
 
 KVXControl::KVXControl (KVXAudioParameter* p, unsigned i, EntrySettings entry, TapSettings tap)
-    : invertible (isInvertible (i)),
-      tempoSyncable (isTempoSyncable (i)),
-      parameter (p),
-      index (i),
-      entrySettings (entry),
-      tapSettings (tap),
-      descriptor (QNTControlTable::descriptor (i)),
-      settings (QNTControlTable::settings (i)),
-      drawingDocument (KVDrawingJSON::sharedInstance())
+    : invertible (isInvertible (i)), tempoSyncable (isTempoSyncable (i)), parameter (p), index (i),
+      entrySettings (entry), tapSettings (tap), descriptor (QNTControlTable::descriptor (i)),
+      settings (QNTControlTable::settings (i)), drawingDocument (KVDrawingJSON::sharedInstance())
 {
     focusRingData->elementId.store (static_cast<int32_t> (index));
     normalisedValue.store (parameter->getValue());
@@ -143,8 +136,8 @@ KVXControl::KVXControl (KVXAudioParameter* p, unsigned i, EntrySettings entry, T
 
     if (descriptor.collectsMasters == 1)
         for (unsigned other = 0; other < QNTControlTable::count; ++other)
-            if (other != index && ! listHolds (descriptor.masterExceptions, other)
-                && listHolds (QNTControlTable::descriptor (other).dependents, index))
+            if (other != index && !listHolds (descriptor.masterExceptions, other) &&
+                listHolds (QNTControlTable::descriptor (other).dependents, index))
                 dependencies[other].store (true);
 
     if (tapSettings.tapAvailable)
@@ -165,8 +158,8 @@ KVXControl::KVXControl (KVXAudioParameter* p, unsigned i, EntrySettings entry, T
     blockRepeat = entrySettings.blockKeyRepeat;
     setTooltip (fromLatin1 (descriptor.name));
 
-    painter = std::make_shared<Painter> (*this, 7, QNTControlTable::descriptor (index), QNTControlTable::settings (index),
-                                         normalisedValue.load());
+    painter = std::make_shared<Painter> (*this, 7, QNTControlTable::descriptor (index),
+                                         QNTControlTable::settings (index), normalisedValue.load());
     setPainter (painter);
     painter->animations[tapSlot].setDuration (90.0f);
 
@@ -200,20 +193,20 @@ void KVXControl::updateEnabledState()
 
     if (descriptor.collectsMasters != 0)
     {
-        const auto anyRequiredOff = std::any_of (descriptor.masterExceptions.begin(), descriptor.masterExceptions.end(),
-                                                 [this] (int32_t i)
-                                                 { return i >= 0 && i < 22 && disabledBy[size_t (i)].load(); });
-        const auto anySourceOn = std::any_of (dependencies.begin(), dependencies.end(),
-                                              [this] (const auto& entry)
-                                              { return entry.second.load() && ! disabledBy[entry.first].load(); });
-        enabled = ! disabledBy[index].load() && ! anyRequiredOff && anySourceOn;
+        const auto anyRequiredOff =
+            std::any_of (descriptor.masterExceptions.begin(), descriptor.masterExceptions.end(),
+                         [this] (int32_t i) { return i >= 0 && i < 22 && disabledBy[size_t (i)].load(); });
+        const auto anySourceOn =
+            std::any_of (dependencies.begin(), dependencies.end(),
+                         [this] (const auto& entry) { return entry.second.load() && !disabledBy[entry.first].load(); });
+        enabled = !disabledBy[index].load() && !anyRequiredOff && anySourceOn;
     }
     else
     {
         enabled = std::none_of (disabledBy.begin(), disabledBy.end(), [] (const auto& f) { return f.load(); });
     }
 
-    if (disabled.exchange (! enabled) == ! enabled)
+    if (disabled.exchange (!enabled) == !enabled)
         return;
 
     painter->animations[enableSlot].start();
@@ -226,7 +219,7 @@ void KVXControl::refreshParameterState()
     available.store (usable);
     setEnabled (usable);
 
-    if (disabledBy[index].exchange (! usable) != ! usable)
+    if (disabledBy[index].exchange (!usable) != !usable)
         updateEnabledState();
 
     const auto lockable = index != 0 && descriptor.alwaysBright != 1;
@@ -280,7 +273,7 @@ void KVXControl::applyDisplaySettings (DisplaySettings display, bool markers)
     data.hoverMarkers = markers;
     hoverMarkers = markers;
 
-    if (! markers)
+    if (!markers)
         data.hovered = false;
 
     painter->mover.publish();
@@ -325,7 +318,7 @@ float KVXControl::nextStepUp (int mode, float x) const
 
     const auto& snaps = descriptor.preferredValues;
 
-    if (mode == 2 && ! snaps.empty())
+    if (mode == 2 && !snaps.empty())
     {
         const auto above = std::upper_bound (snaps.begin(), snaps.end(), x);
         return above == snaps.end() ? snaps.back() : *above;
@@ -364,7 +357,7 @@ float KVXControl::nextStepDown (int mode, float x) const
 
     const auto& snaps = descriptor.preferredValues;
 
-    if (mode == 2 && ! snaps.empty())
+    if (mode == 2 && !snaps.empty())
     {
         const auto below = std::lower_bound (snaps.begin(), snaps.end(), x);
         return below == snaps.begin() ? snaps.front() : *(below - 1);
@@ -415,13 +408,13 @@ bool KVXControl::handleMouseDown (const MouseEvent& event)
 
     if (event.getNumberOfClicks() == 2)
     {
-        if (doubleClickKeyEntry == 1 && ! (midiLearnMode && index == QNT0007Parameters::hqMode))
+        if (doubleClickKeyEntry == 1 && !(midiLearnMode && index == QNT0007Parameters::hqMode))
         {
             grabKeyboardFocus();
             return true;
         }
 
-        if (descriptor.valueKind == 0 && ! tapSettings.tapOnClick && ! midiLearnMode)
+        if (descriptor.valueKind == 0 && !tapSettings.tapOnClick && !midiLearnMode)
         {
             setInGesture (mouseSource, defaultNormalised());
             return true;
@@ -431,7 +424,7 @@ bool KVXControl::handleMouseDown (const MouseEvent& event)
     if (midiLearnMode)
         return true;
 
-    if (doubleClickKeyEntry == 1 && ! hasKeyboardFocus (false))
+    if (doubleClickKeyEntry == 1 && !hasKeyboardFocus (false))
         giveFocusToEditor();
 
     if (entrySettings.gestureOnPress)
@@ -472,12 +465,12 @@ bool KVXControl::handleModifierClick (ModifierKeys modifiers)
 
 bool KVXControl::updateDragOrigin (ModifierKeys modifiers, bool dragging, Point<float> position)
 {
-    if (! pressed)
+    if (!pressed)
         return true;
 
     const auto m = withoutButtons (modifiers);
 
-    if (m == ModifierKeys::altModifier || ! dragging)
+    if (m == ModifierKeys::altModifier || !dragging)
         return true;
 
     if (dragModifiers.isValid() && m == dragModifiers.get())
@@ -533,7 +526,7 @@ float KVXControl::stepTowards (bool upward, ModifierKeys modifiers)
 
             const auto atEnd = upward ? y >= descriptor.maximum : y <= descriptor.minimum;
 
-            if ((! entrySettings.wrapSteps && atEnd) || round > maximumWalk)
+            if ((!entrySettings.wrapSteps && atEnd) || round > maximumWalk)
                 return normalisedValue.load();
 
             y = upward ? nextStepUp (mode, y) : nextStepDown (mode, y);
@@ -554,7 +547,7 @@ bool KVXControl::acceptsStep (int mode, float from, float to)
 
     const auto a = static_cast<int> (std::trunc (from));
     const auto b = static_cast<int> (std::trunc (to));
-    return ! (a >= 0 && a <= 3 && (b > 3 || a % 3 != b % 3));
+    return !(a >= 0 && a <= 3 && (b > 3 || a % 3 != b % 3));
 }
 
 void KVXControl::tapTempo (int source, int64 timeMs)
@@ -578,7 +571,7 @@ void KVXControl::tapTempo (int source, int64 timeMs)
         return;
     }
 
-    if (! tap.active)
+    if (!tap.active)
     {
         restart();
         return;
@@ -587,7 +580,7 @@ void KVXControl::tapTempo (int source, int64 timeMs)
     auto dt = t - tap.lastTap;
     tap.lastTap = t;
 
-    if (! (dt > 0.0 && dt <= tap.longestInterval))
+    if (!(dt > 0.0 && dt <= tap.longestInterval))
     {
         restart();
         return;
@@ -619,7 +612,7 @@ void KVXControl::tapTempo (int source, int64 timeMs)
 
 void KVXControl::arrowKey (const KeyEvent& event)
 {
-    if (! event.repeat)
+    if (!event.repeat)
         parameter->beginGesture (keyboardSource);
 
     const auto meaning = keyMeaning (event.key);
@@ -698,7 +691,7 @@ Point<float> KVXControl::buildValueText()
 void KVXControl::formatValueText (KVXTextLine& line, const ValueTextItem& item)
 {
     const auto& data = painter->mover.writerData;
-    const auto fallbackFont = QNTParameterDescriptor::LabelFont {4, 18.0f, {}};
+    const auto fallbackFont = QNTParameterDescriptor::LabelFont{4, 18.0f, {}};
     auto font = descriptor.labelFonts.empty() ? fallbackFont : descriptor.labelFonts.front();
     String valueText, unit;
     bool halfStrength = false;
@@ -735,7 +728,7 @@ void KVXControl::formatValueText (KVXTextLine& line, const ValueTextItem& item)
             unit = unitGlyph (parameterUnitText (index, true, value), style);
         }
 
-        halfStrength = ! parameter->isValidValue (value);
+        halfStrength = !parameter->isValidValue (value);
     }
 
     auto colour = parameterAccentColour (descriptor, data.theme, data.dimmed);
@@ -771,9 +764,9 @@ void KVXControl::formatValueText (KVXTextLine& line, const ValueTextItem& item)
         auto phase = caretPhase.load() + caretAdvance;
         phase -= std::floor (phase);
         caretPhase.store (phase);
-        appendTextRun (line, "|",
-                       KVXFont (font.fontId, phase < 0.5f ? colour : 0u, centred, outlineColour, 0, font.pointSize,
-                                axes));
+        appendTextRun (
+            line, "|",
+            KVXFont (font.fontId, phase < 0.5f ? colour : 0u, centred, outlineColour, 0, font.pointSize, axes));
     }
 
     line.ready.store (true);
@@ -827,7 +820,7 @@ bool KVXControl::keyDown (const KeyEvent& event)
 {
     auto* focused = getCurrentlyFocusedComponent();
 
-    if (focused == nullptr || ! (focused == this || isParentOf (focused)))
+    if (focused == nullptr || !(focused == this || isParentOf (focused)))
         return false;
 
     switch (keyMeaning (event.key))
@@ -875,8 +868,8 @@ bool KVXControl::keyUp (const KeyEvent& event)
 {
     const auto meaning = keyMeaning (event.key);
 
-    if (meaning != KeyMeaning::up && meaning != KeyMeaning::down && meaning != KeyMeaning::left
-        && meaning != KeyMeaning::right)
+    if (meaning != KeyMeaning::up && meaning != KeyMeaning::down && meaning != KeyMeaning::left &&
+        meaning != KeyMeaning::right)
         return false;
 
     if (parameter->getGestureCount (keyboardSource) > 0)
@@ -895,7 +888,7 @@ bool KVXControl::isKeyTarget (const Component* component)
 
 bool KVXControl::updateAnimations (bool force)
 {
-    if (! force && ! isOnShownWindow (*this))
+    if (!force && !isOnShownWindow (*this))
         return false;
 
     const auto dirty = needsFrame.exchange (false);
@@ -925,7 +918,7 @@ bool KVXControl::updateAnimations (bool force)
         entrySettings.entryFormat != 0 && entrySettings.entryFormat != 2 && typedText.isNotEmpty();
     const auto running = std::any_of (slots.begin(), slots.end(), [] (const auto& s) { return s.isRunning(); });
 
-    if (! (force || dirty || running || typedVisible))
+    if (!(force || dirty || running || typedVisible))
         return false;
 
     prepareFrame();
@@ -935,7 +928,7 @@ bool KVXControl::updateAnimations (bool force)
     {
         // A slot runs one frame past its end to show its final state and reports the end again
         // when it stops: only the report of a stopped slot counts, so each run ends once.
-        if (slot.takeFinished() && ! slot.isRunning())
+        if (slot.takeFinished() && !slot.isRunning())
             slot.finishedSignal.emit();
 
         // From the first frame on, starts animate instead of landing at once.
@@ -950,7 +943,7 @@ void KVXControl::mouseMove (const MouseEvent& event)
 {
     if (isInValueArea (event.position) && tooltipsEnabled)
     {
-        if (mouseInside && ! isTooltipShown())
+        if (mouseInside && !isTooltipShown())
             showTooltip();
     }
     else
@@ -992,11 +985,11 @@ void KVXControl::mouseDrag (const MouseEvent&) {}
 
 void KVXControl::mouseUp (const MouseEvent& event)
 {
-    if (! pressed)
+    if (!pressed)
         return;
 
-    if (tapSettings.tapOnClick && tapSettings.tapAvailable && ! event.mouseWasDraggedSinceMouseDown()
-        && ! event.mods.isAltDown())
+    if (tapSettings.tapOnClick && tapSettings.tapAvailable && !event.mouseWasDraggedSinceMouseDown() &&
+        !event.mods.isAltDown())
         tapTempo (2, lastMousePress);
 
     pressed = false;
@@ -1011,11 +1004,11 @@ void KVXControl::mouseUp (const MouseEvent& event)
 
 void KVXControl::mouseWheelMove (const MouseEvent& event, const MouseWheelDetails& wheel)
 {
-    if (! wheelEnabled || midiLearnMode)
+    if (!wheelEnabled || midiLearnMode)
         return;
 
-    if (auto* focused = getCurrentlyFocusedComponent(); focused != nullptr && focused != this
-                                                         && getMouseClickGrabsKeyboardFocus())
+    if (auto* focused = getCurrentlyFocusedComponent();
+        focused != nullptr && focused != this && getMouseClickGrabsKeyboardFocus())
         grabKeyboardFocus();
 
     const auto t = event.eventTime.toMilliseconds();
@@ -1056,8 +1049,8 @@ void KVXControl::wheelSmooth (const MouseEvent& event, Point<float> delta, int m
     const auto choice = descriptor.controlStyle == 13;
     wheelAccumulator += delta * (512.0f * 0.25f);
 
-    const auto a = std::abs (wheelAccumulator.y) < std::abs (wheelAccumulator.x) ? wheelAccumulator.x
-                                                                                  : wheelAccumulator.y;
+    const auto a =
+        std::abs (wheelAccumulator.y) < std::abs (wheelAccumulator.x) ? wheelAccumulator.x : wheelAccumulator.y;
     const auto threshold = choice ? 3.0f : 0.5f;
 
     if (std::abs (a) < threshold)
@@ -1068,7 +1061,7 @@ void KVXControl::wheelSmooth (const MouseEvent& event, Point<float> delta, int m
     auto start = c;
     bool discreteStep = false;
 
-    if (! choice)
+    if (!choice)
     {
         start = dragStep (mode, c, {a, -a});
 
@@ -1129,7 +1122,7 @@ void KVXControl::wheelPlain (Point<float> delta, int64 t, int mode, ModifierKeys
                 lastWheelStep = t;
             }
         }
-        else if (! std::isnan (c) && t - lastWheelStep >= wheelPauseMs)
+        else if (!std::isnan (c) && t - lastWheelStep >= wheelPauseMs)
         {
             if (a > 0.0f)
                 stepUp (modifiers);
@@ -1146,14 +1139,14 @@ void KVXControl::wheelPlain (Point<float> delta, int64 t, int mode, ModifierKeys
 void KVXControl::setVisible (bool shouldBeVisible)
 {
     visibleRequested = shouldBeVisible;
-    Component::setVisible (shouldBeVisible && ! parameter->forced.load());
+    Component::setVisible (shouldBeVisible && !parameter->forced.load());
 }
 
 bool KVXControl::hitTest (int x, int y)
 {
     for (const auto& r : settings.exclusionRectangles)
-        if (r.width > 0.0f && r.height > 0.0f && r.x <= float (x) && float (x) <= r.x + r.width && r.y <= float (y)
-            && float (y) <= r.y + r.height)
+        if (r.width > 0.0f && r.height > 0.0f && r.x <= float (x) && float (x) <= r.x + r.width && r.y <= float (y) &&
+            float (y) <= r.y + r.height)
             return false;
 
     return Component::hitTest (x, y);
@@ -1197,7 +1190,8 @@ void KVXControl::markTextChanged()
 
 void KVXControl::giveFocusToEditor()
 {
-    if (auto* editor = findParentComponentOfClass<AudioProcessorEditor>(); editor != nullptr && editor->getWantsKeyboardFocus())
+    if (auto* editor = findParentComponentOfClass<AudioProcessorEditor>();
+        editor != nullptr && editor->getWantsKeyboardFocus())
         editor->grabKeyboardFocus();
     else if (auto* focused = getCurrentlyFocusedComponent())
         focused->giveAwayKeyboardFocus();

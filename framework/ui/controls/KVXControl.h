@@ -328,10 +328,10 @@ protected:
     int64 lastMousePress = 0;
 
     /** Something visible changed; consumed by `updateAnimations`. */
-    std::atomic<bool> needsFrame {true};
+    std::atomic<bool> needsFrame{true};
 
     /** The value text must be rebuilt; the kinds' `prepareFrame` consume it. */
-    std::atomic<bool> textChanged {true};
+    std::atomic<bool> textChanged{true};
 
     KVXAudioParameter* const parameter;
     const unsigned index;
@@ -350,16 +350,16 @@ private:
     std::shared_ptr<Painter> painter;
 
     bool visibleRequested = false;
-    std::atomic<bool> disabled {false};
-    std::atomic<float> normalisedValue {0.0f};
-    std::atomic<bool> available {false};
+    std::atomic<bool> disabled{false};
+    std::atomic<float> normalisedValue{0.0f};
+    std::atomic<bool> available{false};
     bool hoverMarkers = true;
 
     String typedText;
     std::function<void (String)> typedTextFunction;
 
     /** The typed-text caret's blink phase, 0..1: visible in the first half. */
-    std::atomic<float> caretPhase {0.0f};
+    std::atomic<float> caretPhase{0.0f};
     std::unique_ptr<TapState> tapState;
 
     JUCE_DECLARE_NON_COPYABLE (KVXControl)
@@ -384,10 +384,10 @@ public:
     struct Data
     {
         int language = 12;
-        int theme = 2;                    ///< 1 dark, otherwise light
+        int theme = 2; ///< 1 dark, otherwise light
         bool hoverMarkers = true;
-        float value = 0.0f;               ///< normalised
-        float disabledAmount = 0.0f;      ///< 0 enabled .. 1 disabled, eased by the control
+        float value = 0.0f;          ///< normalised
+        float disabledAmount = 0.0f; ///< 0 enabled .. 1 disabled, eased by the control
         bool locked = false;
         bool hovered = false;
         bool dimmed = false;
@@ -417,7 +417,7 @@ public:
     QNTDataMover<Data> mover;
 
     /** The value text must be rebuilt. */
-    std::atomic<bool> textChanged {true};
+    std::atomic<bool> textChanged{true};
 
     /** The parameter's descriptor and settings (the lookup table's, not owned). */
     const QNTParameterDescriptor& descriptor;

@@ -116,11 +116,11 @@ void KVXControl::Painter::paint (sk::SkCanvas* canvas)
     const auto saved = canvas->save();
 
     if (layer)
-        canvas->saveLayerAlpha (nullptr, sk::SkColor4f {0, 0, 0, opacity}.toSkColor() >> 24);
+        canvas->saveLayerAlpha (nullptr, sk::SkColor4f{0, 0, 0, opacity}.toSkColor() >> 24);
 
     if (data.lockable && data.locked)
     {
-        if (! hatchBuilt)
+        if (!hatchBuilt)
         {
             buildHatch();
             hatchBuilt = true;

@@ -15,7 +15,8 @@ constexpr float itemMargin = 16.0f;
 } // namespace
 
 KVXDrawableCustomComponent::KVXDrawableCustomComponent (KVDrawingList normalDrawing, KVDrawingList highlightedDrawing)
-    : PopupMenu::CustomComponent (true), normal (std::move (normalDrawing)), highlighted (std::move (highlightedDrawing))
+    : PopupMenu::CustomComponent (true), normal (std::move (normalDrawing)),
+      highlighted (std::move (highlightedDrawing))
 {
 }
 
@@ -32,10 +33,10 @@ void KVXDrawableCustomComponent::getIdealSize (int& idealWidth, int& idealHeight
         if (r.isEmpty())
             continue;
 
-        area = any ? corvane::sk::SkRect::MakeLTRB (std::min (area.fLeft, r.fLeft), std::min (area.fTop, r.fTop),
-                                                    std::max (area.fRight, r.fRight),
-                                                    std::max (area.fBottom, r.fBottom))
-                   : r;
+        area =
+            any ? corvane::sk::SkRect::MakeLTRB (std::min (area.fLeft, r.fLeft), std::min (area.fTop, r.fTop),
+                                                 std::max (area.fRight, r.fRight), std::max (area.fBottom, r.fBottom))
+                : r;
         any = true;
     }
 
