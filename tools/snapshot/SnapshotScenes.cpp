@@ -5,6 +5,7 @@
 #include "framework/ui/canvas/SkGradientShader.h"
 #include "framework/ui/canvas/SkImageFilters.h"
 #include "framework/ui/canvas/SkMaskFilter.h"
+#include "framework/editor/KVXPresetView.h"
 #include "framework/processor/KVXParameterFormatting.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/colour/KVXLookAndFeelWrapper.h"
@@ -630,6 +631,43 @@ std::unique_ptr<SceneComponent> buildWidgets (const SceneOptions& options)
         if (auto* ticked = dynamic_cast<KVXComponent*> (widget.get()))
             ticked->updateAnimations (true);
 
+// The preset browser over a fixture list read from a private temporary folder (never the user's
+// own presets): a user section with the selection and a noted preset, a factory section with the
+// favourite, and a collapsed one.
+std::unique_ptr<SceneComponent> buildPresetBrowser (const SceneOptions& options)
+{
+    // Held until the components hold it too, so they draw in this theme.
+    const auto lookAndFeel = KVXLookAndFeelWrapper::sharedInstance();
+    lookAndFeel->setTheme (options.theme);
+
+    const auto folder = File::getSpecialLocation (File::tempDirectory).getChildFile ("corvane-snapshot-" + Uuid().toString());
+    folder.createDirectory();
+    const auto user = folder.getChildFile ("QntUserPresets.json");
+    const auto factory = folder.getChildFile ("KVPresets.json");
+    user.replaceWithText (R"({"RW5M": {"favorite": "f2", "sections": [{"section": "My Presets", "presets": [
+        {"name": "Mastering Bus", "uuid": "u1", "note": "gentle, for the final mix", "values": {"1": -3}},
+        {"name": "Drum Room Smash", "uuid": "u2", "note": "fast release, lots of gain reduction on the room microphones", "values": {"1": -12}},
+        {"name": "Vocal Rider", "uuid": "u3", "values": {"1": -6}}]}]}})");
+    factory.replaceWithText (R"({"RW5M": {"sections": [{"section": "Mastering", "presets": [
+        {"name": "Transparent", "uuid": "f1", "values": {"1": -1}},
+        {"name": "Loud and Clear", "uuid": "f2", "note": "the default", "values": {"1": -4}},
+        {"name": "Brickwall", "uuid": "f3", "values": {"1": -8}}]},
+        {"section": "Mixing", "presets": [{"name": "Bus Glue", "uuid": "f4", "values": {"1": -2}}]}]}})");
+
+    auto controller = std::make_shared<KVXPresetController> (KVXPresetController::Host{});
+    controller->buildPresetFileList ({{1, user.getFullPathName()}, {0, factory.getFullPathName()}});
+    controller->applyPreset (1, false, false);
+
+    auto root = std::make_unique<SceneComponent> (Rectangle<int> (0, 0, 430, 336), [] (SkCanvas*) {});
+    auto view = std::make_shared<KVXPresetView> (controller);
+    view->setBounds (0, 0, 430, 336);
+    root->heldChildren.push_back (view);
+
+    // Showing the browser reloads the files, as every opening does; the folder goes afterwards.
+    root->addAndMakeVisible (*view);
+    folder.deleteRecursively();
+    controller->sections[1].expanded = true;
+    view->refresh();
     return root;
 }
 } // namespace
@@ -641,6 +679,7 @@ const std::vector<Scene>& scenes()
         {"layout", "the window background and group labels of both panes (--theme, --language)", buildLayout},
         {"text", "every font id, each language's labels, a paragraph, menu items and a tooltip (--theme)", buildText},
         {"widgets", "every widget in its states, a focus ring and a modal viewer (--theme)", buildWidgets},
+        {"preset-browser", "the preset browser over a fixture preset list (--theme)", buildPresetBrowser},
     };
 
     return all;
