@@ -631,6 +631,9 @@ std::unique_ptr<SceneComponent> buildWidgets (const SceneOptions& options)
         if (auto* ticked = dynamic_cast<KVXComponent*> (widget.get()))
             ticked->updateAnimations (true);
 
+    return root;
+}
+
 // The preset browser over a fixture list read from a private temporary folder (never the user's
 // own presets): a user section with the selection and a noted preset, a factory section with the
 // favourite, and a collapsed one.
