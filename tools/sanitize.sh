@@ -39,6 +39,9 @@ asan_programs=(
     PaintToRasterTest
     # Widgets: a viewport's content outliving it.
     KVXViewportTest
+    # Widgets: the focus ring painted while its owner rewrites the record, the modal viewer's
+    # dimming painted while it changes.
+    KVXFocusRingTest
     # Processor boundaries: rates it cannot run, exceptions from lower layers, oversized blocks.
     KVXAudioProcessorBoundaryTest
     # Meter delivery: callbacks and items of replaced displays, rings sized from the limiter.
