@@ -91,16 +91,16 @@ std::string QNT0007NumericReadout::numberText (std::optional<float> value, int d
     if (std::isinf (v))
         return v < 0.0f ? "-Inf" : "Inf";
 
-    const double step = 1.0 / std::pow (10.0, decimals);
-    // Halves away from zero; the offset stays just under a half so that float noise at .5 does
-    // not round a second time.
-    double rounded = std::trunc (static_cast<double> (v) / step + (v < 0.0f ? -0.49999997 : 0.49999997)) * step;
+    // Halves away from zero, in float as the values arrive: the quotient of a value on a half
+    // (7.25 / 0.1) lands on the half, where double arithmetic would fall just below it.
+    const float step = 1.0f / static_cast<float> (std::pow (10.0, decimals));
+    float rounded = std::trunc (v / step + (v < 0.0f ? -0.49999997f : 0.49999997f)) * step;
 
-    if (rounded == 0.0)
-        rounded = 0.0; // no "-0.00"
+    if (rounded == 0.0f)
+        rounded = 0.0f; // no "-0.00"
 
     char text[64];
-    std::snprintf (text, sizeof text, "%.*f", decimals, rounded);
+    std::snprintf (text, sizeof text, "%.*f", decimals, static_cast<double> (rounded));
     return text;
 }
 
