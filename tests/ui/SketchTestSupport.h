@@ -63,7 +63,7 @@ inline juce::MouseEvent mouseAt (juce::Component& component, float x, float y, j
 {
     using namespace juce;
     const Point<float> where{x, y};
-    const auto now = Time::getCurrentTime();
+    const auto now = juce::Time::getCurrentTime();
     return MouseEvent (Desktop::getInstance().getMainMouseSource(), where, mods, MouseInputSource::defaultPressure,
                        MouseInputSource::defaultOrientation, MouseInputSource::defaultRotation,
                        MouseInputSource::defaultTiltX, MouseInputSource::defaultTiltY, &component, &component, now,

@@ -69,8 +69,13 @@ bool QNTSketch::handleMouseEvent (int kind, const MouseEvent& event, std::vector
     if (kind == mouseDown)
     {
         const auto mods = event.mods;
+       #if JUCE_MAC
+        const bool commandDown = mods.isCommandDown();
+       #else
+        const bool commandDown = false; // JUCE's command key is ctrl here, which makes a popup click
+       #endif
         const bool popupClick = (mods.isRightButtonDown() || mods.isCtrlDown())
-                                && ! (mods.isShiftDown() || mods.isAltDown() || mods.isCommandDown());
+                                && ! (mods.isShiftDown() || mods.isAltDown() || commandDown);
 
         if (popupClick)
             return false;
