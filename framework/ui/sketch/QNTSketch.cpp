@@ -49,6 +49,15 @@ QNTSketch::QNTSketch (int id, uint16_t flags)
 {
 }
 
+QNTSketch::QNTSketch (const QNTMeterDescriptor& d, uint16_t flags)
+    : meterId (d.index),
+      interactive ((flags & 0xFF) != 0),
+      hardDirtyOnly ((flags >> 8) != 0),
+      descriptor (&d),
+      inSideStrip (insideSideStrip (d.bounds))
+{
+}
+
 QNTSketch::~QNTSketch() = default;
 
 void QNTSketch::updateFrame (float) {}

@@ -97,6 +97,9 @@ public:
         one). flags: low byte interactive, high byte hardDirtyOnly.
     */
     QNTSketch (int meterId, uint16_t flags);
+
+    /** A view of a descriptor outside the product's table, which must outlive the view. */
+    QNTSketch (const QNTMeterDescriptor& descriptor, uint16_t flags);
     virtual ~QNTSketch();
 
     QNTSketch (const QNTSketch&) = delete;
