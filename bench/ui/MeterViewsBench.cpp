@@ -4,6 +4,7 @@
 // (goal under 1.5 ms at scale 2).
 
 #include "framework/ui/sketch/KVXMeterDelivery.h"
+#include "framework/ui/sketch/KVXSketchClock.h"
 #include "framework/ui/sketch/LevelMeterWithIndicator.h"
 #include "framework/ui/sketch/QNTGRHistory.h"
 #include "product/QNT0007Meters.h"
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -23,6 +25,18 @@ namespace
 {
 constexpr unsigned channels = 2;
 constexpr unsigned maxBlock = 512;
+
+/** The views' clock, stepped one 60 Hz frame per iteration: with the real clock the few
+    microseconds between iterations would stand for a frame and the history would never scroll. */
+std::atomic<double> frameClock{1000.0};
+double readFrameClock() { return frameClock.load(); }
+
+struct SteppedClock
+{
+    SteppedClock() { KVXSketchClock::setSource (&readFrameClock); }
+    ~SteppedClock() { KVXSketchClock::setSource (nullptr); }
+    void step() { frameClock.store (frameClock.load() + 1.0 / 60.0); }
+};
 
 /** The views, their pairs and a hub they are registered in. */
 struct Display
@@ -95,10 +109,13 @@ struct Display
 
     void updateFrame()
     {
+        clock.step();
+
         for (auto& view : views)
             view->updateFrame (1.0f / 60.0f);
     }
 
+    SteppedClock clock;
     std::shared_ptr<MeterMessaging> hub = std::make_shared<MeterMessaging> (QNT0007Meters::count);
     KVXMeterDelivery delivery;
     LevelMeterWithIndicator sidechain;

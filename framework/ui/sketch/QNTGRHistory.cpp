@@ -281,7 +281,7 @@ void QNTGRHistory::recomputeMapping()
 float QNTGRHistory::levelToY (float level) const noexcept
 {
     const float h = getBounds().height;
-    return h + (0.0f - h) * (level - drawnRange.min) / (drawnRange.max - drawnRange.min);
+    return h + (0.0f - h) / (drawnRange.max - drawnRange.min) * (level - drawnRange.min);
 }
 
 void QNTGRHistory::recomputeFillEdge()
@@ -342,30 +342,30 @@ void QNTGRHistory::updateFrame (float elapsed)
     const int dir = setting (direction).getEnum (Setting::enumC);
     const float dx = dt / setting (span).getFloat() * static_cast<float> (widthPixels);
 
-    for (size_t i = 0; i < points.size(); i += 2)
-        points[i] += dir == 0 ? dx : -dx;
+    // One pass moves the points, finds the first one beyond the edge (it stays, so that the
+    // curve always reaches the edge; the rest go) and the deepest value.
+    const float step = dir == 0 ? dx : -dx;
+    size_t kept = points.size();
+    float deepest = displayedValue;
 
-    // Keep one point beyond the edge, so that the curve always reaches it.
     for (size_t i = 0; i < points.size(); i += 2)
     {
-        const bool beyond = dir == 0 ? points[i] > w : points[i] < 0.0f;
+        const float x = points[i] + step;
+        points[i] = x;
+        deepest = std::min (deepest, points[i + 1]);
 
-        if (beyond)
+        if (dir == 0 ? x > w : x < 0.0f)
         {
-            points.resize (i + 2);
+            kept = i + 2;
             break;
         }
     }
 
+    points.resize (kept);
     points.insert (points.begin(), {dir == 0 ? 0.0f : w, displayedValue});
 
     if (setting (autoRange).getBool())
     {
-        float deepest = points[1];
-
-        for (size_t i = 3; i < points.size(); i += 2)
-            deepest = std::min (deepest, points[i]);
-
         const float floorLevel = deepest - 1.0f;
         const float bottom = floorLevel + (range.min - floorLevel) * std::exp (-0.5f * dt);
         range.min = std::clamp (bottom, autoRangeLimits.min, autoRangeLimits.max);
@@ -380,12 +380,17 @@ void QNTGRHistory::updateFrame (float elapsed)
     lastDrawnRange = drawnRange;
     lastDrawnRangeValid = true;
 
-    screenPoints.clear();
+    const float h = getBounds().height;
+    const float perDb = (0.0f - h) / (drawnRange.max - drawnRange.min);
+    const float bottomLevel = drawnRange.min;
+    screenPoints.resize (points.size());
+    float* out = screenPoints.data();
+    const float* in = points.data();
 
     for (size_t i = 0; i < points.size(); i += 2)
     {
-        screenPoints.push_back (points[i]);
-        screenPoints.push_back (std::clamp (levelToY (points[i + 1]), topClamp, bottomClamp));
+        out[i] = in[i];
+        out[i + 1] = std::clamp (h + perDb * (in[i + 1] - bottomLevel), topClamp, bottomClamp);
     }
 
     if (dir == 0)

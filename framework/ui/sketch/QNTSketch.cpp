@@ -140,7 +140,10 @@ void QNTSketch::renderLayer (SkiaDrawLayer& layer, sk::SkCanvas* target)
         if (layer.pixels.size() != bytes)
             layer.pixels = QNTArray<char> (bytes, true);
 
-        const auto info = sk::SkImageInfo::Make (width, height, sk::kRGBA_8888_SkColorType, sk::kPremul_SkAlphaType);
+        // Layer pixels never leave the view, so they stay in the canvas's own byte order, which
+        // spares a swap of the area at every clear and every draw; only the view's own surface,
+        // uploaded to the texture, is RGBA.
+        const auto info = sk::SkImageInfo::Make (width, height, sk::kBGRA_8888_SkColorType, sk::kPremul_SkAlphaType);
         layer.surface = sk::SkSurface::MakeRasterDirect (info, layer.pixels.data(), static_cast<size_t> (width) * 4);
 
         if (layer.surface == nullptr)
