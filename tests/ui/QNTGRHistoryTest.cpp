@@ -5,6 +5,7 @@
 #include "framework/ui/sketch/QNTGRHistory.h"
 #include "product/QNT0007Meters.h"
 
+#include "ui/RasterPainting.h"
 #include "ui/SketchTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -278,4 +279,46 @@ TEST (QNTGRHistoryTest, SettingsAreCheckedByKeyAndType)
     history->applySettings ({{QNTGRHistory::span, S::ofBool (true)}});
     EXPECT_EQ (history->setting (QNTGRHistory::span).getFloat(), 5.0f);
     EXPECT_THROW (history->setting (QNTGRHistory::fillMode).getEnum (S::enumA), std::runtime_error);
+}
+
+TEST (QNTGRHistoryTest, CurveIsFilledToTheZeroLevelInTheMeterColour)
+{
+    struct Case
+    {
+        const char* name;
+        bool darkTheme;
+    };
+    const Case cases[] = {{"light", false}, {"dark", true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ManualClock clock;
+        auto history = productHistory();
+        history->dark = c.darkTheme;
+        const float value = -3.0f;
+        history->easing.rest (value);
+        runFrames (*history, 60, &value);
+        ASSERT_EQ (history->range.min, -6.0f); // held at the upper limit of the auto-range
+
+        const auto& d = QNT0007Meters::descriptor (QNT0007Meters::grHistory);
+        const auto& colour = c.darkTheme ? d.secondaryColour : d.primaryColour;
+        const auto fill = corvane_ui_test::Rgba::premul (
+            corvane::sk::SkColor4f{colour.red, colour.green, colour.blue, 0.3f}.toSkColor());
+
+        const auto raster = corvane_ui_test::paintRaster (276, 165, 1.0f,
+                                                          [&] (corvane::sk::SkCanvas& canvas) { history->draw (&canvas, true); });
+
+        // Between the curve (-3 dB) and the fill level (0 dB), away from grid lines (-2, -4 dB).
+        const int inside = static_cast<int> (std::lround (history->levelToY (-1.5f)));
+        EXPECT_TRUE (corvane_ui_test::pixelNear (raster, 30, inside, fill, 2));
+        // Below the curve, between ticks: nothing.
+        const int below = static_cast<int> (std::lround (history->levelToY (-5.0f)));
+        EXPECT_TRUE (corvane_ui_test::pixelNear (raster, 30, below, {0, 0, 0, 0}, 0));
+        // The stroke: full meter colour on the curve's row.
+        const int curve = static_cast<int> (std::floor (history->levelToY (value)));
+        EXPECT_GT (raster.at (30, curve).a, fill.a);
+        // Beyond the oldest point (55 pixels after one second) nothing is filled.
+        EXPECT_TRUE (corvane_ui_test::pixelNear (raster, 100, inside, {0, 0, 0, 0}, 0));
+    }
 }
