@@ -4,6 +4,8 @@
 #include "product/ui/QNT0007NumericReadout.h"
 #include "product/QNT0007Meters.h"
 
+#include "ui/InstalledFontsSupport.h"
+#include "ui/RasterPainting.h"
 #include "ui/SketchTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@ using namespace corvane_sketch_test;
 
 namespace
 {
+const bool fontsInstalled = corvane_ui_test::useDataHomeForFonts (true);
 constexpr float inf = std::numeric_limits<float>::infinity();
 const std::string dash = "\xE2\x80\x93";
 } // namespace
@@ -135,4 +138,35 @@ TEST (QNT0007NumericReadoutTest, ViewSettingsOfTheReadout)
     ASSERT_EQ (readout.getLayers().size(), 1u);
     EXPECT_TRUE (readout.getLayers()[0].onlyWhileActive);
     EXPECT_FALSE (readout.getLinkedParameter().isValid());
+}
+
+TEST (QNT0007NumericReadoutTest, DrawsItsTextOnlyWithAModeAndOnlyWhileActive)
+{
+    ASSERT_TRUE (fontsInstalled);
+
+    struct Case
+    {
+        std::optional<unsigned> mode;
+        bool active;
+        bool inked;
+    };
+    const Case cases[] = {{0u, true, true}, {1u, true, true}, {std::nullopt, true, false}, {0u, false, false}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.mode ? static_cast<int> (*c.mode) : -1) << " active " << c.active);
+        QNT0007NumericReadout readout (QNT0007Meters::topBarDisplay);
+        readout.setMode (c.mode);
+        readout.active = c.active;
+        readout.handleMeterData (arrayItem ({-3.256f, -14.0f, 6.5f}));
+
+        const auto raster = corvane_ui_test::paintRaster (94, 24, 1.0f,
+                                                          [&] (corvane::sk::SkCanvas& canvas) { readout.draw (&canvas, true); });
+        int inked = 0;
+        for (int y = 0; y < raster.height; ++y)
+            for (int x = 0; x < raster.width; ++x)
+                inked += raster.at (x, y).a > 0 ? 1 : 0;
+
+        EXPECT_EQ (inked > 0, c.inked);
+    }
 }
