@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -408,7 +409,9 @@ FFT_INLINE void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_L
 {
     if (log2n == 0)
         return;
-    if (log2n >= 3 && log2n <= gatheringMaxLog2n)
+    // In double the compiler already runs the in-place first pass on whole vectors, and the
+    // gathering pass, element by element, costs more than the permutation it saves.
+    if (std::is_same_v<T, float> && log2n >= 3 && log2n <= gatheringMaxLog2n)
     {
         forwardGathering (tables, re, im, log2n);
         return;
