@@ -24,8 +24,9 @@ void KVXPopupMenu::Header::getIdealSize (int& width, int& height)
 
 void KVXPopupMenu::Header::paint (Graphics& g)
 {
-    paintWithSkia (g, [this] (sk::SkCanvas* canvas) { drawHeader (canvas); },
-                   Rectangle<int> (0, 0, getWidth(), getHeight()).toFloat());
+    paintWithSkia (
+        g, [this] (sk::SkCanvas* canvas) { drawHeader (canvas); },
+        Rectangle<int> (0, 0, getWidth(), getHeight()).toFloat());
 }
 
 void KVXPopupMenu::Header::drawHeader (sk::SkCanvas* canvas)
@@ -88,8 +89,9 @@ void KVXPopupMenu::CustomComponent::paint (Graphics& g)
 
     const float width = static_cast<float> (getWidth());
     const float height = static_cast<float> (getHeight());
-    paintWithSkia (g, [this, width, height] (sk::SkCanvas* canvas) { drawHighlight (canvas, width, height); },
-                   g.getClipBounds().toFloat().withPosition (0.0f, 0.0f));
+    paintWithSkia (
+        g, [this, width, height] (sk::SkCanvas* canvas) { drawHighlight (canvas, width, height); },
+        g.getClipBounds().toFloat().withPosition (0.0f, 0.0f));
 }
 
 void KVXPopupMenu::CustomComponent::drawHighlight (sk::SkCanvas* canvas, float width, float height) const

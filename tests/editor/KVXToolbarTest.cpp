@@ -159,14 +159,14 @@ TEST_F (KVXToolbarTest, EachButtonTakesItsLookAndBehaviour)
         const char* tooltip;
     };
     const Case cases[] = {
-        {4, false, false, 3, false, "Undo"},       {5, false, false, 3, false, "Redo"},
-        {6, false, true, 3, false, "Prev Preset"}, {7, true, true, 3, false, "Presets"},
-        {8, false, true, 3, false, "Next Preset"}, {9, false, true, 1, true, "Toggle A/B"},
-        {10, false, true, 1, false, "Copy A to B"}, {11, false, true, 1, true, "Toggle A/B"},
-        {12, true, true, 1, false, "Preferences"}, {13, true, true, 1, false, "Diagnostics"},
-        {14, false, true, 1, false, "Manual"},     {15, true, true, 1, false, "Language"},
+        {4, false, false, 3, false, "Undo"},         {5, false, false, 3, false, "Redo"},
+        {6, false, true, 3, false, "Prev Preset"},   {7, true, true, 3, false, "Presets"},
+        {8, false, true, 3, false, "Next Preset"},   {9, false, true, 1, true, "Toggle A/B"},
+        {10, false, true, 1, false, "Copy A to B"},  {11, false, true, 1, true, "Toggle A/B"},
+        {12, true, true, 1, false, "Preferences"},   {13, true, true, 1, false, "Diagnostics"},
+        {14, false, true, 1, false, "Manual"},       {15, true, true, 1, false, "Language"},
         {16, false, true, 1, false, "Settings URL"}, {17, false, false, 1, false, "Zoom"},
-        {18, false, false, 1, false, "Zoom"},      {19, true, true, 1, false, "MIDI Learn"},
+        {18, false, false, 1, false, "Zoom"},        {19, true, true, 1, false, "MIDI Learn"},
     };
 
     for (const auto& c : cases)
