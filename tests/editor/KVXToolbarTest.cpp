@@ -310,3 +310,32 @@ TEST_F (KVXToolbarTest, GlyphsTakeTheForegroundOfTheNewTheme)
 
     lookAndFeel.setTheme (savedTheme);
 }
+
+TEST_F (KVXToolbarTest, UnavailableButtonsDrawTheirGlyphFaint)
+{
+    KVXMainToolbar main (false);
+    KVXBannerToolbar banner;
+    main.setBounds (0, 336, 430, 30);
+    banner.setBounds (0, 366, 430, 22);
+
+    struct Case
+    {
+        int id;
+        int faint, bright; // glyph alpha unavailable (state 0) and available (state 1)
+    };
+    const Case cases[] = {{4, 0x59, 0xFF}, {5, 0x59, 0xFF}, {17, 0x3F, 0xF2}, {18, 0x3F, 0xF2}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto& button = c.id <= 11 ? main.getButton (c.id) : banner.getButton (c.id);
+        button.setState (1, false);
+        const int bright = mostOpaquePixel (button).a;
+        button.setState (0, false);
+        const int faint = mostOpaquePixel (button).a;
+
+        // The same glyph covers the same pixels: only the colour's alpha tells the states apart.
+        EXPECT_NEAR (bright, c.bright, 4) << "a thin glyph's core is nearly covered";
+        EXPECT_NEAR (faint, bright * c.faint / c.bright, 2);
+    }
+}
