@@ -6,8 +6,9 @@
 # difference is the renderer's reading, writing and measuring.
 #
 # usage: bench/instructions.sh [BUILD_DIR] [LEVEL]
-#   LEVEL: vector implementation, 5 = SSE4.1 (default), 7 = AVX. valgrind masks CPUID, and
-#   valgrind 3.19 cannot decode every AVX kernel; a render that does not complete fails the script.
+#   LEVEL: vector implementation, 5 = SSE4.1 (default), 7 = AVX, 7f = AVX+FMA, 8f = AVX2+FMA,
+#   auto = the chooser's own pick under valgrind's CPUID (AVX2+FMA on a processor with AVX-512,
+#   which valgrind does not offer). A render that does not complete fails the script.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

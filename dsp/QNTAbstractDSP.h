@@ -109,6 +109,11 @@ public:
     virtual void process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain,
                           unsigned frames, bool hasSidechain) noexcept = 0;
 
+    /** Whether the next process call reads its sidechain input at the current parameters; the host
+        skips converting a sidechain nobody reads. True here. Audio thread.
+    */
+    virtual bool readsSidechain() const noexcept { return true; }
+
     /** Runs after process at the host rate (after down-sampling). Empty here. */
     virtual void postProcess (QNTAudioBuffer<float>* out, unsigned frames) noexcept;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <stdexcept>
 
@@ -26,7 +27,22 @@ void copySanitised (const float* src, float* dst, unsigned n) noexcept
 {
     constexpr auto largestFinite = std::numeric_limits<float>::max();
 
-    for (unsigned i = 0; i < n; ++i)
+    // Four at a time, the same choices: a lane that is not finite fails the comparison and is
+    // masked to 0, then the clamp.
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 finite = _mm_set1_ps (largestFinite);
+    const __m128 low = _mm_set1_ps (-largestInput);
+    const __m128 high = _mm_set1_ps (largestInput);
+    unsigned i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 x = _mm_loadu_ps (src + i);
+        const __m128 kept = _mm_and_ps (_mm_cmple_ps (_mm_and_ps (x, magnitude), finite), x);
+        _mm_storeu_ps (dst + i, _mm_min_ps (_mm_max_ps (kept, low), high));
+    }
+
+    for (; i < n; ++i)
     {
         const auto x = std::abs (src[i]) <= largestFinite ? src[i] : 0.0f;
         dst[i] = std::min (std::max (x, -largestInput), largestInput);
@@ -636,8 +652,14 @@ void QNTPublicDSP::runHQ (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechai
 
     if (upSidechain != nullptr && sidechainUp.isSetUp() && frames <= sidechainUp.getMaxInputFrames())
     {
+        // A key nobody reads is not converted, only kept as the filter's history, so that it
+        // resumes seamlessly when the instance reads it again.
         unsigned sidechainFrames = 0;
-        sidechainUp.processSrc (baseSidechain.get(), frames, upSidechain.get(), &sidechainFrames);
+
+        if (dsp.readsSidechain())
+            sidechainUp.processSrc (baseSidechain.get(), frames, upSidechain.get(), &sidechainFrames);
+        else
+            sidechainUp.skipSrc (baseSidechain.get(), frames);
     }
 
     dsp.process (upMainInput.get(), upOutput.get(), upSidechain.get(), upFrames, hasSidechain);

@@ -322,17 +322,35 @@ void QNTSRC<T>::processSrc (const QNTAudioBuffer<float>* input, unsigned frames,
     unsigned produced = 0;
 
     if (fractional)
-        produced = processFractional();
+        produced = processFractional (true);
     else if (mode == up)
-        produced = processUp();
+        produced = processUp (true);
     else
-        produced = processDown();
+        produced = processDown (true);
 
     writeOutput (*output, produced);
     *outFrames = produced;
 }
 
-template <typename T> unsigned QNTSRC<T>::processUp() noexcept
+template <typename T> void QNTSRC<T>::skipSrc (const QNTAudioBuffer<float>* input, unsigned frames) noexcept
+{
+    if (!mSetupSuccess || mode == passThrough || input == nullptr)
+        return;
+
+    frames = std::min (frames, maxInputFrames);
+
+    if (!appendInput (*input, frames))
+        return;
+
+    if (fractional)
+        processFractional (false);
+    else if (mode == up)
+        processUp (false);
+    else
+        processDown (false);
+}
+
+template <typename T> unsigned QNTSRC<T>::processUp (bool render) noexcept
 {
     const auto held = mSourceCirc->getFill();
 
@@ -344,7 +362,7 @@ template <typename T> unsigned QNTSRC<T>::processUp() noexcept
     const auto used = std::min (held, (produced + numTaps - 1) / factor);
     const auto readPosition = mSourceCirc->getReadPosition();
 
-    for (unsigned c = 0; c < channels; ++c)
+    for (unsigned c = 0; render && c < channels; ++c)
     {
         // Only every factor-th entry is ever written, so the others stay zero from allocation.
         vQNT_vCopy (mSourceCirc->getChannel (c) + readPosition, 1u, stuffed.data(), factor, used);
@@ -355,7 +373,7 @@ template <typename T> unsigned QNTSRC<T>::processUp() noexcept
     return produced;
 }
 
-template <typename T> unsigned QNTSRC<T>::processDown() noexcept
+template <typename T> unsigned QNTSRC<T>::processDown (bool render) noexcept
 {
     const auto held = mSourceCirc->getFill();
 
@@ -367,7 +385,7 @@ template <typename T> unsigned QNTSRC<T>::processDown() noexcept
     const auto factor = downFactor;
     const auto produced = (held - numTaps) / factor + 1;
     const auto readPosition = mSourceCirc->getReadPosition();
-    unsigned c = 0;
+    unsigned c = render ? 0u : channels;
 
     for (; c + 1 < channels; c += 2)
         vQNT_simd->vDownsample2 (mSourceCirc->getChannel (c) + readPosition,
@@ -383,7 +401,7 @@ template <typename T> unsigned QNTSRC<T>::processDown() noexcept
     return produced;
 }
 
-template <typename T> unsigned QNTSRC<T>::processFractional() noexcept
+template <typename T> unsigned QNTSRC<T>::processFractional (bool render) noexcept
 {
     const auto held = static_cast<std::int64_t> (mSourceCirc->getFill());
     const auto L = static_cast<std::int64_t> (upFactor);
@@ -400,7 +418,7 @@ template <typename T> unsigned QNTSRC<T>::processFractional() noexcept
     const auto d = std::min ((numerator + M - 1) / M, static_cast<std::int64_t> (outputCapacity));
     const auto readPosition = mSourceCirc->getReadPosition();
 
-    for (std::int64_t phase = 0; phase < std::min (L, d); ++phase)
+    for (std::int64_t phase = 0; render && phase < std::min (L, d); ++phase)
     {
         const auto first = Q + phase;
         const auto v = (first * M + L - 1) / L;

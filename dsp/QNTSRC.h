@@ -58,6 +58,13 @@ public:
     void processSrc (const QNTAudioBuffer<float>* input, unsigned frames, QNTAudioBuffer<float>* output,
                      unsigned* outFrames) noexcept;
 
+    /** Takes frames input frames as processSrc does and keeps them as the filter's history, but
+        computes no output: while nobody listens the filter costs only the copy, and the first
+        processSrc after it gives exactly what it would have given had every call been processed
+        (the converted signal resumes without a gap or a step). Allocates nothing.
+    */
+    void skipSrc (const QNTAudioBuffer<float>* input, unsigned frames) noexcept;
+
     /** Delay of the filter in output-rate samples: 0 when not set up, passing through or minimum
         phase; (N - 1) / 2 up, (N - 1) / 2 / ratio down, (N - 1) / 2 / M for fractional ratios.
     */
@@ -101,9 +108,11 @@ private:
     void allocate (unsigned* maxInputFrames, unsigned* maxOutputFrames);
     bool appendInput (const QNTAudioBuffer<float>& input, unsigned frames) noexcept;
     void writeOutput (QNTAudioBuffer<float>& output, unsigned frames) noexcept;
-    unsigned processUp() noexcept;
-    unsigned processDown() noexcept;
-    unsigned processFractional() noexcept;
+    // With render false each advances the history and positions exactly as it would, but writes
+    // no output.
+    unsigned processUp (bool render) noexcept;
+    unsigned processDown (bool render) noexcept;
+    unsigned processFractional (bool render) noexcept;
     void prime() noexcept;
 
     unsigned channels = 0;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <stdexcept>
 
@@ -216,6 +217,8 @@ void QNT0007DSP::reset()
     bandSplit.reset();
     QNTAbstractDSP::reset();
 }
+
+bool QNT0007DSP::readsSidechain() const noexcept { return value (P::sidechainSource) == 1.0f; }
 
 void QNT0007DSP::resetMeters()
 {
@@ -518,21 +521,50 @@ bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& m
     const double* peak = maximum.output.data();
     double* peakDb = log.data();
     double runDb = std::log (peak[0]) * nepersToDecibels;
+    bool over = runDb > ceilingDb;
     peakDb[0] = runDb;
 
-    // A sliding maximum holds each value for many samples: one logarithm per run of equal values.
-    // The run's level stays in a register; reading it back from peakDb would put a store-to-load
-    // round trip on every sample.
-    for (unsigned i = 1; i < n; ++i)
+    // A sliding maximum holds each value for many samples: one logarithm per run of equal values,
+    // and the ceiling test once per run too. The run's level stays in a register; reading it back
+    // from peakDb would put a store-to-load round trip on every sample.
+    const auto step = [&] (unsigned i)
     {
         if (! (peak[i] == peak[i - 1]))
+        {
             runDb = std::log (peak[i]) * nepersToDecibels;
+            over = over || runDb > ceilingDb;
+        }
 
         peakDb[i] = runDb;
+    };
+
+    unsigned i = 1;
+
+    // Four samples that continue the run are written without a test each.
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128d same = _mm_and_pd (_mm_cmpeq_pd (_mm_loadu_pd (peak + i), _mm_loadu_pd (peak + i - 1)),
+                                         _mm_cmpeq_pd (_mm_loadu_pd (peak + i + 2), _mm_loadu_pd (peak + i + 1)));
+
+        if (_mm_movemask_pd (same) == 3)
+        {
+            const __m128d level = _mm_set1_pd (runDb);
+            _mm_storeu_pd (peakDb + i, level);
+            _mm_storeu_pd (peakDb + i + 2, level);
+            continue;
+        }
+
+        step (i);
+        step (i + 1);
+        step (i + 2);
+        step (i + 3);
     }
 
+    for (; i < n; ++i)
+        step (i);
+
     // Nothing over the ceiling and no reduction to release: every sample stays at 0 dB.
-    if (state == 0.0 && std::none_of (peakDb, peakDb + n, [] (double level) { return level > ceilingDb; }))
+    if (state == 0.0 && ! over)
     {
         std::fill (curve, curve + n, 0.0);
         return false;
@@ -552,7 +584,7 @@ bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& m
     return true;
 }
 
-void QNT0007DSP::runGainCurves (const GainCurveRun* runs, unsigned numRuns, unsigned n) noexcept
+void QNT0007DSP::runGainCurves (GainCurveRun* runs, unsigned numRuns, unsigned n, bool toGain) noexcept
 {
     if (numRuns == 0)
         return;
@@ -562,6 +594,7 @@ void QNT0007DSP::runGainCurves (const GainCurveRun* runs, unsigned numRuns, unsi
     shared.lt = std::log (std::clamp (0.25 + static_cast<double> (value (P::releaseTimeConstant)), 0.0, 1.0));
     shared.k = -1000.0 / sampleRate;
     shared.ratioFactor = ratioFactor;
+    shared.toGain = toGain;
 
     QNTGainRecursion::Lane lanes[QNTGainRecursion::maxLanes];
 
@@ -581,7 +614,10 @@ void QNT0007DSP::runGainCurves (const GainCurveRun* runs, unsigned numRuns, unsi
     QNTGainRecursion::run (lanes, numRuns, shared, n);
 
     for (unsigned r = 0; r < numRuns; ++r)
+    {
         *runs[r].state = lanes[r].state;
+        runs[r].lowest = lanes[r].lowest;
+    }
 }
 
 void QNT0007DSP::computeGains (unsigned n) noexcept
@@ -589,10 +625,18 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
     const double w = std::pow (static_cast<double> (value (P::warmth)) * 0.005 + 0.5, 2.0);
     const unsigned half = lookahead / 2;
 
+    // With the mix at 1 the curves are the states themselves: the recursion converts them to gains
+    // as it writes them and reports their minima, so no further pass reads them.
+    const bool fullMix = ! mix.isRamping() && mix.getOutput() == 1.0;
+
+    // Curves at 0 dB throughout: the stage had nothing to do this block.
+    bool silent[2][2] = {};
+
     if (n > 0)
     {
         // Every stage of every channel is prepared first and then all of them run side by side.
         GainCurveRun runs[4];
+        unsigned channelOf[4] = {};
         unsigned numRuns = 0;
 
         for (unsigned c = 0; c < numChannels; ++c)
@@ -601,13 +645,19 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
             auto& firstStatistics = *gainStatistics[2 * c];
             auto& secondStatistics = *gainStatistics[2 * c + 1];
 
-            if (prepareGainCurve (runs[numRuns], firstStatistics.maximum, firstStatistics.log, firstStatistics.rms, levels, lookahead,
-                                  stageState[0][c], curve1.getWritePointer (c), 15.0, 150.0, 15.0, n))
+            channelOf[numRuns] = c;
+            silent[c][0] = ! prepareGainCurve (runs[numRuns], firstStatistics.maximum, firstStatistics.log, firstStatistics.rms, levels,
+                                               lookahead, stageState[0][c], curve1.getWritePointer (c), 15.0, 150.0, 15.0, n);
+
+            if (! silent[c][0])
                 ++numRuns;
 
-            if (prepareGainCurve (runs[numRuns], secondStatistics.maximum, secondStatistics.log, secondStatistics.rms,
-                                  levels + (lookahead - half), half, stageState[1][c], curve2.getWritePointer (c), (2.0 - 1.9 * w) * 15.0,
-                                  (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n))
+            channelOf[numRuns] = c;
+            silent[c][1] = ! prepareGainCurve (runs[numRuns], secondStatistics.maximum, secondStatistics.log, secondStatistics.rms,
+                                               levels + (lookahead - half), half, stageState[1][c], curve2.getWritePointer (c),
+                                               (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n);
+
+            if (! silent[c][1])
                 ++numRuns;
         }
 
@@ -619,7 +669,29 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
         if (r < numRuns)
             runs[r].rms->process (runs[r].levels, runs[r].window, n);
 
-        runGainCurves (runs, numRuns, n);
+        runGainCurves (runs, numRuns, n, fullMix);
+
+        if (fullMix)
+        {
+            double lowest[2] = { 0.0, 0.0 };
+
+            for (r = 0; r < numRuns; ++r)
+                lowest[channelOf[r]] = std::min (lowest[channelOf[r]], runs[r].lowest);
+
+            for (unsigned c = 0; c < numChannels; ++c)
+            {
+                blockMinimum[c] = static_cast<float> (lowest[c]);
+
+                // A curve at 0 dB throughout is a gain of exactly 1.
+                if (silent[c][0])
+                    std::fill (curve1.getWritePointer (c), curve1.getWritePointer (c) + n, 1.0);
+
+                if (silent[c][1])
+                    std::fill (curve2.getWritePointer (c), curve2.getWritePointer (c) + n, 1.0);
+            }
+
+            return;
+        }
     }
 
     for (unsigned c = 0; c < numChannels; ++c)

@@ -44,6 +44,9 @@ public:
     void process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain, unsigned n,
                   bool hasSidechain) noexcept override;
 
+    /** True while "Sidechain Source" is External: only then does process read the sidechain. */
+    bool readsSidechain() const noexcept override;
+
     /** Clears the lookahead, the gain computer, the filters, smoothers and switches; the next
         block applies the current parameters without ramps. Leaves the meters alone.
     */
@@ -104,6 +107,7 @@ private:
         double attackFactor = 0.0;
         double releaseScaled = 0.0;
         double releaseFloorMs = 0.0;
+        double lowest = 0.0; // out: the smallest dB of the curve
     };
 
     /** Works out the window maxima of one pass; its RMS statistics (run.mean) are left to the
@@ -114,8 +118,10 @@ private:
                            const double* levels, unsigned window, double& state, double* curve, double attackMs, double releaseMs,
                            double releaseFloorMs, unsigned n) noexcept;
 
-    /** Runs the per-sample smoothing of numRuns (0 … 4) prepared passes side by side. */
-    void runGainCurves (const GainCurveRun* runs, unsigned numRuns, unsigned n) noexcept;
+    /** Runs the per-sample smoothing of numRuns (0 … 4) prepared passes side by side; with toGain
+        the curves receive linear gains instead of dB.
+    */
+    void runGainCurves (GainCurveRun* runs, unsigned numRuns, unsigned n, bool toGain = false) noexcept;
     void splitAndRecombine (unsigned n) noexcept;
     void filterChannels (QNTBiquadM<double>& filter, double* const* channels, unsigned n) noexcept;
     void updateOutputGainTarget() noexcept;

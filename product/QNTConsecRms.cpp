@@ -4,12 +4,61 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 template <typename T>
 QNTConsecRms<T>::QNTConsecRms (unsigned maxOutputs, unsigned maxSpan)
     : QNTConsec<T> (maxOutputs), squares (maxSpan, true)
 {
 }
+
+namespace
+{
+/** out[0] = first; out[k] = out[k − 1] + (sq[k − 1 + window] − sq[k − 1]) for k = 1 … n − 1: the running
+    window sum, each step adding the difference of the square entering and the square leaving, as
+    one sum carried from sample to sample would. The differences do not depend on each other and
+    are taken as one vector pass; only the additions stay in a chain.
+*/
+template <typename T>
+void runningSums (T const* sq, unsigned window, T first, T* out, unsigned n) noexcept
+{
+    out[0] = first;
+
+    if (n < 2)
+        return;
+
+    vQNT_simd->vSub (sq + window, sq, out + 1, n - 1);
+
+    T sum = first;
+
+    for (unsigned k = 1; k < n; ++k)
+    {
+        sum += out[k];
+        out[k] = sum;
+    }
+}
+
+/** out[k] = sqrt (max (out[k], 0) × scale). A running sum can dip a rounding error below zero
+    after a loud passage; the mean square cannot, and the root of a negative would poison the gain
+    computer. The maximum keeps a NaN as std::max (sum, 0) does.
+*/
+void rootsOfMeans (double* out, double scale, unsigned n) noexcept
+{
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d factor = _mm_set1_pd (scale);
+    const auto root = [&] (double* p) { _mm_storeu_pd (p, _mm_sqrt_pd (_mm_mul_pd (_mm_max_pd (zero, _mm_loadu_pd (p)), factor))); };
+    double* const end = out + n;
+
+    for (; end - out >= 4; out += 4)
+    {
+        root (out);
+        root (out + 2);
+    }
+
+    for (; out < end; ++out)
+        *out = std::sqrt (std::max (*out, 0.0) * scale);
+}
+} // namespace
 
 template <typename T>
 void QNTConsecRms<T>::describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept
@@ -25,17 +74,8 @@ void QNTConsecRms<T>::describe (T const* x, unsigned window, unsigned n, unsigne
     for (unsigned i = 0; i < window; ++i)
         sum += sq[i];
 
-    for (unsigned k = 0;; ++k)
-    {
-        // The running sum can dip a rounding error below zero after a loud passage; the mean
-        // square cannot, and the root of a negative would poison the gain computer.
-        out[k] = std::sqrt (std::max (sum, T (0)) * scale);
-
-        if (k + 1 == n)
-            break;
-
-        sum += sq[k + window] - sq[k];
-    }
+    runningSums (sq, window, sum, out, n);
+    rootsOfMeans (out, scale, n);
 }
 
 template <typename T>
@@ -77,17 +117,37 @@ void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& ot
     for (unsigned i = common; i < otherWindow; ++i)
         otherSum += otherSq[i];
 
-    for (unsigned k = 0;; ++k)
+    if (n > 1)
     {
-        out[k] = std::sqrt (std::max (sum, T (0)) * scale);
-        otherOut[k] = std::sqrt (std::max (otherSum, T (0)) * otherScale);
-
-        if (k + 1 == n)
-            break;
-
-        sum += sq[k + window] - sq[k];
-        otherSum += otherSq[k + otherWindow] - otherSq[k];
+        vQNT_simd->vSub (sq + window, sq, out + 1, n - 1);
+        vQNT_simd->vSub (otherSq + otherWindow, otherSq, otherOut + 1, n - 1);
     }
+
+    out[0] = sum;
+    otherOut[0] = otherSum;
+
+    // The two chains of additions step together, so the processor overlaps them.
+    const auto step = [&] (unsigned k)
+    {
+        sum += out[k];
+        otherSum += otherOut[k];
+        out[k] = sum;
+        otherOut[k] = otherSum;
+    };
+
+    unsigned k = 1;
+
+    for (; k + 2 <= n; k += 2)
+    {
+        step (k);
+        step (k + 1);
+    }
+
+    if (k < n)
+        step (k);
+
+    rootsOfMeans (out, scale, n);
+    rootsOfMeans (otherOut, otherScale, n);
 }
 
 template class QNTConsecRms<double>;

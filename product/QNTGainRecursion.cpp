@@ -18,10 +18,12 @@ void QNTGainRecursion::runScalar (Lane* lanes, unsigned numLanes, const Shared& 
     double current[maxLanes];
     double lastTimeMs[maxLanes];
     double coefficient[maxLanes];
+    double lowest[maxLanes];
 
     for (unsigned r = 0; r < numLanes; ++r)
     {
         current[r] = lanes[r].state;
+        lowest[r] = std::numeric_limits<double>::infinity();
         lastTimeMs[r] = std::numeric_limits<double>::quiet_NaN();
         coefficient[r] = 0.0;
     }
@@ -31,14 +33,19 @@ void QNTGainRecursion::runScalar (Lane* lanes, unsigned numLanes, const Shared& 
         for (unsigned r = 0; r < numLanes; ++r)
         {
             const Lane& lane = lanes[r];
+            const auto emit = [&] (double state)
+            {
+                current[r] = state;
+                lowest[r] = std::min (lowest[r], state);
+                lane.curve[i] = shared.toGain ? QNTExp::exp (state * decibelsToNeper) : state;
+            };
             const double target = lane.peakDb[i] > ceilingDb ? (ceilingDb - lane.peakDb[i]) * shared.ratioFactor : 0.0;
             const double excess = current[r] - target;
 
             // On target the smoother has nothing to move, whatever its coefficient.
             if (excess == 0.0)
             {
-                current[r] = target;
-                lane.curve[i] = target;
+                emit (target);
                 continue;
             }
 
@@ -65,11 +72,13 @@ void QNTGainRecursion::runScalar (Lane* lanes, unsigned numLanes, const Shared& 
                 coefficient[r] = QNTExp::exp (shared.k / timeMs);
             }
 
-            current[r] = coefficient[r] * excess + target;
-            lane.curve[i] = current[r];
+            emit (coefficient[r] * excess + target);
         }
     }
 
     for (unsigned r = 0; r < numLanes; ++r)
+    {
         lanes[r].state = current[r];
+        lanes[r].lowest = lowest[r];
+    }
 }

@@ -22,6 +22,7 @@ public:
         double attackFactor = 0.0;      // attack ms × attack control
         double releaseScaled = 0.0;     // release ms × release control
         double releaseFloorMs = 0.0;
+        double lowest = 0.0;            // out: the smallest state of the call, dB (+inf when n is 0)
     };
 
     /** What all passes share. */
@@ -31,6 +32,11 @@ public:
         double lt = 0.0;                 // ln of the clamped release-depth base; 0 when depth does not matter
         double k = 0.0;                  // -1000 / sample rate
         double ratioFactor = 0.0;
+
+        /** When set, each curve receives the linear gain exp (state × ln 10 / 20) instead of the
+            state in dB; with Lane::lowest the caller then needs no second pass over the curves.
+        */
+        bool toGain = false;
     };
 
     /** Runs numLanes (1 … 4) passes over n samples, updating each lane's state. */
@@ -45,4 +51,7 @@ public:
     /** The law's ceiling in dBFS and ln 0.85, its attack shortening per dB of overshoot. */
     static constexpr double ceilingDb = -0.1;
     static constexpr double lnOf085 = -0.16251892949777494;
+
+    /** ln 10 / 20: dB to nepers. */
+    static constexpr double decibelsToNeper = 0.11512925464970228;
 };

@@ -1,6 +1,8 @@
 #include "product/QNTExpAVX2.h"
 #include "product/QNTGainRecursion.h"
 
+#include <limits>
+
 void QNTGainRecursion::runAVX2 (Lane* lanes, unsigned numLanes, const Shared& shared, unsigned n) noexcept
 {
     if (numLanes == 0)
@@ -47,7 +49,9 @@ void QNTGainRecursion::runAVX2 (Lane* lanes, unsigned numLanes, const Shared& sh
                                                   source[3]->releaseScaled);
     const __m256d releaseFloor = _mm256_setr_pd (source[0]->releaseFloorMs, source[1]->releaseFloorMs, source[2]->releaseFloorMs,
                                                  source[3]->releaseFloorMs);
+    const __m256d toNeper = _mm256_set1_pd (decibelsToNeper);
     __m256d current = _mm256_setr_pd (source[0]->state, source[1]->state, source[2]->state, source[3]->state);
+    __m256d lowest = _mm256_set1_pd (std::numeric_limits<double>::infinity());
 
     // Each lane takes the scalar form's steps with the same operands; where the scalar form picks
     // a branch, the lanes compute both and blend.
@@ -59,9 +63,16 @@ void QNTGainRecursion::runAVX2 (Lane* lanes, unsigned numLanes, const Shared& sh
         const __m256d excess = _mm256_sub_pd (current, target);
         const __m256d attacking = _mm256_cmp_pd (excess, zero, _CMP_GT_OQ);
 
-        // One exponential serves both branches: exp (ln 0.85 × E) or exp (-E × lt).
-        const __m256d depthArgument = _mm256_mul_pd (_mm256_xor_pd (excess, signBit), lt);
-        const __m256d power = qntExp4 (_mm256_blendv_pd (depthArgument, _mm256_mul_pd (attackShortening, excess), attacking));
+        // One exponential serves both branches: exp (ln 0.85 × E) or exp (-E × lt). A release
+        // that does not depend on its depth does not read it, so while every lane releases it is
+        // not needed at all.
+        __m256d power = one;
+
+        if (depthMatters || _mm256_movemask_pd (attacking) != 0)
+        {
+            const __m256d depthArgument = _mm256_mul_pd (_mm256_xor_pd (excess, signBit), lt);
+            power = qntExp4 (_mm256_blendv_pd (depthArgument, _mm256_mul_pd (attackShortening, excess), attacking));
+        }
 
         const __m256d attackMs = _mm256_mul_pd (power, attackFactor);
 
@@ -81,9 +92,12 @@ void QNTGainRecursion::runAVX2 (Lane* lanes, unsigned numLanes, const Shared& sh
 
         // On target the scalar form takes the target itself.
         current = _mm256_blendv_pd (moved, target, _mm256_cmp_pd (excess, zero, _CMP_EQ_OQ));
+        // min_pd (b, a) picks what std::min (a, b) picks.
+        lowest = _mm256_min_pd (current, lowest);
 
-        const __m128d low = _mm256_castpd256_pd128 (current);
-        const __m128d high = _mm256_extractf128_pd (current, 1);
+        const __m256d written = shared.toGain ? qntExp4 (_mm256_mul_pd (current, toNeper)) : current;
+        const __m128d low = _mm256_castpd256_pd128 (written);
+        const __m128d high = _mm256_extractf128_pd (written, 1);
         _mm_storeh_pd (curve3 + i, high);
         _mm_storel_pd (curve2 + i, high);
         _mm_storeh_pd (curve1 + i, low);
@@ -91,8 +105,13 @@ void QNTGainRecursion::runAVX2 (Lane* lanes, unsigned numLanes, const Shared& sh
     }
 
     alignas (32) double states[maxLanes];
+    alignas (32) double lows[maxLanes];
     _mm256_store_pd (states, current);
+    _mm256_store_pd (lows, lowest);
 
     for (unsigned r = 0; r < numLanes; ++r)
+    {
         lanes[r].state = states[r];
+        lanes[r].lowest = lows[r];
+    }
 }

@@ -144,15 +144,56 @@ void QNTLoudnessMeter::weightPair (vQNT_biquad::Biquad<float>& left, float* l, v
             return y;
         };
 
-        for (unsigned i = 0; i < n; ++i)
+        const auto input = [&] (unsigned i) { return _mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i)); };
+        const auto output = [&] (unsigned i, __m128 y)
         {
-            __m128 y = stage (0, _mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i)));
-
-            if (count == 2)
-                y = stage (1, y);
-
             _mm_store_ss (l + i, y);
             _mm_store_ss (r + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        };
+
+        if (count == 2 && n > 1)
+        {
+            // Two stages of two channels fill one register: while the first stage takes sample i,
+            // the second takes the first stage's sample i − 1. Every lane computes what its stage
+            // computes on its own, so the bits are those of one stage after the other.
+            __m128 previous = stage (0, input (0));
+
+            const __m128 c0 = _mm_movelh_ps (b0[0], b0[1]);
+            const __m128 c1 = _mm_movelh_ps (b1[0], b1[1]);
+            const __m128 c2 = _mm_movelh_ps (b2[0], b2[1]);
+            const __m128 d1 = _mm_movelh_ps (a1[0], a1[1]);
+            const __m128 d2 = _mm_movelh_ps (a2[0], a2[1]);
+            __m128 t1 = _mm_movelh_ps (s1[0], s1[1]);
+            __m128 t2 = _mm_movelh_ps (s2[0], s2[1]);
+
+            for (unsigned i = 1; i < n; ++i)
+            {
+                const __m128 x = _mm_movelh_ps (input (i), previous);
+                const __m128 y = _mm_add_ps (_mm_mul_ps (c0, x), t1);
+                t1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (x, c1), t2), _mm_mul_ps (d1, y));
+                t2 = _mm_sub_ps (_mm_mul_ps (c2, x), _mm_mul_ps (d2, y));
+                output (i - 1, _mm_movehl_ps (y, y));
+                previous = y;
+            }
+
+            const __m128 zero = _mm_setzero_ps();
+            s1[0] = _mm_movelh_ps (t1, zero);
+            s2[0] = _mm_movelh_ps (t2, zero);
+            s1[1] = _mm_movehl_ps (zero, t1);
+            s2[1] = _mm_movehl_ps (zero, t2);
+            output (n - 1, stage (1, _mm_movelh_ps (previous, zero)));
+        }
+        else
+        {
+            for (unsigned i = 0; i < n; ++i)
+            {
+                __m128 y = stage (0, input (i));
+
+                if (count == 2)
+                    y = stage (1, y);
+
+                output (i, y);
+            }
         }
 
         for (unsigned j = 0; j < count; ++j)

@@ -37,13 +37,24 @@ asan_programs=(
     KVXSkiaJuceComponentTest
     KVXLayerCompositingTest
     PaintToRasterTest
+    # Widgets: a viewport's content outliving it.
+    KVXViewportTest
+    # Widgets: the focus ring painted while its owner rewrites the record, the modal viewer's
+    # dimming painted while it changes.
+    KVXFocusRingTest
+    KVXModalViewerTest
     # Processor boundaries: rates it cannot run, exceptions from lower layers, oversized blocks.
     KVXAudioProcessorBoundaryTest
+    # Meter delivery: callbacks and items of replaced displays, rings sized from the limiter.
+    KVXMeterDeliveryTest
+    registerQNT0007MetersTest
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run
 # with it in the normal test command; list here the programs that need the whole tree.
 tsan_programs=(
+    # A scroll bar painted on the drawing thread while the message thread changes it.
+    KVXScrollBarPaintThreadsTest
 )
 
 jobs=${CORVANE_SANITIZE_JOBS:-4}

@@ -1,8 +1,8 @@
 // corvane-render-at LEVEL [corvane-render options] IN.wav OUT.wav
 //
 // corvane-render with the vector implementation chosen by hand instead of by the processor probe:
-// LEVEL 5 is SSE4.1, 7 is AVX. Instruction counts under callgrind need it: valgrind masks CPUID,
-// and a level must be picked whose kernels it can decode. Prints the renderer's JSON line; exits
+// LEVEL 5 is SSE4.1, 7 is AVX, 7f AVX with FMA, 8f AVX2 with FMA; "auto" keeps the chooser's own
+// pick on the processor the program sees (under valgrind, the CPUID valgrind presents). Prints the renderer's JSON line; exits
 // non-zero when the level is not available or the render fails, so a count is never taken from
 // a render that stopped early.
 
@@ -26,11 +26,22 @@ int main (int argc, char** argv)
 
     try
     {
-        const int level = std::stoi (argv[1]);
+        const std::string choice = argv[1];
 
-        if (! vQNT_vSSETestInit (level, false))
+        if (choice != "auto")
         {
-            std::cerr << "corvane-render-at: vector level " << level << " is not available here" << std::endl;
+            const bool fma = ! choice.empty() && choice.back() == 'f';
+            const int level = std::stoi (choice);
+
+            if (! vQNT_vSSETestInit (level, fma))
+            {
+                std::cerr << "corvane-render-at: vector level " << choice << " is not available here" << std::endl;
+                return 1;
+            }
+        }
+        else if (vQNT_simd == nullptr)
+        {
+            std::cerr << "corvane-render-at: the chooser found no vector implementation" << std::endl;
             return 1;
         }
 

@@ -232,6 +232,12 @@ void KVXAudioParameter::beginGesture (int source)
         beginChangeGesture ();
 }
 
+int KVXAudioParameter::getGestureCount (int source) const
+{
+    const auto found = gestureCounts.find (source);
+    return found == gestureCounts.end () ? 0 : found->second;
+}
+
 void KVXAudioParameter::endGesture (int source)
 {
     const auto sumOfCounts = [this]

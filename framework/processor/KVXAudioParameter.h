@@ -128,6 +128,9 @@ public:
         A source without an open gesture changes nothing. Message thread. */
     void endGesture (int source);
 
+    /** How many gestures of one source are open (0 for an unknown source). Message thread. */
+    int getGestureCount (int source) const;
+
     /** When the audio thread flagged a MIDI change, tells the host and the listeners inside a
         gesture of the external source (begin, value, end) and returns true. Message thread. */
     bool deliverMidiChange ();
@@ -162,8 +165,9 @@ public:
     /** Whether the parameter applies on the current channel layout. */
     std::atomic<bool> available {true};
 
-    /** Preparation forced the value for the current layout. */
-    bool forced = false;
+    /** Preparation forced the value for the current layout; the editor then hides the control.
+        Written by preparation, read by the editor's controls. */
+    std::atomic<bool> forced {false};
 
     /** Values not allowed on the current layout (exact match), set by preparation. */
     std::unordered_set<float> excludedValues;

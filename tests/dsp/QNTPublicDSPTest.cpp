@@ -142,6 +142,11 @@ public:
             for (unsigned i = 0; i < n; ++i)
                 sidechainPeak = std::max (sidechainPeak, std::abs (sidechain->getReadPointer (c)[i]));
 
+        if (sidechain != nullptr && readsKey && sidechain->getNumChannels() > 0)
+            keyRead.assign (sidechain->getReadPointer (0), sidechain->getReadPointer (0) + n);
+        else
+            keyRead.clear();
+
         if (firstBlock)
         {
             firstBlock = false;
@@ -163,11 +168,15 @@ public:
 
     void resetMeters() override { ++meterResets; }
 
+    bool readsSidechain() const noexcept override { return readsKey; }
+
     unsigned lookahead = 0;
     int meterResets = 0;
     bool sawSidechain = false;
     unsigned sidechainFrames = 0;
     float sidechainPeak = 0.0f;
+    bool readsKey = true;
+    std::vector<float> keyRead; // channel 0 of the last block's sidechain, when read
     bool firstBlock = true;
     bool firstBlockAllChanged = false;
     bool firstBlockPlaying = false;
@@ -522,6 +531,59 @@ TEST (QNTPublicDSP, SidechainChannelsCarryTheHostsSidechainOrSilence)
         else
         {
             EXPECT_EQ (dsp.sidechainPeak, 0.0f);
+        }
+    }
+}
+
+// In HQ Mode an instance that does not read its sidechain leaves it unconverted; when it reads it
+// again the key it gets is exactly that of a host that converted every block, so it resumes without
+// a gap or a step. Blocks of 256 frames; the sidechain is noise.
+TEST (QNTPublicDSP, AnUnreadSidechainResumesExactlyWhenReadAgain)
+{
+    struct Case
+    {
+        unsigned firstUnread, unreadCount;
+    };
+
+    const Case cases[] = {{2, 3}, {0, 2}, {4, 1}};
+    constexpr unsigned numBlocks = 10;
+    const auto key = noise (2, 256 * numBlocks, 23);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "unread blocks " << c.firstUnread << " to " << c.firstUnread + c.unreadCount - 1);
+        auto config = makeHostConfig (48000);
+        config.numSidechainChannels = 2;
+        BuildLog log;
+        QNTPublicDSP always (config, true, delayBinding (log));
+        QNTPublicDSP sometimes (config, true, delayBinding (log));
+
+        QNTAudioBuffer<float> in (2), out (2), keyBlock (2);
+        in.setSize (256);
+        out.setSize (256);
+        keyBlock.setSize (256);
+
+        for (unsigned b = 0; b < numBlocks; ++b)
+        {
+            SCOPED_TRACE (testing::Message() << "block " << b);
+
+            for (unsigned ch = 0; ch < 2; ++ch)
+                std::copy (key[ch].begin() + 256 * b, key[ch].begin() + 256 * (b + 1), keyBlock.getWritePointer (ch));
+
+            activeOf (sometimes).readsKey = ! (b >= c.firstUnread && b < c.firstUnread + c.unreadCount);
+
+            for (auto* host : {&always, &sometimes})
+            {
+                host->setParameter (hqIndex, false, 1.0f);
+                host->process (&in, &out, &keyBlock, 256, true);
+            }
+
+            ASSERT_EQ (activeOf (always).keyRead.size(), 512u);
+
+            if (activeOf (sometimes).readsKey)
+            {
+                EXPECT_EQ (activeOf (sometimes).keyRead, activeOf (always).keyRead);
+            }
         }
     }
 }

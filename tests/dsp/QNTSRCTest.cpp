@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <numeric>
 #include <random>
@@ -416,5 +417,84 @@ TEST (QNTSRC, ChannelRules)
         const bool same =
             std::equal (out.getReadPointer (0), out.getReadPointer (0) + produced, out.getReadPointer (1));
         EXPECT_EQ (same, c.inputChannels == 1) << "a mono input feeds every channel; two inputs stay apart";
+    }
+}
+
+static_assert (noexcept (std::declval<QNTSRC<double>&>().skipSrc (nullptr, 0u)));
+
+// Blocks taken by skipSrc leave no trace: every block processed after them is exactly the output of
+// a converter that processed every block, for every kind of ratio, also when the skipped run
+// starts at the first call or lasts a single block.
+TEST (QNTSRC, SkippedBlocksKeepTheHistorySoTheOutputResumesExactly)
+{
+    struct Case
+    {
+        double from, to;
+        bool singlePrecision;
+        unsigned firstSkipped, skippedCount;
+    };
+
+    const Case cases[] = {
+        {48000, 96000, false, 3, 4}, {48000, 96000, true, 3, 4},  {96000, 48000, false, 2, 5},
+        {44100, 48000, false, 3, 4}, {48000, 44100, false, 1, 1}, {48000, 96000, false, 0, 3},
+    };
+
+    constexpr unsigned blockSize = 160;
+    constexpr unsigned numBlocks = 12;
+
+    std::mt19937 generator (17);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> signal (blockSize * numBlocks);
+
+    for (auto& v : signal)
+        v = noise (generator);
+
+    // Per block the converter's output; skipped blocks (skip true) give none.
+    const auto run = [&] (auto& src, const std::function<bool (unsigned)>& skip)
+    {
+        auto in = makeBuffer (1, blockSize);
+        auto out = makeBuffer (1, src.getOutputCapacity());
+        std::vector<std::vector<float>> blocks;
+
+        for (unsigned b = 0; b < numBlocks; ++b)
+        {
+            std::copy (signal.begin() + b * blockSize, signal.begin() + (b + 1) * blockSize, in.getWritePointer (0));
+            unsigned produced = 0;
+
+            if (skip (b))
+                src.skipSrc (&in, blockSize);
+            else
+                src.processSrc (&in, blockSize, &out, &produced);
+
+            blocks.emplace_back (out.getReadPointer (0), out.getReadPointer (0) + produced);
+        }
+
+        return blocks;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " -> " << c.to << (c.singlePrecision ? " float" : " double")
+                                         << ", skipping blocks " << c.firstSkipped << " to "
+                                         << c.firstSkipped + c.skippedCount - 1);
+
+        const auto compare = [&] (auto reference, auto skipping)
+        {
+            const auto all = run (*reference, [] (unsigned) { return false; });
+            const auto some =
+                run (*skipping, [&] (unsigned b) { return b >= c.firstSkipped && b < c.firstSkipped + c.skippedCount; });
+
+            for (unsigned b = c.firstSkipped + c.skippedCount; b < numBlocks; ++b)
+            {
+                SCOPED_TRACE (testing::Message() << "block " << b);
+                ASSERT_FALSE (all[b].empty());
+                EXPECT_EQ (some[b], all[b]);
+            }
+        };
+
+        if (c.singlePrecision)
+            compare (makeConverter<float> (c.from, c.to, blockSize), makeConverter<float> (c.from, c.to, blockSize));
+        else
+            compare (makeConverter<double> (c.from, c.to, blockSize), makeConverter<double> (c.from, c.to, blockSize));
     }
 }

@@ -25,7 +25,9 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int fuzzedCount = 10000;
-constexpr auto perCaseBound = std::chrono::milliseconds (100);
+// Not a speed goal: a bound far above any sound case (a few ms, ~100 ms on a loaded machine) that
+// still catches the super-linear parses the size and depth caps exist for, which took minutes.
+constexpr auto perCaseBound = std::chrono::seconds (5);
 
 /** A blob handed to setStateInformation, with the size the host states when it is not the
     blob's own (a host, or JUCE's VST3 wrapper, can state another). */
@@ -363,7 +365,7 @@ TEST (KVXAudioProcessorStateFuzzTest, DamagedStatesAreReadOrIgnored)
         p.setStateInformation (real.getData(), static_cast<int> (real.getSize()));
     }
 
-    EXPECT_TRUE (slow.empty()) << slow.size() << " blobs took over 100 ms, first: " << (slow.empty() ? "" : slow.front());
+    EXPECT_TRUE (slow.empty()) << slow.size() << " blobs took over " << perCaseBound.count() << " s, first: " << (slow.empty() ? "" : slow.front());
 
     // The damage must reach the loading code, not only the refusals (about one blob in nine
     // loads something; most damage leaves malformed UTF-8 or XML, which is refused).

@@ -157,3 +157,84 @@ TEST (QNTGainRecursion, FormsAgreeAndFollowTheLaw)
         }
     }
 }
+
+// Asked for gains, each form writes exactly the exponential of what it writes in dB (the block
+// conversion it replaces: a product with ln 10 / 20, then QNTExp), reports each lane's smallest
+// dB value and leaves the same states.
+TEST (QNTGainRecursion, GainOutputIsTheConvertedDecibelOutput)
+{
+    struct Case
+    {
+        unsigned numLanes;
+        double releaseControl;
+        bool vectorForm;
+    };
+
+    const Case cases[] = {
+        { 1, 1.0, false }, { 4, 0.125, false }, { 2, 1.0, true }, { 3, 0.5, true }, { 4, 1.0, true }, { 4, 0.125, true },
+    };
+
+    std::mt19937_64 random (11);
+    const unsigned n = 900;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.numLanes << " lanes, cre " << c.releaseControl << (c.vectorForm ? ", AVX2" : ", scalar"));
+
+        if (c.vectorForm && ! QNTExp::hasAVX2())
+            continue;
+
+        const auto run = c.vectorForm ? &QNTGainRecursion::runAVX2 : &QNTGainRecursion::runScalar;
+        std::vector<Statistics> statistics;
+        std::vector<std::vector<double>> decibels (c.numLanes, std::vector<double> (n));
+        std::vector<std::vector<double>> gains (c.numLanes, std::vector<double> (n));
+        const std::vector<double> boost (n, 0.0);
+
+        Shared shared;
+        shared.boostMs = boost.data();
+        shared.lt = std::log (std::clamp (0.25 + c.releaseControl, 0.0, 1.0));
+        shared.k = -1000.0 / 48000.0;
+        shared.ratioFactor = 0.949999988079071;
+
+        Lane decibelLanes[QNTGainRecursion::maxLanes];
+
+        for (unsigned r = 0; r < c.numLanes; ++r)
+        {
+            statistics.emplace_back (n, random);
+            auto& lane = decibelLanes[r];
+            lane.peak = statistics[r].peak.data();
+            lane.peakDb = statistics[r].peakDb.data();
+            lane.mean = statistics[r].mean.data();
+            lane.curve = decibels[r].data();
+            lane.state = -1.5 * r;
+            lane.attackFactor = 15.0 + 5.0 * r;
+            lane.releaseScaled = 150.0 * c.releaseControl;
+            lane.releaseFloorMs = 15.0 - 3.0 * r;
+        }
+
+        Lane gainLanes[QNTGainRecursion::maxLanes];
+        std::copy (decibelLanes, decibelLanes + c.numLanes, gainLanes);
+
+        for (unsigned r = 0; r < c.numLanes; ++r)
+            gainLanes[r].curve = gains[r].data();
+
+        run (decibelLanes, c.numLanes, shared, n);
+        shared.toGain = true;
+        run (gainLanes, c.numLanes, shared, n);
+
+        for (unsigned r = 0; r < c.numLanes; ++r)
+        {
+            SCOPED_TRACE (testing::Message() << "lane " << r);
+            std::vector<double> expected (n);
+            std::transform (decibels[r].begin(), decibels[r].end(), expected.begin(), [] (double db) { return db * 0.11512925464970228; });
+            QNTExp::expScalar (expected.data(), expected.data(), n);
+
+            for (unsigned i = 0; i < n; ++i)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (gains[r][i]), std::bit_cast<std::uint64_t> (expected[i])) << "sample " << i;
+
+            EXPECT_EQ (gainLanes[r].lowest, *std::min_element (decibels[r].begin(), decibels[r].end()));
+            EXPECT_EQ (decibelLanes[r].lowest, gainLanes[r].lowest);
+            EXPECT_EQ (gainLanes[r].state, decibelLanes[r].state);
+        }
+    }
+}

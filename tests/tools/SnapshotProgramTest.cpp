@@ -2,7 +2,9 @@
 
 #include "tools/RenderTestSupport.h"
 
+#include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/text/KVDrawingJSON.h"
+#include "framework/ui/widgets/KVXDimming.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -116,6 +118,51 @@ TEST (SnapshotProgram, LayoutSceneDrawsTheThemeAsked)
 
             EXPECT_EQ (image.getPixelAt (probe.x, probe.y).getARGB(), expected);
         }
+    }
+}
+
+TEST (SnapshotProgram, WidgetsSceneDrawsTheThemeAndDimsBelowTheModalViewer)
+{
+    TempFolder folder;
+
+    struct Case
+    {
+        const char* theme;
+        int themeNumber;
+    };
+
+    for (const auto& c : {Case{"light", 0}, Case{"dark", 1}})
+    {
+        SCOPED_TRACE (c.theme);
+        const auto out = folder / (std::string ("widgets-") + c.theme + ".png");
+        const auto result = run (program, {"--scene", "widgets", "--theme", c.theme, "--out", out});
+        ASSERT_TRUE (result.exitedWith (0)) << result.err;
+
+        const auto image = juce::ImageFileFormat::loadFrom (juce::File (out));
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), 900);
+        EXPECT_EQ (image.getHeight(), 630);
+
+        const auto colourOf = [&c] (int32_t id, bool themed)
+        {
+            for (const auto& [entry, colour] : juce::KVXLookAndFeel::buildColourScheme (c.themeNumber, themed))
+                if (entry == id)
+                    return colour;
+            ADD_FAILURE() << "no colour " << id;
+            return uint32_t{};
+        };
+
+        // The page between the panels takes the theme.
+        EXPECT_EQ (image.getPixelAt (5, 340).getARGB(), colourOf (juce::KVXLookAndFeel::frameworkColour11, true));
+
+        // Inside the "Below" button under the viewer: the button's fill 0xFF5F5F6F under the dimming
+        // colour at half opacity, blended in 8 bits (±2).
+        const auto dimming = juce::Colour (colourOf (juce::KVXLookAndFeel::dimmingColour, false));
+        const auto expected = juce::Colour (0xFF5F5F6Fu).overlaidWith (dimming.withAlpha (juce::dimmingAlpha (0.5f)));
+        const auto dimmed = image.getPixelAt (700, 396);
+        EXPECT_NEAR (dimmed.getRed(), expected.getRed(), 2);
+        EXPECT_NEAR (dimmed.getGreen(), expected.getGreen(), 2);
+        EXPECT_NEAR (dimmed.getBlue(), expected.getBlue(), 2);
     }
 }
 

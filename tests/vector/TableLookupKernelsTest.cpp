@@ -358,49 +358,62 @@ TEST (TableLookupFrontEnd, RangeFormsMapTheInputRangeOntoThePositions)
     EXPECT_EQ (out, 0.0);
 }
 // The table's last entry just before an unreadable page: positions at and above the top must read
-// nothing past it, in the body (gathers on the AVX-512 class) and in the tail. 67 elements put 64 in
-// the body of every class and 3 in its tail.
-TEST (TableLookupKernels, LastEntryBeforeAnUnreadablePage)
+// nothing past it, in the body (gathers on the AVX-512 class, pair loads on the 256-bit classes'
+// doubles) and in the tail. 67 elements put 64 in the body of every class and 3 in its tail. A table
+// of one entry reads that entry everywhere.
+template <typename T> void checkLastEntryBeforeUnreadablePage (unsigned int entries)
 {
     const auto page = static_cast<std::size_t> (sysconf (_SC_PAGESIZE));
     void* mapping = mmap (nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE (mapping, MAP_FAILED);
     char* guard = static_cast<char*> (mapping) + page;
     ASSERT_EQ (mprotect (guard, page, PROT_NONE), 0);
-    constexpr unsigned int entries = 64;
-    float* table = reinterpret_cast<float*> (guard) - entries;
+    T* table = reinterpret_cast<T*> (guard) - entries;
     for (unsigned int k = 0; k < entries; ++k)
-        table[k] = 0.5f * static_cast<float> (k);
+        table[k] = T (0.5) * static_cast<T> (k + 64 - entries);
 
-    // Position = x (scale 1, offset 0); the top is 63, where the table holds 31.5. Exact values.
-    struct Case { float x; float tabi; float extrapolated; bool checkExtrapolated; };
-    const float inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = { { 63.0f, 31.5f, 31.5f, true },
-                           { 63.5f, 31.5f, 31.75f, true },
-                           { 1000.0f, 31.5f, 500.0f, true },
-                           { inf, 31.5f, 0.0f, false } }; // an infinite position's continuation differs by class
+    // Position = x (scale 1, offset 0); with 64 entries the top is 63, where the table holds 31.5.
+    // Exact values.
+    struct Case { T x; T tabi; T extrapolated; bool checkExtrapolated; };
+    const T inf = std::numeric_limits<T>::infinity();
+    const Case wide[] = { { T (63), T (31.5), T (31.5), true },
+                          { T (63.5), T (31.5), T (31.75), true },
+                          { T (62.5), T (31.25), T (31.25), true },
+                          { T (1000), T (31.5), T (500), true },
+                          { inf, T (31.5), T (0), false } }; // an infinite position's continuation differs by class
+    const Case single[] = { { T (0), T (31.5), T (0), false }, { T (5), T (31.5), T (0), false }, { inf, T (31.5), T (0), false } };
     constexpr unsigned int count = 67;
     for (const auto& impl : runnableImplementations())
     {
         const auto simd = makeImplementation (impl);
-        for (const auto& c : cases)
+        for (const auto& c : entries == 1 ? std::vector<Case> (std::begin (single), std::end (single))
+                                          : std::vector<Case> (std::begin (wide), std::end (wide)))
         {
-            SCOPED_TRACE (testing::Message() << impl.name << " x " << c.x);
-            GuardedArray<float> x (count), y (count);
+            SCOPED_TRACE (testing::Message() << impl.name << " entries " << entries << " x " << c.x);
+            GuardedArray<T> x (count), y (count);
             for (unsigned int i = 0; i < count; ++i)
                 x[i] = c.x;
-            simd->vTabi (x.data(), 1.0f, 0.0f, table, entries, y.data(), count);
+            simd->vTabi (x.data(), T (1), T (0), table, entries, y.data(), count);
             for (unsigned int i = 0; i < count; ++i)
                 ASSERT_EQ (y[i], c.tabi) << "vTabi element " << i;
-            simd->vTabiExtrp (x.data(), 1.0f, 0.0f, table, entries, y.data(), count);
             if (c.checkExtrapolated)
             {
+                simd->vTabiExtrp (x.data(), T (1), T (0), table, entries, y.data(), count);
                 for (unsigned int i = 0; i < count; ++i)
                     ASSERT_EQ (y[i], c.extrapolated) << "vTabiExtrp element " << i;
             }
         }
     }
     munmap (mapping, 2 * page);
+}
+
+TEST (TableLookupKernels, LastEntryBeforeAnUnreadablePage)
+{
+    for (unsigned int entries : { 64u, 1u })
+    {
+        checkLastEntryBeforeUnreadablePage<float> (entries);
+        checkLastEntryBeforeUnreadablePage<double> (entries);
+    }
 }
 
 // A NaN position reads entry 0 in the body and the last entry in the tail, so it shows where the

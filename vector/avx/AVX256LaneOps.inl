@@ -139,3 +139,30 @@ inline __m256 select (__m256 mask, __m256 whereTrue, __m256 whereFalse) { return
 inline __m256d select (__m256d mask, __m256d whereTrue, __m256d whereFalse) { return _mm256_blendv_pd (whereFalse, whereTrue, mask); }
 inline float select (bool mask, float whereTrue, float whereFalse) { return mask ? whereTrue : whereFalse; }
 inline double select (bool mask, double whereTrue, double whereFalse) { return mask ? whereTrue : whereFalse; }
+
+/** The double table entries at whole[l] and whole[l] + 1 for each lane (the second repeats the
+    first at the last entry), whole holding integral values in 0 … last. Each lane's two entries are
+    one 16-byte load and the four pairs are transposed in registers. Filling the lanes one by one
+    instead makes GCC 12 move a lane with the register form of vmovq (VEX 66 0F D6), which
+    valgrind 3.19 cannot decode, so memcheck and callgrind stopped at the first lookup.
+*/
+inline void tableEntryPairs (const double* table, __m256d whole, unsigned int last, __m256d& lower, __m256d& upper)
+{
+    if (last == 0)
+    {
+        lower = upper = _mm256_set1_pd (table[0]);
+        return;
+    }
+
+    // A lane at the last entry loads the pair that ends there and takes its upper half for both.
+    const __m256d lastV = _mm256_set1_pd (static_cast<double> (last));
+    const __m128i k = _mm256_cvttpd_epi32 (_mm256_min_pd (whole, _mm256_set1_pd (static_cast<double> (last - 1))));
+    const __m128d p0 = _mm_loadu_pd (table + _mm_cvtsi128_si32 (k));
+    const __m128d p1 = _mm_loadu_pd (table + _mm_extract_epi32 (k, 1));
+    const __m128d p2 = _mm_loadu_pd (table + _mm_extract_epi32 (k, 2));
+    const __m128d p3 = _mm_loadu_pd (table + _mm_extract_epi32 (k, 3));
+    const __m256d evenLanes = _mm256_insertf128_pd (_mm256_castpd128_pd256 (p0), p2, 1);
+    const __m256d oddLanes = _mm256_insertf128_pd (_mm256_castpd128_pd256 (p1), p3, 1);
+    upper = _mm256_unpackhi_pd (evenLanes, oddLanes);
+    lower = _mm256_blendv_pd (_mm256_unpacklo_pd (evenLanes, oddLanes), upper, _mm256_cmp_pd (whole, lastV, _CMP_GE_OQ));
+}

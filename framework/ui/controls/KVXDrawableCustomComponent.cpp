@@ -1,0 +1,67 @@
+#include "framework/ui/controls/KVXDrawableCustomComponent.h"
+
+#include "framework/ui/colour/KVXLookAndFeel.h"
+#include "framework/ui/skia/KVXSkiaJuceComponent.h"
+
+#include <cmath>
+#include <utility>
+
+namespace juce
+{
+namespace
+{
+// The menu's left margin, where a text item would show its tick.
+constexpr float itemMargin = 16.0f;
+} // namespace
+
+KVXDrawableCustomComponent::KVXDrawableCustomComponent (KVDrawingList normalDrawing, KVDrawingList highlightedDrawing)
+    : PopupMenu::CustomComponent (true), normal (std::move (normalDrawing)),
+      highlighted (std::move (highlightedDrawing))
+{
+}
+
+void KVXDrawableCustomComponent::getIdealSize (int& idealWidth, int& idealHeight)
+{
+    bool any = false;
+    corvane::sk::SkRect area;
+
+    for (const auto& element : normal.elements)
+    {
+        const auto& own = element.bounds;
+        const auto r = own.width() > 0 && own.height() > 0 ? own : element.path.getBounds();
+
+        if (r.isEmpty())
+            continue;
+
+        area =
+            any ? corvane::sk::SkRect::MakeLTRB (std::min (area.fLeft, r.fLeft), std::min (area.fTop, r.fTop),
+                                                 std::max (area.fRight, r.fRight), std::max (area.fBottom, r.fBottom))
+                : r;
+        any = true;
+    }
+
+    idealWidth = static_cast<int> (std::ceil (area.fRight)) + static_cast<int> (itemMargin);
+    idealHeight = static_cast<int> (std::ceil (area.fBottom));
+}
+
+void KVXDrawableCustomComponent::paint (Graphics& g)
+{
+    auto& laf = dynamic_cast<KVXLookAndFeel&> (getLookAndFeel());
+    const auto lit = isItemHighlighted();
+    const auto* menuItem = getItem();
+
+    paintWithSkia (
+        g,
+        [this, &laf, lit, menuItem] (corvane::sk::SkCanvas* canvas)
+        {
+            if (menuItem != nullptr)
+                laf.paintPopupMenuItem (canvas, getLocalBounds(), lit, *menuItem, PopupMenu::Options(), false);
+
+            const auto saved = canvas->save();
+            canvas->translate (itemMargin, 0);
+            (lit ? highlighted : normal).draw (canvas);
+            canvas->restoreToCount (saved);
+        },
+        getLocalBounds().toFloat());
+}
+} // namespace juce
