@@ -8,6 +8,7 @@
 #include "framework/editor/KVXBannerToolbar.h"
 #include "framework/editor/KVXMainToolbar.h"
 #include "framework/editor/KVXPopupMenu.h"
+#include "framework/editor/KVXPresetModal.h"
 #include "framework/editor/KVXTaskButtons.h"
 #include "framework/editor/KVXPresetView.h"
 #include "framework/processor/KVXParameterFormatting.h"
@@ -851,6 +852,61 @@ std::unique_ptr<SceneComponent> buildPresetBrowser (const SceneOptions& options)
     view->refresh();
     return root;
 }
+
+// One preset dialog over the dimmed window, as the editor shows it, built from a request against a
+// fixture preset list in a private temporary folder; the values and the settings URL are fixed.
+std::unique_ptr<SceneComponent> buildPresetDialog (int kind, const SceneOptions& options)
+{
+    const auto lookAndFeel = KVXLookAndFeelWrapper::sharedInstance();
+    lookAndFeel->setTheme (options.theme);
+    const SkColor page = lookAndFeel->getPalette().find (KVXLookAndFeel::frameworkColour11)->load();
+
+    const auto folder = File::getSpecialLocation (File::tempDirectory).getChildFile ("corvane-snapshot-" + Uuid().toString());
+    folder.createDirectory();
+    const auto user = folder.getChildFile ("QntUserPresets.json");
+    const auto factory = folder.getChildFile ("KVPresets.json");
+    user.replaceWithText (R"({"RW5M": {"favorite": "u2", "sections": [{"section": "My Presets", "presets": [
+        {"name": "Mastering Bus", "uuid": "u1", "note": "gentle, for the final mix", "values": {"1": -3}},
+        {"name": "Drum Room Smash", "uuid": "u2", "note": "fast release", "values": {"1": -12}}]}]}})");
+    factory.replaceWithText (R"({"RW5M": {"sections": [{"section": "Mastering", "presets": [
+        {"name": "Loud and Clear", "uuid": "f1", "values": {"1": -4}}]}]}})");
+
+    auto controller = std::make_shared<KVXPresetController> (KVXPresetController::Host{});
+    controller->buildPresetFileList ({{1, user.getFullPathName()}, {0, factory.getFullPathName()}});
+    folder.deleteRecursively();
+
+    auto request = KVXPresetModal::makeSettings (kind);
+    const char* uuid = kind == KVXPresetModal::updateKind   ? "u1"
+                       : kind == KVXPresetModal::editKind   ? "u2"
+                       : kind == KVXPresetModal::deleteKind ? "u1"
+                                                            : "f1";
+    if (kind != KVXPresetModal::saveKind)
+        request.set (KVXPresetModal::uuidKey, std::string (uuid));
+
+    if (kind == KVXPresetModal::replaceKind)
+    {
+        request.set (KVXPresetModal::nameKey, std::string ("Loud and Clear"));
+        request.set (KVXPresetModal::notesKey, std::string ());
+        request.values[KVXPresetModal::makeDefaultKey] = false;
+    }
+
+    const String url ("https://www.quintrel.com/corvane-lim?power=1&th=-6.0&rt=120&co=0&out=-0.3&mix=100");
+    const auto dialog = KVXPresetModal::create (controller, url, request, KVXPresetController::Values{});
+
+    auto root = std::make_unique<SceneComponent> (Rectangle<int> (0, 0, 430, 336),
+                                                  [page] (SkCanvas* canvas) { canvas->drawColor (page); });
+    auto viewer = std::make_shared<KVXModalViewer>();
+    viewer->settings = request;
+    viewer->currentView = dialog;
+    viewer->addAndMakeVisible (*dialog);
+    viewer->heldChildren.push_back (dialog);
+    viewer->setBounds (0, 0, 430, 336);
+    viewer->showing.store (true);
+    root->addAndMakeVisible (*viewer);
+    root->heldChildren.push_back (viewer);
+    viewer->updateAnimations (true);
+    return root;
+}
 } // namespace
 
 const std::vector<Scene>& scenes()
@@ -863,6 +919,16 @@ const std::vector<Scene>& scenes()
          buildToolbars},
         {"widgets", "every widget in its states, a focus ring and a modal viewer (--theme)", buildWidgets},
         {"preset-browser", "the preset browser over a fixture preset list (--theme)", buildPresetBrowser},
+        {"dialog-save", "the preset dialog that saves a new preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::saveKind, o); }},
+        {"dialog-update", "the preset dialog that updates a user preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::updateKind, o); }},
+        {"dialog-edit", "the preset dialog that renames a user preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::editKind, o); }},
+        {"dialog-delete", "the preset dialog that deletes a user preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::deleteKind, o); }},
+        {"dialog-replace", "the preset dialog that replaces a preset of the same name (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::replaceKind, o); }},
     };
 
     return all;
