@@ -4,6 +4,7 @@
 
 #include "framework/ui/controls/KVXNumberControl.h"
 #include "framework/ui/controls/KVXSlider.h"
+#include "framework/ui/colour/KVXLookAndFeel.h"
 #include "product/QNTParameterSteps.h"
 
 #include "ui/ControlTestSupport.h"
@@ -262,4 +263,66 @@ TEST_F (KVXSliderTest, PressesAndDragsMoveTheValue)
             EXPECT_EQ (p.getRealValue(), before) << "undo restores the value";
         }
     }
+}
+
+TEST_F (KVXSliderTest, TheHandleIsDrawnAtTheValueAndTiltedOnHorizontalSliders)
+{
+    // Points in the handle's own frame (along the handle, across it) that lie in its body but
+    // clear of the value text; a horizontal handle is turned 44° counter-clockwise on screen.
+    struct Case
+    {
+        const char* name;
+        unsigned index;
+        float value; // normalised
+        float along, across;
+        bool inside;
+    };
+
+    const Case cases[] = {
+        {"Threshold at the bottom", P::threshold, 0.0f, -20.0f, -8.5f, true},
+        {"Threshold in the middle", P::threshold, 0.5f, -20.0f, -8.5f, true},
+        {"Threshold at the top", P::threshold, 1.0f, -20.0f, -8.5f, true},
+        {"Threshold: nothing above the handle", P::threshold, 0.5f, -20.0f, -14.0f, false},
+        {"Ratio at 2:1", P::ratio, 0.0f, 14.0f, -7.0f, true},
+        {"Ratio at 20:1", P::ratio, 1.0f, 14.0f, -7.0f, true},
+        // (5.95, 16.87) turned by 44° is (16, 8) from the centre: inside a level handle.
+        {"Ratio: a point a level handle would cover stays clear", P::ratio, 1.0f, 5.95f, 16.87f, false},
+        {"Master Mix in the middle", P::masterMix, 0.5f, 14.0f, -7.0f, true},
+    };
+
+    for (const auto theme : {0, 1})
+        for (const auto scale : {1.0f, 2.0f})
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (std::string (c.name) + (theme == 1 ? ", dark" : ", light") + ", scale " +
+                              std::to_string (int (scale)));
+                ControlRig rig;
+                auto& p = rig.processor.parameter (c.index);
+                auto control = makeControl (Kind::slider, p);
+                control->applyDisplaySettings ({0, theme}, false);
+                control->setNormalisedValue (c.value);
+                settle (*control);
+
+                const auto& d = descriptor (c.index);
+                const auto centreAlong = d.horizontal ? d.bodyOffset.x + c.value * d.bodySize.width
+                                                      : d.bodyOffset.y + (1 - c.value) * d.bodySize.height;
+                const auto theta = d.horizontal ? -44.0f * MathConstants<float>::pi / 180.0f : 0.0f;
+                const auto fx = c.along, fy = c.across; // a handle lies across a vertical slider
+                const auto cx = d.horizontal ? centreAlong : across (c.index);
+                const auto cy = d.horizontal ? across (c.index) : centreAlong;
+                const auto x = cx + fx * std::cos (theta) - fy * std::sin (theta);
+                const auto y = cy + fx * std::sin (theta) + fy * std::cos (theta);
+
+                const auto& b = d.bounds;
+                const auto raster = paintRaster (int (b.width), int (b.height), scale, [&control] (sk::SkCanvas& canvas)
+                                                 { control->getPainter().paint (&canvas); });
+                const auto px = int (std::floor (x * scale)), py = int (std::floor (y * scale));
+                const auto body = Rgba::premul (parameterControlColour (d, theme));
+                ASSERT_TRUE (px >= 0 && py >= 0 && px < raster.width && py < raster.height);
+
+                if (c.inside)
+                    EXPECT_TRUE (pixelNear (raster, px, py, body, 2));
+                else
+                    EXPECT_FALSE (pixelNear (raster, px, py, body, 24));
+            }
 }
