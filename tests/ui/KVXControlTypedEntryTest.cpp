@@ -65,9 +65,12 @@ std::unique_ptr<KVXControl> makeControl (Kind kind, KVXAudioParameter& p)
 
     switch (kind)
     {
-        case Kind::slider: return std::make_unique<KVXSlider> (&p, i, 0, unsigned (QNTControlTable::descriptor (i).trackLength));
-        case Kind::number: return std::make_unique<KVXNumberControl> (&p, i);
-        case Kind::choiceNumbers: return std::make_unique<ChoiceControl> (p);
+        case Kind::slider:
+            return std::make_unique<KVXSlider> (&p, i, 0, unsigned (QNTControlTable::descriptor (i).trackLength));
+        case Kind::number:
+            return std::make_unique<KVXNumberControl> (&p, i);
+        case Kind::choiceNumbers:
+            return std::make_unique<ChoiceControl> (p);
     }
 
     return nullptr;
