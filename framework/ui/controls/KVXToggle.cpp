@@ -295,7 +295,7 @@ void KVXToggle::mouseDrag (const MouseEvent& event)
 void KVXToggle::mouseUp (const MouseEvent& event)
 {
     // The parameter, not the pushed value, tells whether the press changed anything: the editor
-    // may not have pushed the press's change yet, and advancing then would undo it.
+    // may not have pushed the press's own change yet, and the press must not count twice.
     if (pressed && getDescriptor().stepCount == 2.0f && !moved && !event.mouseWasDraggedSinceMouseDown() &&
         pressValue.isValid() && pressValue.get() == parameter->getValue() &&
         lastMousePress - focusByClickMs > focusClickGuardMs &&
