@@ -1206,9 +1206,10 @@ void KVXControl::setInGesture (int source, float normalised)
 
 void KVXControl::replacePainter (std::shared_ptr<Painter> kindPainter)
 {
-    setPainter (kindPainter);
     painter = std::move (kindPainter);
+    setPainter (painter);
     painter->animations[tapSlot].setDuration (90.0f);
+    markTextChanged();
 }
 
 float KVXControl::defaultNormalised() const

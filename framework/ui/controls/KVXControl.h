@@ -312,8 +312,7 @@ protected:
     /** The value reset goes to. */
     float defaultNormalised() const;
 
-    /** Makes a kind's own painter the control's painter, in place of the base's (which is
-        released); a kind calls it once, from its constructor. Message thread. */
+    /** Installs a kind's own painter in place of the base's (constructors of the kinds only). */
     void replacePainter (std::shared_ptr<Painter> kindPainter);
 
     /** Press state. */
