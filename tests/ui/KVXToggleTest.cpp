@@ -388,3 +388,59 @@ TEST_F (KVXToggleTest, OutlinePixels)
         EXPECT_EQ (raster.at (onOther, y).a, 0) << "no outline around the other state";
     }
 }
+
+TEST_F (KVXToggleTest, EveryStateHasItsDrawingInBothThemes)
+{
+    struct Case
+    {
+        unsigned index;
+        int theme;
+    };
+
+    const Case cases[] = {{P::linkMode, 0}, {P::linkMode, 1}, {P::sidechainSource, 0}, {P::sidechainSource, 1}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "index " << c.index << " theme " << c.theme);
+        ControlRig rig;
+        Toggle toggle (rig.processor.parameter (c.index));
+        auto& painter = static_cast<KVXToggle::ControlPainter&> (toggle.getPainter());
+        ASSERT_EQ (painter.stateDrawings.size(), 2u) << "built at construction";
+
+        // A theme change rebuilds them on the drawing thread's next frame.
+        toggle.applyDisplaySettings ({0, c.theme}, true);
+        painter.stateDrawings.clear();
+        paintRaster (240, 42, 1.0f, [&painter] (sk::SkCanvas& canvas) { painter.paint (&canvas); });
+
+        ASSERT_EQ (painter.stateDrawings.size(), 2u);
+
+        for (const auto& drawing : painter.stateDrawings)
+            EXPECT_FALSE (drawing.elements.empty());
+    }
+}
+
+TEST_F (KVXToggleTest, TooltipNamesTheStateUnderThePointer)
+{
+    struct Case
+    {
+        unsigned index;
+        Point<float> where;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        {P::linkMode, leftRight, "Link Mode: Left/Right"},
+        {P::linkMode, midSide, "Link Mode: Mid/Side"},
+        {P::sidechainSource, midSide, "Sidechain Source: External"},
+        {P::sidechainSource, outside, "Sidechain Source"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expected);
+        ControlRig rig;
+        Toggle toggle (rig.processor.parameter (c.index));
+        toggle.mouseMove (mouseEvent (toggle, c.where, 0));
+        EXPECT_EQ (toggle.getStoredTooltip(), c.expected);
+    }
+}
