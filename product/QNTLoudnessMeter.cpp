@@ -243,10 +243,19 @@ QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, uns
     shortTermLists.assign (numChannels, HopList { std::vector<double> (hopsIn (shortTermWindow), 0.0), 0, 0 });
 
     summary.reserve (summaryCapacity);
-    reset();
+    // The rings were zeroed when they were allocated: zeroing them again doubles the cost of a
+    // meter's construction (megabytes at high rates).
+    resetState();
 }
 
 void QNTLoudnessMeter::reset() noexcept
+{
+    queue.clear();
+    gatedHistory.clear();
+    resetState();
+}
+
+void QNTLoudnessMeter::resetState() noexcept
 {
     gatedCount = 0;
     gatedMean = 0.0;
@@ -255,8 +264,6 @@ void QNTLoudnessMeter::reset() noexcept
     summary.clear();
     summaryValues = 0;
     momentaryOffset = 0;
-    queue.clear();
-    gatedHistory.clear();
 
     for (auto& list : momentaryLists)
         list.first = list.count = 0;

@@ -90,6 +90,8 @@ private:
 
     bool isEnabled (int kind) const noexcept { return (enabledKinds & (1u << kind)) != 0; }
     double windowPower (std::vector<HopList>& lists, unsigned start) noexcept;
+    /** reset without zeroing the rings' samples: every position, sum and result. */
+    void resetState() noexcept;
     void updateMomentary (double power) noexcept;
     void updateIntegrated (double power) noexcept;
     void updateShortTerm (double power) noexcept;

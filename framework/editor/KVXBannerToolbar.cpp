@@ -10,10 +10,7 @@ namespace juce
 namespace
 {
 /** "Zoom: 1.2x" for a step of 120 percent: the factor rounded half away from zero to one decimal. */
-String zoomTooltip (float stepPercent)
-{
-    return "Zoom: " + String (std::round (stepPercent / 10.0f) / 10.0f, 1) + "x";
-}
+String zoomTooltip (float stepPercent) { return "Zoom: " + String (std::round (stepPercent / 10.0f) / 10.0f, 1) + "x"; }
 
 unsigned int nonNegative (int value) { return static_cast<unsigned int> (std::max (value, 0)); }
 } // namespace
@@ -28,8 +25,8 @@ void KVXBannerToolbar::resetMenuButtons()
 
 void KVXBannerToolbar::updateZoomButtons (int currentScale, int minimumWidth, int maximumWidth, int baseWidth)
 {
-    const auto steps =
-        computeZoomSteps (currentScale, nonNegative (minimumWidth), nonNegative (maximumWidth), nonNegative (baseWidth));
+    const auto steps = computeZoomSteps (currentScale, nonNegative (minimumWidth), nonNegative (maximumWidth),
+                                         nonNegative (baseWidth));
 
     auto& zoomIn = getButton (zoomInButton);
     auto& zoomOut = getButton (zoomOutButton);

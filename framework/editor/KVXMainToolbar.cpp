@@ -14,7 +14,8 @@ constexpr float nameInset = 20.0f;
 } // namespace
 
 KVXMainToolbar::KVXMainToolbar (bool bIsCurrent)
-    : KVXToolbar (1), presetNameUpdate (std::make_unique<KVXHelpers::AsyncFunction> ([this] { updatePresetName (false); }))
+    : KVXToolbar (1),
+      presetNameUpdate (std::make_unique<KVXHelpers::AsyncFunction> ([this] { updatePresetName (false); }))
 {
     setABState (bIsCurrent);
 }
@@ -71,7 +72,8 @@ void KVXMainToolbar::updatePresetName (bool force)
     auto data = std::make_shared<KVXTextButton::ButtonData>();
     data->paragraph = std::make_unique<KVXParagraph>();
     data->paragraph->resetBuilder (true);
-    data->paragraph->addText (name.toStdString(), KVXFont (modified ? 1 : 0, foreground (0xFF), 1, 0xFF111111u, 0, 14.0f));
+    data->paragraph->addText (name.toStdString(),
+                              KVXFont (modified ? 1 : 0, foreground (0xFF), 1, 0xFF111111u, 0, 14.0f));
     // The table width, not the component's: the name is laid out the same before the toolbar is.
     data->paragraph->layout (mapAt (buttonTable(), presetNameButton).width - nameInset);
 

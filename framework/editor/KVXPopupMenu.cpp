@@ -24,28 +24,30 @@ void KVXPopupMenu::Header::getIdealSize (int& width, int& height)
 
 void KVXPopupMenu::Header::paint (Graphics& g)
 {
+    paintWithSkia (
+        g, [this] (sk::SkCanvas* canvas) { drawHeader (canvas); },
+        Rectangle<int> (0, 0, getWidth(), getHeight()).toFloat());
+}
+
+void KVXPopupMenu::Header::drawHeader (sk::SkCanvas* canvas)
+{
     auto* kvxLookAndFeel = dynamic_cast<KVXLookAndFeel*> (&getLookAndFeel());
+
+    if (kvxLookAndFeel == nullptr)
+        return;
+
     const Rectangle<int> area (0, 0, getWidth(), getHeight());
 
-    paintWithSkia (
-        g,
-        [this, kvxLookAndFeel, area] (sk::SkCanvas* canvas)
-        {
-            if (kvxLookAndFeel == nullptr)
-                return;
-
-            // Outside a shown menu no item holds the header: draw an item of its text instead.
-            if (const auto* heldItem = getItem())
-            {
-                kvxLookAndFeel->paintPopupMenuItem (canvas, area, false, *heldItem, PopupMenu::Options(), true);
-            }
-            else
-            {
-                PopupMenu::Item standIn (getName());
-                kvxLookAndFeel->paintPopupMenuItem (canvas, area, false, standIn, PopupMenu::Options(), true);
-            }
-        },
-        area.toFloat());
+    // Outside a shown menu no item holds the header: draw an item of its text instead.
+    if (const auto* heldItem = getItem())
+    {
+        kvxLookAndFeel->paintPopupMenuItem (canvas, area, false, *heldItem, PopupMenu::Options(), true);
+    }
+    else
+    {
+        PopupMenu::Item standIn (getName());
+        kvxLookAndFeel->paintPopupMenuItem (canvas, area, false, standIn, PopupMenu::Options(), true);
+    }
 }
 
 void KVXPopupMenu::addHeader (PopupMenu& menu, const String& title)
@@ -85,21 +87,23 @@ void KVXPopupMenu::CustomComponent::paint (Graphics& g)
     if (!isItemHighlighted())
         return;
 
-    const auto colour = static_cast<sk::SkColor> (findColour (PopupMenu::highlightedBackgroundColourId, false).getARGB());
     const float width = static_cast<float> (getWidth());
     const float height = static_cast<float> (getHeight());
-
     paintWithSkia (
-        g,
-        [colour, width, height] (sk::SkCanvas* canvas)
-        {
-            sk::SkPaint paint;
-            paint.setColor (colour);
-            canvas->drawRect (sk::SkRect::MakeLTRB (1.0f, 1.0f, 1.0f + std::max (width - 2.0f, 0.0f),
-                                                    1.0f + std::max (height - 2.0f, 0.0f)),
-                              paint);
-        },
+        g, [this, width, height] (sk::SkCanvas* canvas) { drawHighlight (canvas, width, height); },
         g.getClipBounds().toFloat().withPosition (0.0f, 0.0f));
+}
+
+void KVXPopupMenu::CustomComponent::drawHighlight (sk::SkCanvas* canvas, float width, float height) const
+{
+    if (!isItemHighlighted())
+        return;
+
+    sk::SkPaint paint;
+    paint.setColor (static_cast<sk::SkColor> (findColour (PopupMenu::highlightedBackgroundColourId, false).getARGB()));
+    canvas->drawRect (
+        sk::SkRect::MakeLTRB (1.0f, 1.0f, 1.0f + std::max (width - 2.0f, 0.0f), 1.0f + std::max (height - 2.0f, 0.0f)),
+        paint);
 }
 
 void KVXPopupMenu::CustomComponent::getIdealSize (int& width, int& height)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/canvas/SkCanvas.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -28,6 +30,10 @@ public:
         /** The header as the look-and-feel draws it; nothing without a `KVXLookAndFeel`. */
         void paint (Graphics& g) override;
 
+        /** What `paint` draws, onto a Skia canvas whose origin is the header's top-left corner.
+            On the thread that uses the header's look-and-feel. */
+        void drawHeader (corvane::sk::SkCanvas* canvas);
+
         JUCE_DECLARE_NON_COPYABLE (Header)
     };
 
@@ -50,6 +56,10 @@ public:
         /** The highlight, inset by one pixel, while the item is highlighted; the content paints
             itself on top. */
         void paint (Graphics& g) override;
+
+        /** What `paint` draws for an item of `width` × `height`, onto a Skia canvas whose origin is
+            the item's top-left corner. */
+        void drawHighlight (corvane::sk::SkCanvas* canvas, float width, float height) const;
 
         /** The content's size when the item was made. */
         void getIdealSize (int& width, int& height) override;

@@ -29,11 +29,16 @@ std::string KVXTaskButtons::getButtonName (KVTaskButtonId id)
 {
     switch (id)
     {
-        case advancedControlsTask: return "Advanced Controls";
-        case showPluginOptionsTask: return "Show Plugin Options";
-        case getCurrentSettingsTask: return "Get Current Settings";
-        case prereleaseVersionTask: return "Prerelease Version";
-        default: return {};
+        case advancedControlsTask:
+            return "Advanced Controls";
+        case showPluginOptionsTask:
+            return "Show Plugin Options";
+        case getCurrentSettingsTask:
+            return "Get Current Settings";
+        case prereleaseVersionTask:
+            return "Prerelease Version";
+        default:
+            return {};
     }
 }
 
@@ -47,7 +52,8 @@ void KVXTaskButtons::addTaskButton (int id)
         return;
 
     const auto size = static_cast<float> (spec.glyphSize);
-    auto button = std::make_unique<KVXTextButton> (static_cast<unsigned int> (id), id == advancedControlsTask ? 2u : 1u);
+    auto button =
+        std::make_unique<KVXTextButton> (static_cast<unsigned int> (id), id == advancedControlsTask ? 2u : 1u);
 
     if (id == advancedControlsTask)
     {

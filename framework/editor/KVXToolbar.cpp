@@ -12,7 +12,10 @@ constexpr uint32_t outlineColour = 0xFF111111u;
 
 uint32_t white (uint32_t alpha) { return (alpha << 24) | 0x00FFFFFFu; }
 
-KVXFont glyphFont (int fontId, uint32_t colour, float size) { return KVXFont (fontId, colour, 1, outlineColour, 0, size); }
+KVXFont glyphFont (int fontId, uint32_t colour, float size)
+{
+    return KVXFont (fontId, colour, 1, outlineColour, 0, size);
+}
 
 void setShape (KVXTextButton& button, int32_t shape, bool outline)
 {
@@ -73,22 +76,36 @@ std::string KVXToolbar::getButtonName (int id)
 {
     switch (id)
     {
-        case 4: return "Undo";
-        case 5: return "Redo";
-        case 6: return "Prev Preset";
-        case 7: return "Presets";
-        case 8: return "Next Preset";
+        case 4:
+            return "Undo";
+        case 5:
+            return "Redo";
+        case 6:
+            return "Prev Preset";
+        case 7:
+            return "Presets";
+        case 8:
+            return "Next Preset";
         case 9:
-        case 11: return "Toggle A/B";
-        case 12: return "Preferences";
-        case 13: return "Diagnostics";
-        case 14: return "Manual";
-        case 15: return "Language";
-        case 16: return "Settings URL";
+        case 11:
+            return "Toggle A/B";
+        case 12:
+            return "Preferences";
+        case 13:
+            return "Diagnostics";
+        case 14:
+            return "Manual";
+        case 15:
+            return "Language";
+        case 16:
+            return "Settings URL";
         case 17:
-        case 18: return "Zoom";
-        case 19: return "MIDI Learn";
-        default: return {};
+        case 18:
+            return "Zoom";
+        case 19:
+            return "MIDI Learn";
+        default:
+            return {};
     }
 }
 
@@ -163,7 +180,11 @@ void KVXToolbar::addButton (int id)
         case 14:
         case 16:
         {
-            const juce_wchar glyph = id == 12 ? 0xE104 : id == 13 ? 0xE11E : id == 15 ? 0xE11C : id == 14 ? 0xE11B : 0xE11D;
+            const juce_wchar glyph = id == 12   ? 0xE104
+                                     : id == 13 ? 0xE11E
+                                     : id == 15 ? 0xE11C
+                                     : id == 14 ? 0xE11B
+                                                : 0xE11D;
             button.setText (glyphText (glyph), glyphFont (3, white (0xF2), 14.0f), false);
             setShape (button, 1);
             // The menu buttons stay lit while their menu is open; manual and settings URL act at once.

@@ -24,10 +24,10 @@ public:
     /** One toolbar or task button: where it sits and which bar it belongs to. */
     struct ButtonSpec
     {
-        int id = 0;                                          ///< the button id, the table key
+        int id = 0;                                            ///< the button id, the table key
         float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f; ///< unscaled editor points
-        int glyphSize = 0;                                   ///< points; read by the task buttons only
-        int toolbar = 0; ///< 0 task buttons, 1 main toolbar, 2 banner toolbar
+        int glyphSize = 0;                                     ///< points; read by the task buttons only
+        int toolbar = 0;                                       ///< 0 task buttons, 1 main toolbar, 2 banner toolbar
     };
 
     /** Every toolbar and task button by id, read from the product's control layouts (layout items

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct FFTTables
     // A list instead of a test per index keeps the permutation free of unpredictable branches.
     std::vector<std::uint32_t> swapPairs;
     std::vector<std::size_t> swapStart;
+    // reversed[i] is i with its maxLog2n bits reversed; shifted right it serves every shorter length.
+    std::vector<std::uint32_t> reversed;
     bool avx = false; // the processor and the operating system run AVX: use the AVX build of the transforms
 };
 
@@ -83,6 +86,18 @@ void buildTables (FFTTables<T>& tables, vDSP_Length log2n)
             }
         }
         tables.swapStart.push_back (tables.swapPairs.size() / 2);
+        if (bits == log2n)
+        {
+            tables.reversed.resize (length);
+            for (std::size_t i = 0; i < length; ++i)
+            {
+                std::size_t r = 0;
+                for (vDSP_Length b = 0; b < bits; ++b)
+                    if ((i >> b) & 1u)
+                        r |= std::size_t { 1 } << (bits - 1 - b);
+                tables.reversed[i] = static_cast<std::uint32_t> (r);
+            }
+        }
     }
 }
 
@@ -99,7 +114,28 @@ FFT_INLINE void bitReversePermute (const FFTTables<T>& tables, T* re, T* im, vDS
     }
 }
 
-/** The spans 1 and 2 on groups of four, whose twiddles are 1 and -i. */
+/** The spans 1 and 2 of one group of four, whose twiddles are 1 and -i: inputs x0..x3 in the
+    order the stages see them, outputs to element k..k + 3 of (re, im).
+*/
+template <typename T>
+FFT_INLINE void firstGroup (T x0r, T x0i, T x1r, T x1i, T x2r, T x2i, T x3r, T x3i, T* re, T* im, std::size_t k)
+{
+    const T ar = x0r + x1r, ai = x0i + x1i;
+    const T br = x0r - x1r, bi = x0i - x1i;
+    const T cr = x2r + x3r, ci = x2i + x3i;
+    const T dr = x2r - x3r, di = x2i - x3i;
+    re[k] = ar + cr;
+    im[k] = ai + ci;
+    re[k + 2] = ar - cr;
+    im[k + 2] = ai - ci;
+    // d times -i is (di, -dr).
+    re[k + 1] = br + di;
+    im[k + 1] = bi - dr;
+    re[k + 3] = br - di;
+    im[k + 3] = bi + dr;
+}
+
+/** The spans 1 and 2 on groups of four, in place after the bit-reversal permutation. */
 template <typename T>
 FFT_INLINE void firstPass (T* re, T* im, std::size_t n)
 {
@@ -113,25 +149,34 @@ FFT_INLINE void firstPass (T* re, T* im, std::size_t n)
         return;
     }
     for (std::size_t k = 0; k < n; k += 4)
+        firstGroup (re[k], im[k], re[k + 1], im[k + 1], re[k + 2], im[k + 2], re[k + 3], im[k + 3], re, im, k);
+}
+
+/** The bit-reversal permutation and the spans 1 and 2 in one pass from (re, im) into (outRe, outIm),
+    for n >= 8: the group at k reads the elements r, r + n/2, r + n/4 and r + 3n/4, r being k's
+    reversed index, so no element is moved twice. The same arithmetic as firstPass, so the same bits.
+*/
+template <typename T>
+FFT_INLINE void gatheringFirstPass (const FFTTables<T>& tables, const T* __restrict re, const T* __restrict im,
+                                    T* __restrict outRe, T* __restrict outIm, vDSP_Length log2n)
+{
+    const std::size_t n = std::size_t { 1 } << log2n;
+    const std::size_t q = n / 4;
+    const std::uint32_t* reversed = tables.reversed.data();
+    const vDSP_Length shift = tables.maxLog2n - log2n;
+    for (std::size_t k = 0; k < n; k += 4)
     {
-        const T ar = re[k] + re[k + 1], ai = im[k] + im[k + 1];
-        const T br = re[k] - re[k + 1], bi = im[k] - im[k + 1];
-        const T cr = re[k + 2] + re[k + 3], ci = im[k + 2] + im[k + 3];
-        const T dr = re[k + 2] - re[k + 3], di = im[k + 2] - im[k + 3];
-        re[k] = ar + cr;
-        im[k] = ai + ci;
-        re[k + 2] = ar - cr;
-        im[k + 2] = ai - ci;
-        // d times -i is (di, -dr).
-        re[k + 1] = br + di;
-        im[k + 1] = bi - dr;
-        re[k + 3] = br - di;
-        im[k + 3] = bi + dr;
+        const std::size_t r = reversed[k] >> shift;
+        firstGroup (re[r], im[r], re[r + 2 * q], im[r + 2 * q], re[r + q], im[r + q], re[r + 3 * q], im[r + 3 * q],
+                    outRe, outIm, k);
     }
 }
 
 // The inner loops take their arrays as restrict parameters: the blocks they touch never overlap,
 // and saying so lets the compiler run them on whole vectors.
+
+// The loops below spell their butterflies out: the compiler keeps the restrict promise only for
+// the parameters of the function that holds the loop, and it needs it to take whole vectors.
 
 /** The butterflies of one block of a radix-2 stage: a = a + w b, b = a - w b. */
 template <typename T>
@@ -149,6 +194,23 @@ FFT_INLINE void spanBlock (const T* __restrict wr, const T* __restrict wi, T* __
     }
 }
 
+/** spanBlock reading its block from other arrays (s) than it writes. */
+template <typename T>
+FFT_INLINE void spanBlockFrom (const T* __restrict wr, const T* __restrict wi, const T* __restrict sar,
+                               const T* __restrict sai, const T* __restrict sbr, const T* __restrict sbi,
+                               T* __restrict ar, T* __restrict ai, T* __restrict br, T* __restrict bi, std::size_t h)
+{
+    for (std::size_t j = 0; j < h; ++j)
+    {
+        const T tr = wr[j] * sbr[j] - wi[j] * sbi[j];
+        const T ti = wr[j] * sbi[j] + wi[j] * sbr[j];
+        br[j] = sar[j] - tr;
+        bi[j] = sai[j] - ti;
+        ar[j] = sar[j] + tr;
+        ai[j] = sai[j] + ti;
+    }
+}
+
 /** One radix-2 stage of span h. */
 template <typename T>
 FFT_INLINE void spanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
@@ -157,6 +219,17 @@ FFT_INLINE void spanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t 
     const T* wi = tables.twiddleIm.data() + (h - 1);
     for (std::size_t k = 0; k < n; k += 2 * h)
         spanBlock (wr, wi, re + k, im + k, re + k + h, im + k + h, h);
+}
+
+/** spanPass from (sre, sim) into (re, im). */
+template <typename T>
+FFT_INLINE void spanPassFrom (const FFTTables<T>& tables, const T* sre, const T* sim, T* re, T* im, std::size_t n,
+                              std::size_t h)
+{
+    const T* wr = tables.twiddleRe.data() + (h - 1);
+    const T* wi = tables.twiddleIm.data() + (h - 1);
+    for (std::size_t k = 0; k < n; k += 2 * h)
+        spanBlockFrom (wr, wi, sre + k, sim + k, sre + k + h, sim + k + h, re + k, im + k, re + k + h, im + k + h, h);
 }
 
 /** The twiddles of the two stages that one double-span pass does. */
@@ -169,7 +242,21 @@ struct SpanTwiddles
     const T* w2i;
 };
 
-/** One block of 4h of the stages h and 2h; a, b, c and d are its four quarters. */
+/** The four quarters a, b, c and d of one block of 4h, real and imaginary parts. */
+template <typename T>
+struct Quarters
+{
+    T* ar;
+    T* ai;
+    T* br;
+    T* bi;
+    T* cr;
+    T* ci;
+    T* dr;
+    T* di;
+};
+
+/** One block of 4h of the stages h and 2h in place; a, b, c and d are its four quarters. */
 template <typename T>
 FFT_INLINE void doubleSpanBlock (SpanTwiddles<T> w, T* __restrict ar, T* __restrict ai, T* __restrict br,
                                  T* __restrict bi, T* __restrict cr, T* __restrict ci, T* __restrict dr,
@@ -208,15 +295,112 @@ FFT_INLINE void doubleSpanBlock (SpanTwiddles<T> w, T* __restrict ar, T* __restr
     }
 }
 
+/** doubleSpanBlock reading the quarters s and writing the quarters d. */
+template <typename T>
+FFT_INLINE void doubleSpanBlockFrom (SpanTwiddles<T> w, const T* __restrict sar, const T* __restrict sai,
+                                     const T* __restrict sbr, const T* __restrict sbi, const T* __restrict scr,
+                                     const T* __restrict sci, const T* __restrict sdr, const T* __restrict sdi,
+                                     Quarters<T> d, std::size_t h)
+{
+    const T* __restrict w1r = w.w1r;
+    const T* __restrict w1i = w.w1i;
+    const T* __restrict w2r = w.w2r;
+    const T* __restrict w2i = w.w2i;
+    T* __restrict ar = d.ar;
+    T* __restrict ai = d.ai;
+    T* __restrict br = d.br;
+    T* __restrict bi = d.bi;
+    T* __restrict cr = d.cr;
+    T* __restrict ci = d.ci;
+    T* __restrict dr = d.dr;
+    T* __restrict di = d.di;
+    for (std::size_t j = 0; j < h; ++j)
+    {
+        // Span h: (a, b) and (c, d) with the twiddle w1.
+        const T tbr = w1r[j] * sbr[j] - w1i[j] * sbi[j];
+        const T tbi = w1r[j] * sbi[j] + w1i[j] * sbr[j];
+        const T tdr = w1r[j] * sdr[j] - w1i[j] * sdi[j];
+        const T tdi = w1r[j] * sdi[j] + w1i[j] * sdr[j];
+        const T a1r = sar[j] + tbr, a1i = sai[j] + tbi;
+        const T b1r = sar[j] - tbr, b1i = sai[j] - tbi;
+        const T c1r = scr[j] + tdr, c1i = sci[j] + tdi;
+        const T d1r = scr[j] - tdr, d1i = sci[j] - tdi;
+
+        // Span 2h: (a1, c1) with w2, (b1, d1) with w2 times -i.
+        const T tcr = w2r[j] * c1r - w2i[j] * c1i;
+        const T tci = w2r[j] * c1i + w2i[j] * c1r;
+        const T ter = w2r[j] * d1r - w2i[j] * d1i;
+        const T tei = w2r[j] * d1i + w2i[j] * d1r;
+        ar[j] = a1r + tcr;
+        ai[j] = a1i + tci;
+        cr[j] = a1r - tcr;
+        ci[j] = a1i - tci;
+        // (ter, tei) times -i is (tei, -ter).
+        br[j] = b1r + tei;
+        bi[j] = b1i - ter;
+        dr[j] = b1r - tei;
+        di[j] = b1i + ter;
+    }
+}
+
+template <typename T>
+FFT_INLINE SpanTwiddles<T> spanTwiddles (const FFTTables<T>& tables, std::size_t h)
+{
+    return { tables.twiddleRe.data() + (h - 1), tables.twiddleIm.data() + (h - 1),
+             tables.twiddleRe.data() + (2 * h - 1), tables.twiddleIm.data() + (2 * h - 1) };
+}
+
 /** The stages of spans h and 2h in one pass over blocks of 4h. */
 template <typename T>
 FFT_INLINE void doubleSpanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
 {
-    const SpanTwiddles<T> w{ tables.twiddleRe.data() + (h - 1), tables.twiddleIm.data() + (h - 1),
-                             tables.twiddleRe.data() + (2 * h - 1), tables.twiddleIm.data() + (2 * h - 1) };
+    const SpanTwiddles<T> w = spanTwiddles (tables, h);
     for (std::size_t k = 0; k < n; k += 4 * h)
         doubleSpanBlock (w, re + k, im + k, re + k + h, im + k + h, re + k + 2 * h, im + k + 2 * h, re + k + 3 * h,
                          im + k + 3 * h, h);
+}
+
+/** doubleSpanPass from (sre, sim) into (re, im). */
+template <typename T>
+FFT_INLINE void doubleSpanPassFrom (const FFTTables<T>& tables, const T* sre, const T* sim, T* re, T* im,
+                                    std::size_t n, std::size_t h)
+{
+    const SpanTwiddles<T> w = spanTwiddles (tables, h);
+    for (std::size_t k = 0; k < n; k += 4 * h)
+        doubleSpanBlockFrom (w, sre + k, sim + k, sre + k + h, sim + k + h, sre + k + 2 * h, sim + k + 2 * h,
+                             sre + k + 3 * h, sim + k + 3 * h,
+                             Quarters<T> { re + k, im + k, re + k + h, im + k + h, re + k + 2 * h, im + k + 2 * h,
+                                           re + k + 3 * h, im + k + 3 * h },
+                             h);
+}
+
+/** The longest complex transform that gathers into a scratch on the stack (8 or 16 kB a part). */
+constexpr vDSP_Length gatheringMaxLog2n = 10;
+
+/** Forward complex transform of 8 to 2^gatheringMaxLog2n elements in place: the permutation and
+    the first two stages go to a scratch, the next stage brings the data back. The same operations
+    as the permuting path, so the same bits, without moving the data for the permutation alone.
+*/
+template <typename T>
+FFT_INLINE void forwardGathering (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
+{
+    alignas (64) T scratchRe[std::size_t { 1 } << gatheringMaxLog2n];
+    alignas (64) T scratchIm[std::size_t { 1 } << gatheringMaxLog2n];
+    const std::size_t n = std::size_t { 1 } << log2n;
+    gatheringFirstPass (tables, re, im, scratchRe, scratchIm, log2n);
+    std::size_t h = 4;
+    if ((log2n - 2) % 2 == 1)
+    {
+        spanPassFrom (tables, scratchRe, scratchIm, re, im, n, h);
+        h *= 2;
+    }
+    else
+    {
+        doubleSpanPassFrom (tables, scratchRe, scratchIm, re, im, n, h);
+        h *= 4;
+    }
+    for (; h < n; h *= 4)
+        doubleSpanPass (tables, re, im, n, h);
 }
 
 /** Forward complex transform of 2^log2n elements in place. */
@@ -225,6 +409,13 @@ FFT_INLINE void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_L
 {
     if (log2n == 0)
         return;
+    // In double the compiler already runs the in-place first pass on whole vectors, and the
+    // gathering pass, element by element, costs more than the permutation it saves.
+    if (std::is_same_v<T, float> && log2n >= 3 && log2n <= gatheringMaxLog2n)
+    {
+        forwardGathering (tables, re, im, log2n);
+        return;
+    }
     const std::size_t n = std::size_t { 1 } << log2n;
     bitReversePermute (tables, re, im, log2n);
     firstPass (re, im, n);
@@ -318,19 +509,25 @@ FFT_INLINE void inversePairsSeparate (const T* __restrict wr, const T* __restric
                      *(hiIm - k));
 }
 
-/** The inverse pairs in place: each pair is read before it is written. */
+/** The inverse pairs in place: each pair is read before it is written. The halves are addressed as
+    in forwardPostPairs, so the compiler may take whole vectors of pairs.
+*/
 template <typename T>
-FFT_INLINE void inversePairsInPlace (const T* wr, const T* wi, T* re, T* im, std::size_t half)
+FFT_INLINE void inversePairsInPlace (const T* __restrict wr, const T* __restrict wi, T* __restrict loRe,
+                                     T* __restrict loIm, T* __restrict hiRe, T* __restrict hiIm, std::size_t quarter)
 {
-    for (std::size_t k = 1; k < half / 2; ++k)
+    for (std::size_t k = 1; k < quarter; ++k)
     {
-        const std::size_t m = half - k;
-        T zrk, zik, zrm, zim;
-        inversePair (wr[k], wi[k], re[k], im[k], re[m], im[m], zrk, zik, zrm, zim);
-        re[k] = zrk;
-        im[k] = zik;
-        re[m] = zrm;
-        im[m] = zim;
+        // inversePair's arithmetic, spelt out so the loop keeps its restrict promise.
+        const T yrk = loRe[k], yik = loIm[k], yrm = *(hiRe - k), yim = *(hiIm - k);
+        const T er = yrk + yrm, ei = yik - yim;
+        const T orr = yrk - yrm, oi = yik + yim;
+        const T qr = wr[k] * orr + wi[k] * oi;
+        const T qi = wr[k] * oi - wi[k] * orr;
+        loRe[k] = er - qi;
+        loIm[k] = ei + qr;
+        *(hiRe - k) = er + qi;
+        *(hiIm - k) = qr - ei;
     }
 }
 
@@ -352,7 +549,7 @@ FFT_INLINE void realInversePre (const FFTTables<T>& tables, const T* yr, const T
     const T* wr = tables.twiddleRe.data() + (half - 1);
     const T* wi = tables.twiddleIm.data() + (half - 1);
     if (yr == re)
-        inversePairsInPlace (wr, wi, re, im, half);
+        inversePairsInPlace (wr, wi, re, im, re + half, im + half, q);
     else
         inversePairsSeparate (wr, wi, yr, yi, yr + half, yi + half, re, im, re + half, im + half, q);
     re[q] = yrq + yrq;

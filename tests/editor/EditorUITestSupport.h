@@ -22,7 +22,7 @@ protected:
     static void SetUpTestSuite()
     {
         static const bool fonts = corvane_ui_test::useDataHomeForFonts (true);
-        (void) fonts;
+        (void)fonts;
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 

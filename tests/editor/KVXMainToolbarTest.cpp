@@ -246,9 +246,8 @@ TEST_F (KVXMainToolbarTest, UndoRedoAndCompareStates)
     }
 
     std::vector<unsigned int> clicked;
-    toolbar.getButton (11).clickSignal.connect ([&clicked] (unsigned int state, unsigned int)
-                                                { clicked.push_back (state); },
-                                                &toolbar);
+    toolbar.getButton (11).clickSignal.connect (
+        [&clicked] (unsigned int state, unsigned int) { clicked.push_back (state); }, &toolbar);
 
     struct CompareCase
     {

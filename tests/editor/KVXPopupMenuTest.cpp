@@ -111,8 +111,8 @@ TEST_F (KVXPopupMenuTest, HeaderSizeAndPaintComeFromTheFrameworkLookAndFeel)
 
         int expectedWidth = 33, expectedHeight = 44;
         if (c.frameworkLookAndFeel)
-            lookAndFeel->measurePopupMenuItem (c.title, false, -1, expectedWidth, expectedHeight,
-                                               PopupMenu::Options(), true);
+            lookAndFeel->measurePopupMenuItem (c.title, false, -1, expectedWidth, expectedHeight, PopupMenu::Options(),
+                                               true);
         EXPECT_EQ (width, expectedWidth);
         EXPECT_EQ (height, expectedHeight);
 

@@ -159,14 +159,14 @@ TEST_F (KVXToolbarTest, EachButtonTakesItsLookAndBehaviour)
         const char* tooltip;
     };
     const Case cases[] = {
-        {4, false, false, 3, false, "Undo"},       {5, false, false, 3, false, "Redo"},
-        {6, false, true, 3, false, "Prev Preset"}, {7, true, true, 3, false, "Presets"},
-        {8, false, true, 3, false, "Next Preset"}, {9, false, true, 1, true, "Toggle A/B"},
-        {10, false, true, 1, false, "Copy A to B"}, {11, false, true, 1, true, "Toggle A/B"},
-        {12, true, true, 1, false, "Preferences"}, {13, true, true, 1, false, "Diagnostics"},
-        {14, false, true, 1, false, "Manual"},     {15, true, true, 1, false, "Language"},
+        {4, false, false, 3, false, "Undo"},         {5, false, false, 3, false, "Redo"},
+        {6, false, true, 3, false, "Prev Preset"},   {7, true, true, 3, false, "Presets"},
+        {8, false, true, 3, false, "Next Preset"},   {9, false, true, 1, true, "Toggle A/B"},
+        {10, false, true, 1, false, "Copy A to B"},  {11, false, true, 1, true, "Toggle A/B"},
+        {12, true, true, 1, false, "Preferences"},   {13, true, true, 1, false, "Diagnostics"},
+        {14, false, true, 1, false, "Manual"},       {15, true, true, 1, false, "Language"},
         {16, false, true, 1, false, "Settings URL"}, {17, false, false, 1, false, "Zoom"},
-        {18, false, false, 1, false, "Zoom"},      {19, true, true, 1, false, "MIDI Learn"},
+        {18, false, false, 1, false, "Zoom"},        {19, true, true, 1, false, "MIDI Learn"},
     };
 
     for (const auto& c : cases)
@@ -309,4 +309,33 @@ TEST_F (KVXToolbarTest, GlyphsTakeTheForegroundOfTheNewTheme)
     }
 
     lookAndFeel.setTheme (savedTheme);
+}
+
+TEST_F (KVXToolbarTest, UnavailableButtonsDrawTheirGlyphFaint)
+{
+    KVXMainToolbar main (false);
+    KVXBannerToolbar banner;
+    main.setBounds (0, 336, 430, 30);
+    banner.setBounds (0, 366, 430, 22);
+
+    struct Case
+    {
+        int id;
+        int faint, bright; // glyph alpha unavailable (state 0) and available (state 1)
+    };
+    const Case cases[] = {{4, 0x59, 0xFF}, {5, 0x59, 0xFF}, {17, 0x3F, 0xF2}, {18, 0x3F, 0xF2}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto& button = c.id <= 11 ? main.getButton (c.id) : banner.getButton (c.id);
+        button.setState (1, false);
+        const int bright = mostOpaquePixel (button).a;
+        button.setState (0, false);
+        const int faint = mostOpaquePixel (button).a;
+
+        // The same glyph covers the same pixels: only the colour's alpha tells the states apart.
+        EXPECT_NEAR (bright, c.bright, 4) << "a thin glyph's core is nearly covered";
+        EXPECT_NEAR (faint, bright * c.faint / c.bright, 2);
+    }
 }

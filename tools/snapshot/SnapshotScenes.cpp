@@ -5,6 +5,11 @@
 #include "framework/ui/canvas/SkGradientShader.h"
 #include "framework/ui/canvas/SkImageFilters.h"
 #include "framework/ui/canvas/SkMaskFilter.h"
+#include "framework/editor/KVXBannerToolbar.h"
+#include "framework/editor/KVXMainToolbar.h"
+#include "framework/editor/KVXPopupMenu.h"
+#include "framework/editor/KVXPresetModal.h"
+#include "framework/editor/KVXTaskButtons.h"
 #include "framework/editor/KVXPresetView.h"
 #include "framework/processor/KVXParameterFormatting.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
@@ -295,6 +300,180 @@ std::unique_ptr<SceneComponent> buildText (const SceneOptions& options)
             lookAndFeel->paintTooltip (canvas, tip, tipBox.getWidth(), tipBox.getHeight());
             canvas->restore();
         });
+}
+
+// One theme's popup menu as the editor builds it (headers, plain items, a highlighted custom
+// item with a block of text), measured on the message thread and drawn by the scene's painter
+// through its own look-and-feel, so the text caches serve one thread at a time.
+struct MenuSample
+{
+    explicit MenuSample (int theme) : lookAndFeel (std::make_shared<KVXLookAndFeel>())
+    {
+        lookAndFeel->setTheme (theme);
+        const uint32 ink = lookAndFeel->getPalette().find (PopupMenu::textColourId)->load();
+
+        KVXPopupMenu::addHeader (menu, "Plugin Settings");
+        menu.addItem (1, "Preferences", true, true);
+        menu.addItem (2, "Language");
+        KVXPopupMenu::addHeader (menu, "Diagnostics");
+        auto content = std::make_unique<Component>();
+        content->setSize (200, 46);
+        auto custom = std::make_unique<KVXPopupMenu::CustomComponent> (std::move (content), 850);
+        custom->setLookAndFeel (lookAndFeel.get());
+        custom->setHighlighted (true);
+        menu.addCustomItem (-1, std::move (custom), nullptr, "Diagnostics");
+        menu.addItem (3, "Copy to Clipboard");
+
+        diagnostics.resetBuilder (false);
+        diagnostics.addText ("Corvane Limiter 1.0.0 (VST3)\nOpenGL 3.2, 2 x 2 layers, 60 fps",
+                             KVXFont (0, ink, 0, 0xFF111111u, 0, 12));
+        diagnostics.layout (196);
+
+        for (PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            auto& item = it.getItem();
+            int width = menuWidth, height = 24;
+
+            if (auto* customItem = dynamic_cast<KVXPopupMenu::CustomComponent*> (item.customComponent.get()))
+                customItem->getIdealSize (width, height);
+            else if (auto* header = dynamic_cast<KVXPopupMenu::Header*> (item.customComponent.get()))
+            {
+                header->setLookAndFeel (lookAndFeel.get());
+                header->getIdealSize (width, height);
+            }
+            else
+                lookAndFeel->measurePopupMenuItem (item.text, item.isSeparator, 24, width, height,
+                                                   PopupMenu::Options(), false);
+
+            if (item.customComponent != nullptr)
+                item.customComponent->setSize (menuWidth, height);
+
+            rows.push_back ({&item, height});
+        }
+    }
+
+    ~MenuSample()
+    {
+        for (const auto& row : rows)
+            if (row.item->customComponent != nullptr)
+                row.item->customComponent->setLookAndFeel (nullptr);
+    }
+
+    /** Draws the menu with its top-left corner at the canvas origin. Drawing thread. */
+    void draw (SkCanvas* canvas)
+    {
+        const float height = static_cast<float> (totalHeight());
+        canvas->drawRect (SkRect::MakeWH (menuWidth, height),
+                          fill (lookAndFeel->getPalette().find (PopupMenu::backgroundColourId)->load()));
+        float y = 4.0f;
+
+        for (const auto& row : rows)
+        {
+            canvas->save();
+            canvas->translate (0.0f, y);
+
+            if (auto* custom = dynamic_cast<KVXPopupMenu::CustomComponent*> (row.item->customComponent.get()))
+            {
+                custom->drawHighlight (canvas, menuWidth, static_cast<float> (row.height));
+                diagnostics.paint (canvas, SkRect::MakeXYWH (12, 0, 196, static_cast<float> (row.height)), 0, 1);
+            }
+            else if (auto* header = dynamic_cast<KVXPopupMenu::Header*> (row.item->customComponent.get()))
+                header->drawHeader (canvas);
+            else
+                lookAndFeel->paintPopupMenuItem (canvas, {0, 0, menuWidth, row.height}, false, *row.item,
+                                                 PopupMenu::Options(), false);
+
+            canvas->restore();
+            y += static_cast<float> (row.height);
+        }
+    }
+
+    int totalHeight() const
+    {
+        int height = 8;
+        for (const auto& row : rows)
+            height += row.height;
+        return height;
+    }
+
+    static constexpr int menuWidth = 230;
+
+    struct Row
+    {
+        const PopupMenu::Item* item;
+        int height;
+    };
+
+    std::shared_ptr<KVXLookAndFeel> lookAndFeel; // outlives the menu's components
+    PopupMenu menu;
+    KVXParagraph diagnostics;
+    std::vector<Row> rows;
+};
+
+// The lower toolbars and the task buttons over the main pane, once in each theme (light left, dark
+// right) in different states, and each theme's popup menu with headers and a custom item.
+std::unique_ptr<SceneComponent> buildToolbars (const SceneOptions& options)
+{
+    auto lookAndFeel = KVXLookAndFeelWrapper::sharedInstance();
+    const int savedTheme = lookAndFeel->getTheme();
+    auto menus = std::make_shared<std::vector<std::unique_ptr<MenuSample>>>();
+
+    auto root = std::make_unique<SceneComponent> (Rectangle<int> (0, 0, 1240, 388), [] (SkCanvas* canvas)
+                                                  { canvas->drawColor (SkColorSetARGB (255, 128, 128, 128)); });
+
+    for (const bool dark : {false, true})
+    {
+        const int theme = dark ? KVXLookAndFeel::darkTheme : 2;
+        // The buttons take their colours from the theme current when they are styled.
+        lookAndFeel->setTheme (theme);
+        auto layout = std::make_shared<KVXLayoutComponent> (options.language, theme, false);
+        auto& panel = root->addChild ({dark ? 500 : 0, 0, 492, 388},
+                                      [layout] (SkCanvas* canvas) { layout->paintSkia (canvas); });
+
+        auto main = std::make_shared<KVXMainToolbar> (dark);
+        auto banner = std::make_shared<KVXBannerToolbar>();
+        auto tasks = std::make_shared<KVXTaskButtons>();
+
+        for (const auto& child : {std::static_pointer_cast<KVXComponent> (main),
+                                                          std::static_pointer_cast<KVXComponent> (banner),
+                                                          std::static_pointer_cast<KVXComponent> (tasks)})
+        {
+            panel.addAndMakeVisible (*child);
+            panel.heldChildren.push_back (child);
+        }
+
+        main->setBounds (0, 336, 430, 30);
+        banner->setBounds (0, 366, 430, 22);
+        tasks->setBounds (430, 0, 62, 388);
+
+        // Light: a stored preset, undo only, both zoom directions. Dark: a modified preset whose
+        // long name is cut, undo and redo, at the largest zoom step, the advanced pane open.
+        main->setUndoRedoState (true, dark);
+        main->setPresetModified (dark);
+        main->setPresetName (dark ? "Broadcast Loudness Normalisation for Late-Night Radio" : "Mastering Bus", false);
+        banner->updateZoomButtons (dark ? 200 : 100, 100, 2000, 492);
+        tasks->getButton (0).setState (dark ? 1u : 0u, false);
+
+        menus->push_back (std::make_unique<MenuSample> (theme));
+    }
+
+    lookAndFeel->setTheme (savedTheme);
+
+    root->addChild ({1000, 0, 240, 388},
+                    [menus] (SkCanvas* canvas)
+                    {
+                        float y = 5.0f;
+                        for (const auto& menu : *menus)
+                        {
+                            canvas->save();
+                            canvas->translate (5.0f, y);
+                            menu->draw (canvas);
+                            canvas->restore();
+                            y += static_cast<float> (menu->totalHeight()) + 8.0f;
+                        }
+                    });
+
+    return root;
 }
 
 // The widgets scene -------------------------------------------------------------------------------
@@ -673,6 +852,61 @@ std::unique_ptr<SceneComponent> buildPresetBrowser (const SceneOptions& options)
     view->refresh();
     return root;
 }
+
+// One preset dialog over the dimmed window, as the editor shows it, built from a request against a
+// fixture preset list in a private temporary folder; the values and the settings URL are fixed.
+std::unique_ptr<SceneComponent> buildPresetDialog (int kind, const SceneOptions& options)
+{
+    const auto lookAndFeel = KVXLookAndFeelWrapper::sharedInstance();
+    lookAndFeel->setTheme (options.theme);
+    const SkColor page = lookAndFeel->getPalette().find (KVXLookAndFeel::frameworkColour11)->load();
+
+    const auto folder = File::getSpecialLocation (File::tempDirectory).getChildFile ("corvane-snapshot-" + Uuid().toString());
+    folder.createDirectory();
+    const auto user = folder.getChildFile ("QntUserPresets.json");
+    const auto factory = folder.getChildFile ("KVPresets.json");
+    user.replaceWithText (R"({"RW5M": {"favorite": "u2", "sections": [{"section": "My Presets", "presets": [
+        {"name": "Mastering Bus", "uuid": "u1", "note": "gentle, for the final mix", "values": {"1": -3}},
+        {"name": "Drum Room Smash", "uuid": "u2", "note": "fast release", "values": {"1": -12}}]}]}})");
+    factory.replaceWithText (R"({"RW5M": {"sections": [{"section": "Mastering", "presets": [
+        {"name": "Loud and Clear", "uuid": "f1", "values": {"1": -4}}]}]}})");
+
+    auto controller = std::make_shared<KVXPresetController> (KVXPresetController::Host{});
+    controller->buildPresetFileList ({{1, user.getFullPathName()}, {0, factory.getFullPathName()}});
+    folder.deleteRecursively();
+
+    auto request = KVXPresetModal::makeSettings (kind);
+    const char* uuid = kind == KVXPresetModal::updateKind   ? "u1"
+                       : kind == KVXPresetModal::editKind   ? "u2"
+                       : kind == KVXPresetModal::deleteKind ? "u1"
+                                                            : "f1";
+    if (kind != KVXPresetModal::saveKind)
+        request.set (KVXPresetModal::uuidKey, std::string (uuid));
+
+    if (kind == KVXPresetModal::replaceKind)
+    {
+        request.set (KVXPresetModal::nameKey, std::string ("Loud and Clear"));
+        request.set (KVXPresetModal::notesKey, std::string ());
+        request.values[KVXPresetModal::makeDefaultKey] = false;
+    }
+
+    const String url ("https://www.quintrel.com/corvane-lim?power=1&th=-6.0&rt=120&co=0&out=-0.3&mix=100");
+    const auto dialog = KVXPresetModal::create (controller, url, request, KVXPresetController::Values{});
+
+    auto root = std::make_unique<SceneComponent> (Rectangle<int> (0, 0, 430, 336),
+                                                  [page] (SkCanvas* canvas) { canvas->drawColor (page); });
+    auto viewer = std::make_shared<KVXModalViewer>();
+    viewer->settings = request;
+    viewer->currentView = dialog;
+    viewer->addAndMakeVisible (*dialog);
+    viewer->heldChildren.push_back (dialog);
+    viewer->setBounds (0, 0, 430, 336);
+    viewer->showing.store (true);
+    root->addAndMakeVisible (*viewer);
+    root->heldChildren.push_back (viewer);
+    viewer->updateAnimations (true);
+    return root;
+}
 } // namespace
 
 const std::vector<Scene>& scenes()
@@ -681,8 +915,20 @@ const std::vector<Scene>& scenes()
         {"tree", "nested components, a translucent subtree and the canvas primitives", buildTree},
         {"layout", "the window background and group labels of both panes (--theme, --language)", buildLayout},
         {"text", "every font id, each language's labels, a paragraph, menu items and a tooltip (--theme)", buildText},
+        {"toolbars", "the toolbars and task buttons in both themes, and menus with headers and a custom item",
+         buildToolbars},
         {"widgets", "every widget in its states, a focus ring and a modal viewer (--theme)", buildWidgets},
         {"preset-browser", "the preset browser over a fixture preset list (--theme)", buildPresetBrowser},
+        {"dialog-save", "the preset dialog that saves a new preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::saveKind, o); }},
+        {"dialog-update", "the preset dialog that updates a user preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::updateKind, o); }},
+        {"dialog-edit", "the preset dialog that renames a user preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::editKind, o); }},
+        {"dialog-delete", "the preset dialog that deletes a user preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::deleteKind, o); }},
+        {"dialog-replace", "the preset dialog that replaces a preset of the same name (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::replaceKind, o); }},
     };
 
     return all;
