@@ -68,9 +68,9 @@ QNTControlTable::Table rangeTable()
 }
 
 /** A range over the rig's two trims at real values, its frames run until the handles settled. */
-struct Range
+struct RangeRig
 {
-    Range (ControlRig& r, float lowValue, float highValue)
+    RangeRig (ControlRig& r, float lowValue, float highValue)
         : rig (r), control (&r.processor.parameter (lowIndex), lowIndex, &r.processor.parameter (highIndex), highIndex)
     {
         control.setBounds (0, 0, 240, 60);
@@ -128,7 +128,7 @@ TEST_F (KVXRangeControlTest, ArrowKeysStepBothEnds)
     {
         SCOPED_TRACE (c.name);
         ControlRig rig;
-        Range range (rig, -10.0f, 10.0f);
+        RangeRig range (rig, -10.0f, 10.0f);
 
         EXPECT_TRUE (range.control.keyDown (keyEvent (c.key, c.mods)));
         EXPECT_EQ (range.low(), c.low);
@@ -148,7 +148,7 @@ TEST_F (KVXRangeControlTest, OtherKeysAreNotTaken)
     const auto table = rangeTable();
     const QNTControlTable::ScopedReplacement replacement (table);
     ControlRig rig;
-    Range range (rig, -10.0f, 10.0f);
+    RangeRig range (rig, -10.0f, 10.0f);
 
     EXPECT_FALSE (range.control.keyDown (keyEvent ('a')));
     EXPECT_FALSE (range.control.keyUp (keyEvent ('a')));
@@ -159,7 +159,7 @@ TEST_F (KVXRangeControlTest, DraggingTheBandMovesBothHandlesAlike)
     const auto table = rangeTable();
     const QNTControlTable::ScopedReplacement replacement (table);
     ControlRig rig;
-    Range range (rig, -10.0f, 10.0f);
+    RangeRig range (rig, -10.0f, 10.0f);
     auto& control = range.control;
     const Point<float> onBand{120, control.middleLine()};
     const auto rangeWidth = range.high() - range.low();
@@ -203,7 +203,7 @@ TEST_F (KVXRangeControlTest, FocusRingFollowsTheBand)
     {
         SCOPED_TRACE (testing::Message() << c.low << " to " << c.high);
         ControlRig rig;
-        Range range (rig, c.low, c.high);
+        RangeRig range (rig, c.low, c.high);
         const auto& ring = *range.control.focusRingData;
         const auto lowCentre = range.control.getLowSlider().handleCentre();
         const auto highCentre = range.control.getHighSlider().handleCentre();
@@ -224,7 +224,7 @@ TEST_F (KVXRangeControlTest, PairFocusGoesFromLowToHigh)
     const auto table = rangeTable();
     const QNTControlTable::ScopedReplacement replacement (table);
     ControlRig rig;
-    Range range (rig, -10.0f, 10.0f);
+    RangeRig range (rig, -10.0f, 10.0f);
     auto& low = range.control.getLowSlider();
     auto& high = range.control.getHighSlider();
 
@@ -242,7 +242,7 @@ TEST_F (KVXRangeControlTest, DisabledHandleMakesThePairIgnoreClicks)
     const auto table = rangeTable();
     const QNTControlTable::ScopedReplacement replacement (table);
     ControlRig rig;
-    Range range (rig, -10.0f, 10.0f);
+    RangeRig range (rig, -10.0f, 10.0f);
     bool self = false, children = false;
 
     range.control.getInterceptsMouseClicks (self, children);
@@ -263,10 +263,11 @@ TEST_F (KVXRangeControlTest, PressesOnTheBandAskForAFrameAndRightClicksGoToThePa
     const QNTControlTable::ScopedReplacement replacement (table);
     ControlRig rig;
     ClickParent parent;
-    Range range (rig, -10.0f, 10.0f);
+    RangeRig range (rig, -10.0f, 10.0f);
     parent.addChildComponent (range.control);
     const Point<float> onBand{120, range.control.middleLine()};
 
+    range.control.updateAnimations (false); // takes what joining the parent asked for
     EXPECT_FALSE (range.control.updateAnimations (false)) << "nothing moved, not showing";
 
     range.control.mouseDown (mouseEvent (range.control, onBand, M::leftButtonModifier));
@@ -290,7 +291,7 @@ TEST_F (KVXRangeControlTest, BandPixels)
     {
         SCOPED_TRACE (scale);
         ControlRig rig;
-        Range range (rig, -20.0f, 20.0f);
+        RangeRig range (rig, -20.0f, 20.0f);
         const auto lowCentre = range.control.getLowSlider().handleCentre();
         const auto highCentre = range.control.getHighSlider().handleCentre();
         const auto raster = paintRaster (240, 60, scale,

@@ -98,7 +98,7 @@ class KVXRangeControl::KVXKeyboardFocusTraverser : public KeyboardFocusTraverser
 {
 public:
     /** The sliders belong to the range control, which outlives the traverser. */
-    KVXKeyboardFocusTraverser (KVXSlider* low, KVXSlider* high) : low (low), high (high) {}
+    KVXKeyboardFocusTraverser (KVXSlider* lowSlider, KVXSlider* highSlider) : low (lowSlider), high (highSlider) {}
 
     Component* getDefaultComponent (Component* parent) override;
     Component* getNextComponent (Component* current) override;
