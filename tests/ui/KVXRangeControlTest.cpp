@@ -138,8 +138,7 @@ TEST_F (KVXRangeControlTest, ArrowKeysStepBothEnds)
         for (auto i : {lowIndex, highIndex})
             EXPECT_EQ (rig.processor.parameter (i).getGestureCount (KVXAudioParameter::keyboardSource), 0);
 
-        EXPECT_EQ (rig.host.entries,
-                   (std::vector<std::string>{"begin 20", "begin 21", "end 20", "end 21"}));
+        EXPECT_EQ (rig.host.entries, (std::vector<std::string>{"begin 20", "begin 21", "end 20", "end 21"}));
     }
 }
 
@@ -294,8 +293,9 @@ TEST_F (KVXRangeControlTest, BandPixels)
         RangeRig range (rig, -20.0f, 20.0f);
         const auto lowCentre = range.control.getLowSlider().handleCentre();
         const auto highCentre = range.control.getHighSlider().handleCentre();
-        const auto raster = paintRaster (240, 60, scale,
-                                         [&range] (sk::SkCanvas& canvas) { range.control.scaffold->painter.load()->paint (&canvas); });
+        const auto raster =
+            paintRaster (240, 60, scale,
+                         [&range] (sk::SkCanvas& canvas) { range.control.scaffold->painter.load()->paint (&canvas); });
 
         // Half-way between the handles, on the middle line: the band's fill only.
         const auto colour = Colour (range.control.getLowSlider().getPainter().controlColour (2));

@@ -32,7 +32,8 @@ KVXHUDControl::KVXHUDControl (const QNTHUDDescription& description)
         if (item.remembersValue && !item.states.empty())
             remembered[k] = item.states.front().value;
 
-        auto button = std::make_unique<KVXTextButton> (unsigned (k), unsigned (std::max<size_t> (item.states.size(), 1)));
+        auto button =
+            std::make_unique<KVXTextButton> (unsigned (k), unsigned (std::max<size_t> (item.states.size(), 1)));
         button->cycling = true;
         auto& data = button->getPainter().mover.writerData;
         data.shape = roundedRectangle;
@@ -162,7 +163,8 @@ void KVXHUDControl::Painter::paint (sk::SkCanvas* canvas)
     outline.setStroke (true);
     outline.setStrokeWidth (1.0f);
     outline.setColor (0x2b000000);
-    outline.setMaskFilter (sk::SkMaskFilter::MakeBlur (sk::kNormal_SkBlurStyle, sk::SkBlurMask::ConvertRadiusToSigma (1.0f)));
+    outline.setMaskFilter (
+        sk::SkMaskFilter::MakeBlur (sk::kNormal_SkBlurStyle, sk::SkBlurMask::ConvertRadiusToSigma (1.0f)));
     canvas->drawRRect (shape, outline);
     canvas->restoreToCount (saved);
 }

@@ -20,7 +20,10 @@ bool isArrow (int code)
            code == KeyPress::rightKey;
 }
 
-unsigned handleLengthOf (unsigned index) { return unsigned (std::max (QNTControlTable::descriptor (index).trackLength, 0)); }
+unsigned handleLengthOf (unsigned index)
+{
+    return unsigned (std::max (QNTControlTable::descriptor (index).trackLength, 0));
+}
 
 uint32_t argbOf (const Colour& c) { return c.getARGB(); }
 } // namespace
@@ -49,8 +52,7 @@ KVXRangeControl::KVXRangeControl (KVXAudioParameter* lowParameter, unsigned lowI
     addMouseListener (high.get(), false);
     setWantsKeyboardFocus (true);
 
-    painter = std::make_shared<Painter> (
-        std::static_pointer_cast<KVXControl::Painter> (low->scaffold->painter.load()));
+    painter = std::make_shared<Painter> (std::static_pointer_cast<KVXControl::Painter> (low->scaffold->painter.load()));
     painter->mover.publish();
     setPainter (painter);
     updateAnimations (true);

@@ -20,10 +20,7 @@ namespace juce
     Not a `KVXControl`: a plain Skia component owning two sliders (variants 1 and 2) as children.
     Everything but the painter's `paint` runs on the message thread.
 */
-class KVXRangeControl : public KVXComponent,
-                        public KVXFocusRing,
-                        public KVXSignals::Trackable,
-                        public KVXKeyHandler
+class KVXRangeControl : public KVXComponent, public KVXFocusRing, public KVXSignals::Trackable, public KVXKeyHandler
 {
 public:
     class Painter;
