@@ -181,7 +181,7 @@ TEST_F (KVXNumberControlTest, TheLevelDotIsLargestAtTheEnds)
                 // every dot, 3 points only inside a dot of radius 4.
                 const auto cx = d.horizontal ? x + c.value * w : x + w / 2;
                 const auto cy = d.horizontal ? y + h / 2 : y + h * (1 - c.value);
-                const auto probe = [&] (float distance)
+                const auto probe = [&] (float points)
                 {
                     return d.horizontal ? centredAt (cx + c.inward * points, cy, scale)
                                         : centredAt (cx, cy - c.inward * points, scale);
