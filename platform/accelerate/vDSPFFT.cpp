@@ -512,23 +512,17 @@ FFT_INLINE void forwardGathering (const FFTTables<T>& tables, T* re, T* im, vDSP
         doubleSpanPass (tables, re, im, n, h);
 }
 
-/** Forward float transform of 64 to 2^gatheringMaxLog2n elements in place on AVX: the permutation
-    and the first three stages go to a scratch on whole vectors, a vector copy brings the data
-    back, and the remaining stages run in place. The same arithmetic lane by lane as the gathering
-    path, which reads the scratch back through its next stage instead; that two-source pass
-    vectorises poorly, and the copy costs less than the difference.
+/** Forward float transform of 64 to 2^gatheringMaxLog2n elements on AVX from (sre, sim) into
+    (re, im), which must not overlap them: the permutation and the first three stages on whole
+    vectors into (re, im), the remaining stages there in place. The same arithmetic lane by lane as
+    the gathering path, so the same bits; that path reads its scratch back through a two-source
+    pass, which vectorises poorly.
 */
-FFT_INLINE void forwardGatheringThree (const FFTTables<float>& tables, float* re, float* im, vDSP_Length log2n)
+FFT_INLINE void forwardThreeFrom (const FFTTables<float>& tables, const float* sre, const float* sim, float* re,
+                                  float* im, vDSP_Length log2n)
 {
-    alignas (64) float scratchRe[std::size_t { 1 } << gatheringMaxLog2n];
-    alignas (64) float scratchIm[std::size_t { 1 } << gatheringMaxLog2n];
     const std::size_t n = std::size_t { 1 } << log2n;
-    gatheringThreeSpans (tables, re, im, scratchRe, scratchIm, log2n);
-    for (std::size_t k = 0; k < n; ++k)
-    {
-        re[k] = scratchRe[k];
-        im[k] = scratchIm[k];
-    }
+    gatheringThreeSpans (tables, sre, sim, re, im, log2n);
     std::size_t h = 8;
     if ((log2n - 3) % 2 == 1)
     {
@@ -537,6 +531,26 @@ FFT_INLINE void forwardGatheringThree (const FFTTables<float>& tables, float* re
     }
     for (; h < n; h *= 4)
         doubleSpanPass (tables, re, im, n, h);
+}
+
+/** forwardThreeFrom in place, through a copy of the input on the stack. */
+FFT_INLINE void forwardThreeInPlace (const FFTTables<float>& tables, float* re, float* im, vDSP_Length log2n)
+{
+    alignas (64) float scratchRe[std::size_t { 1 } << gatheringMaxLog2n];
+    alignas (64) float scratchIm[std::size_t { 1 } << gatheringMaxLog2n];
+    const std::size_t n = std::size_t { 1 } << log2n;
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        scratchRe[k] = re[k];
+        scratchIm[k] = im[k];
+    }
+    forwardThreeFrom (tables, scratchRe, scratchIm, re, im, log2n);
+}
+
+/** The lengths forwardThreeFrom serves. */
+constexpr bool servesThreeSpans (vDSP_Length log2n)
+{
+    return log2n >= 6 && log2n <= gatheringMaxLog2n;
 }
 
 /** Forward complex transform of 2^log2n elements in place. */
@@ -548,9 +562,9 @@ FFT_INLINE void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_L
     // In double the compiler already runs the in-place first pass on whole vectors, and the
     // gathering pass, element by element, costs more than the permutation it saves.
     if constexpr (avx && std::is_same_v<T, float>)
-        if (log2n >= 6 && log2n <= gatheringMaxLog2n)
+        if (servesThreeSpans (log2n))
         {
-            forwardGatheringThree (tables, re, im, log2n);
+            forwardThreeInPlace (tables, re, im, log2n);
             return;
         }
     if (std::is_same_v<T, float> && log2n >= 3 && log2n <= gatheringMaxLog2n)
@@ -705,6 +719,27 @@ FFT_INLINE void realTransformBody (const FFTTables<T>& tables, const T* ar, cons
     if (log2n == 0)
         return; // a single real value has no pairs to move
     const std::size_t half = std::size_t { 1 } << (log2n - 1);
+    if constexpr (avx && std::is_same_v<T, float>)
+        if (servesThreeSpans (log2n - 1))
+        {
+            // The first pass reads its input from other arrays than it writes: the packed
+            // spectrum of the inverse is formed on the stack, and a forward transform into other
+            // arrays reads its input where it lies, so neither needs a copy.
+            if (direction == vDSP_FFT_INVERSE)
+            {
+                alignas (64) float zRe[std::size_t { 1 } << gatheringMaxLog2n];
+                alignas (64) float zIm[std::size_t { 1 } << gatheringMaxLog2n];
+                realInversePre (tables, ar, ai, zRe, zIm, half);
+                forwardThreeFrom (tables, zIm, zRe, ci, cr, log2n - 1);
+                return;
+            }
+            if (cr != ar && cr != ai && ci != ar && ci != ai)
+            {
+                forwardThreeFrom (tables, ar, ai, cr, ci, log2n - 1);
+                realForwardPost (tables, cr, ci, half);
+                return;
+            }
+        }
     if (direction == vDSP_FFT_INVERSE)
     {
         realInversePre (tables, ar, ai, cr, ci, half);
