@@ -16,15 +16,35 @@ inline void vRunMaxDownKernel (const double* x, double* out, unsigned int count)
 #if defined(__AVX__)
     __m256d run = _mm256_set1_pd (x[count - 1]);
 
-    for (; i >= 4; i -= 4)
+    // Four elements ending at p: [b c d d], then [cd d cd d] give the suffix maxima within them.
+    const auto step = [&run, x, out] (unsigned int p)
     {
-        const __m256d v = _mm256_loadu_pd (x + i - 4);
-        // [b c d d], then [cd d cd d]: suffix maxima within the four.
+        const __m256d v = _mm256_loadu_pd (x + p - 4);
+    #if defined(__AVX2__)
+        const __m256d m1 = _mm256_max_pd (v, _mm256_permute4x64_pd (v, _MM_SHUFFLE (3, 3, 2, 1)));
+    #else
         const __m256d m1 = _mm256_max_pd (v, _mm256_shuffle_pd (v, _mm256_permute2f128_pd (v, v, 0x11), 13));
+    #endif
         const __m256d m2 = _mm256_max_pd (m1, _mm256_permute2f128_pd (m1, m1, 0x11));
         const __m256d r = _mm256_max_pd (m2, run);
-        _mm256_storeu_pd (out + i - 4, r);
+        _mm256_storeu_pd (out + p - 4, r);
+    #if defined(__AVX2__)
+        run = _mm256_permute4x64_pd (r, 0);
+    #else
         run = _mm256_permute_pd (_mm256_permute2f128_pd (r, r, 0x00), 0);
+    #endif
+    };
+
+    for (; i >= 8; i -= 8)
+    {
+        step (i);
+        step (i - 4);
+    }
+
+    if (i >= 4)
+    {
+        step (i);
+        i -= 4;
     }
 
     __m128d low = _mm256_castpd256_pd128 (run);
@@ -56,15 +76,35 @@ inline void vRunMaxUpKernel (const double* x, const double* floor, double* out, 
 #if defined(__AVX__)
     __m256d run = _mm256_set1_pd (x[0]);
 
-    for (; i + 4 <= count; i += 4)
+    // Four elements from p: [a a b c], then [a ab a ab] give the prefix maxima within them.
+    const auto step = [&run, x, floor, out] (unsigned int p)
     {
-        const __m256d v = _mm256_loadu_pd (x + i);
-        // [a a b c], then [a ab a ab]: prefix maxima within the four.
+        const __m256d v = _mm256_loadu_pd (x + p);
+    #if defined(__AVX2__)
+        const __m256d m1 = _mm256_max_pd (v, _mm256_permute4x64_pd (v, _MM_SHUFFLE (2, 1, 0, 0)));
+    #else
         const __m256d m1 = _mm256_max_pd (v, _mm256_shuffle_pd (_mm256_permute2f128_pd (v, v, 0x00), v, 4));
+    #endif
         const __m256d m2 = _mm256_max_pd (m1, _mm256_permute2f128_pd (m1, m1, 0x00));
         const __m256d r = _mm256_max_pd (m2, run);
-        _mm256_storeu_pd (out + i, _mm256_max_pd (r, _mm256_loadu_pd (floor + i)));
+        _mm256_storeu_pd (out + p, _mm256_max_pd (r, _mm256_loadu_pd (floor + p)));
+    #if defined(__AVX2__)
+        run = _mm256_permute4x64_pd (r, 0xFF);
+    #else
         run = _mm256_permute_pd (_mm256_permute2f128_pd (r, r, 0x11), 15);
+    #endif
+    };
+
+    for (; i + 8 <= count; i += 8)
+    {
+        step (i);
+        step (i + 4);
+    }
+
+    if (i + 4 <= count)
+    {
+        step (i);
+        i += 4;
     }
 
     __m128d low = _mm256_castpd256_pd128 (run);
