@@ -63,6 +63,23 @@ public:
         fill = overwrite ? capacity : 0;
     }
 
+    /** Empties the ring by its positions alone, as clear() does for what can be read, without
+        touching the storage: a ring without overwrite only ever reads what was written since. An
+        overwrite ring reads its whole capacity, so there this is clear(). Audio thread; constant
+        cost without overwrite.
+    */
+    void forget() noexcept
+    {
+        if (overwrite)
+        {
+            clear();
+            return;
+        }
+
+        readPosition = lastWrite = writePosition = 0;
+        fill = 0;
+    }
+
     /** A channel's mirrored storage of 2 x capacity samples. */
     T* getChannel (unsigned channel) noexcept { return storage[channel].data(); }
 

@@ -3,8 +3,8 @@
 #include "product/QNTConsec.h"
 
 /** Sliding maximum of the magnitude over a window, at constant cost per sample whatever the
-    window length (running maxima over window-sized blocks, forward and backward, then one
-    element-wise maximum). Audio thread only.
+    window length (running maxima backward and forward from anchors one window apart, the forward
+    runs taking the element-wise maximum as they go). Audio thread only.
 */
 template <typename T>
 class QNTConsecMaxMag : public QNTConsec<T>
@@ -24,6 +24,5 @@ protected:
 
 private:
     QNTArray<T> magnitudes;
-    QNTArray<T> forward;
     QNTArray<T> backward;
 };

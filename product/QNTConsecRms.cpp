@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
+#include <functional>
 
 template <typename T>
 QNTConsecRms<T>::QNTConsecRms (unsigned maxOutputs, unsigned maxSpan)
@@ -95,7 +96,15 @@ void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& ot
     T* otherOut = other.output.data();
 
     vQNT_simd->vSq (x, sq, window + n - 1);
-    vQNT_simd->vSq (otherX, otherSq, otherWindow + n - 1);
+
+    // The limiter's second stage reads the tail of the first stage's span: its squares are
+    // already there.
+    const std::less<T const*> before;
+
+    if (! before (otherX, x) && ! before (x + window + n - 1, otherX + otherWindow + n - 1))
+        otherSq = sq + (otherX - x);
+    else
+        vQNT_simd->vSq (otherX, otherSq, otherWindow + n - 1);
 
     const T scale = (doubled ? T (2) : T (1)) / T (window);
     const T otherScale = (other.doubled ? T (2) : T (1)) / T (otherWindow);

@@ -250,8 +250,10 @@ QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, uns
 
 void QNTLoudnessMeter::reset() noexcept
 {
-    queue.clear();
-    gatedHistory.clear();
+    // Both rings read only what was written since: forgetting their positions is enough, where
+    // zeroing them would touch about a megabyte on the audio thread.
+    queue.forget();
+    gatedHistory.forget();
     resetState();
 }
 

@@ -77,6 +77,11 @@ public:
     virtual void vMax (double const*, double const*, double*, unsigned int) const = 0;
     virtual void vMaxMag (float const*, float const*, float*, unsigned int) const = 0;
     virtual void vMaxMag (double const*, double const*, double*, unsigned int) const = 0;
+    /** out[i] = max (x[i … count − 1]) over magnitudes (no NaN): a running maximum backward. */
+    virtual void vRunMaxDown (double const*, double*, unsigned int) const = 0;
+    /** out[i] = max (floor[i], max (x[0 … i])) over magnitudes (no NaN): a running maximum forward,
+        taken with a second array as it goes. Arguments x, floor, out, count. */
+    virtual void vRunMaxUp (double const*, double const*, double*, unsigned int) const = 0;
     virtual void vMidSide (float const*, float const*, float*, float*, unsigned int, bool) const = 0;
     virtual void vMidSide (double const*, double const*, double*, double*, unsigned int, bool) const = 0;
     virtual void vMul (float const*, float*, unsigned int) const = 0;

@@ -3,14 +3,16 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <immintrin.h>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 // A decimation-in-time radix-2 FFT on split arrays, in place: one bit-reversal permutation, a first
-// pass doing the spans 1 and 2 together, then the remaining spans two at a time (one span alone
-// when their number is odd), so each pass reads and writes the data once for two radix-2 stages.
+// pass doing the spans 1 and 2 together (1, 2 and 4 for float on AVX), then the remaining spans two
+// at a time (one span alone when their number is odd), so each pass reads and writes the data once
+// for two radix-2 stages.
 // The inverse runs the forward code with the real and imaginary arrays exchanged, which conjugates
 // input and output and so flips the sign of the exponent.
 
@@ -169,6 +171,113 @@ FFT_INLINE void gatheringFirstPass (const FFTTables<T>& tables, const T* __restr
         const std::size_t r = reversed[k] >> shift;
         firstGroup (re[r], im[r], re[r + 2 * q], im[r + 2 * q], re[r + q], im[r + q], re[r + 3 * q], im[r + 3 * q],
                     outRe, outIm, k);
+    }
+}
+
+/** Rows of eight floats turned into columns: afterwards r[l] holds element l of every former row. */
+__attribute__ ((target ("avx"))) FFT_INLINE void transpose8 (__m256 (&r)[8])
+{
+    const __m256 t0 = _mm256_unpacklo_ps (r[0], r[1]);
+    const __m256 t1 = _mm256_unpackhi_ps (r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps (r[2], r[3]);
+    const __m256 t3 = _mm256_unpackhi_ps (r[2], r[3]);
+    const __m256 t4 = _mm256_unpacklo_ps (r[4], r[5]);
+    const __m256 t5 = _mm256_unpackhi_ps (r[4], r[5]);
+    const __m256 t6 = _mm256_unpacklo_ps (r[6], r[7]);
+    const __m256 t7 = _mm256_unpackhi_ps (r[6], r[7]);
+    const __m256 s0 = _mm256_shuffle_ps (t0, t2, 0x44);
+    const __m256 s1 = _mm256_shuffle_ps (t0, t2, 0xEE);
+    const __m256 s2 = _mm256_shuffle_ps (t1, t3, 0x44);
+    const __m256 s3 = _mm256_shuffle_ps (t1, t3, 0xEE);
+    const __m256 s4 = _mm256_shuffle_ps (t4, t6, 0x44);
+    const __m256 s5 = _mm256_shuffle_ps (t4, t6, 0xEE);
+    const __m256 s6 = _mm256_shuffle_ps (t5, t7, 0x44);
+    const __m256 s7 = _mm256_shuffle_ps (t5, t7, 0xEE);
+    r[0] = _mm256_permute2f128_ps (s0, s4, 0x20);
+    r[1] = _mm256_permute2f128_ps (s1, s5, 0x20);
+    r[2] = _mm256_permute2f128_ps (s2, s6, 0x20);
+    r[3] = _mm256_permute2f128_ps (s3, s7, 0x20);
+    r[4] = _mm256_permute2f128_ps (s0, s4, 0x31);
+    r[5] = _mm256_permute2f128_ps (s1, s5, 0x31);
+    r[6] = _mm256_permute2f128_ps (s2, s6, 0x31);
+    r[7] = _mm256_permute2f128_ps (s3, s7, 0x31);
+}
+
+/** The bit-reversal permutation and the spans 1, 2 and 4 of a float transform of n >= 64 elements,
+    from (re, im) into (outRe, outIm), eight groups of eight at a time. Group g reads the elements
+    rev3 (t) · n/8 + rev (g), t = 0 … 7: for eight consecutive rev (g) these are eight rows of
+    eight consecutive floats, one group per lane, so the butterflies run lane by lane and one
+    transpose puts each group's results in order. Lane by lane the arithmetic is that of
+    gatheringFirstPass followed by a span-4 pass, so the bits are theirs.
+*/
+// Not forced inline: its callers are compiled for any processor, and only the AVX build calls it.
+__attribute__ ((target ("avx"))) void gatheringThreeSpans (const FFTTables<float>& tables,
+                                                                      const float* __restrict re,
+                                                                      const float* __restrict im,
+                                                                      float* __restrict outRe,
+                                                                      float* __restrict outIm, vDSP_Length log2n)
+{
+    const std::size_t stride = std::size_t { 1 } << (log2n - 3);
+    const std::uint32_t* reversed = tables.reversed.data();
+    const vDSP_Length shift = tables.maxLog2n - (log2n - 3);
+    const float* w4r = tables.twiddleRe.data() + 3;
+    const float* w4i = tables.twiddleIm.data() + 3;
+
+    for (std::size_t first = 0; first < stride; first += 8)
+    {
+        // x[t] is element t of every group in the order the stages see them: row rev3 (t).
+        constexpr int rowOf[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+        __m256 xr[8];
+        __m256 xi[8];
+
+        for (int t = 0; t < 8; ++t)
+        {
+            xr[t] = _mm256_loadu_ps (re + static_cast<std::size_t> (rowOf[t]) * stride + first);
+            xi[t] = _mm256_loadu_ps (im + static_cast<std::size_t> (rowOf[t]) * stride + first);
+        }
+
+        // Spans 1 and 2 on each half, as firstGroup.
+        __m256 yr[8];
+        __m256 yi[8];
+
+        for (int k = 0; k < 8; k += 4)
+        {
+            const __m256 ar = _mm256_add_ps (xr[k], xr[k + 1]), ai = _mm256_add_ps (xi[k], xi[k + 1]);
+            const __m256 br = _mm256_sub_ps (xr[k], xr[k + 1]), bi = _mm256_sub_ps (xi[k], xi[k + 1]);
+            const __m256 cr = _mm256_add_ps (xr[k + 2], xr[k + 3]), ci = _mm256_add_ps (xi[k + 2], xi[k + 3]);
+            const __m256 dr = _mm256_sub_ps (xr[k + 2], xr[k + 3]), di = _mm256_sub_ps (xi[k + 2], xi[k + 3]);
+            yr[k] = _mm256_add_ps (ar, cr);
+            yi[k] = _mm256_add_ps (ai, ci);
+            yr[k + 2] = _mm256_sub_ps (ar, cr);
+            yi[k + 2] = _mm256_sub_ps (ai, ci);
+            yr[k + 1] = _mm256_add_ps (br, di);
+            yi[k + 1] = _mm256_sub_ps (bi, dr);
+            yr[k + 3] = _mm256_sub_ps (br, di);
+            yi[k + 3] = _mm256_add_ps (bi, dr);
+        }
+
+        // Span 4, as spanBlock with the span-4 twiddles.
+        for (int j = 0; j < 4; ++j)
+        {
+            const __m256 wr = _mm256_set1_ps (w4r[j]);
+            const __m256 wi = _mm256_set1_ps (w4i[j]);
+            const __m256 tr = _mm256_sub_ps (_mm256_mul_ps (wr, yr[j + 4]), _mm256_mul_ps (wi, yi[j + 4]));
+            const __m256 ti = _mm256_add_ps (_mm256_mul_ps (wr, yi[j + 4]), _mm256_mul_ps (wi, yr[j + 4]));
+            xr[j + 4] = _mm256_sub_ps (yr[j], tr);
+            xi[j + 4] = _mm256_sub_ps (yi[j], ti);
+            xr[j] = _mm256_add_ps (yr[j], tr);
+            xi[j] = _mm256_add_ps (yi[j], ti);
+        }
+
+        transpose8 (xr);
+        transpose8 (xi);
+
+        for (std::size_t l = 0; l < 8; ++l)
+        {
+            const std::size_t group = reversed[first + l] >> shift;
+            _mm256_storeu_ps (outRe + 8 * group, xr[l]);
+            _mm256_storeu_ps (outIm + 8 * group, xi[l]);
+        }
     }
 }
 
@@ -403,14 +512,61 @@ FFT_INLINE void forwardGathering (const FFTTables<T>& tables, T* re, T* im, vDSP
         doubleSpanPass (tables, re, im, n, h);
 }
 
+/** Forward float transform of 64 to 2^gatheringMaxLog2n elements on AVX from (sre, sim) into
+    (re, im), which must not overlap them: the permutation and the first three stages on whole
+    vectors into (re, im), the remaining stages there in place. The same arithmetic lane by lane as
+    the gathering path, so the same bits; that path reads its scratch back through a two-source
+    pass, which vectorises poorly.
+*/
+FFT_INLINE void forwardThreeFrom (const FFTTables<float>& tables, const float* sre, const float* sim, float* re,
+                                  float* im, vDSP_Length log2n)
+{
+    const std::size_t n = std::size_t { 1 } << log2n;
+    gatheringThreeSpans (tables, sre, sim, re, im, log2n);
+    std::size_t h = 8;
+    if ((log2n - 3) % 2 == 1)
+    {
+        spanPass (tables, re, im, n, h);
+        h *= 2;
+    }
+    for (; h < n; h *= 4)
+        doubleSpanPass (tables, re, im, n, h);
+}
+
+/** forwardThreeFrom in place, through a copy of the input on the stack. */
+FFT_INLINE void forwardThreeInPlace (const FFTTables<float>& tables, float* re, float* im, vDSP_Length log2n)
+{
+    alignas (64) float scratchRe[std::size_t { 1 } << gatheringMaxLog2n];
+    alignas (64) float scratchIm[std::size_t { 1 } << gatheringMaxLog2n];
+    const std::size_t n = std::size_t { 1 } << log2n;
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        scratchRe[k] = re[k];
+        scratchIm[k] = im[k];
+    }
+    forwardThreeFrom (tables, scratchRe, scratchIm, re, im, log2n);
+}
+
+/** The lengths forwardThreeFrom serves. */
+constexpr bool servesThreeSpans (vDSP_Length log2n)
+{
+    return log2n >= 6 && log2n <= gatheringMaxLog2n;
+}
+
 /** Forward complex transform of 2^log2n elements in place. */
-template <typename T>
+template <typename T, bool avx>
 FFT_INLINE void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
 {
     if (log2n == 0)
         return;
     // In double the compiler already runs the in-place first pass on whole vectors, and the
     // gathering pass, element by element, costs more than the permutation it saves.
+    if constexpr (avx && std::is_same_v<T, float>)
+        if (servesThreeSpans (log2n))
+        {
+            forwardThreeInPlace (tables, re, im, log2n);
+            return;
+        }
     if (std::is_same_v<T, float> && log2n >= 3 && log2n <= gatheringMaxLog2n)
     {
         forwardGathering (tables, re, im, log2n);
@@ -429,13 +585,13 @@ FFT_INLINE void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_L
         doubleSpanPass (tables, re, im, n, h);
 }
 
-template <typename T>
+template <typename T, bool avx>
 FFT_INLINE void complexInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n, vDSPFFTDirection direction)
 {
     if (direction == vDSP_FFT_INVERSE)
-        forwardInPlace (tables, im, re, log2n);
+        forwardInPlace<T, avx> (tables, im, re, log2n);
     else
-        forwardInPlace (tables, re, im, log2n);
+        forwardInPlace<T, avx> (tables, re, im, log2n);
 }
 
 /** The pairs (k, half - k), 0 < k < quarter, of the forward post-processing: Z into packed 2X.
@@ -556,17 +712,38 @@ FFT_INLINE void realInversePre (const FFTTables<T>& tables, const T* yr, const T
     im[q] = -(yiq + yiq);
 }
 
-template <typename T>
+template <typename T, bool avx>
 FFT_INLINE void realTransformBody (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci,
                                    vDSP_Length log2n, vDSPFFTDirection direction)
 {
     if (log2n == 0)
         return; // a single real value has no pairs to move
     const std::size_t half = std::size_t { 1 } << (log2n - 1);
+    if constexpr (avx && std::is_same_v<T, float>)
+        if (servesThreeSpans (log2n - 1))
+        {
+            // The first pass reads its input from other arrays than it writes: the packed
+            // spectrum of the inverse is formed on the stack, and a forward transform into other
+            // arrays reads its input where it lies, so neither needs a copy.
+            if (direction == vDSP_FFT_INVERSE)
+            {
+                alignas (64) float zRe[std::size_t { 1 } << gatheringMaxLog2n];
+                alignas (64) float zIm[std::size_t { 1 } << gatheringMaxLog2n];
+                realInversePre (tables, ar, ai, zRe, zIm, half);
+                forwardThreeFrom (tables, zIm, zRe, ci, cr, log2n - 1);
+                return;
+            }
+            if (cr != ar && cr != ai && ci != ar && ci != ai)
+            {
+                forwardThreeFrom (tables, ar, ai, cr, ci, log2n - 1);
+                realForwardPost (tables, cr, ci, half);
+                return;
+            }
+        }
     if (direction == vDSP_FFT_INVERSE)
     {
         realInversePre (tables, ar, ai, cr, ci, half);
-        complexInPlace (tables, cr, ci, log2n - 1, vDSP_FFT_INVERSE);
+        complexInPlace<T, avx> (tables, cr, ci, log2n - 1, vDSP_FFT_INVERSE);
         return;
     }
     if (cr != ar)
@@ -575,11 +752,11 @@ FFT_INLINE void realTransformBody (const FFTTables<T>& tables, const T* ar, cons
             cr[k] = ar[k];
             ci[k] = ai[k];
         }
-    complexInPlace (tables, cr, ci, log2n - 1, vDSP_FFT_FORWARD);
+    complexInPlace<T, avx> (tables, cr, ci, log2n - 1, vDSP_FFT_FORWARD);
     realForwardPost (tables, cr, ci, half);
 }
 
-template <typename T>
+template <typename T, bool avx>
 FFT_INLINE void complexTransformBody (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci,
                                       vDSP_Length log2n, vDSPFFTDirection direction)
 {
@@ -590,7 +767,7 @@ FFT_INLINE void complexTransformBody (const FFTTables<T>& tables, const T* ar, c
             cr[k] = ar[k];
             ci[k] = ai[k];
         }
-    complexInPlace (tables, cr, ci, log2n, direction);
+    complexInPlace<T, avx> (tables, cr, ci, log2n, direction);
 }
 
 // Every step above is forced inline into the two entry points below, so each is compiled as a
@@ -602,28 +779,28 @@ template <typename T>
 void realTransformPortable (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
                             vDSPFFTDirection direction)
 {
-    realTransformBody (tables, ar, ai, cr, ci, log2n, direction);
+    realTransformBody<T, false> (tables, ar, ai, cr, ci, log2n, direction);
 }
 
 template <typename T>
 __attribute__ ((target ("avx"))) void realTransformAvx (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr,
                                                         T* ci, vDSP_Length log2n, vDSPFFTDirection direction)
 {
-    realTransformBody (tables, ar, ai, cr, ci, log2n, direction);
+    realTransformBody<T, true> (tables, ar, ai, cr, ci, log2n, direction);
 }
 
 template <typename T>
 void complexTransformPortable (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
                                vDSPFFTDirection direction)
 {
-    complexTransformBody (tables, ar, ai, cr, ci, log2n, direction);
+    complexTransformBody<T, false> (tables, ar, ai, cr, ci, log2n, direction);
 }
 
 template <typename T>
 __attribute__ ((target ("avx"))) void complexTransformAvx (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr,
                                                            T* ci, vDSP_Length log2n, vDSPFFTDirection direction)
 {
-    complexTransformBody (tables, ar, ai, cr, ci, log2n, direction);
+    complexTransformBody<T, true> (tables, ar, ai, cr, ci, log2n, direction);
 }
 
 template <typename T>

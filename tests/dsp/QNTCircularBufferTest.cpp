@@ -114,3 +114,53 @@ TEST (QNTCircularBuffer, OverwriteWriteLargerThanCapacityLeavesItEmpty)
     EXPECT_FALSE (ring.writeValue (5, 1.0f));
     EXPECT_EQ (ring.getFill(), 0u);
 }
+
+// After forget() a ring must behave as a new one: nothing stored, and what is written next read
+// back alone, across a wrap too. An overwrite ring is full of silence again.
+TEST (QNTCircularBuffer, ForgetLeavesTheRingAsNew)
+{
+    struct Case
+    {
+        const char* name;
+        bool overwrite;
+        std::vector<float> afterForget, afterWrite;
+    };
+
+    // Capacity 8, written 1..5 and 6..10 (consuming 4 between them without overwrite), forgotten,
+    // then written 11..13.
+    const Case cases[] = {
+        { "without overwrite", false, {}, { 11, 12, 13 } },
+        { "with overwrite", true, { 0, 0, 0, 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0, 11, 12, 13 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QNTCircularBuffer<float> ring (2, 8, c.overwrite);
+        const float first[] = { 1, 2, 3, 4, 5 };
+        const float second[] = { 6, 7, 8, 9, 10 };
+        const float third[] = { 11, 12, 13 };
+        const float* firstChannels[] = { first, first };
+        const float* secondChannels[] = { second, second };
+        const float* thirdChannels[] = { third, third };
+
+        ring.write (firstChannels, 0, 5);
+        if (! c.overwrite)
+            ring.consume (4);
+        ring.write (secondChannels, 0, 5);
+
+        ring.forget();
+
+        for (unsigned ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (stored (ring, ch), c.afterForget);
+
+        EXPECT_EQ (ring.getReadPosition(), 0u);
+        EXPECT_EQ (ring.getWritePosition(), 0u);
+        EXPECT_TRUE (ring.write (thirdChannels, 0, 3));
+
+        for (unsigned ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (stored (ring, ch), c.afterWrite);
+
+        EXPECT_TRUE (mirrored (ring));
+    }
+}

@@ -154,6 +154,34 @@ TYPED_TEST (vDSPFFTTest, InPlaceComplexTransformGivesTheSameBitsAsOutOfPlace)
     }
 }
 
+// A real transform into other arrays reads its input where it lies, and the inverse forms its
+// packed spectrum apart from its input: both must give the bits of the in-place transform and
+// leave the input as it was. The lengths cover the short paths and the first-stage variants.
+TYPED_TEST (vDSPFFTTest, RealTransformsIntoOtherArraysGiveTheInPlaceBits)
+{
+    using T = TypeParam;
+    std::mt19937 rng (17);
+    ScopedSetup<T> s (12);
+    for (const auto direction : { vDSP_FFT_FORWARD, vDSP_FFT_INVERSE })
+        for (vDSP_Length log2n : { 1ul, 3ul, 6ul, 7ul, 8ul, 11ul, 12ul })
+        {
+            SCOPED_TRACE (::testing::Message() << "log2n " << log2n << " direction " << direction);
+            const std::size_t half = std::size_t { 1 } << (log2n - 1);
+            SplitBuffer<T> a (half), b (half), temp (half);
+            a.re = randomValues<T> (half, rng);
+            a.im = randomValues<T> (half, rng);
+            a.split = { a.re.data(), a.im.data() };
+            const auto inputRe = a.re;
+            const auto inputIm = a.im;
+            Api<T>::zropt (s.setup, &a.split, &b.split, &temp.split, log2n, direction);
+            EXPECT_EQ (a.re, inputRe);
+            EXPECT_EQ (a.im, inputIm);
+            Api<T>::zript (s.setup, &a.split, &temp.split, log2n, direction);
+            EXPECT_EQ (a.re, b.re);
+            EXPECT_EQ (a.im, b.im);
+        }
+}
+
 TYPED_TEST (vDSPFFTTest, RealForwardLeavesPackedTwiceTheSpectrum)
 {
     using T = TypeParam;

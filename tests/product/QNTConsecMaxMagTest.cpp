@@ -33,7 +33,7 @@ TEST (QNTConsecMaxMag, MatchesBruteForceWindowForAnyWindowAndCount)
 
     const Case cases[] = {
         { 1, 64 }, { 2, 1 }, { 3, 100 }, { 7, 7 }, { 64, 65 }, { 128, 512 }, { 557, 512 }, { 278, 512 },
-        { 4460, 64 }, { 4460, 512 }, { 300, 1 }, { 1000, 999 },
+        { 4460, 64 }, { 4460, 512 }, { 300, 1 }, { 1000, 999 }, { 2, 513 }, { 5, 3 }, { 278, 557 }, { 4, 1000 },
     };
 
     for (const bool magnitudes : { false, true })

@@ -128,27 +128,33 @@ TEST (QNTConsecRms, PairedCallsGiveExactlyTheSeparateResults)
     {
         unsigned window, otherWindow, n;
         bool doubled, otherDoubled;
+        int otherOffset; // the other input starts this far into the first one's; -1: a signal of its own
     };
 
+    // With the other span inside the first (as the limiter's second stage lies in its first), its
+    // squares are shared; one sample past the first span's end, they must not be.
     const Case cases[] = {
-        { 557, 278, 512, true, true }, { 64, 64, 100, false, true }, { 1, 300, 7, true, false }, { 4460, 2230, 512, false, false },
-        { 12, 5, 1, true, true },
+        { 557, 278, 512, true, true, -1 },  { 64, 64, 100, false, true, -1 }, { 1, 300, 7, true, false, -1 },
+        { 4460, 2230, 512, false, false, -1 }, { 12, 5, 1, true, true, -1 },  { 557, 278, 512, true, true, 279 },
+        { 557, 278, 512, false, true, 0 },   { 64, 64, 100, true, true, 1 },  { 64, 63, 100, true, true, 1 },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "windows " << c.window << "/" << c.otherWindow << ", n " << c.n);
+        SCOPED_TRACE (testing::Message() << "windows " << c.window << "/" << c.otherWindow << ", n " << c.n << ", offset "
+                                          << c.otherOffset);
         const auto x = randomSignal<double> (c.window + c.n, 11, 2.0);
-        const auto y = randomSignal<double> (c.otherWindow + c.n, 12, 0.5);
+        const auto signal = randomSignal<double> (c.otherWindow + c.n, 12, 0.5);
+        const double* y = c.otherOffset < 0 ? signal.data() : x.data() + c.otherOffset;
 
         QNTConsecRms<double> first (c.n, c.window + c.n), second (c.n, c.otherWindow + c.n);
         QNTConsecRms<double> firstAlone (c.n, c.window + c.n), secondAlone (c.n, c.otherWindow + c.n);
         first.doubled = firstAlone.doubled = c.doubled;
         second.doubled = secondAlone.doubled = c.otherDoubled;
 
-        first.processPair (x.data(), c.window, second, y.data(), c.otherWindow, c.n);
+        first.processPair (x.data(), c.window, second, y, c.otherWindow, c.n);
         firstAlone.process (x.data(), c.window, c.n);
-        secondAlone.process (y.data(), c.otherWindow, c.n);
+        secondAlone.process (y, c.otherWindow, c.n);
 
         for (unsigned k = 0; k < c.n; ++k)
         {

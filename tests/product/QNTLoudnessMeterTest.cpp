@@ -215,6 +215,48 @@ TEST (QNTLoudnessMeter, ResetForgetsEverything)
     EXPECT_NEAR (value, -30.0f, 0.1f);
 }
 
+// A reset keeps the rings' old samples and forgets only where they are: every reading after it
+// must be exactly that of a new meter fed the same programme, however full the rings were.
+TEST (QNTLoudnessMeter, ResetMeterReadsAsANewOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Segment> before, after;
+        unsigned blockSize;
+    };
+
+    const Case cases[] = {
+        { "loud before, quiet after", { { 5.0, -6.0 } }, { { 3.5, -30.0 } }, 512 },
+        { "part of a window before", { { 0.3, -3.0 } }, { { 0.5, -20.0 }, { 2.0, -12.0 } }, 300 },
+        { "one channel before, both after", { { 4.0, -10.0, true, false } }, { { 0.45, -18.0 }, { 3.1, -40.0 } }, 1024 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QNTLoudnessMeter used (2, 48000.0, 1024);
+        QNTLoudnessMeter fresh (2, 48000.0, 1024);
+        feed (used, 2, 48000.0, c.before, c.blockSize);
+        used.reset();
+        feed (used, 2, 48000.0, c.after, c.blockSize);
+        feed (fresh, 2, 48000.0, c.after, c.blockSize);
+
+        for (const auto kind : { QNTLoudnessMeter::integrated, QNTLoudnessMeter::momentary, QNTLoudnessMeter::shortTerm,
+                                 QNTLoudnessMeter::loudnessRange })
+        {
+            double fromUsed = 0.0, fromFresh = 0.0;
+            const bool usedReads = used.getReading (kind, fromUsed);
+            ASSERT_EQ (usedReads, fresh.getReading (kind, fromFresh)) << kind;
+
+            if (usedReads)
+            {
+                EXPECT_EQ (fromUsed, fromFresh) << kind;
+            }
+        }
+    }
+}
+
 // Only the requested kinds (integrated loudness and range) are reported, rounded to 0.1.
 TEST (QNTLoudnessMeter, ReportsOnlyTheRequestedKindsRoundedToATenth)
 {

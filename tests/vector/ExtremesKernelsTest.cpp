@@ -73,6 +73,56 @@ TEST (ExtremesKernels, MaxMagClearsTheSignOfANaNFromB)
     checkMaxMagClearsNaNSign<double>();
 }
 
+// Exact: running maxima only compare and copy. The lengths cover the vector body, the two-lane
+// step and the single tail element of every implementation, and a peak at each end and inside
+// catches a run taken from the wrong side of a register or a carry dropped between steps.
+TEST (ExtremesKernels, RunningMaximaMatchSequentialRuns)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned int peakAt; // index of a peak of 9, or past the end for none
+    };
+
+    const Case cases[] = { { "no peak", 1000 }, { "peak first", 0 }, { "peak second", 1 }, { "peak inside", 6 },
+                           { "peak last", 999 } };
+
+    for (const auto& impl : runnableImplementations())
+        for (const auto& c : cases)
+            for (unsigned int count = 1; count <= 19; ++count)
+            {
+                SCOPED_TRACE (testing::Message() << impl.name << ", " << c.name << ", count " << count);
+                const auto simd = makeImplementation (impl);
+                std::vector<double> x (count), floor (count), down (count), up (count);
+
+                for (unsigned int i = 0; i < count; ++i)
+                {
+                    x[i] = std::abs (std::sin (1.7 * i + count));
+                    floor[i] = 0.8 * std::abs (std::cos (0.9 * i));
+                }
+
+                x[std::min (c.peakAt, count - 1)] = c.peakAt < 1000 ? 9.0 : x[std::min (c.peakAt, count - 1)];
+                simd->vRunMaxDown (x.data(), down.data(), count);
+                simd->vRunMaxUp (x.data(), floor.data(), up.data(), count);
+
+                double run = 0.0;
+
+                for (unsigned int i = count; i-- > 0;)
+                {
+                    run = std::max (run, x[i]);
+                    ASSERT_EQ (down[i], run) << "backward, element " << i;
+                }
+
+                run = 0.0;
+
+                for (unsigned int i = 0; i < count; ++i)
+                {
+                    run = std::max (run, x[i]);
+                    ASSERT_EQ (up[i], std::max (run, floor[i])) << "forward, element " << i;
+                }
+            }
+}
+
 template <typename T> class ExtremesFrontEnd : public ::testing::Test
 {
 };

@@ -22,3 +22,13 @@ void QNTAVX512F::vMaxMag (double const* a, double const* b, double* out, unsigne
 {
     QNTAVX2FMA().vMaxMag (a, b, out, count);
 }
+
+void QNTAVX512F::vRunMaxDown (double const* x, double* out, unsigned int count) const
+{
+    QNTAVX2FMA().vRunMaxDown (x, out, count);
+}
+
+void QNTAVX512F::vRunMaxUp (double const* x, double const* floor, double* out, unsigned int count) const
+{
+    QNTAVX2FMA().vRunMaxUp (x, floor, out, count);
+}

@@ -8,8 +8,10 @@ namespace qnt_avx2fma
 {
 #include "vector/kernels/ElementwiseShape.inl"
 #include "vector/kernels/ExtremesKernels.inl"
+#include "vector/kernels/RunningMaxKernels.inl"
 } // namespace qnt_avx2fma
 
 #define QNT_SIMD_CLASS QNTAVX2FMA
 namespace kernels = qnt_avx2fma;
 #include "vector/kernels/ExtremesMethods.inl"
+#include "vector/kernels/RunningMaxMethods.inl"

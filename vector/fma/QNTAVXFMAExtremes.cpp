@@ -8,8 +8,10 @@ namespace qnt_avxfma
 {
 #include "vector/kernels/ElementwiseShape.inl"
 #include "vector/kernels/ExtremesKernels.inl"
+#include "vector/kernels/RunningMaxKernels.inl"
 } // namespace qnt_avxfma
 
 #define QNT_SIMD_CLASS QNTAVXFMA
 namespace kernels = qnt_avxfma;
 #include "vector/kernels/ExtremesMethods.inl"
+#include "vector/kernels/RunningMaxMethods.inl"

@@ -5,8 +5,10 @@ namespace qnt_sse41
 {
 #include "vector/kernels/ElementwiseShape.inl"
 #include "vector/kernels/ExtremesKernels.inl"
+#include "vector/kernels/RunningMaxKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
 #include "vector/kernels/ExtremesMethods.inl"
+#include "vector/kernels/RunningMaxMethods.inl"
