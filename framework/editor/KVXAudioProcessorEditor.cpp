@@ -518,19 +518,23 @@ bool KVXAudioProcessorEditor::setUIScale (bool advancedOpen, float scale)
 
     // Only the atomic: the render thread owns the GPU context and hands the scale to it per frame.
     uiScale.store (g);
-    setBounds (getX(), getY(), width, height);
+    setBoundsConstrained ({getX(), getY(), width, height});
 
     const bool took = getWidth() == width && getHeight() == height;
 
     if (!took)
     {
-        g = static_cast<float> (getWidth()) / static_cast<float> (base);
+        // The pane stays as it is shown when the host refuses, so the scale follows the shown
+        // pane's width; the requested pane's width would shrink the drawing inside the window.
+        const int shownBase = advancedPaneOpen ? openWidth : closedWidth;
+        g = static_cast<float> (getWidth()) / static_cast<float> (shownBase);
         uiScale.store (g);
         root->setTransform (AffineTransform::scale (g));
     }
 
     if (bannerToolbar != nullptr)
-        bannerToolbar->updateZoomButtons (roundToInt (g * 100.0f), minimumWidth, maximumWidth, base);
+        bannerToolbar->updateZoomButtons (roundToInt (g * 100.0f), minimumWidth, maximumWidth,
+                                          took ? base : (advancedPaneOpen ? openWidth : closedWidth));
 
     needsFullRedraw.store (true);
     return took;
@@ -605,7 +609,8 @@ void KVXAudioProcessorEditor::setControlValue (unsigned p, float normalised, flo
 
     presetController->updateModifiedFlag (p, normalised);
 
-    if (!advancedPaneOpen && changed && inAdvancedPane (p))
+    // The values the window opens with are no change the user needs pointing at.
+    if (!advancedPaneOpen && changed && inAdvancedPane (p) && isTimerRunning())
         taskButtons->getButton (advancedControlsTask).getPainter().animations[1].start();
 }
 
@@ -1058,7 +1063,7 @@ void KVXAudioProcessorEditor::timerCallback()
 
     auto nodes = collectRenderNodes (*this, {});
 
-    if (glState.load() == 0 && !openGLContext.isAttached() && completedFrames.load() == 0
+    if (glState.load() == 0 && !contextCreated.load() && completedFrames.load() == 0
         && Time::getMillisecondCounter() - attachedAtMs > firstFrameLimitMs)
         glState.store (1);
 
@@ -1108,6 +1113,7 @@ void KVXAudioProcessorEditor::releaseGLResources()
 void KVXAudioProcessorEditor::newOpenGLContextCreated()
 {
     releaseGLResources();
+    contextCreated.store (true);
     gpuContext = std::make_unique<KVXGPUContext>();
     gpuContext->uiScale = uiScale.load();
     needsFullRedraw.store (true);

@@ -278,6 +278,7 @@ private:
     std::atomic<float> uiScale{1.0f};
     float hostScale = 1.0f;
     uint32 attachedAtMs = 0;
+    std::atomic<bool> contextCreated{false};
 
     // Drawing thread.
     Image frameImage;
