@@ -1290,13 +1290,20 @@ void drawComponentLayers (Component& component, SkCanvas* canvas)
 
 void KVXAudioProcessorEditor::drawInSoftware (SkCanvas* canvas)
 {
+    // Painters read their component's geometry from its Scaffold, which a frame fills in; without
+    // a render thread this is the only frame there is.
+    for (const auto& node : collectRenderNodes (*this, {}))
+        node.scaffold->applyRenderNode (node);
+
     advancedLayout->paintSkia (canvas);
     mainLayout->paintSkia (canvas);
     drawComponentLayers (*root, canvas);
 }
 
-void KVXAudioProcessorEditor::paint (Graphics& g)
+void KVXAudioProcessorEditor::paintOverChildren (Graphics& g)
 {
+    // Over the children: they are Skia components, opaque to JUCE and covering the whole window,
+    // so JUCE would skip the window's own paint.
     if (glState.load() != 1)
         return;
 

@@ -194,7 +194,7 @@ public:
     void filesDropped (const StringArray& files, int x, int y) override;
 
     /** After OpenGL was found unusable: the whole window through the canvas, in software. */
-    void paint (Graphics& g) override;
+    void paintOverChildren (Graphics& g) override;
 
     void timerCallback() override;
     void newOpenGLContextCreated() override;

@@ -27,6 +27,11 @@ using corvane_editor_test::pumpUntil;
 
 namespace
 {
+/** Records X errors instead of ending the process, as hosts do: with Mesa told to report OpenGL
+    2.1, JUCE's request for a 3.2 core context fails with an X error before it falls back to a
+    legacy context. */
+int keepGoingOnXError (Display*, XErrorEvent*) { return 0; }
+
 /** The preset dialog the tests install: one plain component per known kind. */
 struct TestDialog : Component
 {
@@ -55,6 +60,7 @@ protected:
     static void SetUpTestSuite()
     {
         useTemporaryHome();
+        XSetErrorHandler (keepGoingOnXError);
         atoms = std::make_unique<WindowManagerAtoms>();
         gui = std::make_unique<ScopedJuceInitialiser_GUI>();
         KVXAudioProcessorEditor::dialogFactory() = makeTestDialog;
@@ -575,6 +581,13 @@ TEST_F (EditorTest, TheFirstFrameCompletesOnOpenGL32)
         EXPECT_EQ (editor->getGLState(), 1);
         EXPECT_TRUE (pumpUntil ([&] { return !editor->openGLContext.isAttached(); }));
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        if (const char* out = std::getenv ("CORVANE_EDITOR_PNG"))
+        {
+            FileOutputStream stream {File (out)};
+            stream.setPosition (0);
+            stream.truncate();
+            PNGImageFormat().writeImageToStream (image, stream);
+        }
         // The controls show: the threshold control's area is not the plain background.
         const auto& r = QNTControlTable::descriptor (1).bounds;
         const auto centre = image.getPixelAt (int (r.x + r.width / 2), int (r.y + r.height / 2));
