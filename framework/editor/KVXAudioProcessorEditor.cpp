@@ -244,11 +244,13 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
 KVXAudioProcessorEditor::~KVXAudioProcessorEditor()
 {
     stopTimer();
-    processor.timerQueue.consumerActive.store (false);
-    processor.renderQueue.consumerActive.store (false);
     Desktop::getInstance().removeFocusChangeListener (this);
     Desktop::getInstance().removeDarkModeSettingListener (this);
     openGLContext.detach();
+
+    // After the render thread ended: a last frame would announce the window again.
+    processor.timerQueue.consumerActive.store (false);
+    processor.renderQueue.consumerActive.store (false);
     PopupMenu::dismissAllActiveMenus();
 
     // Views that close themselves wait in the viewer; they go before the containers do.
@@ -924,10 +926,51 @@ void KVXAudioProcessorEditor::mouseDown (const MouseEvent& event)
     if (mods.isPopupMenu() && !mods.isShiftDown() && !mods.isAltDown() && !mods.isCommandDown())
         return;
 
+    if ((mods.isShiftDown() || mods.isCommandDown()) && copyToLinkedControls (event.eventComponent, mods))
+        return;
+
     if (getWantsKeyboardFocus() && isEnabled())
         grabKeyboardFocus();
     else if (auto* focused = Component::getCurrentlyFocusedComponent())
         focused->giveAwayKeyboardFocus();
+}
+
+bool KVXAudioProcessorEditor::copyToLinkedControls (Component* clicked, ModifierKeys mods)
+{
+    // Only positive numbers name a group: the tables mark "no group" with -1, and taking any
+    // non-zero number as a group would link every control of the window to every other.
+    const auto linkable = [] (const QNTControlSettings& s) { return s.linkGroups[0] > 0 && s.resetMetersMarker != 1; };
+    auto* source = dynamic_cast<KVXControl*> (clicked);
+
+    if (source == nullptr || !linkable (source->getSettings()))
+        return false;
+
+    const auto& groups = source->getSettings().linkGroups;
+    const auto value = source->getParameter().getValue();
+
+    for (const auto& control : controls)
+    {
+        if (control == nullptr || control.get() == source || !linkable (control->getSettings()))
+            continue;
+
+        const auto& other = control->getSettings().linkGroups;
+        const bool qualifies = other[0] == groups[0]
+                               && (mods.isCommandDown() ? (mods.isShiftDown() || other[2] == groups[2])
+                                                        : other[1] == groups[1]);
+
+        if (!qualifies || control->getIndex() >= static_cast<unsigned> (processor.getParameters().size()))
+            continue;
+
+        auto& parameter = *processor.parameters[control->getIndex()];
+        parameter.beginGesture (0);
+        parameter.endGesture (0);
+        parameter.setValue (value);
+        // What the parameter holds now (quantised, clamped, or unchanged while it is disabled),
+        // not the value offered to it.
+        parameter.sendValueChangedMessageToListeners (parameter.getValue());
+    }
+
+    return true;
 }
 
 int KVXAudioProcessorEditor::getControlParameterIndex (Component& component)

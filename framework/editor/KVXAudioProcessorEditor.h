@@ -254,6 +254,7 @@ private:
     void buildInterface();
     void placeControl (const std::shared_ptr<KVXControl>& control, int pane);
     void availabilityPass();
+    bool copyToLinkedControls (Component* clicked, ModifierKeys mods);
     void publishSnapshot (std::vector<KVXRenderNode> nodes, std::shared_ptr<KVXFocusRing::Data> ring);
     void dimControls (bool mainPaneOnly);
     void releaseGLResources();

@@ -619,12 +619,20 @@ TEST_F (EditorTest, TwoWindowsOpenAtOnceAndCloseInEitherOrder)
         else
             eb.reset();
 
+        // The one left open still ticks, and closes cleanly after the other.
         auto& remaining = firstFirst ? *eb : *ea;
-        const auto frames = remaining.completedFrames.load();
-        if (remaining.getGLState() == 2)
-        {
-            EXPECT_TRUE (pumpUntil ([&] { return remaining.completedFrames.load() > frames; }, 30000));
-        }
+        auto& remainingProcessor = firstFirst ? b : a;
+        auto& closedProcessor = firstFirst ? a : b;
+        EXPECT_FALSE (closedProcessor.timerQueue.consumerActive.load());
+        int ticked = 0;
+        ASSERT_TRUE (remainingProcessor.timerQueue.push ([&ticked] (KVXAudioProcessorEditor*) { ++ticked; }));
+        EXPECT_TRUE (pumpUntil ([&] { return ticked == 1; }));
+        EXPECT_NE (remaining.getGLState(), 0);
+
+        ea.reset();
+        eb.reset();
+        EXPECT_FALSE (remainingProcessor.timerQueue.consumerActive.load());
+        EXPECT_FALSE (remainingProcessor.renderQueue.consumerActive.load());
     }
 }
 
@@ -665,4 +673,113 @@ TEST_F (EditorTest, OpensAndClosesManyTimesWhileTheAudioThreadRuns)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_FALSE (p.timerQueue.consumerActive.load());
     EXPECT_FALSE (p.renderQueue.consumerActive.load());
+}
+
+TEST_F (EditorTest, ShiftAndCommandClicksCopyAValueOverLinkGroups)
+{
+    // A table whose controls form groups (this product links none): 2, 3, 4 and 5 share the
+    // first group; 2 and 3 the second number, 2 and 4 the third; 6 is in another group; 19, the
+    // Reset Meters control, carries group numbers and still takes no part.
+    auto table = QNTControlTable::productTable();
+    table[2].settings.linkGroups = {1, 1, 1};
+    table[3].settings.linkGroups = {1, 1, 2};
+    table[4].settings.linkGroups = {1, 2, 1};
+    table[5].settings.linkGroups = {1, 2, 2};
+    table[6].settings.linkGroups = {2, 1, 1};
+    table[19].settings.linkGroups = {1, 1, 1};
+    const QNTControlTable::ScopedReplacement replacement (table);
+
+    struct Case
+    {
+        const char* name;
+        unsigned clicked;
+        int mods;
+        std::vector<unsigned> copiedTo;
+    };
+
+    const Case cases[] = {
+        {"shift: same first and second number", 2, ModifierKeys::shiftModifier, {3}},
+        {"command: same first and third number", 2, ModifierKeys::commandModifier, {4}},
+        {"command and shift: the whole first group", 2, ModifierKeys::commandModifier | ModifierKeys::shiftModifier, {3, 4, 5}},
+        {"a control without a group copies nothing", 7, ModifierKeys::shiftModifier, {}},
+        {"Reset Meters copies nothing", 19, ModifierKeys::shiftModifier, {}},
+        {"a plain click copies nothing", 2, 0, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVXAudioProcessor p;
+        auto editor = open (p);
+
+        std::array<float, 22> before{};
+        for (unsigned i = 0; i < 22; ++i)
+            before[i] = p.parameters[i]->getValue();
+
+        // A value no other control holds yet.
+        p.parameters[c.clicked]->setValueNotifyingHost (before[c.clicked] < 0.5f ? 0.8f : 0.2f);
+        const auto value = p.parameters[c.clicked]->getValue();
+
+        // The control hands the click on to the window unchanged, as a child passes it up.
+        auto& control = *editor->controls[c.clicked];
+        editor->mouseDown (corvane_editor_test::mouseEventFor (control, ModifierKeys (ModifierKeys::leftButtonModifier | c.mods)));
+
+        for (unsigned i = 0; i < 22; ++i)
+        {
+            if (i == c.clicked)
+                continue;
+
+            SCOPED_TRACE (i);
+            if (std::find (c.copiedTo.begin(), c.copiedTo.end(), i) != c.copiedTo.end())
+                EXPECT_NEAR (p.parameters[i]->getValue(), value, 0.02f); // within the parameter's own step
+            else
+                EXPECT_EQ (p.parameters[i]->getValue(), before[i]);
+        }
+    }
+}
+
+TEST_F (EditorTest, ZoomButtonsSizeTheWindowAndStoreTheStep)
+{
+    struct Case
+    {
+        const char* name;
+        int startPercent;
+        unsigned id;
+        int clickKind; // 0 plain, 1 Alt, 2 Command
+        int expectPercent;
+        int expectWidth; // pane closed, 492 points at 100 %
+    };
+
+    const Case cases[] = {
+        {"zoom in from 100", 100, KVXBannerToolbar::zoomInButton, 0, 120, 590},
+        {"zoom out from 100", 100, KVXBannerToolbar::zoomOutButton, 0, 80, 393},
+        {"zoom in from 140", 140, KVXBannerToolbar::zoomInButton, 0, 200, 984},
+        {"Alt-click goes to 100", 140, KVXBannerToolbar::zoomOutButton, 1, 100, 492},
+        {"Command-click zoom in goes to 200", 100, KVXBannerToolbar::zoomInButton, 2, 200, 984},
+        {"Command-click zoom out goes to 80", 100, KVXBannerToolbar::zoomOutButton, 2, 80, 393},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVXUserPrefs().uiScale.set (c.startPercent);
+        KVXAudioProcessor p;
+        p.pluginState.element.setAttribute ("AdvancedPaneOpen", 0);
+        auto editor = open (p);
+
+        if (c.clickKind == 0)
+            editor->onToolbarButton (0, c.id);
+        else if (c.clickKind == 1)
+            editor->onToolbarButtonAltClick (c.id);
+        else
+            editor->onToolbarButtonCommandClick (c.id);
+
+        EXPECT_EQ (editor->getWidth(), c.expectWidth);
+        EXPECT_EQ (editor->userPrefs.uiScale.value, c.expectPercent);
+        EXPECT_EQ (KVXUserPrefs().uiScale.value, c.expectPercent); // written through to the store
+        EXPECT_NEAR (editor->getUIScale(), float (c.expectWidth) / 492.0f, 1e-6f);
+        EXPECT_EQ (editor->root->getTransform(), AffineTransform::scale (editor->getUIScale()));
+    }
+
+    KVXUserPrefs().uiScale.set (100);
 }
