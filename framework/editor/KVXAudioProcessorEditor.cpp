@@ -596,13 +596,9 @@ void KVXAudioProcessorEditor::setControlValue (unsigned p, float normalised, flo
             if (target == nullptr)
                 continue;
 
-            const bool off = found != d.disableMap.end()
-                             && std::find (found->second.begin(), found->second.end(), static_cast<int32_t> (p))
-                                    != found->second.end();
             const bool offByValue = found != d.disableMap.end()
                                     && std::find (found->second.begin(), found->second.end(), dependent)
                                            != found->second.end();
-            ignoreUnused (off);
 
             if (target->disabledBy[p].exchange (offByValue) != offByValue)
                 target->updateEnabledState();
@@ -1311,8 +1307,9 @@ void drawComponentLayers (Component& component, SkCanvas* canvas)
         {
             if (auto painter = skia->scaffold->painter.load())
             {
-                if (child->getAlpha() < 1.0f)
-                    canvas->saveLayerAlpha (nullptr, static_cast<uint8_t> (child->getAlpha() * 255.0f));
+                // A layer of its own, as in the OpenGL frame: a painter's blend modes act within
+                // its layer, which is then laid over what lies below at the component's alpha.
+                const auto layer = canvas->saveLayerAlpha (nullptr, static_cast<unsigned> (std::lround (child->getAlpha() * 255.0f)));
 
                 try
                 {
@@ -1322,6 +1319,8 @@ void drawComponentLayers (Component& component, SkCanvas* canvas)
                 {
                     // A painter that fails leaves its layer empty, as in the OpenGL frame.
                 }
+
+                canvas->restoreToCount (layer);
             }
         }
 

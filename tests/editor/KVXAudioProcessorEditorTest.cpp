@@ -783,3 +783,115 @@ TEST_F (EditorTest, ZoomButtonsSizeTheWindowAndStoreTheStep)
 
     KVXUserPrefs().uiScale.set (100);
 }
+
+namespace
+{
+/** The window drawn through its software path into a raster of its size, premultiplied RGBA. */
+std::vector<uint8_t> drawWindow (KVXAudioProcessorEditor& editor)
+{
+    const int w = editor.getWidth(), h = editor.getHeight();
+    std::vector<uint8_t> pixels (static_cast<size_t> (w * h * 4), 0);
+    auto surface = corvane::sk::SkSurface::MakeRasterDirect (
+        corvane::sk::SkImageInfo::Make (w, h, corvane::sk::kRGBA_8888_SkColorType, corvane::sk::kPremul_SkAlphaType),
+        pixels.data(), static_cast<size_t> (w) * 4u);
+    editor.drawInSoftware (surface->getCanvas());
+    return pixels;
+}
+} // namespace
+
+TEST_F (EditorTest, ADialogDarkensTheWindowByItsBackdrop)
+{
+    KVXAudioProcessor p;
+    p.pluginState.element.setAttribute ("AdvancedPaneOpen", 0);
+    auto editor = open (p);
+    ASSERT_EQ (editor->getWidth(), 492);
+
+    const auto before = drawWindow (*editor);
+    editor->setModalState (KVXAudioProcessorEditor::presetDialog, true, dialogRequest (0));
+    const auto after = drawWindow (*editor);
+
+    // The test dialog draws nothing itself: what shows is the window under the backdrop colour at
+    // the dialog's opacity (8-bit alpha, so within one step per channel).
+    const auto backdrop = editor->modalViewer->scaffold->findColour (KVXModalViewer::Painter::dimmingColourId);
+    const float a = float (std::lround (0.925f * 255.0f)) / 255.0f;
+    const std::array<float, 3> colour{float ((backdrop >> 16) & 0xff), float ((backdrop >> 8) & 0xff), float (backdrop & 0xff)};
+
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{20, 200}, {200, 100}, {460, 300}, {300, 350}})
+    {
+        SCOPED_TRACE (std::to_string (x) + ", " + std::to_string (y));
+        const auto i = static_cast<size_t> ((y * 492 + x) * 4);
+        ASSERT_EQ (before[i + 3], 255);
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR (after[i + c], before[i + c] * (1.0f - a) + colour[c] * a, 1.5f) << c;
+    }
+}
+
+TEST_F (EditorTest, ValuesSwitchOtherControlsOffAndLayoutRulesHideControls)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned index;
+        float normalised;
+        std::vector<unsigned> disabled; // among 1, 10, 14
+    };
+
+    const Case cases[] = {
+        {"Link Mode L/R switches Link Side Gain off", 9, 0.0f, {10}},
+        {"Link Mode linked leaves it on", 9, 1.0f, {}},
+        {"Master off switches every other control off", 0, 0.0f, {1, 10, 14}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVXAudioProcessor p;
+        p.parameters[9]->setValueNotifyingHost (1.0f);
+        auto editor = open (p);
+        p.parameters[c.index]->setValueNotifyingHost (c.normalised);
+        editor->timerCallback();
+
+        for (const unsigned i : {1u, 10u, 14u})
+            EXPECT_EQ (editor->controls[i]->isControlDisabled(),
+                       std::find (c.disabled.begin(), c.disabled.end(), i) != c.disabled.end())
+                << i;
+    }
+
+    // A layout rule that hides a parameter hides its control and asks for a new background.
+    KVXAudioProcessor p;
+    p.pluginState.element.setAttribute ("AdvancedPaneOpen", 1);
+    auto editor = open (p);
+    ASSERT_TRUE (editor->controls[14]->isVisible());
+    p.parameters[14]->forced.store (true);
+    editor->timerCallback();
+    EXPECT_FALSE (editor->controls[14]->isVisible());
+    EXPECT_EQ (editor->hiddenParameters, std::set<unsigned> {14});
+
+    p.parameters[14]->forced.store (false);
+    editor->timerCallback();
+    EXPECT_TRUE (editor->controls[14]->isVisible());
+    EXPECT_TRUE (editor->hiddenParameters.empty());
+}
+
+TEST_F (EditorTest, MonoInputSwitchesTheLinkControlsOff)
+{
+    for (const bool mono : {true, false})
+    {
+        SCOPED_TRACE (mono ? "mono" : "stereo");
+        KVXAudioProcessor p;
+        auto layout = p.getBusesLayout();
+        layout.inputBuses.getReference (0) = mono ? AudioChannelSet::mono() : AudioChannelSet::stereo();
+        layout.outputBuses.getReference (0) = mono ? AudioChannelSet::mono() : AudioChannelSet::stereo();
+        for (int bus = 1; bus < layout.inputBuses.size(); ++bus)
+            layout.inputBuses.getReference (bus) = layout.inputBuses[0]; // the sidechain follows
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        p.prepareToPlay (48000.0, 256);
+        p.parameters[9]->setValueNotifyingHost (1.0f); // linked: Link Side Gain applies in stereo
+
+        auto editor = open (p);
+        editor->timerCallback();
+
+        for (const unsigned i : {9u, 10u, 11u})
+            EXPECT_EQ (!editor->controls[i]->isEnabled() || editor->controls[i]->isControlDisabled(), mono) << i;
+    }
+}
