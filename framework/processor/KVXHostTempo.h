@@ -30,7 +30,7 @@ struct KVXHostTempo
             return;
         }
 
-        if (bpm == tempo && ! std::isnan (bpm))
+        if (bpm == tempo && !std::isnan (bpm))
             return;
 
         previousTempo = tempo;
@@ -41,7 +41,7 @@ struct KVXHostTempo
     }
 
     /** Ends a timer tick: the change flags clear and the current tempo becomes the previous one. */
-    void endTick () noexcept
+    void endTick() noexcept
     {
         tempoChanged = tempoRose = tempoFell = false;
         previousTempo = tempo;

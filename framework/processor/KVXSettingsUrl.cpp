@@ -46,7 +46,7 @@ StringArray split (const String& text, const char* breakCharacter)
 
 KVXSettingsUrl::Values KVXSettingsUrl::collectParameterValues (const KVXAudioProcessor& processor)
 {
-    Values values {};
+    Values values{};
 
     for (unsigned i = 0; i < KVXAudioProcessor::numParameters; ++i)
         values[i] = quantiseParameterValue (i, processor.parameters[i]->getRealValue());
@@ -73,7 +73,7 @@ String KVXSettingsUrl::buildSettingsUrl (const Values& values)
     return String (QNT0007Constants::productPage()) + "/" + String (QNT0007Constants::version()) + query;
 }
 
-const std::map<std::string, unsigned>& KVXSettingsUrl::keyIndices ()
+const std::map<std::string, unsigned>& KVXSettingsUrl::keyIndices()
 {
     static const auto indices = []
     {
@@ -91,15 +91,14 @@ const std::map<std::string, unsigned>& KVXSettingsUrl::keyIndices ()
 
 void KVXSettingsUrl::applySettingsText (KVXAudioProcessor& processor, const String& text)
 {
-    std::array<bool, KVXAudioProcessor::numParameters> mentioned {};
+    std::array<bool, KVXAudioProcessor::numParameters> mentioned{};
 
-    processor.parameterManager.beginChangeAction (processor.presetController != nullptr
-                                                      ? processor.presetController->getLastPresetUuid()
-                                                      : String());
+    processor.parameterManager.beginChangeAction (
+        processor.presetController != nullptr ? processor.presetController->getLastPresetUuid() : String());
 
     const auto parts = split (text, "?");
 
-    if (! parts.isEmpty())
+    if (!parts.isEmpty())
     {
         const auto settings = parts.size() > 1 ? parts[1] : String();
 
@@ -111,7 +110,7 @@ void KVXSettingsUrl::applySettingsText (KVXAudioProcessor& processor, const Stri
     const auto& descriptors = QNT0007Parameters::descriptors();
 
     for (unsigned i = 0; i < KVXAudioProcessor::numParameters; ++i)
-        if (! mentioned[i])
+        if (!mentioned[i])
             applyRealValue (processor, i, static_cast<double> (descriptors[i].defaultValue));
 
     processor.parameterManager.endChangeAction ("");

@@ -45,7 +45,7 @@ public:
 
     /** The settings key of every parameter mapped to its index; a key two parameters share maps
         to the later one. */
-    static const std::map<std::string, unsigned>& keyIndices ();
+    static const std::map<std::string, unsigned>& keyIndices();
 
 private:
     static void applyPieces (KVXAudioProcessor& processor, const String& settings, const char* pieceBreak,

@@ -1,8 +1,8 @@
 // The processor's side of the plug-in window: the editor factory it calls without knowing the
 // editor's class, and the transport it posts to the window's timer and drawing-thread rings.
 
-#include "processor/AudioThreadProbe.h"
 #include "processor/AUStyleHost.h"
+#include "processor/AudioThreadProbe.h"
 #include "processor/TemporaryHome.h"
 
 #include "framework/processor/KVXAudioProcessor.h"
@@ -68,14 +68,14 @@ void receiveTempo (KVXAudioProcessorEditor* e, double bpm)
     received.editors.push_back (e);
 }
 
-const KVXEditorBinding receivingBinding {nullptr, receiveTempo, receivePlayState};
+const KVXEditorBinding receivingBinding{nullptr, receiveTempo, receivePlayState};
 
 /** A host transport whose every field the test sets. */
 struct TestPlayHead : juce::AudioPlayHead
 {
-    juce::Optional<PositionInfo> getPosition () const override
+    juce::Optional<PositionInfo> getPosition() const override
     {
-        if (! hasPosition)
+        if (!hasPosition)
             return {};
 
         PositionInfo info;
@@ -99,9 +99,9 @@ struct TestPlayHead : juce::AudioPlayHead
 class EditorBindingTest : public ::testing::Test
 {
 protected:
-    EditorBindingTest () { useTemporaryHome(); }
+    EditorBindingTest() { useTemporaryHome(); }
 
-    ~EditorBindingTest () override
+    ~EditorBindingTest() override
     {
         KVXAudioProcessor::setEditorBinding (nullptr);
         received = {};
@@ -122,11 +122,11 @@ TEST_F (EditorBindingTest, TheWindowComesFromTheRegisteredFactory)
         bool builds;
     };
 
-    const Case cases[] {
+    const Case cases[]{
         {"nothing registered", std::nullopt, false, false},
-        {"a binding without a factory", KVXEditorBinding {nullptr, receiveTempo, receivePlayState}, false, false},
-        {"a factory", KVXEditorBinding {makeTestEditor, nullptr, nullptr}, true, true},
-        {"a factory that throws", KVXEditorBinding {failToMakeEditor, nullptr, nullptr}, true, false},
+        {"a binding without a factory", KVXEditorBinding{nullptr, receiveTempo, receivePlayState}, false, false},
+        {"a factory", KVXEditorBinding{makeTestEditor, nullptr, nullptr}, true, true},
+        {"a factory that throws", KVXEditorBinding{failToMakeEditor, nullptr, nullptr}, true, false},
     };
 
     for (const auto& c : cases)
@@ -177,16 +177,19 @@ TEST_F (EditorBindingTest, TheTransportReachesAnOpenWindowOnly)
     };
 
     const auto nan = std::numeric_limits<double>::quiet_NaN();
-    const Step play {true, std::nullopt, std::nullopt};
-    const Step stop {false, std::nullopt, std::nullopt};
+    const Step play{true, std::nullopt, std::nullopt};
+    const Step stop{false, std::nullopt, std::nullopt};
 
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"starting to play posts once", {stop, play, play, play}, true, true, {true}, {}},
         {"stopping posts too", {play, play, stop, stop, play}, true, true, {true, false, true}, {}},
         {"a play head without a position posts nothing", {{true, 120.0, 0.0, false}}, true, true, {}, {}},
         {"a tempo with a position in every block",
          {{false, 120.0, 0.0}, {false, 120.0, 1.0}, {false, 90.5, 2.0}},
-         true, true, {}, {120.0, 120.0, 90.5}},
+         true,
+         true,
+         {},
+         {120.0, 120.0, 90.5}},
         {"a tempo without a position posts none", {{false, 120.0, std::nullopt}}, true, true, {}, {}},
         {"a position without a tempo posts none", {{false, std::nullopt, 4.0}}, true, true, {}, {}},
         {"a NaN tempo still travels", {{false, nan, 0.0}}, true, true, {}, {nan}},
@@ -231,7 +234,8 @@ TEST_F (EditorBindingTest, TheTransportReachesAnOpenWindowOnly)
         ASSERT_EQ (received.tempos.size(), c.tempos.size());
 
         for (size_t i = 0; i < c.tempos.size(); ++i)
-            EXPECT_TRUE (received.tempos[i] == c.tempos[i] || (std::isnan (received.tempos[i]) && std::isnan (c.tempos[i])))
+            EXPECT_TRUE (received.tempos[i] == c.tempos[i] ||
+                         (std::isnan (received.tempos[i]) && std::isnan (c.tempos[i])))
                 << i << ": " << received.tempos[i];
 
         for (auto* e : received.editors)
@@ -260,7 +264,7 @@ TEST_F (EditorBindingTest, PostedWorkWithoutReceiversDoesNothing)
     host.render (buffer);
 
     // A binding registered only afterwards, without receivers: the functions find none and return.
-    const KVXEditorBinding factoryOnly {makeTestEditor, nullptr, nullptr};
+    const KVXEditorBinding factoryOnly{makeTestEditor, nullptr, nullptr};
     KVXAudioProcessor::setEditorBinding (&factoryOnly);
     EXPECT_NO_THROW (p.renderQueue.drain (nullptr));
     EXPECT_NO_THROW (p.timerQueue.drain (nullptr));
@@ -293,18 +297,23 @@ TEST (KVXHostTempo, TheRecordFollowsTheHostTempoBetweenTicks)
 
     const auto nan = std::numeric_limits<double>::quiet_NaN();
 
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"nothing yet", {}, {0.0, 0.0, false, true, false, false}},
         {"the first tempo is taken as it is", {{false, 120.0}}, {120.0, 120.0, true, false, false, false}},
         {"a tick clears the change", {{false, 120.0}, {true, 0}}, {120.0, 120.0, false, false, false, false}},
-        {"an equal tempo changes nothing", {{false, 120.0}, {true, 0}, {false, 120.0}}, {120.0, 120.0, false, false, false, false}},
+        {"an equal tempo changes nothing",
+         {{false, 120.0}, {true, 0}, {false, 120.0}},
+         {120.0, 120.0, false, false, false, false}},
         {"rising", {{false, 120.0}, {true, 0}, {false, 140.0}}, {140.0, 120.0, true, false, true, false}},
         {"falling", {{false, 120.0}, {true, 0}, {false, 60.0}}, {60.0, 120.0, true, false, false, true}},
-        {"down and up within one tick", {{false, 120.0}, {true, 0}, {false, 100.0}, {false, 130.0}},
+        {"down and up within one tick",
+         {{false, 120.0}, {true, 0}, {false, 100.0}, {false, 130.0}},
          {130.0, 100.0, true, false, true, true}},
-        {"the tick makes the tempo the previous one", {{false, 120.0}, {false, 90.0}, {true, 0}},
+        {"the tick makes the tempo the previous one",
+         {{false, 120.0}, {false, 90.0}, {true, 0}},
          {90.0, 90.0, false, false, false, false}},
-        {"a NaN always differs", {{false, 120.0}, {true, 0}, {false, nan}, {true, 0}, {false, nan}},
+        {"a NaN always differs",
+         {{false, 120.0}, {true, 0}, {false, nan}, {true, 0}, {false, nan}},
          {nan, nan, true, false, false, false}},
     };
 
@@ -335,8 +344,7 @@ namespace
 {
 /** Allocations made by turning a callable into the rings' std::function and copying it into a
     slot, as the audio thread's post does. */
-template <typename F>
-long allocationsOfPosting (F f)
+template <typename F> long allocationsOfPosting (F f)
 {
     AudioThreadProbe::clear();
     {
@@ -351,7 +359,7 @@ long allocationsOfPosting (F f)
 
 TEST (KVXFunctionQueueInPlace, TheCompileTimeCheckAgreesWithTheLibrary)
 {
-    if (! AudioThreadProbe::available)
+    if (!AudioThreadProbe::available)
         GTEST_SKIP() << "allocation counting is not available under a sanitizer";
 
     using Queue = juce::KVXFunctionQueue<KVXAudioProcessorEditor>;
@@ -361,13 +369,14 @@ TEST (KVXFunctionQueueInPlace, TheCompileTimeCheckAgreesWithTheLibrary)
     const auto oneDouble = [bpm] (KVXAudioProcessorEditor*) { static_cast<void> (bpm); };
     const auto twoDoubles = [bpm, position] (KVXAudioProcessorEditor*) { static_cast<void> (bpm + position); };
     // What the transport carries in full: position, tempo and their valid flags, 24 bytes.
-    const auto withFlags = [bpm, position, valid] (KVXAudioProcessorEditor*) { static_cast<void> (valid ? bpm : position); };
+    const auto withFlags = [bpm, position, valid] (KVXAudioProcessorEditor*)
+    { static_cast<void> (valid ? bpm : position); };
     const auto aString = [text = std::string (40, 'x')] (KVXAudioProcessorEditor*) { static_cast<void> (text.size()); };
 
     static_assert (Queue::storesInPlace<decltype (oneDouble)>);
     static_assert (Queue::storesInPlace<decltype (twoDoubles)>);
-    static_assert (! Queue::storesInPlace<decltype (withFlags)>);
-    static_assert (! Queue::storesInPlace<decltype (aString)>);
+    static_assert (!Queue::storesInPlace<decltype (withFlags)>);
+    static_assert (!Queue::storesInPlace<decltype (aString)>);
     static_assert (sizeof (withFlags) == 24);
 
     EXPECT_EQ (allocationsOfPosting (oneDouble), 0);

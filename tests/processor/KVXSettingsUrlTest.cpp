@@ -25,9 +25,9 @@ const juce::String page = "https://www.quintrel.com/corvane-lim/3.15.0";
 
 float defaultOf (unsigned i) { return P::descriptors()[i].defaultValue; }
 
-KVXSettingsUrl::Values defaults ()
+KVXSettingsUrl::Values defaults()
 {
-    KVXSettingsUrl::Values v {};
+    KVXSettingsUrl::Values v{};
 
     for (unsigned i = 0; i < P::count; ++i)
         v[i] = defaultOf (i);
@@ -53,7 +53,7 @@ struct HostRecorder : juce::AudioProcessorListener
 class SettingsUrlTest : public ::testing::Test
 {
 protected:
-    SettingsUrlTest ()
+    SettingsUrlTest()
     {
         useTemporaryHome();
         processor = std::make_unique<KVXAudioProcessor>();
@@ -62,18 +62,19 @@ protected:
             processor->parameters[i]->setValue (normaliseParameter (i, defaultOf (i)) < 0.5f ? 0.9f : 0.1f);
 
         for (unsigned i = 0; i < P::count; ++i)
-            EXPECT_NE (real (i), quantiseParameterValue (i, defaultOf (i))) << "parameter " << i << " starts at its default";
+            EXPECT_NE (real (i), quantiseParameterValue (i, defaultOf (i)))
+                << "parameter " << i << " starts at its default";
 
         processor->addListener (&host);
     }
 
-    ~SettingsUrlTest () override { processor->removeListener (&host); }
+    ~SettingsUrlTest() override { processor->removeListener (&host); }
 
     float real (unsigned i) const { return processor->parameters[i]->getRealValue(); }
 
-    std::array<float, P::count> normalisedValues () const
+    std::array<float, P::count> normalisedValues() const
     {
-        std::array<float, P::count> v {};
+        std::array<float, P::count> v{};
 
         for (unsigned i = 0; i < P::count; ++i)
             v[i] = processor->parameters[i]->getValue();
@@ -135,7 +136,7 @@ TEST (KVXSettingsUrlWriting, WritesTheParametersAwayFromTheirDefaultsInIndexOrde
 
     const auto nan = std::numeric_limits<float>::quiet_NaN();
 
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"all defaults: no query at all", {}, page},
         {"one parameter", {{P::threshold, -6.0f}}, page + "?th=-6"},
         {"power is never written", {{P::masterOnOff, 0.0f}}, page},
@@ -163,7 +164,7 @@ TEST (KVXSettingsUrlWriting, WritesTheParametersAwayFromTheirDefaultsInIndexOrde
 
 TEST (KVXSettingsUrlWriting, EveryParameterHasItsKey)
 {
-    const char* expected[] = {"power", "th", "rt",  "co",  "wm",  "cat", "cre", "out", "auto", "lm",   "lsg",
+    const char* expected[] = {"power", "th",  "rt",  "co",  "wm",  "cat", "cre", "out", "auto", "lm",   "lsg",
                               "la",    "scl", "scs", "sct", "scf", "hq",  "mix", "tbr", "rstm", "ppig", "ppog"};
     const auto& keys = KVXSettingsUrl::keyIndices();
     ASSERT_EQ (keys.size(), P::count);
@@ -183,12 +184,14 @@ TEST_F (SettingsUrlTest, PastingSetsWhatTheTextGivesAndResetsTheRest)
 
     const juce::String manyBreaks = juce::String::repeatedString ("&", 10000);
 
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"pair form", page + "?th=-6&mix=50", {{P::threshold, -6.0f}, {P::masterMix, 50.0f}}},
         {"colon form", page + "?th:-6/mix:50", {{P::threshold, -6.0f}, {P::masterMix, 50.0f}}},
         {"power given", page + "?power=0&th=-6", {{P::masterOnOff, 0.0f}, {P::threshold, -6.0f}}},
         {"a key twice: the later wins", page + "?th=-6&mix=20&th=-12", {{P::threshold, -12.0f}, {P::masterMix, 20.0f}}},
-        {"both forms: the colon form comes later", "?th=-6/th:-9&/mix:10", {{P::threshold, -9.0f}, {P::masterMix, 10.0f}}},
+        {"both forms: the colon form comes later",
+         "?th=-6/th:-9&/mix:10",
+         {{P::threshold, -9.0f}, {P::masterMix, 10.0f}}},
         {"only up to a second ?", page + "?th=-6?mix=50", {{P::threshold, -6.0f}}},
         {"no ? at all", page, {}},
         {"not an address", "hello world", {}},
@@ -197,7 +200,9 @@ TEST_F (SettingsUrlTest, PastingSetsWhatTheTextGivesAndResetsTheRest)
         {"non-numeric value reads as 0", "?mix=abc&co=x1", {{P::masterMix, 0.0f}, {P::color, 0.0f}}},
         {"non-numeric value below the range", "?cat=abc", {{P::attackTimeConstant, 0.125f}}},
         {"leading number of a value", "?mix=42percent", {{P::masterMix, 42.0f}}},
-        {"rounded to the step", "?rt=2.4&th=-6.04&mix=49.6", {{P::ratio, 2.0f}, {P::threshold, -6.0f}, {P::masterMix, 50.0f}}},
+        {"rounded to the step",
+         "?rt=2.4&th=-6.04&mix=49.6",
+         {{P::ratio, 2.0f}, {P::threshold, -6.0f}, {P::masterMix, 50.0f}}},
         {"above the range", "?th=1000&out=1000", {{P::threshold, 0.0f}, {P::outputGain, 18.0f}}},
         {"below the range", "?out=-1000&scf=-5", {{P::outputGain, -36.0f}, {P::sidechainHPF, 20.0f}}},
         {"nan counts as not given", "?th=nan&co=nan&out=-nan", {}},
@@ -206,7 +211,9 @@ TEST_F (SettingsUrlTest, PastingSetsWhatTheTextGivesAndResetsTheRest)
         {"beyond single precision: maximum", "?th=1e39&out=1e39", {{P::threshold, 0.0f}, {P::outputGain, 18.0f}}},
         {"beyond single precision: minimum", "?th=-1e39&out=-1e39", {{P::threshold, -36.0f}, {P::outputGain, -36.0f}}},
         {"empty value", "?mix=", {{P::masterMix, 0.0f}}},
-        {"bare keys", "?co&la&cat&mix", {{P::color, 0.0f}, {P::linkAmount, 0.0f}, {P::attackTimeConstant, 0.125f}, {P::masterMix, 0.0f}}},
+        {"bare keys",
+         "?co&la&cat&mix",
+         {{P::color, 0.0f}, {P::linkAmount, 0.0f}, {P::attackTimeConstant, 0.125f}, {P::masterMix, 0.0f}}},
         {"10,000 & before a pair", "?" + manyBreaks + "th=-6", {{P::threshold, -6.0f}}},
         {"10,000 & alone", page + "?" + manyBreaks, {}},
     };
@@ -250,10 +257,10 @@ TEST_F (SettingsUrlTest, ADisabledParameterIsReportedWithItsOwnValue)
     struct Case
     {
         const char* name;
-        std::atomic<bool> juce::KVXAudioParameter::* flag;
+        std::atomic<bool> juce::KVXAudioParameter::*flag;
     };
 
-    const Case cases[] {
+    const Case cases[]{
         {"unavailable on the layout", &juce::KVXAudioParameter::available},
         {"switched off by a link", &KVXMetaParameter::linkEnabled},
     };

@@ -25,23 +25,8 @@ namespace
 {
 using P = QNT0007Parameters;
 
-class KVXControlTypedEntryTest : public ::testing::Test
+class KVXControlTypedEntryTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juceGui = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juceGui.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juceGui;
 };
 
 enum class Kind
@@ -65,9 +50,12 @@ std::unique_ptr<KVXControl> makeControl (Kind kind, KVXAudioParameter& p)
 
     switch (kind)
     {
-        case Kind::slider: return std::make_unique<KVXSlider> (&p, i, 0, unsigned (QNTControlTable::descriptor (i).trackLength));
-        case Kind::number: return std::make_unique<KVXNumberControl> (&p, i);
-        case Kind::choiceNumbers: return std::make_unique<ChoiceControl> (p);
+        case Kind::slider:
+            return std::make_unique<KVXSlider> (&p, i, 0, unsigned (QNTControlTable::descriptor (i).trackLength));
+        case Kind::number:
+            return std::make_unique<KVXNumberControl> (&p, i);
+        case Kind::choiceNumbers:
+            return std::make_unique<ChoiceControl> (p);
     }
 
     return nullptr;

@@ -8,6 +8,7 @@
 
 #include "ui/ControlTestSupport.h"
 #include "ui/GLTestSupport.h"
+#include "ui/RasterPainting.h"
 
 // X11's event-type macro would replace JUCE's class name below.
 #undef KeyPress
@@ -485,4 +486,61 @@ TEST_F (KVXIndexedControlTest, TooltipNamesTheChoiceUnderThePointer)
 
     control.mouseExit (mouseEvent (control, {200, 30}, 0));
     EXPECT_EQ (control.getStoredTooltip(), "Top Bar Readout");
+}
+
+TEST_F (KVXIndexedControlTest, BoxPixelsFollowTheStyle)
+{
+    // Ratio made a switch-like indexed control (type 1) through a test table: it has no choice
+    // drawings, and a group link keeps the parameter's artwork out, so the box's pixels are the
+    // control's own. Style 4 fills the box for any choice but the first; style 0 draws no box.
+    struct Case
+    {
+        int style;
+        float value;
+        float scale;
+        int theme;
+        bool filled;
+    };
+
+    const Case cases[] = {
+        {4, 2, 1, 0, true}, {4, 1, 2, 1, true}, {4, 0, 2, 0, false}, {0, 2, 1, 0, false}, {0, 3, 2, 1, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "style " << c.style << " value " << c.value << " scale " << c.scale
+                                         << " theme " << c.theme);
+        auto table = QNTControlTable::productTable();
+        auto& ratio = table[P::ratio].descriptor;
+        ratio.controlStyle = 1;
+        ratio.displayStyle = c.style;
+        ratio.companion = 0;
+        const QNTControlTable::ScopedReplacement replacement (table);
+
+        ControlRig rig;
+        auto& p = rig.processor.parameter (P::ratio);
+        Indexed control (p);
+        control.applyDisplaySettings ({0, c.theme}, false);
+        rig.start (control, c.value);
+
+        const auto& d = control.getDescriptor();
+        Raster raster;
+
+        // Past the 250 ms value slot and the 125 ms pulse.
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            control.updateAnimations (true);
+            raster = paintRaster (int (d.bounds.width), int (d.bounds.height), c.scale,
+                                  [&control] (sk::SkCanvas& canvas) { control.getPainter().paint (&canvas); });
+        }
+
+        // Inside the box, clear of its rounded corners and of the centred label.
+        const auto x = int ((d.bodyOffset.x + d.cornerRadius + 1.5f) * c.scale);
+        const auto y = int ((d.bodyOffset.y + d.bodySize.height / 2) * c.scale);
+
+        if (c.filled)
+            EXPECT_TRUE (pixelNear (raster, x, y, Rgba::premul (control.getPainter().controlColour (c.theme)), 2));
+        else
+            EXPECT_EQ (raster.at (x, y).a, 0);
+    }
 }

@@ -123,8 +123,17 @@ TEST_F (KVXToggleTest, PressDragAndRelease)
         {"the press that gave the focus only focuses", P::linkMode, 0, leftRight, {}, 10, true, 0, 0, 1, 0},
         {"a press well after the focus click flips", P::linkMode, 1, midSide, {}, 51, true, 1, 0, 1, 1},
         {"a drag into the other state selects it", P::sidechainSource, 0, leftRight, {midSide}, -1, true, 0, 1, 1, 1},
-        {"a drag there and back ends where it started", P::sidechainSource, 0, leftRight, {midSide, leftRight}, -1,
-         true, 0, 0, 1, 0},
+        {"a drag there and back ends where it started",
+         P::sidechainSource,
+         0,
+         leftRight,
+         {midSide, leftRight},
+         -1,
+         true,
+         0,
+         0,
+         1,
+         0},
         {"a press outside every state does nothing", P::linkMode, 0, outside, {}, -1, true, 0, 0, 1, 0},
     };
 
@@ -186,9 +195,9 @@ TEST_F (KVXToggleTest, KeysFlipATwoStateToggle)
     };
 
     const Case cases[] = {
-        {"Return", KeyPress::returnKey, 0, 1},  {"Return back", KeyPress::returnKey, 1, 0},
-        {"Up", KeyPress::upKey, 0, 1},          {"Down", KeyPress::downKey, 0, 1},
-        {"Left", KeyPress::leftKey, 1, 0},      {"Right", KeyPress::rightKey, 1, 0},
+        {"Return", KeyPress::returnKey, 0, 1}, {"Return back", KeyPress::returnKey, 1, 0},
+        {"Up", KeyPress::upKey, 0, 1},         {"Down", KeyPress::downKey, 0, 1},
+        {"Left", KeyPress::leftKey, 1, 0},     {"Right", KeyPress::rightKey, 1, 0},
     };
 
     for (const auto& c : cases)
@@ -331,7 +340,8 @@ TEST_F (KVXToggleTest, OutlineGlidesToTheSelectedState)
     // The painter advances the 75 ms slot once per frame; five frames at 60 Hz are past it.
     for (int frame = 0; frame < 8; ++frame)
     {
-        auto raster = paintRaster (240, 42, 1.0f, [&toggle] (sk::SkCanvas& canvas) { toggle.getPainter().paint (&canvas); });
+        auto raster =
+            paintRaster (240, 42, 1.0f, [&toggle] (sk::SkCanvas& canvas) { toggle.getPainter().paint (&canvas); });
         toggle.updateAnimations (true);
     }
 
@@ -386,5 +396,61 @@ TEST_F (KVXToggleTest, OutlinePixels)
 
         const auto onOther = int (std::floor ((other.x - 0.5f) * c.scale));
         EXPECT_EQ (raster.at (onOther, y).a, 0) << "no outline around the other state";
+    }
+}
+
+TEST_F (KVXToggleTest, EveryStateHasItsDrawingInBothThemes)
+{
+    struct Case
+    {
+        unsigned index;
+        int theme;
+    };
+
+    const Case cases[] = {{P::linkMode, 0}, {P::linkMode, 1}, {P::sidechainSource, 0}, {P::sidechainSource, 1}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "index " << c.index << " theme " << c.theme);
+        ControlRig rig;
+        Toggle toggle (rig.processor.parameter (c.index));
+        auto& painter = static_cast<KVXToggle::ControlPainter&> (toggle.getPainter());
+        ASSERT_EQ (painter.stateDrawings.size(), 2u) << "built at construction";
+
+        // A theme change rebuilds them on the drawing thread's next frame.
+        toggle.applyDisplaySettings ({0, c.theme}, true);
+        painter.stateDrawings.clear();
+        paintRaster (240, 42, 1.0f, [&painter] (sk::SkCanvas& canvas) { painter.paint (&canvas); });
+
+        ASSERT_EQ (painter.stateDrawings.size(), 2u);
+
+        for (const auto& drawing : painter.stateDrawings)
+            EXPECT_FALSE (drawing.elements.empty());
+    }
+}
+
+TEST_F (KVXToggleTest, TooltipNamesTheStateUnderThePointer)
+{
+    struct Case
+    {
+        unsigned index;
+        Point<float> where;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        {P::linkMode, leftRight, "Link Mode: Left/Right"},
+        {P::linkMode, midSide, "Link Mode: Mid/Side"},
+        {P::sidechainSource, midSide, "Sidechain Source: External"},
+        {P::sidechainSource, outside, "Sidechain Source"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expected);
+        ControlRig rig;
+        Toggle toggle (rig.processor.parameter (c.index));
+        toggle.mouseMove (mouseEvent (toggle, c.where, 0));
+        EXPECT_EQ (toggle.getStoredTooltip(), c.expected);
     }
 }

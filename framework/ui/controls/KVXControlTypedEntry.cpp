@@ -26,9 +26,12 @@ const std::regex& entryPattern (int format, bool tempoSyncable)
 
     switch (format)
     {
-        case 1: return tempoSyncable ? noteLength : number;
-        case 3: return numberOrNote;
-        default: return fraction;
+        case 1:
+            return tempoSyncable ? noteLength : number;
+        case 3:
+            return numberOrNote;
+        default:
+            return fraction;
     }
 }
 

@@ -524,8 +524,8 @@ void KVXIndexedControl::ControlPainter::drawArrows (sk::SkCanvas* canvas, uint32
         canvas->translate (box.centerX(), box.centerY());
         canvas->scale (scale, scale);
         canvas->translate (-box.centerX(), -box.centerY());
-        drawTextInRect (canvas, glyphs[a], KVXFont (3, withAlpha (colour, 0.75f * h + 0.25f), centred, outlineColour, 0, 18),
-                        0, box);
+        drawTextInRect (canvas, glyphs[a],
+                        KVXFont (3, withAlpha (colour, 0.75f * h + 0.25f), centred, outlineColour, 0, 18), 0, box);
         canvas->restoreToCount (saved);
     }
 }
@@ -533,10 +533,10 @@ void KVXIndexedControl::ControlPainter::drawArrows (sk::SkCanvas* canvas, uint32
 void KVXIndexedControl::ControlPainter::drawBox (sk::SkCanvas* canvas, uint32_t colour, float f, float q)
 {
     const auto& r = valueRectangle;
-    const auto box = sk::SkRRect::MakeRectXY (sk::SkRect::MakeXYWH (r.x() - 3 * f, r.y() - 3 * f,
-                                                                    std::max (r.width() + 6 * f, 0.0f),
-                                                                    std::max (r.height() + 6 * f, 0.0f)),
-                                              descriptor.cornerRadius, descriptor.cornerRadius);
+    const auto box =
+        sk::SkRRect::MakeRectXY (sk::SkRect::MakeXYWH (r.x() - 3 * f, r.y() - 3 * f, std::max (r.width() + 6 * f, 0.0f),
+                                                       std::max (r.height() + 6 * f, 0.0f)),
+                                 descriptor.cornerRadius, descriptor.cornerRadius);
     const auto type = descriptor.controlStyle;
     const auto momentary = descriptor.alwaysBright == 1;
 

@@ -115,7 +115,8 @@ void KVXNumberControl::mouseDrag (const MouseEvent& event)
 
     const auto horizontal = getDescriptor().horizontal;
     const auto travel = float ((horizontal ? event.x : event.y) - dragOrigin);
-    dragStep (stepModeFor (event.mods), dragStartValue, horizontal ? Point<float> (travel, 0) : Point<float> (0, travel));
+    dragStep (stepModeFor (event.mods), dragStartValue,
+              horizontal ? Point<float> (travel, 0) : Point<float> (0, travel));
 }
 
 void KVXNumberControl::steppedDrag (Point<int> position)
@@ -182,8 +183,7 @@ void KVXNumberControl::prepareFrame()
 //==============================================================================
 KVXNumberControl::ControlPainter::ControlPainter (KVXControl& control, const QNTParameterDescriptor& d,
                                                   const QNTControlSettings& s, float normalised)
-    : Painter (control, 7, d, s, normalised), valueRect (rectOf (d)), vertical (!d.horizontal),
-      shownValue (normalised)
+    : Painter (control, 7, d, s, normalised), valueRect (rectOf (d)), vertical (!d.horizontal), shownValue (normalised)
 {
 }
 
@@ -225,8 +225,8 @@ void KVXNumberControl::ControlPainter::drawControl (sk::SkCanvas* canvas, const 
 
     paint.setColor (colour);
     paint.setAlpha (0x26);
-    canvas->drawRect (vertical ? sk::SkRect::MakeXYWH (x, y + h * (1 - a), w, h) : sk::SkRect::MakeXYWH (x, y, a * w, h),
-                      paint);
+    canvas->drawRect (
+        vertical ? sk::SkRect::MakeXYWH (x, y + h * (1 - a), w, h) : sk::SkRect::MakeXYWH (x, y, a * w, h), paint);
 
     // The marker goes round the number: drawn into a layer from which the number's box is
     // cleared, as cutting the box out of the clip would.

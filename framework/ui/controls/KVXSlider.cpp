@@ -58,10 +58,7 @@ bool isCommandOnly (ModifierKeys modifiers)
     return modifiers.withoutMouseButtons() == ModifierKeys (ModifierKeys::commandModifier);
 }
 
-bool showsBubbleFor (ModifierKeys modifiers)
-{
-    return modifiers.isShiftDown() || modifiers.isCommandDown();
-}
+bool showsBubbleFor (ModifierKeys modifiers) { return modifiers.isShiftDown() || modifiers.isCommandDown(); }
 
 sk::SkMatrix toSkMatrix (const AffineTransform& t)
 {

@@ -29,11 +29,11 @@ public:
     struct Geometry
     {
         const QNTParameterDescriptor* descriptor = nullptr;
-        int variant = 0;                ///< 0 standalone, 1 a range control's low handle, 2 its high handle
-        float handleLength = 0.0f;      ///< points
-        float handleThickness = 20.0f;  ///< points
+        int variant = 0;                      ///< 0 standalone, 1 a range control's low handle, 2 its high handle
+        float handleLength = 0.0f;            ///< points
+        float handleThickness = 20.0f;        ///< points
         float vx = 0, vy = 0, vw = 0, vh = 0; ///< the value rectangle
-        float rangeInset = 0.0f;        ///< points between a range control's two handle lanes
+        float rangeInset = 0.0f;              ///< points between a range control's two handle lanes
     };
 
     /** The slider of parameter `index` (0..21; above throws std::out_of_range "array::at"). */

@@ -77,7 +77,8 @@ KVXToggle::KVXToggle (KVXAudioParameter* p, unsigned i, const std::vector<Rectan
                                                      QNTControlTable::settings (i), getNormalisedValue());
 
     if (drawingMode)
-        toggleDrawer->buildStateDrawings (toggleDrawer->mover.writerData.language, toggleDrawer->mover.writerData.theme);
+        toggleDrawer->buildStateDrawings (toggleDrawer->mover.writerData.language,
+                                          toggleDrawer->mover.writerData.theme);
 
     toggleDrawer->animations[valueSlot].setDuration (75.0f);
     replacePainter (toggleDrawer);
