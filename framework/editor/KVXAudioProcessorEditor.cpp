@@ -1,6 +1,8 @@
 #include "framework/editor/KVXAudioProcessorEditor.h"
 
 #include "framework/editor/KVXParameterLockStates.h"
+#include "framework/editor/KVXPresetModal.h"
+#include "framework/processor/KVXSettingsUrl.h"
 #include "framework/editor/KVXToolbar.h"
 #include "framework/editor/KVXZoomSteps.h"
 #include "framework/ui/controls/KVXBlankControl.h"
@@ -764,7 +766,35 @@ void KVXAudioProcessorEditor::setModalState (KVXModalState state, bool pushCurre
         {
             // A request for a dialog kind nobody makes leaves everything as it was.
             auto& factory = dialogFactory();
-            auto dialog = factory ? factory (*this, settings) : nullptr;
+            std::shared_ptr<Component> dialog;
+
+            if (factory)
+            {
+                dialog = factory (*this, settings);
+            }
+            else
+            {
+                const auto values = KVXSettingsUrl::collectParameterValues (processor);
+                std::shared_ptr<KVXPresetModal> modal;
+
+                try
+                {
+                    modal = KVXPresetModal::create (presetController, KVXSettingsUrl::buildSettingsUrl (values),
+                                                    settings, values);
+                }
+                catch (const std::exception&)
+                {
+                    // A request that lacks what its dialog needs opens nothing.
+                }
+
+                if (modal != nullptr)
+                {
+                    modal->closeSignal.connect ([this] (unsigned count) { popModalStates (count); }, this);
+                    modal->modalRequestSignal.connect ([this] (ModalSettings s) { pushModalState (presetDialog, s); }, this);
+                }
+
+                dialog = modal;
+            }
 
             if (dialog == nullptr)
                 return;

@@ -169,7 +169,7 @@ public:
     KVXModalState getModalState() const noexcept { return static_cast<KVXModalState> (modalState.load()); }
     const std::deque<std::pair<KVXModalState, ModalSettings>>& getModalStack() const noexcept { return modalStack; }
 
-    /** Builds the preset dialogs; empty until the dialog library installs one. */
+    /** Replaces the preset dialogs (tests); while empty the window builds KVXPresetModal's. */
     static DialogFactory& dialogFactory();
 
     //==============================================================================

@@ -4,6 +4,7 @@
 
 #include "editor/EditorUITestSupport.h"
 #include "framework/editor/KVXAudioProcessorEditor.h"
+#include "framework/editor/KVXPresetModal.h"
 #include "processor/TemporaryHome.h"
 #include "product/QNTControlTable.h"
 
@@ -894,4 +895,41 @@ TEST_F (EditorTest, MonoInputSwitchesTheLinkControlsOff)
         for (const unsigned i : {9u, 10u, 11u})
             EXPECT_EQ (!editor->controls[i]->isEnabled() || editor->controls[i]->isControlDisabled(), mono) << i;
     }
+}
+
+TEST_F (EditorTest, ThePresetDialogsOpenInTheViewer)
+{
+    using E = KVXAudioProcessorEditor;
+    const auto saved = E::dialogFactory();
+    E::dialogFactory() = nullptr;
+
+    KVXAudioProcessor p;
+    auto editor = open (p);
+
+    struct Case
+    {
+        const char* name;
+        KVXModalViewer::ModalSettings request;
+        bool opens;
+    };
+
+    const Case cases[] = {
+        {"save", KVXPresetModal::makeSettings (KVXPresetModal::saveKind), true},
+        {"a kind outside 0..4", dialogRequest (5), false},
+        {"a negative kind", dialogRequest (-1), false},
+        {"an update without the preset's uuid", KVXPresetModal::makeSettings (KVXPresetModal::updateKind), false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        editor->pushModalState (E::presetDialog, c.request);
+        EXPECT_EQ (editor->getModalState(), c.opens ? E::presetDialog : E::noModalView);
+        EXPECT_EQ (editor->getModalStack().size(), c.opens ? 1u : 0u);
+        EXPECT_EQ (dynamic_cast<KVXPresetModal*> (editor->modalViewer->currentView.get()) != nullptr, c.opens);
+        editor->popModalStates (editor->getModalStack().size());
+        EXPECT_EQ (editor->getModalState(), E::noModalView);
+    }
+
+    E::dialogFactory() = saved;
 }
