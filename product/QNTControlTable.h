@@ -53,6 +53,17 @@ struct QNTControlSettings
     /** Areas, in control coordinates, where the pointer passes through to what lies below. */
     std::vector<QNTRect> exclusionRectangles;
 
+    /** The window region that holds the control: 0 the main pane, 1 the Master On/Off column,
+        2 and 3 the advanced pane, 5 the bottom strip; any other value places it nowhere. */
+    int32_t pane = 0;
+
+    /** The control's three link-group numbers; a positive first number puts it in a group whose
+        members a Shift- or Command-click copies its value to. This product links none. */
+    std::array<int32_t, 3> linkGroups{-1, -1, -1};
+
+    /** 1 for the Reset Meters control, which never takes part in link groups. */
+    int32_t resetMetersMarker = 0;
+
     /** Bounds used instead of the descriptor's when hasAlternativeBounds is set. */
     QNTRect alternativeBounds;
     bool hasAlternativeBounds = false;

@@ -5,6 +5,7 @@
 #include "framework/ui/canvas/SkGradientShader.h"
 #include "framework/ui/canvas/SkImageFilters.h"
 #include "framework/ui/canvas/SkMaskFilter.h"
+#include "framework/editor/KVXAudioProcessorEditor.h"
 #include "framework/editor/KVXBannerToolbar.h"
 #include "framework/editor/KVXMainToolbar.h"
 #include "framework/editor/KVXPopupMenu.h"
@@ -202,7 +203,7 @@ std::unique_ptr<SceneComponent> buildText (const SceneOptions& options)
     auto lookAndFeel = std::make_shared<KVXLookAndFeel>();
     lookAndFeel->setTheme (options.theme);
 
-    auto document = KVDrawingJSON::sharedInstance();
+    auto document = juce::KVDrawingJSON::sharedInstance();
     std::vector<std::pair<String, std::vector<KVDrawingList>>> labelRows;
     for (const auto language : QNT0007Constants::allLanguages)
     {
@@ -1028,6 +1029,68 @@ std::unique_ptr<SceneComponent> buildControls (const SceneOptions& options)
     ringParent->applyFrameRing (ringParent->followFocus (*root, focused));
     return root;
 }
+// The editor scene ---------------------------------------------------------------------------------
+
+/** The whole plug-in window: it owns the instance and its window, and shows the window's views. */
+class EditorScene : public SceneComponent
+{
+public:
+    using SceneComponent::SceneComponent;
+
+    ~EditorScene() override
+    {
+        removeAllChildren();
+        editor.reset();
+        processor.reset();
+        home.deleteRecursively();
+    }
+
+    File home;
+    std::unique_ptr<KVXAudioProcessor> processor;
+    std::unique_ptr<KVXAudioProcessorEditor> editor;
+};
+
+// The window at its default state: a fresh instance with the default preferences, read from and
+// written to a private folder (never the user's own preferences or presets).
+std::unique_ptr<SceneComponent> buildEditor (const SceneOptions& options)
+{
+    const auto home = File::getSpecialLocation (File::tempDirectory).getChildFile ("corvane-snapshot-" + Uuid().toString());
+    home.createDirectory();
+    const String savedHome = SystemStats::getEnvironmentVariable ("HOME", {});
+    const String savedConfig = SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+
+    KVXUserPrefs().darkMode.set (options.theme == 1 ? KVXUserPrefs::DarkMode::on : KVXUserPrefs::DarkMode::off);
+    if (options.language != 0)
+        KVXUserPrefs().language.set (static_cast<KVXLanguage::Language> (options.language));
+
+    auto processor = std::make_unique<KVXAudioProcessor>();
+    auto editor = std::make_unique<KVXAudioProcessorEditor> (*processor);
+
+    setenv ("HOME", savedHome.toRawUTF8(), 1);
+    if (savedConfig.isEmpty())
+        unsetenv ("XDG_CONFIG_HOME");
+    else
+        setenv ("XDG_CONFIG_HOME", savedConfig.toRawUTF8(), 1);
+
+    // The background as the window's frame paints it, with the window's views on top.
+    const auto width = editor->isAdvancedPaneOpen() ? KVXAudioProcessorEditor::openWidth
+                                                    : KVXAudioProcessorEditor::closedWidth;
+    auto scene = std::make_unique<EditorScene> (
+        Rectangle<int> (0, 0, width, KVXAudioProcessorEditor::windowHeight),
+        [main = editor->mainLayout, advanced = editor->advancedLayout] (SkCanvas* canvas)
+        {
+            advanced->paintSkia (canvas);
+            main->paintSkia (canvas);
+        });
+
+    scene->addAndMakeVisible (*editor->root);
+    scene->home = home;
+    scene->processor = std::move (processor);
+    scene->editor = std::move (editor);
+    return scene;
+}
 } // namespace
 
 const std::vector<Scene>& scenes()
@@ -1040,6 +1103,7 @@ const std::vector<Scene>& scenes()
          buildToolbars},
         {"widgets", "every widget in its states, a focus ring and a modal viewer (--theme)", buildWidgets},
         {"preset-browser", "the preset browser over a fixture preset list (--theme)", buildPresetBrowser},
+        {"editor", "the whole plug-in window at its default state (--theme, --language)", buildEditor},
         {"dialog-save", "the preset dialog that saves a new preset (--theme)",
          [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::saveKind, o); }},
         {"dialog-update", "the preset dialog that updates a user preset (--theme)",
