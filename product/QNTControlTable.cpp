@@ -26,6 +26,12 @@ QNTControlTable::Table buildProductTable()
         table[i].settings.noteEntry = 1;
 
     table[QNT0007Parameters::topBarReadout].settings.popupDrawings = true;
+
+    // Master On/Off sits in the side column; the link, sidechain and quality controls in the
+    // advanced pane; everything else in the main pane.
+    table[0].settings.pane = 1;
+    for (unsigned i : {9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 19u, 20u, 21u})
+        table[i].settings.pane = 2;
     return table;
 }
 } // namespace

@@ -53,6 +53,10 @@ struct QNTControlSettings
     /** Areas, in control coordinates, where the pointer passes through to what lies below. */
     std::vector<QNTRect> exclusionRectangles;
 
+    /** The window region that holds the control: 0 the main pane, 1 the Master On/Off column,
+        2 and 3 the advanced pane, 5 the bottom strip; any other value places it nowhere. */
+    int32_t pane = 0;
+
     /** Bounds used instead of the descriptor's when hasAlternativeBounds is set. */
     QNTRect alternativeBounds;
     bool hasAlternativeBounds = false;

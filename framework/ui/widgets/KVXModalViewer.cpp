@@ -52,6 +52,30 @@ void KVXModalViewer::resized()
 
 void KVXModalViewer::requestClose() { closeSignal.emit(); }
 
+void KVXModalViewer::clear()
+{
+    for (int i = getNumChildComponents(); --i >= 0;)
+        removeChildComponent (i);
+
+    shownViews.clear();
+    settings = {};
+
+    if (currentView != nullptr)
+    {
+        retiredViews.push_back (std::move (currentView));
+        currentView = nullptr;
+        triggerAsyncUpdate();
+    }
+}
+
+void KVXModalViewer::applySettings (const ModalSettings& newSettings)
+{
+    settings = newSettings;
+    closeButton->setVisible (settings.dismissible);
+    repaint();
+    scaffold->dirty.store (true);
+}
+
 void KVXModalViewer::releaseRetiredViews()
 {
     // Taken out before it dies, so a view that retires another while it goes leaves a list in order.

@@ -59,6 +59,13 @@ public:
     /** Emits `closeSignal`; the close button's click calls it. */
     void requestClose();
 
+    /** Takes every child down, forgets the shown request and retires the current view, which is
+        released on a later message-loop turn (a view may be closing from its own handler). */
+    void clear();
+
+    /** Stores the request, shows the close button exactly when it is dismissible and repaints. */
+    void applySettings (const ModalSettings& newSettings);
+
     /** Destroys the retired views, last first, and empties the list. */
     virtual void releaseRetiredViews();
 
@@ -84,6 +91,9 @@ public:
 
     /** The view shown, which also receives the keys the viewer does not use. */
     std::shared_ptr<Component> currentView;
+
+    /** The children the viewer shows (the view, then the close button when dismissible). */
+    std::vector<std::shared_ptr<Component>> shownViews;
 
     /** Closed views waiting for the asynchronous update. */
     std::vector<std::shared_ptr<Component>> retiredViews;

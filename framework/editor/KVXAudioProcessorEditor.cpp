@@ -1,0 +1,1329 @@
+#include "framework/editor/KVXAudioProcessorEditor.h"
+
+#include "framework/editor/KVXParameterLockStates.h"
+#include "framework/editor/KVXToolbar.h"
+#include "framework/editor/KVXZoomSteps.h"
+#include "framework/ui/controls/KVXBlankControl.h"
+#include "framework/ui/controls/KVXIndexedControl.h"
+#include "framework/ui/controls/KVXNumberControl.h"
+#include "framework/ui/controls/KVXSlider.h"
+#include "framework/ui/controls/KVXToggle.h"
+#include "framework/ui/gpu/KVXRenderTarget.h"
+#include "framework/ui/skia/KVXRenderNode.h"
+#include "framework/ui/skia/KVXSkiaJuceComponent.h"
+#include "product/QNTControlTable.h"
+#include "product/QNTParameterConversions.h"
+#include "product/QNTParameterSteps.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace juce
+{
+using namespace corvane::sk;
+using namespace juce::gl;
+
+namespace
+{
+// The presentation order: the parameter at each keyboard-focus row.
+constexpr std::array<unsigned, 22> presentationOrder{1, 18, 2, 3, 4, 5, 6, 7, 8, 17, 0, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
+
+int presentationRowOf (unsigned parameter)
+{
+    for (size_t row = 0; row < presentationOrder.size(); ++row)
+        if (presentationOrder[row] == parameter)
+            return static_cast<int> (row);
+
+    throw std::out_of_range ("array::at");
+}
+
+int paneOf (unsigned parameter) { return QNTControlTable::settings (parameter).pane; }
+
+bool inAdvancedPane (unsigned parameter)
+{
+    const auto pane = paneOf (parameter);
+    return pane == 2 || pane == 3;
+}
+
+int64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A context needs this long to make its first frame before the window gives up on OpenGL: a
+// display without GLX never starts JUCE's render thread, so no frame would ever report failure.
+constexpr uint32 firstFrameLimitMs = 1000;
+
+bool sameSettings (const KVXModalViewer::ModalSettings& a, const KVXModalViewer::ModalSettings& b)
+{
+    if (a.dismissible != b.dismissible || a.values.size() != b.values.size())
+        return false;
+
+    return std::equal (a.values.begin(), a.values.end(), b.values.begin(),
+                       [] (const auto& x, const auto& y) { return x.first == y.first && x.second == y.second; });
+}
+} // namespace
+
+//==============================================================================
+class KVXAudioProcessorEditor::FocusTraverser : public KeyboardFocusTraverser
+{
+public:
+    FocusTraverser (KVXAudioProcessorEditor& e, bool paneOpen) : editor (e), advancedOpen (paneOpen) {}
+
+    Component* getDefaultComponent (Component*) override
+    {
+        return editor.getWantsKeyboardFocus() && editor.isEnabled() ? &editor : nullptr;
+    }
+
+    Component* getNextComponent (Component* current) override { return step (current, 1); }
+    Component* getPreviousComponent (Component* current) override { return step (current, 21); }
+
+    std::vector<Component*> getAllComponents (Component*) override
+    {
+        std::vector<Component*> all;
+
+        for (const auto parameter : presentationOrder)
+            if (auto* control = focusable (parameter))
+                all.push_back (control);
+
+        return all;
+    }
+
+private:
+    Component* step (Component* current, int stride)
+    {
+        int row = stride == 1 ? 0 : 21;
+
+        if (auto* control = dynamic_cast<KVXControl*> (current))
+            row = (presentationRowOf (control->getIndex()) + stride) % 22;
+
+        for (int tried = 0; tried < 22; ++tried, row = (row + stride) % 22)
+            if (auto* control = focusable (presentationOrder[static_cast<size_t> (row)]))
+                return control;
+
+        return nullptr;
+    }
+
+    KVXControl* focusable (unsigned parameter) const
+    {
+        if (parameter >= editor.controls.size() || editor.controls[parameter] == nullptr)
+            return nullptr;
+
+        auto& control = *editor.controls[parameter];
+
+        if (!advancedOpen && inAdvancedPane (parameter))
+            return nullptr;
+
+        for (Component* c = &control; c != nullptr; c = c->getParentComponent())
+            if (!c->isEnabled())
+                return nullptr;
+
+        if (!control.isVisible() || !control.isShowing() || !control.getWantsKeyboardFocus())
+            return nullptr;
+
+        if (control.getPainter().mover.writerData.dimmed)
+            return nullptr;
+
+        return &control;
+    }
+
+    KVXAudioProcessorEditor& editor;
+    const bool advancedOpen;
+};
+
+//==============================================================================
+KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
+    : AudioProcessorEditor (p), processor (p)
+{
+    systemDarkMode = Desktop::getInstance().isDarkModeActive();
+    gpuAcceleration = static_cast<int> (userPrefs.gpuAcceleration.value);
+    lookAndFeel = KVXLookAndFeelWrapper::sharedInstance();
+    tempo = {};
+    tempo.tempoChanged = true;
+    tempo.tempoReset = true;
+    processingUsage = p.processingUsage;
+    drawingUsage = p.drawingUsage;
+
+    advancedPane = std::make_shared<KVXMetaComponent>();
+    root = std::make_shared<KVXMetaComponent>();
+    mainArea = std::make_shared<KVXMetaComponent>();
+    sideColumn = std::make_shared<KVXMetaComponent>();
+    bottomStrip = std::make_shared<KVXMetaComponent>();
+
+    for (auto* container : {advancedPane.get(), root.get(), mainArea.get(), sideColumn.get(), bottomStrip.get()})
+        container->setInterceptsMouseClicks (false, true);
+
+    const auto theme = effectiveTheme();
+    mainLayout = std::make_shared<KVXLayoutComponent> (effectiveLanguage(), theme, false);
+    advancedLayout = std::make_shared<KVXLayoutComponent> (effectiveLanguage(), theme, true);
+    tooltipWindow = std::make_unique<KVXTooltipWindow> (nullptr, 700);
+    tooltipWindow->setOpaque (false);
+    presetController = p.presetController;
+    focusRingParent = std::make_shared<KVXFocusRingParent>();
+
+    lookAndFeel->setTheme (theme);
+    lookAndFeel->setUIScale (userPrefs.uiScale.value);
+    Desktop::getInstance().addFocusChangeListener (this);
+    Desktop::getInstance().addDarkModeSettingListener (this);
+
+    modalViewer = std::make_unique<KVXModalViewer>();
+    {
+        auto& close = *modalViewer->closeButton;
+        close.setText (glyphText (0xE906),
+                       KVXFont (3, modalViewer->scaffold->findColour (0x3000003), 1, 0xff111111u, 0, 21.0f), false);
+        close.setTooltip ("Dismiss");
+        modalViewer->getPainter().opacity.store (0.5f);
+    }
+
+    p.midiMapChanged.connect ([this] { reloadMidiMap(); }, this);
+
+    buildInterface();
+
+    // The pane: the newer attribute first, then the older one, then the preference.
+    const auto& state = p.pluginState.element;
+    bool open = false;
+
+    if (state.hasAttribute ("AdvancedPaneOpen"))
+        open = state.getBoolAttribute ("AdvancedPaneOpen");
+    else if (state.hasAttribute ("AdvancedPaneIsOpen"))
+        open = state.getBoolAttribute ("AdvancedPaneIsOpen");
+    else
+        open = userPrefs.alwaysOpenAdvPane.value == KVXUserPrefs::AlwaysOpenAdvPane::open;
+
+    setAdvancedPaneOpen (open, true);
+
+    std::weak_ptr<KVXMainToolbar> toolbar = mainToolbar;
+    p.undoManager.availabilityChanged.connect (
+        [toolbar] (bool canUndo, bool canRedo)
+        {
+            if (auto t = toolbar.lock())
+                t->setUndoRedoState (canUndo, canRedo);
+        },
+        this);
+    mainToolbar->setUndoRedoState (p.undoManager.canUndo(), p.undoManager.canRedo());
+
+    for (unsigned i = 0; i < KVXAudioProcessor::numParameters; ++i)
+    {
+        const auto n = p.parameters.at (i)->getValue();
+        setControlValue (i, n, n);
+    }
+
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (userPrefs.doubleClickKeyEntry.value != KVXUserPrefs::DoubleClickKeyEntry::doubleClick);
+
+    applyParameterLockStates (readParameterLockStates (p.pluginState.element));
+    midiMap = p.pluginState.getMidiMap();
+
+    tempo.tempo = tempo.previousTempo = 120.0;
+    tempo.tempoChanged = true;
+    tempo.tempoReset = false;
+
+    openGLContext.setRenderer (this);
+    openGLContext.setComponentPaintingEnabled (false);
+    openGLContext.setMultisamplingEnabled (true);
+    OpenGLPixelFormat format (8, 8, 16, 0);
+    format.multisamplingLevel = 4;
+    openGLContext.setPixelFormat (format);
+    openGLContext.setOpenGLVersionRequired (OpenGLContext::openGL3_2);
+    openGLContext.setContinuousRepainting (false);
+
+    // Whatever the audio thread queued while no window was open belongs to no window.
+    p.timerQueue.discard();
+    p.renderQueue.discard();
+
+    openGLContext.attachTo (*this);
+    attachedAtMs = Time::getMillisecondCounter();
+    timerCallback();
+    startTimer (framePeriodMs);
+}
+
+KVXAudioProcessorEditor::~KVXAudioProcessorEditor()
+{
+    stopTimer();
+    processor.timerQueue.consumerActive.store (false);
+    processor.renderQueue.consumerActive.store (false);
+    Desktop::getInstance().removeFocusChangeListener (this);
+    Desktop::getInstance().removeDarkModeSettingListener (this);
+    openGLContext.detach();
+    PopupMenu::dismissAllActiveMenus();
+
+    // Views that close themselves wait in the viewer; they go before the containers do.
+    if (modalViewer != nullptr)
+    {
+        modalViewer->clear();
+        modalViewer->releaseRetiredViews();
+    }
+
+    for (int i = getNumChildComponents(); --i >= 0;)
+        removeChildComponent (i);
+
+    for (auto* container : {root.get(), advancedPane.get(), mainArea.get(), sideColumn.get(), bottomStrip.get()})
+        container->removeAllChildren();
+}
+
+//==============================================================================
+void KVXAudioProcessorEditor::buildInterface()
+{
+    mainArea->setBounds (0, 0, 430, 336);
+    advancedPane->setBounds (492, 0, 240, 388);
+    sideColumn->setBounds (430, 0, 62, 388);
+    bottomStrip->setBounds (0, 366, 430, 22);
+    mainLayout->setBounds (0, 0, openWidth, windowHeight);
+    advancedLayout->setBounds (0, 0, openWidth, windowHeight);
+
+    controls.assign (KVXAudioProcessor::numParameters, nullptr);
+    std::map<int, std::shared_ptr<KVXControl>> byRow;
+
+    for (unsigned i = 0; i < KVXAudioProcessor::numParameters; ++i)
+    {
+        const auto& d = QNTControlTable::descriptor (i);
+        auto* parameter = processor.parameters.at (i);
+        std::shared_ptr<KVXControl> control;
+
+        switch (d.controlStyle)
+        {
+            case 0:
+                control = std::make_shared<KVXSlider> (parameter, i, 0, static_cast<unsigned> (d.trackLength));
+                break;
+            case 1:
+            case 2:
+            case 3:
+            case 13: control = std::make_shared<KVXIndexedControl> (parameter, i); break;
+            case 6: control = std::make_shared<KVXNumberControl> (parameter, i); break;
+            case 7:
+            case 8:
+            {
+                std::vector<Rectangle<float>> states;
+                for (const auto& r : d.choiceHitAreas)
+                    states.emplace_back (r.x, r.y, r.width, r.height);
+                control = std::make_shared<KVXToggle> (parameter, i, states);
+                break;
+            }
+            case 11: control = std::make_shared<KVXBlankControl> (parameter, i); break;
+            default: break;
+        }
+
+        if (control == nullptr)
+            continue;
+
+        control->setBounds (static_cast<int> (d.bounds.x), static_cast<int> (d.bounds.y),
+                            static_cast<int> (d.bounds.width), static_cast<int> (d.bounds.height));
+
+        if (d.controlStyle != 11)
+        {
+            control->menuSignal.connect ([this] (bool shown) { setMenuShowing (shown); }, this);
+            control->abActionSignal.connect ([this] (KVXControl::ABAction a) { onControlABAction (a); }, this);
+        }
+
+        byRow[d.order] = control;
+        controls[i] = control;
+    }
+
+    for (const auto& [row, control] : byRow)
+        placeControl (control, paneOf (control->getIndex()));
+
+    const bool doubleClick = userPrefs.doubleClickKeyEntry.value == KVXUserPrefs::DoubleClickKeyEntry::doubleClick;
+
+    for (const auto& control : controls)
+    {
+        if (control == nullptr)
+            continue;
+
+        const auto style = control->getDescriptor().controlStyle;
+        control->doubleClickKeyEntry = doubleClick ? 1 : 0;
+        control->setMouseClickGrabsKeyboardFocus (!doubleClick);
+        control->wheelEnabled = userPrefs.scrolling.value == KVXUserPrefs::Scrolling::enabled
+                                && (style == 0 || style == 6 || style == 13);
+        control->tooltipsEnabled = userPrefs.tooltips.value == KVXUserPrefs::Tooltips::enabled;
+        control->granularity = userPrefs.granularity.value == KVXUserPrefs::Granularity::coarse ? 1 : 0;
+    }
+
+    applyDisplaySettingsToControls();
+
+    // Views, back to front.
+    const bool tooltips = userPrefs.tooltips.value == KVXUserPrefs::Tooltips::enabled;
+    root->addAndMakeVisible (*advancedPane);
+    root->addAndMakeVisible (*mainArea);
+    root->addAndMakeVisible (*sideColumn);
+
+    bannerToolbar = std::make_shared<KVXBannerToolbar>();
+    bannerToolbar->setBounds (0, 366, 430, 22);
+    root->addAndMakeVisible (*bannerToolbar);
+    root->addAndMakeVisible (*bottomStrip);
+
+    presetView = std::make_shared<KVXPresetView> (presetController);
+    presetView->setBounds (0, 0, 430, 336);
+    presetView->setWantsKeyboardFocus (false);
+    root->addChildComponent (*presetView);
+
+    mainToolbar = std::make_shared<KVXMainToolbar> (processor.parameterManager.getABSlot() == 1);
+    mainToolbar->setPresetModified (presetController->presetModified);
+    mainToolbar->setPresetName (presetController->getPresetName (presetController->getLastPresetUuid()).get(), false);
+    mainToolbar->setBounds (0, 336, 430, 30);
+    root->addAndMakeVisible (*mainToolbar);
+
+    for (auto* toolbar : {static_cast<KVXToolbar*> (bannerToolbar.get()), static_cast<KVXToolbar*> (mainToolbar.get())})
+    {
+        for (auto& [id, button] : toolbar->buttons)
+        {
+            button->setTooltip (tooltips ? button->getStoredTooltip() : String());
+            button->clickSignal.connect ([this] (unsigned s, unsigned b) { onToolbarButton (s, b); }, this);
+            button->optionClickSignal.connect ([this] (unsigned b) { onToolbarButtonAltClick (b); }, this);
+            button->commandClickSignal.connect ([this] (unsigned b) { onToolbarButtonCommandClick (b); }, this);
+        }
+    }
+
+    std::weak_ptr<KVXMainToolbar> toolbar = mainToolbar;
+    presetController->presetNameChanged.connect (
+        [toolbar] (const String& name, bool force)
+        {
+            if (auto t = toolbar.lock())
+                t->setPresetName (name, force);
+        },
+        this);
+    presetController->presetModifiedChanged.connect (
+        [toolbar] (bool modified)
+        {
+            if (auto t = toolbar.lock())
+                t->setPresetModified (modified);
+        },
+        this);
+
+    // The last recorded preset is selected, not applied: the parameters keep their values.
+    if (const auto index = presetController->findPresetIndex (presetController->getLastPresetUuid()); index.has_value())
+    {
+        presetController->applyPreset (*index, false, false);
+        bool modified = false;
+
+        for (unsigned i = 1; i < KVXAudioProcessor::numParameters; ++i)
+            modified = modified || presetController->isParameterModified (i, processor.parameters[i]->getValue());
+
+        presetController->presetModified = modified;
+        presetController->presetModifiedChanged.emit (modified);
+    }
+
+    taskButtons = std::make_shared<KVXTaskButtons>();
+    taskButtons->setBounds (430, 0, 62, 388);
+    for (auto& [id, button] : taskButtons->buttons)
+        button->clickSignal.connect ([this] (unsigned s, unsigned b) { onTaskButton (s, b); }, this);
+    root->addAndMakeVisible (*taskButtons);
+
+    presetView->openModal.connect ([this] (ModalSettings s) { pushModalState (presetDialog, s); }, this);
+    presetView->closeRequested.connect ([this] { popModalState(); }, this);
+    presetView->menuShown.connect ([this] (bool shown) { setMenuShowing (shown); }, this);
+
+    focusRingParent->setInterceptsMouseClicks (false, false);
+    root->addAndMakeVisible (*focusRingParent);
+    root->addChildComponent (*modalViewer);
+    modalViewer->closeSignal.connect ([this] { popModalState(); }, this);
+
+    root->heldChildren = {bannerToolbar, presetView, mainToolbar, taskButtons, focusRingParent};
+    addAndMakeVisible (*root);
+}
+
+void KVXAudioProcessorEditor::placeControl (const std::shared_ptr<KVXControl>& control, int pane)
+{
+    KVXMetaComponent* container = nullptr;
+
+    switch (pane)
+    {
+        case 0: container = mainArea.get(); break;
+        case 1: container = sideColumn.get(); break;
+        case 2:
+        case 3: container = advancedPane.get(); break;
+        case 5: container = bottomStrip.get(); break;
+        default: return;
+    }
+
+    control->setTopLeftPosition (control->getPosition() - container->getPosition());
+    container->heldChildren.push_back (control);
+    container->addAndMakeVisible (*control);
+}
+
+//==============================================================================
+void KVXAudioProcessorEditor::setAdvancedPaneOpen (bool open, bool force)
+{
+    if (!force && open == advancedPaneOpen)
+        return;
+
+    auto& taskButton = taskButtons->getButton (advancedControlsTask);
+    const auto scale = static_cast<float> (userPrefs.uiScale.value) * 0.01f;
+
+    if (open)
+    {
+        for (const auto& control : controls)
+            if (control != nullptr && inAdvancedPane (control->getIndex()))
+                control->scaffold->dirty.store (true);
+
+        if (force)
+            taskButton.setState (1, false);
+
+        if (!setUIScale (true, scale))
+        {
+            taskButton.setState (0, false);
+            return;
+        }
+
+        root->setBounds (0, 0, openWidth, windowHeight);
+        advancedPane->setVisible (true);
+        storeAdvancedPaneOpen (processor.pluginState, true);
+        advancedPaneOpen = true;
+    }
+    else
+    {
+        if (force)
+            taskButton.setState (0, false);
+
+        if (!setUIScale (false, scale))
+        {
+            taskButton.setState (1, false);
+            return;
+        }
+
+        root->setBounds (0, 0, closedWidth, windowHeight);
+        advancedPane->setVisible (false);
+        storeAdvancedPaneOpen (processor.pluginState, false);
+        advancedPaneOpen = false;
+    }
+
+    if (auto* focused = Component::getCurrentlyFocusedComponent();
+        focused != nullptr && isParentOf (focused) && advancedPane->isParentOf (focused))
+    {
+        if (getWantsKeyboardFocus() && isEnabled())
+            grabKeyboardFocus();
+        else
+            focused->giveAwayKeyboardFocus();
+    }
+
+    needsFullRedraw.store (true);
+}
+
+void KVXAudioProcessorEditor::storeAdvancedPaneOpen (KVXAudioProcessor::KVXPluginState& state, bool open)
+{
+    state.element.setAttribute ("AdvancedPaneOpen", open ? 1 : 0);
+    state.element.setAttribute ("AdvancedPaneIsOpen", open ? 1 : 0);
+}
+
+bool KVXAudioProcessorEditor::setUIScale (bool advancedOpen, float scale)
+{
+    const int base = advancedOpen ? openWidth : closedWidth;
+    const int width = std::clamp (static_cast<int> (std::floor (std::max (scale, 0.0f) * static_cast<float> (base))),
+                                  minimumWidth, maximumWidth);
+    auto g = static_cast<float> (width) / static_cast<float> (base);
+    const int height = static_cast<int> (std::floor (static_cast<float> (windowHeight) * g));
+
+    // Only the atomic: the render thread owns the GPU context and hands the scale to it per frame.
+    uiScale.store (g);
+    setBounds (getX(), getY(), width, height);
+
+    const bool took = getWidth() == width && getHeight() == height;
+
+    if (!took)
+    {
+        g = static_cast<float> (getWidth()) / static_cast<float> (base);
+        uiScale.store (g);
+        root->setTransform (AffineTransform::scale (g));
+    }
+
+    if (bannerToolbar != nullptr)
+        bannerToolbar->updateZoomButtons (roundToInt (g * 100.0f), minimumWidth, maximumWidth, base);
+
+    needsFullRedraw.store (true);
+    return took;
+}
+
+void KVXAudioProcessorEditor::setWindowSizePercent (float percent)
+{
+    const auto p = static_cast<int> (std::round (percent));
+
+    if (setUIScale (advancedPaneOpen, 0.01f * static_cast<float> (p)))
+    {
+        userPrefs.uiScale.set (p);
+        lookAndFeel->setUIScale (p);
+    }
+}
+
+void KVXAudioProcessorEditor::resized()
+{
+    if (root != nullptr)
+        root->setTransform (AffineTransform::scale (uiScale.load()));
+}
+
+void KVXAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    if (newScale != hostScale)
+    {
+        hostScale = newScale;
+        AudioProcessorEditor::setScaleFactor (newScale);
+    }
+}
+
+//==============================================================================
+float KVXAudioProcessorEditor::quantisedValueForNormalised (unsigned parameterIndex, float normalised)
+{
+    if (parameterIndex >= QNTControlTable::count)
+        return 0.0f;
+
+    return quantiseParameterValue (parameterIndex, denormaliseParameter (parameterIndex, normalised));
+}
+
+void KVXAudioProcessorEditor::setControlValue (unsigned p, float normalised, float display)
+{
+    ignoreUnused (display);
+    auto& control = controls.at (p);
+    const bool changed = control != nullptr && control->setNormalisedValue (normalised);
+    const auto& d = QNTControlTable::descriptor (p);
+    const auto real = quantisedValueForNormalised (p, normalised);
+
+    // Disable rules: each dependent learns whether this value switches it off.
+    if (!d.disableMap.empty())
+    {
+        const auto found = d.disableMap.find (real);
+
+        for (const auto dependent : d.dependents)
+        {
+            auto& target = controls.at (static_cast<size_t> (dependent));
+            if (target == nullptr)
+                continue;
+
+            const bool off = found != d.disableMap.end()
+                             && std::find (found->second.begin(), found->second.end(), static_cast<int32_t> (p))
+                                    != found->second.end();
+            const bool offByValue = found != d.disableMap.end()
+                                    && std::find (found->second.begin(), found->second.end(), dependent)
+                                           != found->second.end();
+            ignoreUnused (off);
+
+            if (target->disabledBy[p].exchange (offByValue) != offByValue)
+                target->updateEnabledState();
+        }
+    }
+
+    presetController->updateModifiedFlag (p, normalised);
+
+    if (!advancedPaneOpen && changed && inAdvancedPane (p))
+        taskButtons->getButton (advancedControlsTask).getPainter().animations[1].start();
+}
+
+void KVXAudioProcessorEditor::applyParameterLockStates (const std::array<bool, 22>& locks)
+{
+    std::array<bool, 22> shown{};
+
+    for (unsigned i = 0; i < 22; ++i)
+    {
+        if (controls[i] == nullptr)
+            continue;
+
+        controls[i]->setLocked (locks[i]);
+        shown[i] = controls[i]->getPainter().mover.writerData.locked;
+    }
+
+    if (shown != locks)
+        processor.pluginState.setParameterLockStates (shown);
+}
+
+String KVXAudioProcessorEditor::hostCodeForLocale (const char* locale)
+{
+    if (locale == nullptr || *locale == 0)
+        return "en";
+
+    auto text = String (locale).upToFirstOccurrenceOf (".", false, false).upToFirstOccurrenceOf ("@", false, false);
+
+    if (text.isEmpty() || text == "C" || text == "POSIX")
+        return "en";
+
+    return text.replaceCharacter ('_', '-');
+}
+
+int KVXAudioProcessorEditor::languageForHostCode (const String& code)
+{
+    if (code.startsWith ("zh"))
+    {
+        for (const auto* traditional : {"zh-TW", "zh-HK", "zh-MO", "zh-Hant", "zh-CHT"})
+            if (code.startsWith (traditional))
+                return KVXLanguage::ChineseTraditional;
+
+        return KVXLanguage::ChineseSimplified;
+    }
+
+    static const std::map<String, int> byPrefix{{"en", 0}, {"ko", 1}, {"ja", 2}, {"pt", 3}, {"fr", 4},
+                                                {"it", 5}, {"es", 6}, {"ar", 7}, {"he", 11}};
+    const auto found = byPrefix.find (code.substring (0, 2));
+    const int language = found != byPrefix.end() ? found->second : 0;
+
+    // Only the languages the window is drawn in; Hebrew and the rest show English.
+    return language == 11 ? 0 : language;
+}
+
+int KVXAudioProcessorEditor::effectiveLanguage() const
+{
+    const auto preference = static_cast<int> (userPrefs.language.value);
+
+    if (preference != KVXLanguage::None)
+        return preference == KVXLanguage::Asemic || preference == KVXLanguage::Hebrew ? 0 : preference;
+
+    const char* locale = std::getenv ("LC_ALL");
+    if (locale == nullptr || *locale == 0)
+        locale = std::getenv ("LC_MESSAGES");
+    if (locale == nullptr || *locale == 0)
+        locale = std::getenv ("LANG");
+
+    return languageForHostCode (hostCodeForLocale (locale));
+}
+
+int KVXAudioProcessorEditor::effectiveTheme() const
+{
+    const auto mode = static_cast<int> (userPrefs.darkMode.value);
+    return mode == 2 ? (systemDarkMode ? 1 : 0) : mode;
+}
+
+void KVXAudioProcessorEditor::applyDisplaySettingsToControls()
+{
+    const KVXControl::DisplaySettings settings{effectiveLanguage(), effectiveTheme()};
+    const bool markers = userPrefs.hoverMarkers.value == KVXUserPrefs::HoverMarkers::enabled;
+
+    for (const auto& control : controls)
+        if (control != nullptr)
+            control->applyDisplaySettings (settings, markers);
+}
+
+void KVXAudioProcessorEditor::setDarkMode (int mode)
+{
+    userPrefs.darkMode.set (static_cast<KVXUserPrefs::DarkMode> (mode));
+    const auto theme = effectiveTheme();
+
+    for (auto* layout : {mainLayout.get(), advancedLayout.get()})
+        layout->setData ({effectiveLanguage(), theme, hiddenParameters});
+
+    lookAndFeel->setTheme (theme);
+    sendLookAndFeelChange();
+    applyDisplaySettingsToControls();
+    needsFullRedraw.store (true);
+    repaint();
+}
+
+void KVXAudioProcessorEditor::darkModeSettingChanged()
+{
+    systemDarkMode = Desktop::getInstance().isDarkModeActive();
+    setDarkMode (static_cast<int> (userPrefs.darkMode.value));
+}
+
+void KVXAudioProcessorEditor::reloadMidiMap() { midiMap = processor.pluginState.getMidiMap(); }
+
+//==============================================================================
+KVXAudioProcessorEditor::DialogFactory& KVXAudioProcessorEditor::dialogFactory()
+{
+    static DialogFactory factory;
+    return factory;
+}
+
+void KVXAudioProcessorEditor::dimControls (bool mainPaneOnly)
+{
+    for (const auto& control : controls)
+        if (control != nullptr && (!mainPaneOnly || paneOf (control->getIndex()) == 0))
+            control->setDimmed (true);
+}
+
+void KVXAudioProcessorEditor::setModalState (KVXModalState state, bool pushCurrent, const ModalSettings& settings)
+{
+    if (state == modalState.load() && sameSettings (settings, modalSettings))
+        return;
+
+    switch (state)
+    {
+        case noModalView:
+            presetView->setVisible (false);
+            modalViewer->setVisible (false);
+            modalViewer->showing.store (false);
+            modalViewer->clear();
+            for (const auto& control : controls)
+                if (control != nullptr)
+                    control->setDimmed (false);
+            mainToolbar->getButton (KVXMainToolbar::presetNameButton).setState (0, false);
+            break;
+
+        case presetBrowser:
+            modalViewer->setVisible (false);
+            modalViewer->showing.store (false);
+            modalViewer->clear();
+            for (const auto& control : controls)
+                if (control != nullptr)
+                    control->setDimmed (false);
+            presetView->setVisible (true);
+            dimControls (true);
+            break;
+
+        case presetDialog:
+        {
+            // A request for a dialog kind nobody makes leaves everything as it was.
+            auto& factory = dialogFactory();
+            auto dialog = factory ? factory (*this, settings) : nullptr;
+
+            if (dialog == nullptr)
+                return;
+
+            presetView->setVisible (false);
+            showModalView (std::move (dialog), settings);
+            break;
+        }
+
+        default: return;
+    }
+
+    if (pushCurrent)
+        modalStack.emplace_back (getModalState(), modalSettings);
+
+    modalState.store (state);
+    modalSettings = settings;
+}
+
+void KVXAudioProcessorEditor::pushModalState (KVXModalState state, const ModalSettings& settings)
+{
+    setModalState (state, true, settings);
+}
+
+void KVXAudioProcessorEditor::popModalState()
+{
+    if (modalStack.empty())
+    {
+        setModalState (noModalView, false, {});
+        return;
+    }
+
+    const auto top = modalStack.back();
+    modalStack.pop_back();
+    setModalState (top.first, false, top.second);
+}
+
+void KVXAudioProcessorEditor::popModalStates (unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+        popModalState();
+}
+
+void KVXAudioProcessorEditor::showModalView (std::shared_ptr<Component> view, const ModalSettings& settings)
+{
+    auto& viewer = *modalViewer;
+    viewer.clear();
+    viewer.getPainter().opacity.store (0.925f);
+    viewer.scaffold->dirty.store (true);
+    viewer.applySettings (settings);
+
+    viewer.currentView = view;
+    viewer.shownViews.push_back (view);
+    view->setVisible (true);
+    viewer.addChildComponent (*view);
+
+    if (!viewer.getBounds().isEmpty())
+        view->setBounds (viewer.getLocalBounds());
+
+    auto& close = *viewer.closeButton;
+
+    if (settings.dismissible)
+    {
+        close.resetInteractionState();
+        close.setVisible (true);
+        viewer.shownViews.push_back (viewer.closeButton);
+        viewer.addChildComponent (close);
+    }
+
+    const int width = advancedPaneOpen ? openWidth : closedWidth;
+    viewer.setBounds (0, 0, width, windowHeight);
+    close.setBounds (width - 32, 4, 28, 28);
+    viewer.setVisible (true);
+    viewer.showing.store (true);
+
+    if (viewer.isShowing())
+    {
+        if (viewer.currentView != nullptr)
+            viewer.currentView->grabKeyboardFocus();
+        else
+            viewer.grabKeyboardFocus();
+    }
+
+    dimControls (false);
+}
+
+//==============================================================================
+void KVXAudioProcessorEditor::onToolbarButton (unsigned state, unsigned id)
+{
+    switch (id)
+    {
+        case KVXMainToolbar::undoButton: processor.undoManager.undo(); break;
+        case KVXMainToolbar::redoButton: processor.undoManager.redo(); break;
+        case KVXMainToolbar::presetNameButton:
+            if (state == 1)
+                setModalState (presetBrowser, true, {});
+            else
+                popModalState();
+            break;
+        case KVXBannerToolbar::zoomInButton:
+        case KVXBannerToolbar::zoomOutButton:
+        {
+            const auto steps = computeZoomSteps (userPrefs.uiScale.value, minimumWidth, maximumWidth,
+                                                 advancedPaneOpen ? openWidth : closedWidth);
+            const auto step = id == KVXBannerToolbar::zoomInButton ? steps.nextStep : steps.previousStep;
+            setWindowSizePercent (step);
+            break;
+        }
+        default: break;
+    }
+}
+
+void KVXAudioProcessorEditor::onToolbarButtonAltClick (unsigned id)
+{
+    if (id == KVXBannerToolbar::zoomInButton || id == KVXBannerToolbar::zoomOutButton)
+        setWindowSizePercent (100.0f);
+}
+
+void KVXAudioProcessorEditor::onToolbarButtonCommandClick (unsigned id)
+{
+    if (id == KVXBannerToolbar::zoomInButton)
+        setWindowSizePercent (200.0f);
+    else if (id == KVXBannerToolbar::zoomOutButton)
+        setWindowSizePercent (80.0f);
+}
+
+void KVXAudioProcessorEditor::onTaskButton (unsigned state, unsigned id)
+{
+    if (id == advancedControlsTask)
+        setAdvancedPaneOpen (state == 1, false);
+}
+
+void KVXAudioProcessorEditor::onControlABAction (KVXControl::ABAction action)
+{
+    onToolbarButton (0, action == KVXControl::ABAction::switchSide ? KVXMainToolbar::slotAButton
+                                                                   : KVXMainToolbar::copySlotButton);
+}
+
+//==============================================================================
+std::unique_ptr<ComponentTraverser> KVXAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusTraverser> (*this, advancedPaneOpen);
+}
+
+bool KVXAudioProcessorEditor::hitTest (int x, int y)
+{
+    return !isMenuShowing() && Component::hitTest (x, y);
+}
+
+void KVXAudioProcessorEditor::mouseDown (const MouseEvent& event)
+{
+    const auto mods = event.mods;
+
+    // The context menu belongs with the menus; a popup click does nothing else here.
+    if (mods.isPopupMenu() && !mods.isShiftDown() && !mods.isAltDown() && !mods.isCommandDown())
+        return;
+
+    if (getWantsKeyboardFocus() && isEnabled())
+        grabKeyboardFocus();
+    else if (auto* focused = Component::getCurrentlyFocusedComponent())
+        focused->giveAwayKeyboardFocus();
+}
+
+int KVXAudioProcessorEditor::getControlParameterIndex (Component& component)
+{
+    if (ModifierKeys::currentModifiers.withoutMouseButtons() == ModifierKeys (ModifierKeys::altModifier))
+        return -1;
+
+    if (auto* control = dynamic_cast<KVXControl*> (&component))
+        return static_cast<int> (control->getIndex());
+
+    return -1;
+}
+
+void KVXAudioProcessorEditor::globalFocusChanged (Component* focused)
+{
+    int id = -1;
+
+    if (auto* ring = dynamic_cast<KVXFocusRing*> (focused))
+        id = ring->focusRingData->elementId.load();
+
+    processor.midiLearnTarget.exchange (id);
+}
+
+bool KVXAudioProcessorEditor::isInterestedInFileDrag (const StringArray&) { return false; }
+
+void KVXAudioProcessorEditor::filesDropped (const StringArray&, int, int) {}
+
+//==============================================================================
+void KVXAudioProcessorEditor::availabilityPass()
+{
+    std::set<unsigned> hidden;
+
+    for (const auto& control : controls)
+    {
+        if (control == nullptr)
+            continue;
+
+        const auto i = control->getIndex();
+        auto& parameter = control->getParameter();
+        const bool usable = parameter.available.load();
+
+        if (usable != control->isAvailable())
+        {
+            control->refreshParameterState();
+            control->setEnabled (usable);
+
+            if (control->disabledBy[i].exchange (!usable) != !usable)
+                control->updateEnabledState();
+        }
+
+        control->setVisible (control->getParentComponent() != nullptr);
+
+        if (parameter.forced.load())
+            hidden.insert (i);
+    }
+
+    if (hidden != hiddenParameters)
+    {
+        hiddenParameters = hidden;
+
+        for (auto* layout : {mainLayout.get(), advancedLayout.get()})
+            layout->setData ({effectiveLanguage(), effectiveTheme(), hiddenParameters});
+
+        needsFullRedraw.store (true);
+        repaint();
+    }
+}
+
+void KVXAudioProcessorEditor::timerCallback()
+{
+    processor.timerQueue.consumerActive.store (true);
+    processor.timerQueue.drain (this);
+
+    bool configurationChanged = false;
+
+    if (const auto* record = processor.readAudioParamsForTimer())
+    {
+        const auto& r = *record;
+        const auto& c = configuration;
+        const bool differs = !hasConfiguration || r.runningBlockSize != c.runningBlockSize
+                             || r.hostBlockSize != c.hostBlockSize || r.runningSampleRate != c.runningSampleRate
+                             || r.hostSampleRate != c.hostSampleRate || r.numInputChannels != c.numInputChannels
+                             || r.numOutputChannels != c.numOutputChannels || r.latency != c.latency
+                             || r.inputLayout != c.inputLayout || r.outputLayout != c.outputLayout;
+
+        if (differs)
+        {
+            configuration = r;
+            hasConfiguration = true;
+            configurationChanged = true;
+        }
+    }
+
+    if (configurationChanged || !hasConfiguration)
+        availabilityPass();
+
+    bool linksChanged = false;
+
+    for (unsigned i = 0; i < KVXAudioProcessor::numParameters; ++i)
+    {
+        float normalised = 0.0f, display = 0.0f;
+
+        if (processor.parameters[i]->consumeUIChange (normalised, display))
+        {
+            setControlValue (i, normalised, display);
+            linksChanged = linksChanged || !QNTControlTable::descriptor (i).linkMap.empty();
+        }
+    }
+
+    if (tempo.tempoChanged)
+        for (const auto& control : controls)
+            if (control != nullptr && control->tempoSyncable)
+            {
+                control->hostTempo = tempo.tempo;
+                control->tempoKnown = true;
+            }
+
+    tempo.endTick();
+
+    if (linksChanged)
+        availabilityPass();
+
+    for (auto* container : {mainArea.get(), sideColumn.get(), advancedPane.get(), bottomStrip.get()})
+        if (container->isShowing())
+            container->updateAnimations (false);
+
+    auto ring = focusRingParent->followFocus (*this);
+
+    if (root->isShowing())
+        root->updateAnimations (false);
+
+    modalViewer->updateAnimations (false);
+
+    auto nodes = collectRenderNodes (*this, {});
+
+    if (glState.load() == 0 && !openGLContext.isAttached() && completedFrames.load() == 0
+        && Time::getMillisecondCounter() - attachedAtMs > firstFrameLimitMs)
+        glState.store (1);
+
+    if (glState.load() == 1)
+    {
+        fallBackToSoftware();
+        repaint();
+        return;
+    }
+
+    publishSnapshot (std::move (nodes), std::move (ring));
+
+    if (steadyNowNs() - lastFrameStartNs.load() > 3'999'999)
+        openGLContext.triggerRepaint();
+}
+
+void KVXAudioProcessorEditor::fallBackToSoftware()
+{
+    if (openGLContext.isAttached())
+    {
+        openGLContext.detach();
+        setOpaque (true);
+        repaint();
+    }
+}
+
+void KVXAudioProcessorEditor::publishSnapshot (std::vector<KVXRenderNode> nodes,
+                                               std::shared_ptr<KVXFocusRing::Data> ring)
+{
+    auto& slot = snapshotSlots[static_cast<size_t> (writeSlot)];
+    slot.nodes = std::move (nodes);
+    slot.ring = std::move (ring);
+    writeSlot = middleSlot.exchange (writeSlot);
+    snapshotConsumed.store (false);
+    anySnapshotPublished.store (true);
+}
+
+//==============================================================================
+void KVXAudioProcessorEditor::releaseGLResources()
+{
+    frameImage = {};
+
+    if (gpuContext != nullptr)
+        gpuContext->releaseGPUResources();
+}
+
+void KVXAudioProcessorEditor::newOpenGLContextCreated()
+{
+    releaseGLResources();
+    gpuContext = std::make_unique<KVXGPUContext>();
+    gpuContext->uiScale = uiScale.load();
+    needsFullRedraw.store (true);
+}
+
+void KVXAudioProcessorEditor::openGLContextClosing()
+{
+    releaseGLResources();
+    // Made on this thread, so it goes on this thread: the GL objects it holds die with the context.
+    gpuContext.reset();
+}
+
+bool KVXAudioProcessorEditor::checkGLVersion()
+{
+    if (!openGLContext.isActive() || !openGLContext.areShadersAvailable())
+        return false;
+
+    const auto* version = reinterpret_cast<const char*> (glGetString (GL_VERSION));
+
+    if (version == nullptr)
+        return false;
+
+    return String (version).upToFirstOccurrenceOf (" ", false, false).getDoubleValue() >= 3.2;
+}
+
+void KVXAudioProcessorEditor::renderOpenGL()
+{
+    lastFrameStartNs.store (steadyNowNs());
+
+    processor.renderQueue.consumerActive.store (true);
+    processor.renderQueue.drain (this);
+
+    if (glState.load() != 2 && !checkGLVersion())
+    {
+        glState.store (1);
+        return;
+    }
+
+    if (gpuContext == nullptr)
+        return;
+
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    const Point<int> size (viewport[2], viewport[3]);
+    const auto contextScale = static_cast<float> (openGLContext.getRenderingScale());
+    const auto ui = uiScale.load();
+
+    gpuContext->displayScale = contextScale;
+    gpuContext->uiScale = ui;
+
+    KVXRenderTarget target (0, false, {0.0f, 0.0f}, size.toFloat());
+    gpuContext->pushRenderTarget (&target);
+
+    struct Pop
+    {
+        KVXGPUContext& gpu;
+        ~Pop() { gpu.popRenderTarget(); }
+    } pop{*gpuContext};
+
+    glEnable (GL_MULTISAMPLE);
+    glClearColor (0.2f, 0.2f, 0.2f, 1.0f);
+    glClear (GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (frameImage.isNull() || OpenGLImageType::getFrameBufferFrom (frameImage) == nullptr)
+        needsFullRedraw.store (true);
+
+    if (needsFullRedraw.exchange (false) || size != frameImageSize || renderScale != contextScale)
+    {
+        frameImageSize = size;
+        renderScale = contextScale;
+
+        if (frameImage.isValid() && frameImage.getWidth() == size.x && frameImage.getHeight() == size.y)
+            frameImage.clear (frameImage.getBounds());
+        else if (size.x > 0 && size.y > 0)
+            frameImage = Image (OpenGLImageType().create (Image::ARGB, size.x, size.y, true));
+
+        if (frameImage.isNull())
+        {
+            glState.store (1);
+            return;
+        }
+
+        Graphics g (frameImage);
+        g.addTransform (AffineTransform::scale (ui * renderScale));
+        advancedLayout->paintEntireComponent (g, true);
+        mainLayout->paintEntireComponent (g, true);
+    }
+
+    if (!snapshotConsumed.exchange (true))
+        readSlot = middleSlot.exchange (readSlot);
+
+    if (!anySnapshotPublished.load())
+        return;
+
+    const auto& snapshot = snapshotSlots[static_cast<size_t> (readSlot)];
+
+    if (auto* buffer = OpenGLImageType::getFrameBufferFrom (frameImage))
+    {
+        openGLContext.extensions.glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        glBindTexture (GL_TEXTURE_2D, buffer->getTextureID());
+        const Rectangle<int> all (0, 0, size.x, size.y);
+        openGLContext.copyTexture (all, all, size.x, size.y, false);
+        glBindTexture (GL_TEXTURE_2D, 0);
+    }
+
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    focusRingParent->applyFrameRing (snapshot.ring);
+
+    glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const auto nodes = snapshot.nodes;
+
+    for (const auto& node : nodes)
+        node.scaffold->applyRenderNode (node);
+    for (const auto& node : nodes)
+        node.scaffold->updateTree (gpuContext.get());
+    for (const auto& node : nodes)
+        node.scaffold->compositeTree (*gpuContext);
+
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glState.store (2);
+    completedFrames.fetch_add (1);
+}
+
+//==============================================================================
+namespace
+{
+void drawComponentLayers (Component& component, SkCanvas* canvas)
+{
+    for (auto* child : component.getChildren())
+    {
+        if (!child->isVisible() || child->getWidth() <= 0 || child->getHeight() <= 0)
+            continue;
+
+        const auto saved = canvas->save();
+        const auto position = child->getPosition().toFloat();
+        canvas->translate (position.x, position.y);
+
+        if (!child->getTransform().isIdentity())
+        {
+            const auto t = child->getTransform();
+            const SkScalar affine[6] = {t.mat00, t.mat10, t.mat01, t.mat11, t.mat02, t.mat12};
+            SkMatrix matrix;
+            matrix.setAffine (affine);
+            canvas->concat (matrix);
+        }
+
+        canvas->clipRect (SkRect::MakeWH (static_cast<float> (child->getWidth()), static_cast<float> (child->getHeight())),
+                          SkClipOp::kIntersect, true);
+
+        if (auto* skia = dynamic_cast<KVXSkiaComponent*> (child))
+        {
+            if (auto painter = skia->scaffold->painter.load())
+            {
+                if (child->getAlpha() < 1.0f)
+                    canvas->saveLayerAlpha (nullptr, static_cast<uint8_t> (child->getAlpha() * 255.0f));
+
+                try
+                {
+                    painter->paint (canvas);
+                }
+                catch (...)
+                {
+                    // A painter that fails leaves its layer empty, as in the OpenGL frame.
+                }
+            }
+        }
+
+        drawComponentLayers (*child, canvas);
+        canvas->restoreToCount (saved);
+    }
+}
+} // namespace
+
+void KVXAudioProcessorEditor::drawInSoftware (SkCanvas* canvas)
+{
+    advancedLayout->paintSkia (canvas);
+    mainLayout->paintSkia (canvas);
+    drawComponentLayers (*root, canvas);
+}
+
+void KVXAudioProcessorEditor::paint (Graphics& g)
+{
+    if (glState.load() != 1)
+        return;
+
+    const auto scale = uiScale.load();
+    paintWithSkia (
+        g,
+        [this, scale] (SkCanvas* canvas)
+        {
+            canvas->scale (scale, scale);
+            drawInSoftware (canvas);
+        },
+        getLocalBounds().toFloat());
+}
+
+//==============================================================================
+namespace
+{
+AudioProcessorEditor* createWindow (KVXAudioProcessor& processor) { return new KVXAudioProcessorEditor (processor); }
+
+void receiveTempo (KVXAudioProcessorEditor* editor, double bpm)
+{
+    if (editor != nullptr)
+        editor->tempo.receive (bpm);
+}
+
+void receivePlayState (KVXAudioProcessorEditor* editor, bool playing)
+{
+    if (editor != nullptr)
+        editor->hostPlaying.store (playing);
+}
+
+const KVXEditorBinding editorBinding{createWindow, receiveTempo, receivePlayState};
+} // namespace
+
+void registerEditorBinding() { KVXAudioProcessor::setEditorBinding (&editorBinding); }
+} // namespace juce

@@ -1,0 +1,308 @@
+#pragma once
+
+#include "dsp/KVXSignals.h"
+#include "dsp/KVXTripleBuffer.h"
+#include "framework/editor/KVXBannerToolbar.h"
+#include "framework/editor/KVXLanguage.h"
+#include "framework/editor/KVXMainToolbar.h"
+#include "framework/editor/KVXPresetView.h"
+#include "framework/editor/KVXTaskButtons.h"
+#include "framework/editor/KVXUserPrefs.h"
+#include "framework/processor/KVXAudioProcessor.h"
+#include "framework/processor/KVXHostTempo.h"
+#include "framework/ui/controls/KVXControl.h"
+#include "framework/ui/gpu/KVXGPUContext.h"
+#include "framework/ui/skia/KVXMetaComponent.h"
+#include "framework/ui/text/KVXLayoutComponent.h"
+#include "framework/ui/widgets/KVXFocusRingParent.h"
+#include "framework/ui/widgets/KVXModalViewer.h"
+#include "framework/ui/widgets/KVXTooltipWindow.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace juce
+{
+/** Holds the flag that says one of the window's popup menus is open; while set the window takes
+    no clicks. Message thread. */
+class KVXPopupMenuHandler
+{
+public:
+    /** A menu opened (true) or closed (false). */
+    void setMenuShowing (bool showing) noexcept { menuShowing = showing; }
+
+    /** True while a menu is open. */
+    bool isMenuShowing() const noexcept { return menuShowing; }
+
+protected:
+    bool menuShowing = false;
+};
+
+/** The plug-in window: builds every view from the product's tables, keeps the controls in step
+    with the parameters through a 16 ms timer, and draws through an OpenGL 3.2 core context that
+    composites the window background and the layers of the Skia components. Where OpenGL 3.2 is
+    not usable the context is detached and JUCE paints the same drawing in software.
+
+    Every member runs on the message thread except the three juce::OpenGLRenderer callbacks (the
+    OpenGL render thread). The threads share only atomics, the render-snapshot triple buffer and
+    the processor's rings.
+*/
+class KVXAudioProcessorEditor : public AudioProcessorEditor,
+                                public KVXPopupMenuHandler,
+                                public KVXSignals::Trackable,
+                                public FileDragAndDropTarget,
+                                public Timer,
+                                public OpenGLRenderer,
+                                public FocusChangeListener,
+                                public DarkModeSettingListener
+{
+public:
+    /** What the window shows modally. */
+    enum KVXModalState : int
+    {
+        noModalView = 0,
+        presetBrowser = 1,
+        presetDialog = 2
+    };
+
+    /** One request of the modal stack. */
+    using ModalSettings = KVXModalViewer::ModalSettings;
+
+    /** Makes the dialog view of a preset-dialog request; an empty pointer when the request names
+        no dialog kind the window knows. */
+    using DialogFactory = std::function<std::shared_ptr<Component> (KVXAudioProcessorEditor&, const ModalSettings&)>;
+
+    /** Window size in unscaled points. */
+    static constexpr int openWidth = 732;
+    static constexpr int closedWidth = 492;
+    static constexpr int windowHeight = 388;
+
+    /** The smallest and largest window width, pixels. */
+    static constexpr int minimumWidth = 100;
+    static constexpr int maximumWidth = 2000;
+
+    /** The frame timer's period, milliseconds. */
+    static constexpr int framePeriodMs = 16;
+
+    /** Builds the whole window from the processor's current state and starts the frame loop. */
+    explicit KVXAudioProcessorEditor (KVXAudioProcessor& processor);
+
+    /** Stops the timer, detaches the OpenGL context (the render thread ends first), then tears
+        down the views. */
+    ~KVXAudioProcessorEditor() override;
+
+    //==============================================================================
+    // Construction, layout, size
+
+    /** Opens (true) or closes the advanced pane; without `force` an unchanged request does
+        nothing. A size the host refuses leaves the pane and its task button as they were. */
+    void setAdvancedPaneOpen (bool open, bool force);
+
+    /** Writes both pane attributes of the plug-in state, 1 open or 0 closed. */
+    static void storeAdvancedPaneOpen (KVXAudioProcessor::KVXPluginState& state, bool open);
+
+    /** Sizes the window for the pane and a scale (1 = 100 %); true when the host took the size.
+        Only the atomic `uiScale` is written: the render thread hands it to its GPU context. */
+    bool setUIScale (bool advancedOpen, float scale);
+
+    /** Sets the window size by a percent and stores it as the preference when the host took it. */
+    void setWindowSizePercent (float percent);
+
+    void resized() override;
+    void setScaleFactor (float newScale) override;
+
+    //==============================================================================
+    // Values, locks, language, theme
+
+    /** Moves the control of a parameter to a value and applies what depends on it. */
+    void setControlValue (unsigned parameterIndex, float normalised, float display);
+
+    /** The real value, quantised for display, of a normalised value; 0 above index 21. */
+    static float quantisedValueForNormalised (unsigned parameterIndex, float normalised);
+
+    /** Shows lock flags on the controls; writes back the flags the controls really show when they
+        differ (controls that cannot be locked keep false). */
+    void applyParameterLockStates (const std::array<bool, 22>& locks);
+
+    /** The language the window shows (a KVXLanguage number). */
+    int effectiveLanguage() const;
+
+    /** The language of a host language code ("pt-BR", "zh-Hant", ...) among the window's languages. */
+    static int languageForHostCode (const String& code);
+
+    /** The host language code of a POSIX locale text ("pt_BR.UTF-8" -> "pt-BR"; unset, "C",
+        "POSIX" -> "en"). */
+    static String hostCodeForLocale (const char* locale);
+
+    /** Stores the DarkMode preference (0 off, 1 on, 2 follow the system) and re-themes the window. */
+    void setDarkMode (int mode);
+
+    /** The theme the window shows: 1 dark, 0 light. */
+    int effectiveTheme() const;
+
+    /** Takes the stored MIDI map again. */
+    void reloadMidiMap();
+
+    //==============================================================================
+    // Modal states
+
+    /** Switches to a modal state; with `pushCurrent` the state being left is pushed so a pop
+        returns to it. An identical request does nothing; a dialog request that yields no dialog
+        leaves state and stack as they were. */
+    void setModalState (KVXModalState state, bool pushCurrent, const ModalSettings& settings);
+    void pushModalState (KVXModalState state, const ModalSettings& settings);
+    void popModalState();
+    void popModalStates (unsigned count);
+
+    /** Places one view in the modal viewer over the dimmed window. */
+    void showModalView (std::shared_ptr<Component> view, const ModalSettings& settings);
+
+    KVXModalState getModalState() const noexcept { return static_cast<KVXModalState> (modalState.load()); }
+    const std::deque<std::pair<KVXModalState, ModalSettings>>& getModalStack() const noexcept { return modalStack; }
+
+    /** Builds the preset dialogs; empty until the dialog library installs one. */
+    static DialogFactory& dialogFactory();
+
+    //==============================================================================
+    // Toolbar and task buttons
+
+    void onToolbarButton (unsigned state, unsigned id);
+    void onToolbarButtonAltClick (unsigned id);
+    void onToolbarButtonCommandClick (unsigned id);
+    void onTaskButton (unsigned state, unsigned id);
+    void onControlABAction (KVXControl::ABAction action);
+
+    //==============================================================================
+    // JUCE overrides
+
+    std::unique_ptr<ComponentTraverser> createKeyboardFocusTraverser() override;
+    bool hitTest (int x, int y) override;
+    void mouseDown (const MouseEvent& event) override;
+    int getControlParameterIndex (Component& component) override;
+    void globalFocusChanged (Component* focused) override;
+    void darkModeSettingChanged() override;
+    bool isInterestedInFileDrag (const StringArray& files) override;
+    void filesDropped (const StringArray& files, int x, int y) override;
+
+    /** After OpenGL was found unusable: the whole window through the canvas, in software. */
+    void paint (Graphics& g) override;
+
+    void timerCallback() override;
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    /** The window's drawing (background, then every Skia component's layer) onto a canvas in
+        unscaled points. Whatever thread paints without the OpenGL frame. */
+    void drawInSoftware (corvane::sk::SkCanvas* canvas);
+
+    //==============================================================================
+    // State the tests and the menus read
+
+    KVXAudioProcessor& processor;
+    KVXUserPrefs userPrefs;
+
+    /** The host tempo record; the processor's timer ring writes it. Message thread. */
+    KVXHostTempo tempo;
+
+    /** The host transport runs; written by the drawing ring. */
+    std::atomic<bool> hostPlaying{false};
+
+    KVXAudioProcessor::MidiMap midiMap;
+
+    std::shared_ptr<KVXMetaComponent> advancedPane, root, mainArea, sideColumn, bottomStrip;
+    std::shared_ptr<KVXLayoutComponent> mainLayout, advancedLayout;
+    std::shared_ptr<KVXPresetView> presetView;
+    std::shared_ptr<KVXTaskButtons> taskButtons;
+    std::shared_ptr<KVXMainToolbar> mainToolbar;
+    std::shared_ptr<KVXBannerToolbar> bannerToolbar;
+    std::unique_ptr<KVXModalViewer> modalViewer;
+    std::shared_ptr<KVXFocusRingParent> focusRingParent;
+
+    /** One entry per parameter index. */
+    std::vector<std::shared_ptr<KVXControl>> controls;
+    std::set<unsigned> hiddenParameters;
+
+    bool isAdvancedPaneOpen() const noexcept { return advancedPaneOpen; }
+    int getGLState() const noexcept { return glState.load(); }
+    float getUIScale() const noexcept { return uiScale.load(); }
+
+    /** How many frames completed; drawing thread writes. */
+    std::atomic<int> completedFrames{0};
+
+    /** The OpenGL context the window draws through. */
+    OpenGLContext openGLContext;
+
+private:
+    struct RenderSnapshot
+    {
+        std::vector<KVXRenderNode> nodes;
+        std::shared_ptr<KVXFocusRing::Data> ring;
+    };
+
+    class FocusTraverser;
+
+    void buildInterface();
+    void placeControl (const std::shared_ptr<KVXControl>& control, int pane);
+    void availabilityPass();
+    void publishSnapshot (std::vector<KVXRenderNode> nodes, std::shared_ptr<KVXFocusRing::Data> ring);
+    void dimControls (bool mainPaneOnly);
+    void releaseGLResources();
+    bool checkGLVersion();
+    void applyDisplaySettingsToControls();
+    void fallBackToSoftware();
+
+    bool systemDarkMode = false;
+    int gpuAcceleration = 1;
+    std::shared_ptr<KVXLookAndFeelWrapper> lookAndFeel;
+    std::shared_ptr<KVXAudioProcessor::CPUUsage> processingUsage, drawingUsage;
+    std::shared_ptr<KVXPresetController> presetController;
+    std::unique_ptr<KVXTooltipWindow> tooltipWindow;
+
+    bool advancedPaneOpen = false;
+    std::atomic<int> modalState{noModalView};
+    ModalSettings modalSettings;
+    std::deque<std::pair<KVXModalState, ModalSettings>> modalStack;
+
+    std::atomic<int> glState{0};
+    std::atomic<bool> needsFullRedraw{true};
+    std::atomic<float> uiScale{1.0f};
+    float hostScale = 1.0f;
+    uint32 attachedAtMs = 0;
+
+    // Drawing thread.
+    Image frameImage;
+    Point<int> frameImageSize;
+    float renderScale = 0.0f;
+    std::unique_ptr<KVXGPUContext> gpuContext;
+
+    // Message thread's copy of the running configuration.
+    KVXAudioParamsForUI configuration;
+    bool hasConfiguration = false;
+
+    // Render snapshots: the timer writes one slot, the frame reads another, the middle is swapped.
+    std::array<RenderSnapshot, 3> snapshotSlots;
+    int writeSlot = 0;
+    int readSlot = 1;
+    std::atomic<int> middleSlot{2};
+    std::atomic<bool> snapshotConsumed{true};
+    bool snapshotPublished = false;           // message thread
+    std::atomic<bool> anySnapshotPublished{false};
+    std::atomic<int64> lastFrameStartNs{0};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KVXAudioProcessorEditor)
+};
+
+/** Registers the window with the processor layer: its factory and the receivers of the host tempo
+    and play state. Message thread, before a host asks for a window. */
+void registerEditorBinding();
+} // namespace juce
