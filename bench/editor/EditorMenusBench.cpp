@@ -43,7 +43,7 @@ void BackgroundMenuWithDiagnostics (benchmark::State& state)
         sources.latency = 64;
         sources.factoryPresets = 24;
 
-        const juce::KVXMidiMap::Map bindings {{{juce::KVXMidiMap::controller, 7}, 1u}};
+        const juce::KVXMidiMap::Map bindings{{{juce::KVXMidiMap::controller, 7}, 1u}};
 
         for (auto _ : state)
         {
@@ -52,7 +52,8 @@ void BackgroundMenuWithDiagnostics (benchmark::State& state)
             context.lastPresetName = "Default";
             context.languageMenu = [] { return juce::KVXEditorMenus::languageMenu (0); };
             context.preferencesMenu = [&prefs] { return juce::KVXEditorMenus::preferencesMenu (prefs, 1); };
-            context.diagnosticsMenu = [&] {
+            context.diagnosticsMenu = [&]
+            {
                 return juce::KVXDiagnostics::getPopupMenu (juce::KVXDiagnostics::collect (sources, true), processing,
                                                            drawing, [] {});
             };

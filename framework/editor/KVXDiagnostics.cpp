@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #ifndef CORVANE_BUILD_ID
-    #define CORVANE_BUILD_ID "0000000"
+#define CORVANE_BUILD_ID "0000000"
 #endif
 
 namespace juce
@@ -25,7 +25,7 @@ constexpr const char* notMeasured = "Loading...";
 /** The report's styles: copies of one base font that differ in id and alignment. */
 struct Styles
 {
-    KVXFont base {0, 0xff000000, 0, 0xff111111, 0, 14.0f};
+    KVXFont base{0, 0xff000000, 0, 0xff111111, 0, 14.0f};
 
     KVXFont with (int fontId, int alignment) const
     {
@@ -77,10 +77,7 @@ private:
     Styles styles;
 };
 
-float meanOf (const KVXCPUUsage* usage)
-{
-    return usage != nullptr ? usage->meanPercent.load() : -1.0f;
-}
+float meanOf (const KVXCPUUsage* usage) { return usage != nullptr ? usage->meanPercent.load() : -1.0f; }
 
 /** The report's content: lays the short report out once, then repaints it from the live records. */
 class ReportContent : public Component
@@ -222,11 +219,12 @@ String KVXDiagnostics::hostName (const String& description, const String& execut
 String KVXDiagnostics::preferenceBlock (const KVXUserPrefs& prefs)
 {
     using P = KVXUserPrefs::Prefs;
-    std::vector<P> ids {P::language,           P::alwaysOpenAdvPane, P::granularity, P::doubleClickKeyEntry,
-                        P::darkMode,           P::metering,          P::scrolling,   P::tooltips,
-                        P::hoverMarkers,       P::gpuAcceleration,   P::uiScale};
+    std::vector<P> ids{P::language,     P::alwaysOpenAdvPane, P::granularity, P::doubleClickKeyEntry,
+                       P::darkMode,     P::metering,          P::scrolling,   P::tooltips,
+                       P::hoverMarkers, P::gpuAcceleration,   P::uiScale};
 
-    const auto titleOf = [&prefs] (P id) {
+    const auto titleOf = [&prefs] (P id)
+    {
         const auto found = prefs.idMap.find (id);
         return found != prefs.idMap.end() && found->second != nullptr ? found->second->getTitle() : std::string();
     };
@@ -248,7 +246,7 @@ String KVXDiagnostics::preferenceBlock (const KVXUserPrefs& prefs)
 
 bool KVXDiagnostics::preferenceStoreWorks()
 {
-    timeval now {};
+    timeval now{};
     gettimeofday (&now, nullptr);
     const long long seconds = (static_cast<long long> (now.tv_sec) * 1000 + now.tv_usec / 1000) / 1000;
 

@@ -49,11 +49,11 @@ public:
         int userPresets = 0;
 
         // Long report only.
-        String hostDescription;        /**< JUCE's name for the host ("Unknown" when it has none). */
-        String hostExecutable;         /**< Full path of the host program; may be empty. */
+        String hostDescription;              /**< JUCE's name for the host ("Unknown" when it has none). */
+        String hostExecutable;               /**< Full path of the host program; may be empty. */
         std::function<String()> settingsUrl; /**< The current settings address; asked for only by the long report. */
         const KVXUserPrefs* prefs = nullptr;
-        KVXSystemInfo system;          /**< Where model, system and processor are read. */
+        KVXSystemInfo system; /**< Where model, system and processor are read. */
         int physicalCores = 0;
     };
 

@@ -18,9 +18,10 @@ namespace juce
 namespace
 {
 // The control kind of every parameter: wheel input is offered to kinds 0, 6 and 13 only.
-constexpr std::array<int, 22> controlTypes {1, 0, 0, 6, 6, 6, 6, 0, 6, 7, 6, 6, 1, 7, 6, 6, 2, 0, 13, 1, 6, 6};
+constexpr std::array<int, 22> controlTypes{1, 0, 0, 6, 6, 6, 6, 0, 6, 7, 6, 6, 1, 7, 6, 6, 2, 0, 13, 1, 6, 6};
 
-constexpr std::array<unsigned, 22> presentationOrder {1, 18, 2, 3, 4, 5, 6, 7, 8, 17, 0, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
+constexpr std::array<unsigned, 22> presentationOrder{1, 18, 2,  3,  4,  5,  6,  7,  8,  17, 0,
+                                                     9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
 
 Point<int> tableCorner (int buttonId, bool bottom)
 {
@@ -49,11 +50,12 @@ public:
             frame.setColor (0xFFFF1493u);
             frame.setMaskFilter (corvane::sk::SkMaskFilter::MakeBlur (
                 corvane::sk::kNormal_SkBlurStyle, corvane::sk::SkBlurMask::ConvertRadiusToSigma (10.0f), true));
-            canvas->drawRect (corvane::sk::SkRect::MakeWH (static_cast<float> (width.load()), static_cast<float> (height.load())),
-                              frame);
+            canvas->drawRect (
+                corvane::sk::SkRect::MakeWH (static_cast<float> (width.load()), static_cast<float> (height.load())),
+                frame);
         }
 
-        std::atomic<int> width {0}, height {0};
+        std::atomic<int> width{0}, height{0};
     };
 
     LearnOverlay()
@@ -79,12 +81,13 @@ KVXEditorMenuDriver::KVXEditorMenuDriver (KVXAudioProcessorEditor& e)
     for (const int id : {KVXBannerToolbar::preferencesButton, KVXBannerToolbar::diagnosticsButton,
                          KVXBannerToolbar::languageButton, KVXBannerToolbar::midiLearnButton})
         if (editor.bannerToolbar != nullptr && KVXToolbar::buttonTable().count (id) != 0)
-            editor.bannerToolbar->getButton (id).clickSignal.connect ([this] (unsigned, unsigned b) { onBannerButton (b); },
-                                                                      this);
+            editor.bannerToolbar->getButton (id).clickSignal.connect (
+                [this] (unsigned, unsigned b) { onBannerButton (b); }, this);
 
     if (editor.taskButtons != nullptr)
         editor.taskButtons->taskSignal.connect (
-            [this] (KVTaskButtonId id, int) {
+            [this] (KVTaskButtonId id, int)
+            {
                 if (static_cast<int> (id) == showPluginOptionsTask)
                     showContextMenu (tableCorner (showPluginOptionsTask, true), nullptr);
             },
@@ -144,11 +147,20 @@ void KVXEditorMenuDriver::onBannerButton (unsigned id)
 
     switch (static_cast<int> (id))
     {
-        case KVXBannerToolbar::preferencesButton: showSubMenuAt (at, getPreferencesMenu()); break;
-        case KVXBannerToolbar::diagnosticsButton: showSubMenuAt (at, getDiagnosticsMenu()); break;
-        case KVXBannerToolbar::languageButton: showSubMenuAt (at, getLanguageMenu()); break;
-        case KVXBannerToolbar::midiLearnButton: showSubMenuAt (at, getMidiLearnMenu()); break;
-        default: break;
+        case KVXBannerToolbar::preferencesButton:
+            showSubMenuAt (at, getPreferencesMenu());
+            break;
+        case KVXBannerToolbar::diagnosticsButton:
+            showSubMenuAt (at, getDiagnosticsMenu());
+            break;
+        case KVXBannerToolbar::languageButton:
+            showSubMenuAt (at, getLanguageMenu());
+            break;
+        case KVXBannerToolbar::midiLearnButton:
+            showSubMenuAt (at, getMidiLearnMenu());
+            break;
+        default:
+            break;
     }
 }
 
@@ -200,8 +212,8 @@ KVXEditorMenus::Context KVXEditorMenuDriver::makeContext (Point<int> pointInRoot
     {
         c.lastPresetName = presets->getLastPresetName();
         c.presetModified = presets->presetModified;
-        c.factoryPreset = presets->selectedIndex && *presets->selectedIndex < presets->presets.size()
-                          && presets->presets[*presets->selectedIndex].isUser == 0;
+        c.factoryPreset = presets->selectedIndex && *presets->selectedIndex < presets->presets.size() &&
+                          presets->presets[*presets->selectedIndex].isUser == 0;
     }
 
     c.languageMenu = [this] { return getLanguageMenu(); };
@@ -253,12 +265,16 @@ void KVXEditorMenuDriver::popupMenuCallback (int result, KVXEditorMenuDriver* dr
 //==============================================================================
 PopupMenu KVXEditorMenuDriver::getLanguageMenu() { return KVXEditorMenus::languageMenu (editor.effectiveLanguage()); }
 
-PopupMenu KVXEditorMenuDriver::getPreferencesMenu() { return KVXEditorMenus::preferencesMenu (editor.userPrefs, gpuAtOpen); }
+PopupMenu KVXEditorMenuDriver::getPreferencesMenu()
+{
+    return KVXEditorMenus::preferencesMenu (editor.userPrefs, gpuAtOpen);
+}
 
 PopupMenu KVXEditorMenuDriver::getMidiLearnMenu()
 {
     return KVXEditorMenus::midiLearnMenu (processor.pluginState.getMidiMap(), learning,
-                                          [safe = Component::SafePointer<KVXEditorMenuDriver> (this)] (auto keys) {
+                                          [safe = Component::SafePointer<KVXEditorMenuDriver> (this)] (auto keys)
+                                          {
                                               if (safe != nullptr)
                                                   safe->midiClearMap (keys);
                                           });
@@ -266,9 +282,10 @@ PopupMenu KVXEditorMenuDriver::getMidiLearnMenu()
 
 PopupMenu KVXEditorMenuDriver::getDiagnosticsMenu()
 {
-    return KVXDiagnostics::getPopupMenu (KVXDiagnostics::collect (diagnosticsSources(), true), processor.processingUsage,
-                                         processor.drawingUsage,
-                                         [safe = Component::SafePointer<KVXEditorMenuDriver> (this)] {
+    return KVXDiagnostics::getPopupMenu (KVXDiagnostics::collect (diagnosticsSources(), true),
+                                         processor.processingUsage, processor.drawingUsage,
+                                         [safe = Component::SafePointer<KVXEditorMenuDriver> (this)]
+                                         {
                                              if (safe != nullptr)
                                                  safe->copyDiagnosticsToClipboard();
                                          });
@@ -292,7 +309,8 @@ KVXDiagnostics::Sources KVXEditorMenuDriver::diagnosticsSources()
 
     s.hostDescription = PluginHostType().getHostDescription();
     s.hostExecutable = File::getSpecialLocation (File::hostApplicationPath).getFullPathName();
-    s.settingsUrl = [this] { return KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)); };
+    s.settingsUrl = [this]
+    { return KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)); };
     s.prefs = &editor.userPrefs;
     s.physicalCores = SystemStats::getNumPhysicalCpus();
     return s;
@@ -300,9 +318,9 @@ KVXDiagnostics::Sources KVXEditorMenuDriver::diagnosticsSources()
 
 void KVXEditorMenuDriver::copyDiagnosticsToClipboard()
 {
-    SystemClipboard::copyTextToClipboard (KVXDiagnostics::join (KVXDiagnostics::buildText (
-        KVXDiagnostics::collect (diagnosticsSources(), false), processor.processingUsage.get(),
-        processor.drawingUsage.get(), false)));
+    SystemClipboard::copyTextToClipboard (KVXDiagnostics::join (
+        KVXDiagnostics::buildText (KVXDiagnostics::collect (diagnosticsSources(), false),
+                                   processor.processingUsage.get(), processor.drawingUsage.get(), false)));
 }
 
 void KVXEditorMenuDriver::midiClearMap (const std::vector<KVXMidiMap::Key>& keys)
@@ -345,7 +363,8 @@ void KVXEditorMenuDriver::menuClosed (Component* clickedComponent)
 
 void KVXEditorMenuDriver::copySettingsToClipboard()
 {
-    SystemClipboard::copyTextToClipboard (KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)));
+    SystemClipboard::copyTextToClipboard (
+        KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)));
 }
 
 void KVXEditorMenuDriver::pasteSettingsFromClipboard()
@@ -422,7 +441,8 @@ void KVXEditorMenuDriver::openWebPage (const std::string& address) { KVXWebPageL
 
 void KVXEditorMenuDriver::setAlwaysOpenAdvancedPane (bool open)
 {
-    editor.userPrefs.alwaysOpenAdvPane.set (open ? KVXUserPrefs::AlwaysOpenAdvPane::open : KVXUserPrefs::AlwaysOpenAdvPane::closed);
+    editor.userPrefs.alwaysOpenAdvPane.set (open ? KVXUserPrefs::AlwaysOpenAdvPane::open
+                                                 : KVXUserPrefs::AlwaysOpenAdvPane::closed);
 }
 
 void KVXEditorMenuDriver::setKeyboardFocusMode (int mode)
@@ -431,8 +451,8 @@ void KVXEditorMenuDriver::setKeyboardFocusMode (int mode)
     editor.setWantsKeyboardFocus (mode != 1);
 
     if (mode == 1)
-        if (auto* focused = Component::getCurrentlyFocusedComponent(); focused != nullptr
-                                                                       && (focused == &editor || editor.isParentOf (focused)))
+        if (auto* focused = Component::getCurrentlyFocusedComponent();
+            focused != nullptr && (focused == &editor || editor.isParentOf (focused)))
             focused->giveAwayKeyboardFocus();
 
     applyFocusGrabbing();
@@ -510,8 +530,8 @@ void KVXEditorMenuDriver::applyFocusGrabbing()
 
     for (const auto& control : editor.controls)
         if (control != nullptr)
-            control->setMouseClickGrabsKeyboardFocus (
-                !doubleClick && !(learning && control->getIndex() == QNT0007Parameters::hqMode));
+            control->setMouseClickGrabsKeyboardFocus (!doubleClick &&
+                                                      !(learning && control->getIndex() == QNT0007Parameters::hqMode));
 }
 
 void KVXEditorMenuDriver::applyLearnMode()

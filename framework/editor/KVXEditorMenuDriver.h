@@ -20,7 +20,9 @@ namespace juce
     `ModalCallbackFunction::forComponent` on this object, so a menu still open after the window
     (and this object) went away does nothing. Message thread.
 */
-class KVXEditorMenuDriver : public Component, public KVXEditorMenus::Commands, public KVXSignals::Trackable,
+class KVXEditorMenuDriver : public Component,
+                            public KVXEditorMenus::Commands,
+                            public KVXSignals::Trackable,
                             private ComponentListener
 {
 public:
@@ -115,6 +117,6 @@ private:
     const int gpuAtOpen;
     bool learning = false;
     std::shared_ptr<LearnOverlay> overlay;
-    RightClicks rightClicks {*this};
+    RightClicks rightClicks{*this};
 };
 } // namespace juce

@@ -11,8 +11,10 @@ namespace juce
 {
 namespace
 {
-String quoted (const String& name) { return String (CharPointer_UTF8 ("\xe2\x80\x9c")) + name + String (CharPointer_UTF8 ("\xe2\x80\x9d")); }
-
+String quoted (const String& name)
+{
+    return String (CharPointer_UTF8 ("\xe2\x80\x9c")) + name + String (CharPointer_UTF8 ("\xe2\x80\x9d"));
+}
 
 PopupMenu::Item item (const String& text, int id, bool enabled = true, bool ticked = false)
 {
@@ -36,14 +38,15 @@ std::optional<KVXEditorMenus::Decoded> KVXEditorMenus::decode (int result) noexc
         return std::nullopt;
 
     // Single precision, as the ids were designed for: exact for every id the menus use.
-    const auto w = static_cast<int> (std::floor ((std::sqrt (8.0f * static_cast<float> (result) + 1.0f) - 1.0f) * 0.5f));
+    const auto w =
+        static_cast<int> (std::floor ((std::sqrt (8.0f * static_cast<float> (result) + 1.0f) - 1.0f) * 0.5f));
     const int argument = result - w * (w + 1) / 2;
     const int action = w - argument;
 
     if (action <= 0 || action > midiLearn)
         return std::nullopt;
 
-    return Decoded {action, argument};
+    return Decoded{action, argument};
 }
 
 void KVXEditorMenus::popupMenuCallback (int result, Commands* commands, const PopupInfo& info)
@@ -63,13 +66,27 @@ void KVXEditorMenus::popupMenuCallback (int result, Commands* commands, const Po
 
     switch (decoded->action)
     {
-        case copySettings: c.copySettingsToClipboard(); break;
-        case pasteSettings: c.pasteSettingsFromClipboard(); break;
-        case resetAll: c.resetAllToDefaults(); break;
-        case resetMeters: c.resetMeters(); break;
-        case resetToPreset: c.resetToLastPreset(); break;
-        case createPreset: c.createPreset(); break;
-        case updatePreset: c.updateLastPreset(); break;
+        case copySettings:
+            c.copySettingsToClipboard();
+            break;
+        case pasteSettings:
+            c.pasteSettingsFromClipboard();
+            break;
+        case resetAll:
+            c.resetAllToDefaults();
+            break;
+        case resetMeters:
+            c.resetMeters();
+            break;
+        case resetToPreset:
+            c.resetToLastPreset();
+            break;
+        case createPreset:
+            c.createPreset();
+            break;
+        case updatePreset:
+            c.updateLastPreset();
+            break;
         case resetToDefault:
             if (info.parameter)
                 c.resetParameterToDefault (*info.parameter);
@@ -78,19 +95,37 @@ void KVXEditorMenus::popupMenuCallback (int result, Commands* commands, const Po
             if (info.parameter)
                 c.openWebPage (manualAnchor (*info.parameter));
             break;
-        case openProductPage: c.openWebPage (QNT0007Constants::productPage()); break;
-        case advancedPane: c.setAlwaysOpenAdvancedPane (argument != 0); break;
-        case keyboardFocus: c.setKeyboardFocusMode (argument); break;
-        case metering: c.toggleMetering(); break;
-        case scrolling: c.toggleScrollInput(); break;
-        case tooltips: c.toggleTooltips(); break;
-        case granularity: c.setGranularity (argument); break;
-        case hoverMarkers: c.toggleHoverMarkers(); break;
+        case openProductPage:
+            c.openWebPage (QNT0007Constants::productPage());
+            break;
+        case advancedPane:
+            c.setAlwaysOpenAdvancedPane (argument != 0);
+            break;
+        case keyboardFocus:
+            c.setKeyboardFocusMode (argument);
+            break;
+        case metering:
+            c.toggleMetering();
+            break;
+        case scrolling:
+            c.toggleScrollInput();
+            break;
+        case tooltips:
+            c.toggleTooltips();
+            break;
+        case granularity:
+            c.setGranularity (argument);
+            break;
+        case hoverMarkers:
+            c.toggleHoverMarkers();
+            break;
         case size80:
         case size100:
         case size120:
         case size140:
-        case size200: c.setWindowSizePercent (static_cast<float> (sizeSteps[decoded->action - size80])); break;
+        case size200:
+            c.setWindowSizePercent (static_cast<float> (sizeSteps[decoded->action - size80]));
+            break;
         case language:
         {
             const auto& offered = QNT0007Constants::offeredLanguages;
@@ -103,19 +138,29 @@ void KVXEditorMenus::popupMenuCallback (int result, Commands* commands, const Po
             if (info.parameter)
                 c.toggleParameterLock (*info.parameter);
             break;
-        case darkMode: c.setDarkMode (argument); break;
-        case diagnostics: break;
-        case readManual: c.openWebPage (QNT0007Constants::manualPage()); break;
-        case gpuAcceleration: c.setGPUAcceleration (argument); break;
-        case midiLearn: c.toggleMidiLearn(); break;
-        default: break;
+        case darkMode:
+            c.setDarkMode (argument);
+            break;
+        case diagnostics:
+            break;
+        case readManual:
+            c.openWebPage (QNT0007Constants::manualPage());
+            break;
+        case gpuAcceleration:
+            c.setGPUAcceleration (argument);
+            break;
+        case midiLearn:
+            c.toggleMidiLearn();
+            break;
+        default:
+            break;
     }
 }
 
 bool KVXEditorMenus::isLockable (unsigned parameterIndex, bool controlDisabled)
 {
-    return parameterIndex != 0 && parameterIndex < QNT0007Parameters::count
-           && QNT0007Parameters::descriptor (parameterIndex).alwaysBright != 1 && !controlDisabled;
+    return parameterIndex != 0 && parameterIndex < QNT0007Parameters::count &&
+           QNT0007Parameters::descriptor (parameterIndex).alwaysBright != 1 && !controlDisabled;
 }
 
 bool KVXEditorMenus::clipboardHoldsSettings (const String& clipboard)
@@ -193,17 +238,18 @@ String KVXEditorMenus::nativeLanguageName (int language)
 {
     static const char* const names[] = {
         "English",
-        "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4",                                                 // Korean
-        "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",                                                 // Japanese
+        "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4", // Korean
+        "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", // Japanese
         "Portugu\xc3\xaas",
-        "Fran\xc3\xa7" "ais",
+        "Fran\xc3\xa7"
+        "ais",
         "Italiano",
         "Espa\xc3\xb1ol",
         "\xd8\xa7\xd9\x84\xd8\xb9\xd9\x8e\xd8\xb1\xd9\x8e\xd8\xa8\xd9\x90\xd9\x8a\xd9\x8e\xd9\x91\xd8\xa9", // Arabic
-        "\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87",                                     // Simplified
-        "\xe7\xb9\x81\xe9\xab\x94\xe4\xb8\xad\xe6\x96\x87",                                     // Traditional
+        "\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87", // Simplified
+        "\xe7\xb9\x81\xe9\xab\x94\xe4\xb8\xad\xe6\x96\x87", // Traditional
         "Asemic",
-        "\xd7\xa2\xd6\xb4\xd7\x91\xd6\xb0\xd7\xa8\xd6\xb4\xd7\x99\xd7\xaa",                     // Hebrew
+        "\xd7\xa2\xd6\xb4\xd7\x91\xd6\xb0\xd7\xa8\xd6\xb4\xd7\x99\xd7\xaa", // Hebrew
         "None",
     };
 
@@ -227,7 +273,8 @@ PopupMenu KVXEditorMenus::preferencesMenu (const KVXUserPrefs& prefs, int gpuAtO
 {
     PopupMenu unsorted;
 
-    const auto twoChoices = [&unsorted] (const KVXUserPrefs::PrefBase& pref, int action, int value) {
+    const auto twoChoices = [&unsorted] (const KVXUserPrefs::PrefBase& pref, int action, int value)
+    {
         PopupMenu sub;
         sub.addItem (item (pref.getLabel (0), itemId (action, 0), true, value == 0));
         sub.addItem (item (pref.getLabel (1), itemId (action, 1), true, value == 1));
@@ -249,9 +296,12 @@ PopupMenu KVXEditorMenus::preferencesMenu (const KVXUserPrefs& prefs, int gpuAtO
         unsorted.addSubMenu (prefs.darkMode.getTitle(), sub, true);
     }
 
-    unsorted.addItem (item (prefs.metering.getTitle(), itemId (metering, 0), true, static_cast<int> (prefs.metering.value) != 0));
-    unsorted.addItem (item (prefs.scrolling.getTitle(), itemId (scrolling, 0), true, static_cast<int> (prefs.scrolling.value) != 0));
-    unsorted.addItem (item (prefs.tooltips.getTitle(), itemId (tooltips, 0), true, static_cast<int> (prefs.tooltips.value) != 0));
+    unsorted.addItem (
+        item (prefs.metering.getTitle(), itemId (metering, 0), true, static_cast<int> (prefs.metering.value) != 0));
+    unsorted.addItem (
+        item (prefs.scrolling.getTitle(), itemId (scrolling, 0), true, static_cast<int> (prefs.scrolling.value) != 0));
+    unsorted.addItem (
+        item (prefs.tooltips.getTitle(), itemId (tooltips, 0), true, static_cast<int> (prefs.tooltips.value) != 0));
     unsorted.addItem (item (prefs.hoverMarkers.getTitle(), itemId (hoverMarkers, 0), true,
                             static_cast<int> (prefs.hoverMarkers.value) != 0));
 
@@ -293,7 +343,8 @@ PopupMenu KVXEditorMenus::preferencesMenu (const KVXUserPrefs& prefs, int gpuAtO
         items.push_back (it.getItem());
 
     std::stable_sort (items.begin(), items.end(),
-                      [] (const PopupMenu::Item& a, const PopupMenu::Item& b) { return a.text.compareNatural (b.text) < 0; });
+                      [] (const PopupMenu::Item& a, const PopupMenu::Item& b)
+                      { return a.text.compareNatural (b.text) < 0; });
 
     PopupMenu sorted;
 
@@ -309,11 +360,18 @@ String KVXEditorMenus::bindingText (const KVXMidiMap::Key& key, unsigned paramet
 
     switch (key.first)
     {
-        case KVXMidiMap::pitchBend: prefix = "Pitch Bend"; break;
-        case KVXMidiMap::controller: prefix = "CC #" + String (key.second); break;
-        case KVXMidiMap::note: prefix = "Note " + MidiMessage::getMidiNoteName (key.second, false, true, 4); break;
+        case KVXMidiMap::pitchBend:
+            prefix = "Pitch Bend";
+            break;
+        case KVXMidiMap::controller:
+            prefix = "CC #" + String (key.second);
+            break;
+        case KVXMidiMap::note:
+            prefix = "Note " + MidiMessage::getMidiNoteName (key.second, false, true, 4);
+            break;
         case KVXMidiMap::other:
-        default: break;
+        default:
+            break;
     }
 
     return prefix + ": " + parameterName (parameterIndex);
@@ -325,10 +383,12 @@ PopupMenu KVXEditorMenus::midiLearnMenu (const KVXMidiMap::Map& bindings, bool l
     PopupMenu mapped;
 
     for (const auto& [key, index] : bindings)
-        mapped.addItem (bindingText (key, index), true, false, [clear, k = key] {
-            if (clear)
-                clear ({k});
-        });
+        mapped.addItem (bindingText (key, index), true, false,
+                        [clear, k = key]
+                        {
+                            if (clear)
+                                clear ({k});
+                        });
 
     if (!bindings.empty())
     {
@@ -337,10 +397,12 @@ PopupMenu KVXEditorMenus::midiLearnMenu (const KVXMidiMap::Map& bindings, bool l
         for (const auto& entry : bindings)
             keys.push_back (entry.first);
 
-        mapped.addItem ("Clear All", true, false, [clear, keys] {
-            if (clear)
-                clear (keys);
-        });
+        mapped.addItem ("Clear All", true, false,
+                        [clear, keys]
+                        {
+                            if (clear)
+                                clear (keys);
+                        });
     }
 
     // Enabled even when empty (JUCE would grey out a sub-menu without active items).
@@ -351,7 +413,8 @@ PopupMenu KVXEditorMenus::midiLearnMenu (const KVXMidiMap::Map& bindings, bool l
     PopupMenu menu;
     menu.addItem (std::move (mappedItem));
     menu.addSeparator();
-    menu.addItem (item ("MIDI Learn" + String (CharPointer_UTF8 ("\xe2\x80\xa6")), itemId (midiLearn, 0), true, learning));
+    menu.addItem (
+        item ("MIDI Learn" + String (CharPointer_UTF8 ("\xe2\x80\xa6")), itemId (midiLearn, 0), true, learning));
     return menu;
 }
 } // namespace juce

@@ -132,10 +132,10 @@ public:
         bool parameterLockable = false; /**< Not Master On/Off, not momentary, not disabled. */
         bool parameterLocked = false;   /**< Its "ParameterLockStates" flag. */
 
-        String clipboard;               /**< The clipboard's text when the menu opens. */
-        String lastPresetName;          /**< Empty when no preset was recorded. */
+        String clipboard;      /**< The clipboard's text when the menu opens. */
+        String lastPresetName; /**< Empty when no preset was recorded. */
         bool presetModified = false;
-        bool factoryPreset = false;     /**< The selected preset is a factory one. */
+        bool factoryPreset = false; /**< The selected preset is a factory one. */
 
         /** The sub-menus of the general section, built only for the background. */
         std::function<PopupMenu()> languageMenu, preferencesMenu, diagnosticsMenu, midiLearnMenu;

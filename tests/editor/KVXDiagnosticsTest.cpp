@@ -60,8 +60,13 @@ TEST (KVXDiagnostics, LoadTexts)
     };
 
     const Case cases[] = {
-        {-1.0f, "Loading...", "Loading..."}, {3.46f, "3.5%", "3%"}, {0.04f, "0.0%", "< 1%"}, {0.7f, "0.7%", "< 1%"},
-        {1.0f, "1.0%", "1%"},               {12.9f, "12.9%", "12%"}, {std::nanf (""), "Loading...", "Loading..."},
+        {-1.0f, "Loading...", "Loading..."},
+        {3.46f, "3.5%", "3%"},
+        {0.04f, "0.0%", "< 1%"},
+        {0.7f, "0.7%", "< 1%"},
+        {1.0f, "1.0%", "1%"},
+        {12.9f, "12.9%", "12%"},
+        {std::nanf (""), "Loading...", "Loading..."},
     };
 
     for (const auto& c : cases)
@@ -86,11 +91,10 @@ TEST (KVXDiagnostics, LatencyMilliseconds)
     };
 
     const Case cases[] = {
-        {"64", "48", "1"},     {"32", "96", "0.3"}, {"3", "44.1", "0.07"}, {"0", "48", "0"}, {"4800", "48", "100"},
-        {"72", "48", "2"},     // 1.5 ms rounds away from zero
-        {"64", "0", "?"},      // no sample rate: no finite milliseconds
-        {"0", "0", "?"},
-        {"64", "?", "?"},
+        {"64", "48", "1"}, {"32", "96", "0.3"},   {"3", "44.1", "0.07"},
+        {"0", "48", "0"},  {"4800", "48", "100"}, {"72", "48", "2"}, // 1.5 ms rounds away from zero
+        {"64", "0", "?"},                                            // no sample rate: no finite milliseconds
+        {"0", "0", "?"},   {"64", "?", "?"},
     };
 
     for (const auto& c : cases)
@@ -181,53 +185,57 @@ TEST (KVXDiagnostics, ReportsOfBothVariants)
         KVXDiagnostics::buildText (KVXDiagnostics::collect (sources, true), processing.get(), drawing.get(), true));
     EXPECT_EQ (shortText, "Corvane Limiter Info\n"
                           "Architecture: x86_64\n"
-                          "Build: " + id + "\n"
-                          "Channels: Mono -> Stereo\n"
-                          "DSP Usage: 3.5%\n"
-                          "GPU Usage: < 1%\n"
-                          "Format: VST3\n"
-                          "HiDPI: 2.00x\n"
-                          "Latency: 64 (1 ms)\n"
-                          "Max Buffer Size: 512\n"
-                          "Version: 3.15.0\n"
-                          "Click to Copy to Clipboard");
+                          "Build: " +
+                              id +
+                              "\n"
+                              "Channels: Mono -> Stereo\n"
+                              "DSP Usage: 3.5%\n"
+                              "GPU Usage: < 1%\n"
+                              "Format: VST3\n"
+                              "HiDPI: 2.00x\n"
+                              "Latency: 64 (1 ms)\n"
+                              "Max Buffer Size: 512\n"
+                              "Version: 3.15.0\n"
+                              "Click to Copy to Clipboard");
 
     const auto longText = KVXDiagnostics::join (
         KVXDiagnostics::buildText (KVXDiagnostics::collect (sources, false), processing.get(), drawing.get(), false));
     EXPECT_EQ (longText, "# Corvane Limiter Info\n"
                          "Architecture: x86_64\n"
-                         "Build: " + id + "\n"
-                         "Channels: Mono -> Stereo\n"
-                         "DSP Usage: 3.5%\n"
-                         "GPU Usage: < 1%\n"
-                         "DAW: carla\n"
-                         "Format: VST3\n"
-                         "HiDPI: 2.00x\n"
-                         "Latency: 64 (1 ms)\n"
-                         "Max Buffer Size: 512\n"
-                         "Presets: 24 (Factory), 3 (User)\n"
-                         "Version: 3.15.0\n"
-                         "Sample Rate: 48 kHz\n"
-                         "Settings: https://example.invalid/corvane-lim/3.15.0\n"
-                         "\n### System Info\n"
-                         "Model: ACME Box 9\n"
-                         "OS: Linux Debian GNU/Linux 12 (bookworm)\n"
-                         "Processor: Fast CPU\n"
-                         "Processor Cores: 8\n"
-                         "\n### Preferences\n"
-                         "Advanced Pane: Closed in New Instances\n"
-                         "Control Granularity: Standard\n"
-                         "Dark Mode: Auto\n"
-                         "Enable Hover Markers: Enabled\n"
-                         "Enable Metering: Enabled\n"
-                         "Enable Scroll Input: Enabled\n"
-                         "Enable Tooltips: Enabled\n"
-                         "GPU Acceleration: Enabled\n"
-                         "Keyboard Focus: Single-Click\n"
-                         "Language: None\n"
-                         "Window Size: Standard (1.0x)\n"
-                         "\n### Tests\n"
-                         "Prefs Test: Passed\n");
+                         "Build: " +
+                             id +
+                             "\n"
+                             "Channels: Mono -> Stereo\n"
+                             "DSP Usage: 3.5%\n"
+                             "GPU Usage: < 1%\n"
+                             "DAW: carla\n"
+                             "Format: VST3\n"
+                             "HiDPI: 2.00x\n"
+                             "Latency: 64 (1 ms)\n"
+                             "Max Buffer Size: 512\n"
+                             "Presets: 24 (Factory), 3 (User)\n"
+                             "Version: 3.15.0\n"
+                             "Sample Rate: 48 kHz\n"
+                             "Settings: https://example.invalid/corvane-lim/3.15.0\n"
+                             "\n### System Info\n"
+                             "Model: ACME Box 9\n"
+                             "OS: Linux Debian GNU/Linux 12 (bookworm)\n"
+                             "Processor: Fast CPU\n"
+                             "Processor Cores: 8\n"
+                             "\n### Preferences\n"
+                             "Advanced Pane: Closed in New Instances\n"
+                             "Control Granularity: Standard\n"
+                             "Dark Mode: Auto\n"
+                             "Enable Hover Markers: Enabled\n"
+                             "Enable Metering: Enabled\n"
+                             "Enable Scroll Input: Enabled\n"
+                             "Enable Tooltips: Enabled\n"
+                             "GPU Acceleration: Enabled\n"
+                             "Keyboard Focus: Single-Click\n"
+                             "Language: None\n"
+                             "Window Size: Standard (1.0x)\n"
+                             "\n### Tests\n"
+                             "Prefs Test: Passed\n");
 }
 
 TEST (KVXDiagnostics, WhatEachVariantLeavesOut)
@@ -241,7 +249,10 @@ TEST (KVXDiagnostics, WhatEachVariantLeavesOut)
     };
 
     const Case cases[] = {
-        {"short", true, true, {"Latency: ", "Click to Copy to Clipboard"},
+        {"short",
+         true,
+         true,
+         {"Latency: ", "Click to Copy to Clipboard"},
          {"DAW: ", "Presets: ", "Sample Rate: ", "Settings: ", "### System Info", "### Preferences", "### Tests"}},
         {"long", true, false, {"DAW: ", "Presets: ", "### Tests"}, {"Click to Copy to Clipboard"}},
         {"short without configuration", false, true, {"Channels: ?\n", "Max Buffer Size: ?\n"}, {"Latency: "}},
@@ -284,7 +295,7 @@ TEST (KVXDiagnostics, RunStyles)
     };
 
     const Case cases[] = {
-        {"Corvane Limiter Info\n", 1, 1}, {"Architecture: ", 0, 0}, {"?", 2, 0}, {" (1 ms)", 1, 0},
+        {"Corvane Limiter Info\n", 1, 1},     {"Architecture: ", 0, 0}, {"?", 2, 0}, {" (1 ms)", 1, 0},
         {"Click to Copy to Clipboard", 1, 1},
     };
 

@@ -7,9 +7,9 @@
 #include "editor/PrefsTestSupport.h"
 #include "processor/AUStyleHost.h"
 #include "processor/TemporaryHome.h"
-#include "ui/GLTestSupport.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNTParameterConversions.h"
+#include "ui/GLTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ TEST_F (EditorMenuDriverTest, LearnBindClearAndLeave)
     processor->midiLearnTarget.store (static_cast<int> (threshold));
     blockWithController7 (100);
     ASSERT_TRUE (AUStyleHost::pumpUntil ([this] { return !processor->pluginState.getMidiMap().empty(); }));
-    const KVXMidiMap::Map learnt {{{KVXMidiMap::controller, 7}, threshold}};
+    const KVXMidiMap::Map learnt{{{KVXMidiMap::controller, 7}, threshold}};
     EXPECT_EQ (processor->pluginState.getMidiMap(), learnt);
 
     // Leave learn mode; the binding now moves Threshold.
@@ -145,12 +145,13 @@ TEST_F (EditorMenuDriverTest, CommandsReachTheState)
     };
 
     const Case cases[] = {
-        {"lock threshold", 300, threshold, [] (KVXAudioProcessor& p) { return p.pluginState.getParameterLockStates()[threshold]; }},
+        {"lock threshold", 300, threshold,
+         [] (KVXAudioProcessor& p) { return p.pluginState.getParameterLockStates()[threshold]; }},
         {"master on/off cannot be locked", 300, 0u,
          [] (KVXAudioProcessor& p) { return !p.pluginState.getParameterLockStates()[0]; }},
-        {"reset threshold to its default", 36, threshold, [] (KVXAudioProcessor& p) {
-             return p.parameters[threshold]->getRealValue() == QNT0007Parameters::descriptor (threshold).defaultValue;
-         }},
+        {"reset threshold to its default", 36, threshold,
+         [] (KVXAudioProcessor& p)
+         { return p.parameters[threshold]->getRealValue() == QNT0007Parameters::descriptor (threshold).defaultValue; }},
         {"window size 120", 210, std::nullopt, [] (KVXAudioProcessor&) { return true; }},
     };
 

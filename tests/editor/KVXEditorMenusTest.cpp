@@ -34,8 +34,8 @@ std::vector<std::string> describe (const PopupMenu& menu, const std::string& ind
                 lines.push_back (line);
         }
         else
-            lines.push_back (indent + item.text.toStdString() + " #" + std::to_string (item.itemID)
-                             + (item.isEnabled ? "" : " off") + (item.isTicked ? " ticked" : ""));
+            lines.push_back (indent + item.text.toStdString() + " #" + std::to_string (item.itemID) +
+                             (item.isEnabled ? "" : " off") + (item.isTicked ? " ticked" : ""));
     }
 
     return lines;
@@ -81,22 +81,69 @@ TEST_F (EditorMenusTest, ContextMenuItemsByTargetClipboardAndPreset)
 
     const std::vector<std::string> none;
     const Case cases[] = {
-        {"background, url, modified user preset", std::nullopt, false, "https://x/corvane-lim/3.15.0?th=-3", true, false,
-         none, true, true, true, true},
-        {"background, other text, unmodified", std::nullopt, false, "hello", false, false, none, false, false, false, true},
-        {"background, marker case differs", std::nullopt, false, "CORVANE-LIM", true, true, none, false, true, false, true},
-        {"threshold, modified factory preset", 1u, false, "corvane-lim", true, true,
-         {"[Threshold]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36", "Lock When Switching Presets #300"},
-         true, true, false, false},
-        {"master on/off has no lock", 0u, false, "", false, false,
-         {"[Master On/Off]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36"}, false, false, false, false},
-        {"reset meters has no lock", 19u, false, "", false, false,
-         {"[Reset Meters]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36"}, false, false, false, false},
-        {"disabled hq mode: no lock, reset off", 16u, true, "", false, false,
-         {"[HQ Mode]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36 off"}, false, false, false, false},
-        {"enabled hq mode", 16u, false, "", false, false,
-         {"[HQ Mode]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36", "Lock When Switching Presets #300"},
-         false, false, false, false},
+        {"background, url, modified user preset", std::nullopt, false, "https://x/corvane-lim/3.15.0?th=-3", true,
+         false, none, true, true, true, true},
+        {"background, other text, unmodified", std::nullopt, false, "hello", false, false, none, false, false, false,
+         true},
+        {"background, marker case differs", std::nullopt, false, "CORVANE-LIM", true, true, none, false, true, false,
+         true},
+        {"threshold, modified factory preset",
+         1u,
+         false,
+         "corvane-lim",
+         true,
+         true,
+         {"[Threshold]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36",
+          "Lock When Switching Presets #300"},
+         true,
+         true,
+         false,
+         false},
+        {"master on/off has no lock",
+         0u,
+         false,
+         "",
+         false,
+         false,
+         {"[Master On/Off]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36"},
+         false,
+         false,
+         false,
+         false},
+        {"reset meters has no lock",
+         19u,
+         false,
+         "",
+         false,
+         false,
+         {"[Reset Meters]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36"},
+         false,
+         false,
+         false,
+         false},
+        {"disabled hq mode: no lock, reset off",
+         16u,
+         true,
+         "",
+         false,
+         false,
+         {"[HQ Mode]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36 off"},
+         false,
+         false,
+         false,
+         false},
+        {"enabled hq mode",
+         16u,
+         false,
+         "",
+         false,
+         false,
+         {"[HQ Mode]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36",
+          "Lock When Switching Presets #300"},
+         false,
+         false,
+         false,
+         false},
     };
 
     for (const auto& c : cases)
@@ -120,19 +167,19 @@ TEST_F (EditorMenusTest, ContextMenuItemsByTargetClipboardAndPreset)
         if (!expected.empty())
             expected.push_back ("---");
 
-        for (std::string line : {std::string ("[Plugin Settings]"),
-                                 std::string ("Copy as URL to Clipboard #1"),
-                                 "Paste From Clipboard #3" + off (c.pasteEnabled), std::string ("Reset All to Defaults #6"),
-                                 std::string ("Reset Meters #10"), std::string ("---"), std::string ("[Presets]"),
-                                 "Reset to " + quotedName ("Gentle") + " Preset #15" + off (c.resetPresetEnabled),
-                                 "Update " + quotedName ("Gentle") + " Preset #28" + off (c.updateEnabled),
-                                 std::string ("Create New Preset #21")})
+        for (std::string line :
+             {std::string ("[Plugin Settings]"), std::string ("Copy as URL to Clipboard #1"),
+              "Paste From Clipboard #3" + off (c.pasteEnabled), std::string ("Reset All to Defaults #6"),
+              std::string ("Reset Meters #10"), std::string ("---"), std::string ("[Presets]"),
+              "Reset to " + quotedName ("Gentle") + " Preset #15" + off (c.resetPresetEnabled),
+              "Update " + quotedName ("Gentle") + " Preset #28" + off (c.updateEnabled),
+              std::string ("Create New Preset #21")})
             expected.push_back (line);
 
         if (c.general)
-            for (const char* line : {"---", "[General]", "> Language", "  lang #-1", "> Preferences", "  prefs #-1",
-                                     "> Diagnostics", "  diag #-1", "> MIDI Learn", "  midi #-1", "---",
-                                     "Read Corvane Limiter Manual #378"})
+            for (const char* line :
+                 {"---", "[General]", "> Language", "  lang #-1", "> Preferences", "  prefs #-1", "> Diagnostics",
+                  "  diag #-1", "> MIDI Learn", "  midi #-1", "---", "Read Corvane Limiter Manual #378"})
                 expected.push_back (line);
 
         const auto lines = describe (KVXEditorMenus::contextMenu (context));
@@ -151,10 +198,10 @@ TEST (EditorMenus, ResultIdsDecodeToCommands)
     };
 
     const Case cases[] = {
-        {1, {{1, 0}}},    {3, {{2, 0}}},   {300, {{24, 0}}}, {380, {{25, 2}}}, {351, {{26, 0}}}, {435, {{29, 0}}},
-        {436, {{28, 1}}}, {406, {{28, 0}}}, {79, {{11, 1}}}, {253, {{22, 0}}}, {0, std::nullopt},  {-1, std::nullopt},
-        {2, std::nullopt}, // (0, 1): no action 0
-        {1000, std::nullopt}, // action 34
+        {1, {{1, 0}}},        {3, {{2, 0}}},      {300, {{24, 0}}},  {380, {{25, 2}}}, {351, {{26, 0}}},
+        {435, {{29, 0}}},     {436, {{28, 1}}},   {406, {{28, 0}}},  {79, {{11, 1}}},  {253, {{22, 0}}},
+        {0, std::nullopt},    {-1, std::nullopt}, {2, std::nullopt}, // (0, 1): no action 0
+        {1000, std::nullopt},                                        // action 34
     };
 
     for (const auto& c : cases)
@@ -290,15 +337,24 @@ TEST_F (EditorMenusTest, PreferencesMenuIsSortedAndShowsItsStates)
     };
 
     const Case cases[] = {
-        {"standard size, gpu as opened", 100, 1, 1,
-         {"    Small (0.8x) #171", "    Standard (1.0x) #190 ticked", "    Large (1.2x) #210", "    Extra Large (1.4x) #231",
-          "    XXL (2.0x) #253"},
+        {"standard size, gpu as opened",
+         100,
+         1,
+         1,
+         {"    Small (0.8x) #171", "    Standard (1.0x) #190 ticked", "    Large (1.2x) #210",
+          "    Extra Large (1.4x) #231", "    XXL (2.0x) #253"},
          {"    Enabled #436 ticked", "    Reduced #406"}},
-        {"110 %: custom line, enabled changed since opening", 110, 1, 0,
+        {"110 %: custom line, enabled changed since opening",
+         110,
+         1,
+         0,
          {"    Small (0.8x) #171", "    Standard (1.0x) #190", "    Large (1.2x) #210", "    Extra Large (1.4x) #231",
           "    XXL (2.0x) #253", "    ---", "    Custom (1.1x) #-1 off ticked"},
          {"    Enabled (Reopen to Update) #436 ticked", "    Reduced #406"}},
-        {"reduced changed since opening", 200, 0, 1,
+        {"reduced changed since opening",
+         200,
+         0,
+         1,
          {"    Small (0.8x) #171", "    Standard (1.0x) #190", "    Large (1.2x) #210", "    Extra Large (1.4x) #231",
           "    XXL (2.0x) #253 ticked"},
          {"    Enabled #436", "    Reduced (Reopen to Update) #406 ticked"}},
@@ -310,14 +366,24 @@ TEST_F (EditorMenusTest, PreferencesMenuIsSortedAndShowsItsStates)
         prefs.uiScale.set (c.uiScale);
         prefs.gpuAcceleration.set (static_cast<KVXUserPrefs::GPUAcceleration> (c.gpu));
 
-        std::vector<std::string> expected {
-            "> Advanced Pane", "    Closed in New Instances #66 ticked", "    Open in New Instances #79",
-            "> Control Granularity", "    Standard #136 ticked", "    Coarse #154",
-            "> Dark Mode", "    Off #325", "    On #352", "    Auto #380 ticked",
-            "Enable Hover Markers #153 ticked", "Enable Metering #91 ticked", "Enable Scroll Input #105 ticked",
-            "Enable Tooltips #120 ticked", "> GPU Acceleration"};
+        std::vector<std::string> expected{"> Advanced Pane",
+                                          "    Closed in New Instances #66 ticked",
+                                          "    Open in New Instances #79",
+                                          "> Control Granularity",
+                                          "    Standard #136 ticked",
+                                          "    Coarse #154",
+                                          "> Dark Mode",
+                                          "    Off #325",
+                                          "    On #352",
+                                          "    Auto #380 ticked",
+                                          "Enable Hover Markers #153 ticked",
+                                          "Enable Metering #91 ticked",
+                                          "Enable Scroll Input #105 ticked",
+                                          "Enable Tooltips #120 ticked",
+                                          "> GPU Acceleration"};
         expected.insert (expected.end(), c.gpuLines.begin(), c.gpuLines.end());
-        for (const char* line : {"> Keyboard Focus", "    Single-Click #78 ticked", "    Double-Click #92", "> Window Size"})
+        for (const char* line :
+             {"> Keyboard Focus", "    Single-Click #78 ticked", "    Double-Click #92", "> Window Size"})
             expected.push_back (line);
         expected.insert (expected.end(), c.sizeLines.begin(), c.sizeLines.end());
 
@@ -334,11 +400,12 @@ TEST_F (EditorMenusTest, PreferencesMenuIsSortedAndShowsItsStates)
 TEST_F (EditorMenusTest, LanguageMenuListsNativeNamesWithTheEffectiveOneTicked)
 {
     const auto lines = describe (KVXEditorMenus::languageMenu (2));
-    const std::vector<std::string> expected {
+    const std::vector<std::string> expected{
         "English #276",
         "Espa\xc3\xb1ol #441",
         "Portugu\xc3\xaas #354",
-        "Fran\xc3\xa7" "ais #382",
+        "Fran\xc3\xa7"
+        "ais #382",
         "Italiano #411",
         "\xd8\xa7\xd9\x84\xd8\xb9\xd9\x8e\xd8\xb1\xd9\x8e\xd8\xa8\xd9\x90\xd9\x8a\xd9\x8e\xd9\x91\xd8\xa9 #472",
         "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4 #301",
@@ -365,7 +432,9 @@ TEST_F (EditorMenusTest, MidiLearnMenuListsBindingsAndClearsThem)
         {"no binding", {}, false, {"> Mapped (0) ", "---", "MIDI Learn\xe2\x80\xa6 #435"}},
         {"learning", {}, true, {"> Mapped (0) ", "---", "MIDI Learn\xe2\x80\xa6 #435 ticked"}},
         {"three bindings in map order",
-         {{{KVXMidiMap::controller, 7}, 1u}, {{KVXMidiMap::note, 61}, 5u}, {{KVXMidiMap::pitchBend, -1}, 17u},
+         {{{KVXMidiMap::controller, 7}, 1u},
+          {{KVXMidiMap::note, 61}, 5u},
+          {{KVXMidiMap::pitchBend, -1}, 17u},
           {{KVXMidiMap::note, 60}, 2u}},
          false,
          {"> Mapped (4) ", "  Pitch Bend: Master Mix #-1", "  CC #7: Threshold #-1", "  Note C4: Ratio #-1",
@@ -376,8 +445,8 @@ TEST_F (EditorMenusTest, MidiLearnMenuListsBindingsAndClearsThem)
     {
         SCOPED_TRACE (c.name);
         std::vector<std::vector<Key>> cleared;
-        const auto menu = KVXEditorMenus::midiLearnMenu (c.bindings, c.learning,
-                                                         [&cleared] (std::vector<Key> keys) { cleared.push_back (keys); });
+        const auto menu = KVXEditorMenus::midiLearnMenu (
+            c.bindings, c.learning, [&cleared] (std::vector<Key> keys) { cleared.push_back (keys); });
         EXPECT_EQ (joined (describe (menu)), joined (c.expected));
 
         // Each binding's item clears just that binding; "Clear All" clears all, in map order.
@@ -392,7 +461,8 @@ TEST_F (EditorMenusTest, MidiLearnMenuListsBindingsAndClearsThem)
         {
             ASSERT_TRUE (it.getItem().action != nullptr);
             it.getItem().action();
-            const auto expected = i < static_cast<int> (keys.size()) ? std::vector<Key> {keys[static_cast<size_t> (i)]} : keys;
+            const auto expected =
+                i < static_cast<int> (keys.size()) ? std::vector<Key>{keys[static_cast<size_t> (i)]} : keys;
             ASSERT_EQ (cleared.size(), static_cast<size_t> (i + 1));
             EXPECT_EQ (cleared.back(), expected);
         }

@@ -13,9 +13,9 @@ namespace
 struct FakeRoot
 {
     explicit FakeRoot (const std::map<std::string, std::string>& files)
-        : folder (std::filesystem::temp_directory_path()
-                  / ("kvx-sysinfo-" + std::to_string (::testing::UnitTest::GetInstance()->random_seed()) + "-"
-                     + std::to_string (counter++)))
+        : folder (std::filesystem::temp_directory_path() /
+                  ("kvx-sysinfo-" + std::to_string (::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   std::to_string (counter++)))
     {
         std::filesystem::remove_all (folder);
         std::filesystem::create_directories (folder);
