@@ -1,4 +1,5 @@
 #include "framework/editor/KVXDiagnostics.h"
+#include "framework/editor/KVXPopupMenu.h"
 
 #include "editor/PrefsTestSupport.h"
 #include "framework/processor/KVXChannelLayouts.h"
@@ -335,4 +336,46 @@ TEST (KVXDiagnostics, PreferenceTestFailsWhenTheStoreCannotBeWritten)
 
         EXPECT_EQ (KVXDiagnostics::collect (configuredSources(), true).at ("prefsTest"), c.expected);
     }
+}
+
+TEST (KVXDiagnostics, MenuSwitchesTheRecordsOnAndCopiesOnClick)
+{
+    ScopedJuceInitialiser_GUI gui;
+    const PrivateConfigFolder config;
+    auto processing = std::make_shared<KVXCPUUsage>();
+    auto drawing = std::make_shared<KVXCPUUsage>();
+    processing->meanPercent = 5.0f;
+    drawing->meanPercent = 5.0f;
+    int copies = 0;
+
+    auto menu = KVXDiagnostics::getPopupMenu (KVXDiagnostics::collect (configuredSources(), true), processing, drawing,
+                                              [&copies] { ++copies; });
+
+    // Measuring starts afresh when the menu is built: "Loading..." until the first measurement.
+    for (const auto& record : {processing, drawing})
+    {
+        EXPECT_TRUE (record->enabled.load());
+        EXPECT_EQ (record->meanPercent.load(), -1.0f);
+    }
+
+    PopupMenu::MenuItemIterator it (menu, false);
+    ASSERT_TRUE (it.next());
+    EXPECT_EQ (it.getItem().itemID, KVXDiagnostics::itemId);
+    auto* wrapper = dynamic_cast<KVXPopupMenu::CustomComponent*> (it.getItem().customComponent.get());
+    ASSERT_NE (wrapper, nullptr);
+    EXPECT_EQ (wrapper->dismissDelayMs, KVXDiagnostics::dismissDelayMs);
+    EXPECT_GT (wrapper->idealWidth, 0);
+    EXPECT_GT (wrapper->idealHeight, 0);
+    EXPECT_FALSE (it.next()) << "one item only";
+
+    auto& content = wrapper->getContent();
+    const MouseEvent click (Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, ModifierKeys::leftButtonModifier,
+                            MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &content, &content,
+                            Time::getCurrentTime(), {5.0f, 5.0f}, Time::getCurrentTime(), 1, false);
+    content.mouseDown (click);
+    EXPECT_EQ (copies, 1);
+
+    // The records outlive the menu's weak references; the menu must not keep them.
+    menu = PopupMenu();
+    EXPECT_EQ (processing.use_count(), 1);
 }
