@@ -48,6 +48,8 @@ asan_programs=(
     # Meter delivery: callbacks and items of replaced displays, rings sized from the limiter.
     KVXMeterDeliveryTest
     registerQNT0007MetersTest
+    # Window menus: a menu completing after its window closed.
+    KVXEditorMenuDriverTest
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run

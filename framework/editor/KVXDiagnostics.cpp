@@ -1,0 +1,383 @@
+#include "framework/editor/KVXDiagnostics.h"
+
+#include "framework/editor/KVXPopupMenu.h"
+#include "framework/editor/KVXPrefsEntry.h"
+#include "framework/processor/KVXChannelLayouts.h"
+
+#include <sys/time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#ifndef CORVANE_BUILD_ID
+#define CORVANE_BUILD_ID "0000000"
+#endif
+
+namespace juce
+{
+namespace
+{
+constexpr const char* productName = "Corvane Limiter";
+constexpr const char* productVersion = "3.15.0";
+constexpr const char* notMeasured = "Loading...";
+
+/** The report's styles: copies of one base font that differ in id and alignment. */
+struct Styles
+{
+    KVXFont base{0, 0xff000000, 0, 0xff111111, 0, 14.0f};
+
+    KVXFont with (int fontId, int alignment) const
+    {
+        auto font = base;
+
+        if (font.fontId != fontId)
+            font = KVXFont (fontId, base.textColour, alignment, base.outlineColour, base.outlineWidth, base.size);
+
+        font.alignment = alignment;
+        return font;
+    }
+};
+
+class RunWriter
+{
+public:
+    RunWriter (const KVXDiagnostics::Map& d, std::vector<KVXDiagnostics::TextRun>& r) : diagnostics (d), runs (r) {}
+
+    void heading (const String& text) { runs.push_back ({text + "\n", styles.with (1, 1)}); }
+    void label (const String& text) { runs.push_back ({text, styles.with (0, 0)}); }
+    void value (const String& text) { runs.push_back ({text, styles.with (2, 0)}); }
+    void lineEnd() { runs.push_back ({"\n", styles.with (0, 0)}); }
+    void italic (const String& text, int alignment) { runs.push_back ({text, styles.with (1, alignment)}); }
+    void plain (const String& text) { runs.push_back ({text, styles.with (0, 0)}); }
+
+    String lookUp (const std::string& key) const
+    {
+        const auto found = diagnostics.find (key);
+        return found != diagnostics.end() ? found->second : String ("?");
+    }
+
+    void pair (const String& labelText, const String& valueText)
+    {
+        label (labelText);
+        value (valueText);
+        lineEnd();
+    }
+
+    void pairOf (const String& labelText, const std::string& key, const String& suffix = {})
+    {
+        pair (labelText, lookUp (key) + suffix);
+    }
+
+    bool has (const std::string& key) const { return diagnostics.count (key) != 0; }
+
+private:
+    const KVXDiagnostics::Map& diagnostics;
+    std::vector<KVXDiagnostics::TextRun>& runs;
+    Styles styles;
+};
+
+float meanOf (const KVXCPUUsage* usage) { return usage != nullptr ? usage->meanPercent.load() : -1.0f; }
+
+/** The report's content: lays the short report out once, then repaints it from the live records. */
+class ReportContent : public Component
+{
+public:
+    ReportContent (KVXDiagnostics::Map report, std::weak_ptr<KVXCPUUsage> processingRecord,
+                   std::weak_ptr<KVXCPUUsage> drawingRecord, std::function<void()> copy)
+        : diagnostics (std::move (report)), processing (std::move (processingRecord)),
+          drawing (std::move (drawingRecord)), onCopy (std::move (copy))
+    {
+        // Sized once for the report as first built; later load texts fit the same box.
+        const auto lines = StringArray::fromLines (currentText());
+        const Font font (14.0f);
+        float width = 0.0f;
+
+        for (const auto& line : lines)
+            width = std::max (width, font.getStringWidthFloat (line));
+
+        setSize (static_cast<int> (width) + 24, static_cast<int> (static_cast<float> (lines.size()) * lineHeight) + 8);
+    }
+
+    void paint (Graphics& g) override
+    {
+        const auto text = findColour (PopupMenu::textColourId);
+
+        if (copied)
+        {
+            g.fillAll (findColour (PopupMenu::backgroundColourId).withAlpha (static_cast<uint8> (0xe6)));
+            g.setColour (text);
+            g.setFont (Font (18.0f, Font::italic));
+            g.drawFittedText (KVXDiagnostics::copiedText, getLocalBounds().reduced (10, 0), Justification::centred, 2);
+            return;
+        }
+
+        const auto lines = StringArray::fromLines (currentText());
+        auto y = 4.0f;
+
+        for (int i = 0; i < lines.size(); ++i)
+        {
+            const bool centred = i == 0 || i == lines.size() - 1;
+            g.setColour (text);
+            g.setFont (Font (14.0f, centred ? Font::italic : Font::plain));
+            g.drawText (lines[i], Rectangle<float> (4.0f, y, static_cast<float> (getWidth()) - 8.0f, lineHeight),
+                        centred ? Justification::centred : Justification::centredLeft, false);
+            y += lineHeight;
+        }
+    }
+
+    void mouseDown (const MouseEvent& event) override
+    {
+        if (onCopy)
+            onCopy();
+
+        copied = true;
+        repaint();
+
+        if (auto* parent = getParentComponent())
+            parent->mouseDown (event.getEventRelativeTo (parent));
+    }
+
+    String currentText() const
+    {
+        const auto p = processing.lock();
+        const auto d = drawing.lock();
+        return KVXDiagnostics::join (KVXDiagnostics::buildText (diagnostics, p.get(), d.get(), true));
+    }
+
+    bool copied = false;
+
+private:
+    static constexpr float lineHeight = 18.0f;
+
+    const KVXDiagnostics::Map diagnostics;
+    std::weak_ptr<KVXCPUUsage> processing, drawing;
+    std::function<void()> onCopy;
+};
+} // namespace
+
+//==============================================================================
+String KVXDiagnostics::buildIdentifier() { return CORVANE_BUILD_ID; }
+
+String KVXDiagnostics::layoutDescription (int layoutCode)
+{
+    return KVXChannelLayouts::channelSetForLayoutCode (layoutCode)
+        .getDescription()
+        .replace ("Quadraphonic", "Quad")
+        .replace (" Surround", "");
+}
+
+String KVXDiagnostics::processingLoadText (const KVXCPUUsage* processing)
+{
+    const auto mean = meanOf (processing);
+    return mean >= 0.0f ? String (static_cast<double> (mean), 1) + "%" : String (notMeasured);
+}
+
+String KVXDiagnostics::drawingLoadText (const KVXCPUUsage* drawing)
+{
+    const auto mean = meanOf (drawing);
+
+    if (!(mean >= 0.0f))
+        return notMeasured;
+
+    const auto whole = std::floor (mean);
+    return whole < 1.0f ? String ("< 1%") : String (static_cast<int64> (whole)) + "%";
+}
+
+String KVXDiagnostics::latencyMilliseconds (const String& latencySamples, const String& sampleRateKHz)
+{
+    auto latencyText = latencySamples.getCharPointer();
+    auto rateText = sampleRateKHz.getCharPointer();
+    const auto latency = static_cast<float> (CharacterFunctions::readDoubleValue (latencyText));
+    const auto rate = static_cast<float> (CharacterFunctions::readDoubleValue (rateText));
+    const float ms = latency / rate;
+
+    // A rate of 0 (or an unreadable one) has no finite answer; an integer cast would be undefined.
+    if (!std::isfinite (ms))
+        return "?";
+
+    if (ms > 0.0f && ms < 1.0f)
+        return String (static_cast<double> (ms), static_cast<int> (std::ceil (-std::log10 (ms))));
+
+    return String (static_cast<int64> (std::round (ms)));
+}
+
+String KVXDiagnostics::hostName (const String& description, const String& executablePath)
+{
+    // Linux hosts are plain executables, not bundles: their file name is the best name there is.
+    if (description == "Unknown" && executablePath.isNotEmpty())
+    {
+        const auto name = File::createFileWithoutCheckingPath (executablePath).getFileName();
+
+        if (name.isNotEmpty())
+            return name;
+    }
+
+    return description;
+}
+
+String KVXDiagnostics::preferenceBlock (const KVXUserPrefs& prefs)
+{
+    using P = KVXUserPrefs::Prefs;
+    std::vector<P> ids{P::language,     P::alwaysOpenAdvPane, P::granularity, P::doubleClickKeyEntry,
+                       P::darkMode,     P::metering,          P::scrolling,   P::tooltips,
+                       P::hoverMarkers, P::gpuAcceleration,   P::uiScale};
+
+    const auto titleOf = [&prefs] (P id)
+    {
+        const auto found = prefs.idMap.find (id);
+        return found != prefs.idMap.end() && found->second != nullptr ? found->second->getTitle() : std::string();
+    };
+
+    std::sort (ids.begin(), ids.end(), [&] (P a, P b) { return titleOf (a) < titleOf (b); });
+
+    String block;
+
+    for (auto id : ids)
+    {
+        const auto found = prefs.idMap.find (id);
+
+        if (found != prefs.idMap.end() && found->second != nullptr)
+            block << String (found->second->getTitle()) << ": " << String (found->second->getCurrentLabel()) << "\n";
+    }
+
+    return block;
+}
+
+bool KVXDiagnostics::preferenceStoreWorks()
+{
+    timeval now{};
+    gettimeofday (&now, nullptr);
+    const long long seconds = (static_cast<long long> (now.tv_sec) * 1000 + now.tv_usec / 1000) / 1000;
+
+    {
+        KVXPrefsDomain shared ("");
+        KVXPrefsEntry (shared, "Diagnostic").setString (std::to_string (seconds));
+    }
+
+    KVXPrefsDomain shared ("");
+    const auto read = std::atoll (KVXPrefsEntry (shared, "Diagnostic").getString().c_str());
+    return read == seconds;
+}
+
+KVXDiagnostics::Map KVXDiagnostics::collect (const Sources& sources, bool forMenu)
+{
+    Map d;
+    d["architecture"] = "x86_64";
+    d["version"] = productVersion;
+    d["format"] = sources.format;
+
+    if (sources.hasConfiguration)
+    {
+        d["sampleRate"] = String (sources.sampleRate / 1000.0);
+        d["bufferSize"] = String (sources.blockSize);
+        d["channels"] = layoutDescription (sources.inputLayout) + " -> " + layoutDescription (sources.outputLayout);
+        d["latency"] = String (sources.latency);
+    }
+
+    d["scale"] = String (static_cast<double> (sources.hostScale), 2);
+    d["numFactoryPresets"] = String (sources.factoryPresets);
+    d["numUserPresets"] = String (sources.userPresets);
+    d["prefsTest"] = preferenceStoreWorks() ? "Passed" : "Failed";
+
+    if (!forMenu)
+    {
+        d["daw"] = hostName (sources.hostDescription, sources.hostExecutable);
+        d["setting"] = sources.settingsUrl ? sources.settingsUrl() : String();
+        d["model"] = String (sources.system.model());
+        d["os"] = String (sources.system.operatingSystem());
+        d["processor"] = String (sources.system.processor());
+        d["cores"] = String (sources.physicalCores);
+        d["preferences"] = sources.prefs != nullptr ? preferenceBlock (*sources.prefs) : String();
+    }
+
+    return d;
+}
+
+std::vector<KVXDiagnostics::TextRun> KVXDiagnostics::buildText (const Map& diagnostics, const KVXCPUUsage* processing,
+                                                                const KVXCPUUsage* drawing, bool forMenu)
+{
+    std::vector<TextRun> runs;
+    RunWriter w (diagnostics, runs);
+
+    w.heading (String (forMenu ? "" : "# ") + productName + " Info");
+    w.pairOf ("Architecture: ", "architecture");
+    w.pair ("Build: ", buildIdentifier());
+    w.pairOf ("Channels: ", "channels");
+    w.pair ("DSP Usage: ", processingLoadText (processing));
+    w.pair ("GPU Usage: ", drawingLoadText (drawing));
+
+    if (!forMenu)
+        w.pairOf ("DAW: ", "daw");
+
+    w.pairOf ("Format: ", "format");
+    w.pairOf ("HiDPI: ", "scale", "x");
+
+    if (w.has ("sampleRate") && w.has ("latency"))
+    {
+        w.label ("Latency: ");
+        w.value (w.lookUp ("latency"));
+        w.italic (" (" + latencyMilliseconds (w.lookUp ("latency"), w.lookUp ("sampleRate")) + " ms)", 0);
+        w.lineEnd();
+    }
+
+    w.pairOf ("Max Buffer Size: ", "bufferSize");
+
+    if (!forMenu)
+        w.pair ("Presets: ", w.lookUp ("numFactoryPresets") + " (Factory), " + w.lookUp ("numUserPresets") + " (User)");
+
+    w.pairOf ("Version: ", "version");
+
+    if (forMenu)
+    {
+        w.italic ("Click to Copy to Clipboard", 1);
+        return runs;
+    }
+
+    w.pairOf ("Sample Rate: ", "sampleRate", " kHz");
+    w.pairOf ("Settings: ", "setting");
+    w.lineEnd();
+    w.heading ("### System Info");
+    w.pairOf ("Model: ", "model");
+    w.pairOf ("OS: ", "os");
+    w.pairOf ("Processor: ", "processor");
+    w.pairOf ("Processor Cores: ", "cores");
+    w.lineEnd();
+    w.heading ("### Preferences");
+    w.plain (w.lookUp ("preferences"));
+    w.lineEnd();
+    w.heading ("### Tests");
+    w.pairOf ("Prefs Test: ", "prefsTest");
+    return runs;
+}
+
+String KVXDiagnostics::join (const std::vector<TextRun>& runs)
+{
+    String text;
+
+    for (const auto& run : runs)
+        text << run.text;
+
+    return text;
+}
+
+PopupMenu KVXDiagnostics::getPopupMenu (Map shortReport, std::shared_ptr<KVXCPUUsage> processing,
+                                        std::shared_ptr<KVXCPUUsage> drawing, std::function<void()> onCopy)
+{
+    auto content = std::make_unique<ReportContent> (std::move (shortReport), processing, drawing, std::move (onCopy));
+
+    for (auto* record : {processing.get(), drawing.get()})
+    {
+        if (record != nullptr)
+        {
+            record->enabled.exchange (true);
+            record->meanPercent.exchange (-1.0f);
+        }
+    }
+
+    PopupMenu menu;
+    menu.addCustomItem (itemId, std::make_unique<KVXPopupMenu::CustomComponent> (std::move (content), dismissDelayMs),
+                        nullptr, String());
+    return menu;
+}
+} // namespace juce

@@ -1,0 +1,187 @@
+// The menus wired into a real window: MIDI learn end to end through a test host, the commands
+// reaching the plug-in state, and menus that complete after their window closed. Needs an X
+// display (a virtual one is enough) for the menu windows and the clipboard.
+
+#include "framework/editor/KVXEditorMenuDriver.h"
+
+#include "editor/PrefsTestSupport.h"
+#include "processor/AUStyleHost.h"
+#include "processor/TemporaryHome.h"
+#include "product/QNT0007Parameters.h"
+#include "product/QNTParameterConversions.h"
+#include "ui/GLTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace juce;
+
+namespace
+{
+constexpr unsigned threshold = QNT0007Parameters::threshold;
+
+class EditorMenuDriverTest : public ::testing::Test
+{
+protected:
+    EditorMenuDriverTest()
+    {
+        useTemporaryHome();
+        processor = std::make_unique<KVXAudioProcessor>();
+        host = std::make_unique<AUStyleHost> (*processor);
+        host->prepare (48000.0, 256);
+        openWindow();
+    }
+
+    ~EditorMenuDriverTest() override
+    {
+        closeWindow();
+        host.reset();
+        processor.reset();
+    }
+
+    void openWindow()
+    {
+        editor = std::make_unique<KVXAudioProcessorEditor> (*processor);
+        driver = std::make_unique<KVXEditorMenuDriver> (*editor);
+    }
+
+    void closeWindow()
+    {
+        driver.reset();
+        editor.reset();
+    }
+
+    /** One block carrying a controller 7 message; returns Threshold's real value after it. */
+    float blockWithController7 (int value)
+    {
+        AudioBuffer<float> buffer (4, 256);
+        buffer.clear();
+        MidiBuffer midi;
+        midi.addEvent (MidiMessage::controllerEvent (1, 7, value), 10);
+        host->render (buffer, midi);
+        return processor->parameters[threshold]->getRealValue();
+    }
+
+    WindowManagerAtoms atoms; // before JUCE opens the display
+    ScopedJuceInitialiser_GUI gui;
+    const PrivateConfigFolder config;
+    std::unique_ptr<KVXAudioProcessor> processor;
+    std::unique_ptr<AUStyleHost> host;
+    std::unique_ptr<KVXAudioProcessorEditor> editor;
+    std::unique_ptr<KVXEditorMenuDriver> driver;
+};
+
+String learnItemLine (const PopupMenu& menu)
+{
+    for (PopupMenu::MenuItemIterator it (menu, false); it.next();)
+        if (it.getItem().itemID == KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0))
+            return it.getItem().isTicked ? "ticked" : "not ticked";
+
+    return "missing";
+}
+} // namespace
+
+TEST_F (EditorMenuDriverTest, LearnBindClearAndLeave)
+{
+    ASSERT_FALSE (driver->isLearning());
+    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver.get(), {});
+    ASSERT_TRUE (driver->isLearning());
+    EXPECT_TRUE (processor->midiLearnActive.load());
+    ASSERT_NE (driver->getLearnOverlay(), nullptr);
+    EXPECT_EQ (driver->getLearnOverlay()->getBounds(), editor->root->getLocalBounds());
+    EXPECT_FALSE (editor->controls[QNT0007Parameters::hqMode]->getMouseClickGrabsKeyboardFocus());
+    EXPECT_EQ (learnItemLine (driver->getMidiLearnMenu()), "ticked");
+
+    // The frame follows the window's size.
+    editor->setWindowSizePercent (140.0f);
+    EXPECT_EQ (driver->getLearnOverlay()->getBounds(), editor->root->getLocalBounds());
+
+    // Threshold has focus (what clicking it does); a controller moves: the binding is learnt.
+    processor->midiLearnTarget.store (static_cast<int> (threshold));
+    blockWithController7 (100);
+    ASSERT_TRUE (AUStyleHost::pumpUntil ([this] { return !processor->pluginState.getMidiMap().empty(); }));
+    const KVXMidiMap::Map learnt{{{KVXMidiMap::controller, 7}, threshold}};
+    EXPECT_EQ (processor->pluginState.getMidiMap(), learnt);
+
+    // Leave learn mode; the binding now moves Threshold.
+    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver.get(), {});
+    EXPECT_FALSE (processor->midiLearnActive.load());
+    EXPECT_EQ (driver->getLearnOverlay(), nullptr);
+    EXPECT_TRUE (editor->controls[QNT0007Parameters::hqMode]->getMouseClickGrabsKeyboardFocus());
+    const auto moved = blockWithController7 (0);
+
+    // Clearing removes it from the state and, at the next block, from the audio thread's map.
+    driver->midiClearMap ({{KVXMidiMap::controller, 7}});
+    EXPECT_TRUE (processor->pluginState.getMidiMap().empty());
+    EXPECT_EQ (blockWithController7 (127), moved) << "a cleared binding must leave Threshold alone";
+}
+
+TEST_F (EditorMenuDriverTest, AWindowOpenedWhileLearningShowsItAndClosingLeavesNoTarget)
+{
+    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver.get(), {});
+    processor->midiLearnTarget.store (static_cast<int> (threshold));
+    closeWindow();
+
+    EXPECT_TRUE (processor->midiLearnActive.load()) << "closing the window leaves learn mode as it was";
+    EXPECT_EQ (processor->midiLearnTarget.load(), -1) << "no window, no focused control to bind to";
+
+    // Nothing is bound while no window is open: the audio thread's own map stays empty.
+    blockWithController7 (100);
+    EXPECT_TRUE (processor->midiMap.empty());
+
+    openWindow();
+    EXPECT_TRUE (driver->isLearning());
+    EXPECT_NE (driver->getLearnOverlay(), nullptr);
+    EXPECT_EQ (learnItemLine (driver->getMidiLearnMenu()), "ticked");
+}
+
+TEST_F (EditorMenuDriverTest, CommandsReachTheState)
+{
+    struct Case
+    {
+        const char* name;
+        int result;
+        std::optional<unsigned> parameter;
+        std::function<bool (KVXAudioProcessor&)> check;
+    };
+
+    const Case cases[] = {
+        {"lock threshold", 300, threshold,
+         [] (KVXAudioProcessor& p) { return p.pluginState.getParameterLockStates()[threshold]; }},
+        {"master on/off cannot be locked", 300, 0u,
+         [] (KVXAudioProcessor& p) { return !p.pluginState.getParameterLockStates()[0]; }},
+        {"reset threshold to its default", 36, threshold,
+         [] (KVXAudioProcessor& p)
+         { return p.parameters[threshold]->getRealValue() == QNT0007Parameters::descriptor (threshold).defaultValue; }},
+        {"window size 120", 210, std::nullopt, [] (KVXAudioProcessor&) { return true; }},
+    };
+
+    processor->parameters[threshold]->setValueNotifyingHost (normaliseParameter (threshold, -12.0f));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVXEditorMenus::popupMenuCallback (c.result, driver.get(), {nullptr, c.parameter});
+        EXPECT_TRUE (c.check (*processor));
+    }
+
+    EXPECT_EQ (editor->userPrefs.uiScale.value, 120);
+
+    // Reset All: locks cleared afterwards.
+    KVXEditorMenus::popupMenuCallback (6, driver.get(), {});
+    EXPECT_FALSE (processor->pluginState.getParameterLockStates()[threshold]);
+}
+
+TEST_F (EditorMenuDriverTest, RealMenusCompleteAndAMenuOutlivingItsWindowDoesNothing)
+{
+    driver->showContextMenu ({20, 20}, nullptr);
+    EXPECT_TRUE (editor->isMenuShowing());
+    PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (AUStyleHost::pumpUntil ([this] { return !editor->isMenuShowing(); }));
+
+    driver->showSubMenuAt ({0, 0}, driver->getDiagnosticsMenu());
+    EXPECT_TRUE (processor->processingUsage->enabled.load());
+    closeWindow();
+    PopupMenu::dismissAllActiveMenus();
+    AUStyleHost::pump (100); // the completion finds no window and must not touch it
+    SUCCEED();
+}
