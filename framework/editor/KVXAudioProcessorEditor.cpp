@@ -1,5 +1,6 @@
 #include "framework/editor/KVXAudioProcessorEditor.h"
 
+#include "framework/editor/KVXEditorMenuDriver.h"
 #include "framework/editor/KVXParameterLockStates.h"
 #include "framework/editor/KVXPresetModal.h"
 #include "framework/processor/KVXSettingsUrl.h"
@@ -239,12 +240,14 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
 
     openGLContext.attachTo (*this);
     attachedAtMs = Time::getMillisecondCounter();
+    menuDriver = std::make_unique<KVXEditorMenuDriver> (*this);
     timerCallback();
     startTimer (framePeriodMs);
 }
 
 KVXAudioProcessorEditor::~KVXAudioProcessorEditor()
 {
+    menuDriver.reset();
     stopTimer();
     Desktop::getInstance().removeFocusChangeListener (this);
     Desktop::getInstance().removeDarkModeSettingListener (this);

@@ -32,6 +32,8 @@
 
 namespace juce
 {
+class KVXEditorMenuDriver;
+
 /** Holds the flag that says one of the window's popup menus is open; while set the window takes
     no clicks. Message thread. */
 class KVXPopupMenuHandler
@@ -242,6 +244,9 @@ public:
     /** The OpenGL context the window draws through. */
     OpenGLContext openGLContext;
 
+    /** The window's menus (right click, banner buttons, task button 2, MIDI learn). */
+    KVXEditorMenuDriver& getMenuDriver() const noexcept { return *menuDriver; }
+
 private:
     struct RenderSnapshot
     {
@@ -300,6 +305,9 @@ private:
     bool snapshotPublished = false;           // message thread
     std::atomic<bool> anySnapshotPublished{false};
     std::atomic<int64> lastFrameStartNs{0};
+
+    // Right-click and toolbar menus; made last, over the finished window, and gone first.
+    std::unique_ptr<KVXEditorMenuDriver> menuDriver;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KVXAudioProcessorEditor)
 };

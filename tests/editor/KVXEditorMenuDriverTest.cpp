@@ -41,12 +41,12 @@ protected:
     void openWindow()
     {
         editor = std::make_unique<KVXAudioProcessorEditor> (*processor);
-        driver = std::make_unique<KVXEditorMenuDriver> (*editor);
+        driver = &editor->getMenuDriver();
     }
 
     void closeWindow()
     {
-        driver.reset();
+        driver = nullptr;
         editor.reset();
     }
 
@@ -67,7 +67,7 @@ protected:
     std::unique_ptr<KVXAudioProcessor> processor;
     std::unique_ptr<AUStyleHost> host;
     std::unique_ptr<KVXAudioProcessorEditor> editor;
-    std::unique_ptr<KVXEditorMenuDriver> driver;
+    KVXEditorMenuDriver* driver = nullptr;
 };
 
 String learnItemLine (const PopupMenu& menu)
@@ -83,7 +83,7 @@ String learnItemLine (const PopupMenu& menu)
 TEST_F (EditorMenuDriverTest, LearnBindClearAndLeave)
 {
     ASSERT_FALSE (driver->isLearning());
-    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver.get(), {});
+    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver, {});
     ASSERT_TRUE (driver->isLearning());
     EXPECT_TRUE (processor->midiLearnActive.load());
     ASSERT_NE (driver->getLearnOverlay(), nullptr);
@@ -103,7 +103,7 @@ TEST_F (EditorMenuDriverTest, LearnBindClearAndLeave)
     EXPECT_EQ (processor->pluginState.getMidiMap(), learnt);
 
     // Leave learn mode; the binding now moves Threshold.
-    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver.get(), {});
+    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver, {});
     EXPECT_FALSE (processor->midiLearnActive.load());
     EXPECT_EQ (driver->getLearnOverlay(), nullptr);
     EXPECT_TRUE (editor->controls[QNT0007Parameters::hqMode]->getMouseClickGrabsKeyboardFocus());
@@ -117,7 +117,7 @@ TEST_F (EditorMenuDriverTest, LearnBindClearAndLeave)
 
 TEST_F (EditorMenuDriverTest, AWindowOpenedWhileLearningShowsItAndClosingLeavesNoTarget)
 {
-    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver.get(), {});
+    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver, {});
     processor->midiLearnTarget.store (static_cast<int> (threshold));
     closeWindow();
 
@@ -160,14 +160,14 @@ TEST_F (EditorMenuDriverTest, CommandsReachTheState)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        KVXEditorMenus::popupMenuCallback (c.result, driver.get(), {nullptr, c.parameter});
+        KVXEditorMenus::popupMenuCallback (c.result, driver, {nullptr, c.parameter});
         EXPECT_TRUE (c.check (*processor));
     }
 
     EXPECT_EQ (editor->userPrefs.uiScale.value, 120);
 
     // Reset All: locks cleared afterwards.
-    KVXEditorMenus::popupMenuCallback (6, driver.get(), {});
+    KVXEditorMenus::popupMenuCallback (6, driver, {});
     EXPECT_FALSE (processor->pluginState.getParameterLockStates()[threshold]);
 }
 
