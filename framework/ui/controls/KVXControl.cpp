@@ -1204,6 +1204,13 @@ void KVXControl::setInGesture (int source, float normalised)
     parameter->sendValueChangedMessageToListeners (normalised);
 }
 
+void KVXControl::replacePainter (std::shared_ptr<Painter> kindPainter)
+{
+    setPainter (kindPainter);
+    painter = std::move (kindPainter);
+    painter->animations[tapSlot].setDuration (90.0f);
+}
+
 float KVXControl::defaultNormalised() const
 {
     return std::clamp (normaliseParameter (index, descriptor.defaultValue), 0.0f, 1.0f);

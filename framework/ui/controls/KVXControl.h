@@ -312,6 +312,10 @@ protected:
     /** The value reset goes to. */
     float defaultNormalised() const;
 
+    /** Makes a kind's own painter the control's painter, in place of the base's (which is
+        released); a kind calls it once, from its constructor. Message thread. */
+    void replacePainter (std::shared_ptr<Painter> kindPainter);
+
     /** Press state. */
     bool pressed = false;
     bool moved = false;
