@@ -28,6 +28,7 @@
 #include "framework/ui/widgets/KVXTextEditorWithLabel.h"
 #include "framework/ui/widgets/KVXViewport.h"
 #include "product/QNT0007Constants.h"
+#include "tools/snapshot/MetersScene.h"
 
 namespace corvane::snapshot
 {
@@ -863,6 +864,7 @@ const std::vector<Scene>& scenes()
          buildToolbars},
         {"widgets", "every widget in its states, a focus ring and a modal viewer (--theme)", buildWidgets},
         {"preset-browser", "the preset browser over a fixture preset list (--theme)", buildPresetBrowser},
+        {"meters", "the product display fed by a generated signal, light and dark", buildMeters},
     };
 
     return all;
