@@ -43,7 +43,8 @@ struct Rig
         processor = std::make_unique<KVXAudioProcessor>();
         audio = std::make_unique<AUStyleHost> (*processor);
         EXPECT_TRUE (audio->negotiate (monoInput ? AudioChannelSet::mono() : AudioChannelSet::stereo(),
-                                       AudioChannelSet::stereo(), AudioChannelSet::stereo()));
+                                       AudioChannelSet::stereo(),
+                                       monoInput ? AudioChannelSet::mono() : AudioChannelSet::stereo()));
         audio->prepare (rate, prepared);
 
         std::array<KVXAudioParameter*, KVXSketchAbstract::numParameters> parameters{};
@@ -156,7 +157,7 @@ TEST_F (QNT0007DisplayFrameTest, MetersFollowAKnownSignal)
         int burstBlocks; // blocks rendered without a frame before the last frame
         // expectations
         std::optional<float> inputDb; // the input bar's shown level, +- 0.3 dB
-        bool reducing;                // the output bar below the input, the history below 0 dB
+        bool reducing;                // the history below -1 dB, the readout's maximum negative
         bool glowing;                 // the input bar's clip glow over 0.5
         std::optional<unsigned> mode; // the readout's mode
     };
@@ -219,7 +220,12 @@ TEST_F (QNT0007DisplayFrameTest, MetersFollowAKnownSignal)
         }
 
         EXPECT_EQ (in.clipGlow > 0.5f, c.glowing);
-        EXPECT_EQ (out.shownLevel < in.shownLevel - 1.0f, c.reducing);
+        // With the chain neutral the output bar stands with the input bar (the automatic gain
+        // makes up for a reduction, so the pair says nothing about one).
+        if (c.inputDb && ! c.reducing)
+        {
+            EXPECT_NEAR (out.shownLevel, in.shownLevel, 0.5f);
+        }
         EXPECT_EQ (d.history->displayedValue < -1.0f, c.reducing);
         EXPECT_EQ (d.readout->mode, c.mode);
 
