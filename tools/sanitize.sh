@@ -48,6 +48,8 @@ asan_programs=(
     # Meter delivery: callbacks and items of replaced displays, rings sized from the limiter.
     KVXMeterDeliveryTest
     registerQNT0007MetersTest
+    # The product display rebuilt under load while audio pushes and the readout is clicked.
+    QNT0007DisplayThreadsTest
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run
@@ -55,6 +57,8 @@ asan_programs=(
 tsan_programs=(
     # A scroll bar painted on the drawing thread while the message thread changes it.
     KVXScrollBarPaintThreadsTest
+    # The product display rebuilt under load while audio pushes and the readout is clicked.
+    QNT0007DisplayThreadsTest
 )
 
 jobs=${CORVANE_SANITIZE_JOBS:-4}

@@ -4,6 +4,8 @@
 #include "framework/ui/sketch/KVXSketchClock.h"
 #include "product/QNTParameterSteps.h"
 
+#include <algorithm>
+
 namespace juce
 {
 namespace
@@ -430,41 +432,62 @@ int KVXSketchPublic::stepModeForRequest (uint64_t word, int granularity) noexcep
     return coarse ? 2 : 1;
 }
 
-void KVXSketchPublic::applyRequestsAndGestures (int source)
+void KVXSketchPublic::applyRequestsAndGestures (int source, bool release)
 {
-    if (midiLearnMode)
+    if (! midiLearnMode)
     {
-        requests.clear();
-        gestures.clear();
-        return;
-    }
-
-    for (const auto& g : gestures)
-        if (g.begin)
-            if (auto* p = parameters.at (g.parameterIndex))
-                p->beginGesture (source);
-
-    const int granularity = settingValue (Setting::granularity);
-
-    for (const auto& r : requests)
-    {
-        const auto index = static_cast<unsigned> (r.parameterIndex);
-
-        if (auto* p = parameters.at (index))
+        for (const auto& g : gestures)
         {
-            const float v = quantiseNormalisedValue (index, stepModeForRequest (r.reserved, granularity), r.value);
-            p->setValue (v);
-            p->sendValueChangedMessageToListeners (v);
+            if (! g.begin || std::find (openGestures.begin(), openGestures.end(), g.parameterIndex) != openGestures.end())
+                continue;
+
+            if (auto* p = parameters.at (g.parameterIndex))
+            {
+                p->beginGesture (source);
+                openGestures.push_back (g.parameterIndex);
+            }
         }
+
+        const int granularity = settingValue (Setting::granularity);
+
+        for (const auto& r : requests)
+        {
+            const auto index = static_cast<unsigned> (r.parameterIndex);
+
+            if (auto* p = parameters.at (index))
+            {
+                const float v = quantiseNormalisedValue (index, stepModeForRequest (r.reserved, granularity), r.value);
+                p->setValue (v);
+                p->sendValueChangedMessageToListeners (v);
+            }
+        }
+
+        for (const auto& g : gestures)
+            if (! g.begin)
+                closeGesture (g.parameterIndex, source);
     }
 
-    for (const auto& g : gestures)
-        if (! g.begin)
-            if (auto* p = parameters.at (g.parameterIndex))
-                p->endGesture (source);
+    // A display replaced between a press and its release takes its held gestures with it; the
+    // release still closes every gesture opened here.
+    if (release)
+        while (! openGestures.empty())
+            closeGesture (openGestures.back(), source);
 
     requests.clear();
     gestures.clear();
+}
+
+void KVXSketchPublic::closeGesture (unsigned index, int source)
+{
+    const auto found = std::find (openGestures.begin(), openGestures.end(), index);
+
+    if (found == openGestures.end())
+        return;
+
+    openGestures.erase (found);
+
+    if (auto* p = parameters.at (index))
+        p->endGesture (source);
 }
 
 bool KVXSketchPublic::applyParameterRequests (int kind, const MouseEvent& event)
@@ -486,7 +509,7 @@ bool KVXSketchPublic::applyParameterRequests (int kind, const MouseEvent& event)
 
     // Applied after every event, taken or not: a press on a view whose release lands outside
     // every view still ends its request and closes its gesture.
-    applyRequestsAndGestures (mouseSource);
+    applyRequestsAndGestures (mouseSource, kind == upKind);
     return taken;
 }
 

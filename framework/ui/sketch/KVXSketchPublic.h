@@ -198,7 +198,8 @@ private:
 
     bool applyParameterRequests (int kind, const MouseEvent& event);
     void forwardToParent (int kind, const MouseEvent& event);
-    void applyRequestsAndGestures (int source);
+    void applyRequestsAndGestures (int source, bool release);
+    void closeGesture (unsigned index, int source);
     void destroySketch();
     void applyFocusedParameter();
     void applyMetering();
@@ -230,6 +231,7 @@ private:
     std::atomic<bool> elementChanged{false};
     std::vector<QNTSketch::Request> requests;
     std::vector<KVXSketchAbstract::Gesture> gestures;
+    std::vector<unsigned> openGestures; // message thread
 
     JUCE_DECLARE_NON_COPYABLE (KVXSketchPublic)
 };
