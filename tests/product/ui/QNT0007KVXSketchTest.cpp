@@ -4,6 +4,7 @@
 
 #include "product/ui/QNT0007KVXSketch.h"
 
+#include "framework/ui/controls/KVXBlankControl.h"
 #include "framework/ui/sketch/KVXSketchPublic.h"
 #include "product/QNT0007Meters.h"
 #include "product/QNTParameterConversions.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -394,6 +396,64 @@ TEST_F (QNT0007KVXSketchTest, ElementStatesAndMeteringReachTheViews)
         EXPECT_EQ (d.readout->dimmed, c.readoutDimmed);
         for (const auto& view : d.getViews())
             EXPECT_EQ (view->active, c.active);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F (QNT0007KVXSketchTest, ArrowKeysOnAFocusedViewReachItsParametersControl)
+{
+    host->updateSketchConfig ({}, stereo());
+    frame();
+
+    auto threshold = std::make_shared<KVXBlankControl> (parameters[thresholdIndex], thresholdIndex);
+    host->controlMap[thresholdIndex] = threshold;
+    host->initializeSketch();
+
+    // The sidechain bar belongs to Threshold; the readout to no parameter.
+    const auto& views = display().getViews();
+    const auto indexOf = [&] (const QNTSketch* view)
+    { return static_cast<int> (std::find_if (views.begin(), views.end(), [view] (const auto& v) { return v.get() == view; }) - views.begin()); };
+    const int sidechainBar = indexOf (display().sidechain.meter.get());
+    const int readoutView = indexOf (display().readout.get());
+
+    struct Case
+    {
+        const char* name;
+        int focused;
+        int keyCode;
+        bool taken;
+        int direction; // of the threshold's change
+    };
+
+    const Case cases[]{
+        {"up on the sidechain bar", sidechainBar, KeyPress::upKey, true, 1},
+        {"down on the sidechain bar", sidechainBar, KeyPress::downKey, true, -1},
+        {"up on the readout", readoutView, KeyPress::upKey, false, 0},
+        {"nothing focused", -1, KeyPress::upKey, false, 0},
+        {"a letter", sidechainBar, 'a', false, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        rig.host.entries.clear();
+        display().focusedElement.store (c.focused);
+
+        // Mid-range, so that a step either way changes the value; the editor pushes it.
+        const float before = normaliseParameter (thresholdIndex, -12.0f);
+        parameters[thresholdIndex]->setValue (before);
+        threshold->setNormalisedValue (before);
+
+        EXPECT_EQ (host->keyPressed (KeyPress (c.keyCode)), c.taken);
+        host->keyStateChanged (false);
+
+        const float after = parameters[thresholdIndex]->getValue();
+        EXPECT_EQ ((after > before) - (after < before), c.direction);
+        // The key's release closes the keyboard gesture the press opened.
+        EXPECT_EQ (parameters[thresholdIndex]->getGestureCount (1), 0);
+        EXPECT_EQ (rig.host.entries.size(), c.taken ? 2u : 0u);
     }
 }
 } // namespace
