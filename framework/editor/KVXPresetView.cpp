@@ -2,6 +2,7 @@
 
 #include "framework/editor/KVXGenericForm.h"
 #include "framework/editor/KVXPopupMenu.h"
+#include "framework/editor/KVXPresetModal.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/text/KVXShapedText.h"
 
@@ -206,9 +207,7 @@ void KVXPresetView::openSaveDialog() { requestDialog (saveDialog, {}); }
 
 void KVXPresetView::requestDialog (int kind, const String& uuid)
 {
-    KVXModalViewer::ModalSettings settings;
-    settings.dismissible = true;
-    settings.values[0] = kind;
+    auto settings = KVXPresetModal::makeSettings (kind);
 
     if (kind != saveDialog)
         settings.set (3, uuid);

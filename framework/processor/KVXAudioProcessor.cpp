@@ -93,9 +93,38 @@ String KVXAudioProcessor::getPageFileName () const { return "DigiPageTable.xml";
 // throw out of it to the host.
 void KVXAudioProcessor::releaseResources () {}
 
-// The editor does not exist yet; the plug-in shows the host's generic controls meanwhile.
-AudioProcessorEditor* KVXAudioProcessor::createEditor () { return nullptr; }
-bool KVXAudioProcessor::hasEditor () const { return false; }
+namespace
+{
+std::atomic<const KVXEditorBinding*> editorBinding {nullptr};
+}
+
+void KVXAudioProcessor::setEditorBinding (const KVXEditorBinding* binding) noexcept { editorBinding.store (binding); }
+
+const KVXEditorBinding* KVXAudioProcessor::getEditorBinding () noexcept { return editorBinding.load(); }
+
+bool KVXAudioProcessor::hasEditor () const
+{
+    const auto* binding = getEditorBinding();
+    return binding != nullptr && binding->createEditor != nullptr;
+}
+
+AudioProcessorEditor* KVXAudioProcessor::createEditor ()
+{
+    const auto* binding = getEditorBinding();
+
+    if (binding == nullptr || binding->createEditor == nullptr)
+        return nullptr;
+
+    // A host callback: a window that cannot be built is no window, never an exception in the host.
+    try
+    {
+        return binding->createEditor (*this);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
 
 AudioProcessor::CurveData KVXAudioProcessor::getResponseCurve (CurveData::Type) const
 {

@@ -9,6 +9,7 @@
 #include "framework/processor/KVXAudioParameter.h"
 #include "framework/processor/KVXAudioParamsForUI.h"
 #include "framework/processor/KVXCPUUsage.h"
+#include "framework/processor/KVXEditorBinding.h"
 #include "framework/processor/KVXFunctionQueue.h"
 #include "framework/processor/KVXProcessingError.h"
 #include "framework/processor/KVXSketchPostTarget.h"
@@ -168,11 +169,21 @@ public:
         its own is caught, recorded, and leaves the processor passing its input through. */
     void reset () override;
 
-    /** No editor of its own yet: null. */
+    /** The window the registered editor binding builds; null when none is registered or the
+        factory fails (nothing it throws reaches the host). Message thread. */
     AudioProcessorEditor* createEditor () override;
 
-    /** False until the editor exists. */
+    /** True exactly when an editor factory is registered. JUCE's wrappers take a true answer as
+        the promise of a window: the LV2 one dereferences createEditor's result unchecked. */
     bool hasEditor () const override;
+
+    /** Registers what the editor library lends the processor: its factory and the receivers of
+        the work posted to the window; null removes it. The table must outlive every processor.
+        Call it on the message thread before a host asks for a window. */
+    static void setEditorBinding (const KVXEditorBinding* binding) noexcept;
+
+    /** The registered editor binding, or null. Any thread. */
+    static const KVXEditorBinding* getEditorBinding () noexcept;
 
     /** One program, 0, without a name; changing it does nothing. */
     int getNumPrograms () override;
@@ -250,6 +261,11 @@ public:
 
     /** Posts a meter restart to the display. Thread that resets, under the callback lock. */
     void postMeterRestartToSketch () noexcept;
+    /** Posts what the window shows of the block's transport: the play state when it differs from
+        the one the DSP host last received (drawing thread), the tempo when the host gave tempo and
+        position (window timer). Each goes only to a queue whose consumer is active. Audio thread;
+        allocates nothing. */
+    void postTransportToEditor (const QNTPublicDSP& host) noexcept;
 
     /** The frame-rate code of a host frame rate. */
     static int frameRateCodeFor (int baseRate, bool pullDown, bool drop) noexcept;
@@ -347,6 +363,19 @@ public:
 
 private:
     static BusesProperties makeBuses ();
+
+    // Pushes into a gated ring only while its consumer is active. The callable must be stored
+    // inside the std::function: the audio thread posts and must not allocate.
+    template <typename F>
+    static void postToEditor (FunctionQueue<KVXAudioProcessorEditor>& ring, F&& function) noexcept
+    {
+        static_assert (FunctionQueue<KVXAudioProcessorEditor>::storesInPlace<F>,
+                       "a function the audio thread posts must fit inside std::function");
+
+        if (ring.accepts())
+            ring.push (std::forward<F> (function));
+    }
+
     void readParameters ();
     void sendParameters (QNTPublicDSP& host);
     void applyLayoutRules (const QNTAbstractDSP::HostConfig& config);

@@ -562,6 +562,27 @@ void KVXAudioProcessor::postMeterRestartToSketch () noexcept
         sketchQueue.push ([] (KVXSketchPostTarget* target) { target->metersRestarted(); });
 }
 
+void KVXAudioProcessor::postTransportToEditor (const QNTPublicDSP& host) noexcept
+{
+    // The callables capture only the value they carry and read the receivers when they run, so
+    // they stay small enough for std::function to keep them in place.
+    if (hostData.sendPlayState && hostData.isPlaying != host.isPlaying())
+        postToEditor (renderQueue,
+                      [playing = hostData.isPlaying] (KVXAudioProcessorEditor* editor)
+                      {
+                          if (const auto* binding = getEditorBinding(); binding != nullptr && binding->playState != nullptr)
+                              binding->playState (editor, playing);
+                      });
+
+    if (hostData.tempo.isValid() && hostData.position.isValid())
+        postToEditor (timerQueue,
+                      [bpm = hostData.tempo.get()] (KVXAudioProcessorEditor* editor)
+                      {
+                          if (const auto* binding = getEditorBinding(); binding != nullptr && binding->hostTempo != nullptr)
+                              binding->hostTempo (editor, bpm);
+                      });
+}
+
 void KVXAudioProcessor::startMeasurement () noexcept
 {
     auto& usage = *processingUsage;
@@ -710,6 +731,7 @@ void KVXAudioProcessor::processBlockInternal (AudioBuffer<float>& buffer, MidiBu
     bypassState = state;
     updateHostData();
     postHostTimeToSketch();
+    postTransportToEditor (*host);
 
     if (n > 0)
     {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,15 @@ class KVXFunctionQueue
 public:
     /** The function type carried by the ring. */
     using Function = std::function<void (C*)>;
+
+    /** True when a Function made from a callable of type F keeps it inside the Function itself,
+        so pushing it allocates nothing: libstdc++ does so for trivially copyable callables of at
+        most two pointers' size and alignment. An audio-thread producer checks its callables
+        with this at compile time; a capture one double larger would allocate in every block. */
+    template <typename F>
+    static constexpr bool storesInPlace = std::is_trivially_copyable_v<std::decay_t<F>>
+                                          && sizeof (std::decay_t<F>) <= 2 * sizeof (void*)
+                                          && alignof (std::decay_t<F>) <= alignof (void*);
 
     /** Number of slots; one stays free to tell a full ring from an empty one. */
     static constexpr int32_t defaultCapacity = 100;

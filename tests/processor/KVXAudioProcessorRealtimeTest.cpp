@@ -298,3 +298,46 @@ TEST_F (RealtimeTest, PassingThroughAtARateThePluginCannotRun)
 
     expectNothingCounted();
 }
+
+TEST_F (RealtimeTest, TransportPostsToAnOpenWindow)
+{
+    // A host transport that starts, changes tempo and stops, posting tempo and play state into
+    // the window's rings, which a window that is open drains between blocks.
+    struct PlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition () const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (playing);
+            info.setBpm (bpm);
+            info.setPpqPosition (ppq);
+            return info;
+        }
+
+        bool playing = false;
+        double bpm = 120.0;
+        double ppq = 0.0;
+    } playHead;
+
+    processor->setPlayHead (&playHead);
+    processor->timerQueue.consumerActive = true;
+    processor->renderQueue.consumerActive = true;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        playHead.playing = (block / 25) % 2 == 1;
+        playHead.bpm = 100.0 + block % 37;
+        playHead.ppq += 0.25;
+        render (block % 9 == 0 ? 64 : preparedBlock);
+
+        // The window's timer and drawing thread run now and then; in between the rings fill up.
+        if (block % 150 == 0)
+        {
+            processor->timerQueue.drain (nullptr);
+            processor->renderQueue.drain (nullptr);
+        }
+    }
+
+    processor->setPlayHead (nullptr);
+    expectNothingCounted();
+}

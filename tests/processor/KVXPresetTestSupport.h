@@ -3,6 +3,7 @@
 #include "dsp/KVXSignals.h"
 #include "framework/processor/KVXPresetController.h"
 #include "processor/TemporaryHome.h"
+#include "processor/StubAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,11 +13,11 @@
 
 /** A processor with 22 plain 0..1 parameters (normalised value = stored value) and stereo or
     mono main buses, standing in for the plug-in instance the preset controller serves. */
-class PresetTestProcessor : public juce::AudioProcessor
+class PresetTestProcessor : public StubAudioProcessor
 {
 public:
     explicit PresetTestProcessor (int mainChannels = 2, float initialValue = 0.5f)
-        : juce::AudioProcessor (
+        : StubAudioProcessor (
               BusesProperties()
                   .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (mainChannels), true)
                   .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (mainChannels), true))
@@ -33,23 +34,6 @@ public:
     /** Sets parameter i without telling anybody. */
     void set (int i, float value) { getParameters()[i]->setValue (value); }
 
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** A fresh folder below the system's temporary folder, removed with everything in it. */

@@ -9,6 +9,7 @@
 #include "framework/ui/controls/KVXControl.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNTParameterConversions.h"
+#include "tests/processor/StubAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,7 +20,7 @@
 namespace corvane_ui_test
 {
 /** The 22 parameters at their defaults, nothing else. */
-class ControlTestProcessor : public juce::AudioProcessor
+class ControlTestProcessor : public StubAudioProcessor
 {
 public:
     ControlTestProcessor()
@@ -32,24 +33,6 @@ public:
     {
         return *static_cast<juce::KVXAudioParameter*> (getParameters()[static_cast<int> (index)]);
     }
-
-    const juce::String getName() const override { return "controls"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** What the host hears: "begin 1", "end 1" (gesture begin and end of a parameter index). */

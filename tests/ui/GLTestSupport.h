@@ -50,6 +50,28 @@ private:
     Display* display;
 };
 
+/** A test suite whose tests make JUCE components: the window-manager atoms first, then JUCE's GUI
+    side, for the whole suite; torn down in the opposite order.
+*/
+class GuiTestSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        atoms = std::make_unique<WindowManagerAtoms>();
+        juceGui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    static void TearDownTestSuite()
+    {
+        juceGui.reset();
+        atoms.reset();
+    }
+
+    static inline std::unique_ptr<WindowManagerAtoms> atoms;
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceGui;
+};
+
 class GLTestContext
 {
 public:

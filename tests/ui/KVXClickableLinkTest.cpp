@@ -22,23 +22,8 @@ namespace
 {
 const bool fontsInstalled = useDataHomeForFonts (true);
 
-class KVXClickableLinkTest : public ::testing::Test
+class KVXClickableLinkTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juce = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juce.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juce;
 };
 
 MouseEvent clickOn (Component& component)

@@ -25,23 +25,8 @@ namespace
 {
 const bool fontsInstalled = useDataHomeForFonts (true);
 
-class KVXComponentWithLabelTest : public ::testing::Test
+class KVXComponentWithLabelTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juce = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juce.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juce;
 };
 
 template <typename T> Rectangle<int> captionRectOf (const typename KVXComponentWithLabel<T>::Painter& painter)

@@ -27,23 +27,8 @@ namespace
 {
 using P = QNT0007Parameters;
 
-class KVXControlPainterTest : public ::testing::Test
+class KVXControlPainterTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juceGui = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juceGui.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juceGui;
 };
 
 struct TestControl : KVXControl

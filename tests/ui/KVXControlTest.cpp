@@ -30,23 +30,8 @@ namespace
 using P = QNT0007Parameters;
 using M = ModifierKeys;
 
-class KVXControlTest : public ::testing::Test
+class KVXControlTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juceGui = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juceGui.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juceGui;
 };
 
 /** A control as the kinds build it, with the entry settings a test asks for. */

@@ -22,23 +22,8 @@ using namespace juce;
 
 namespace
 {
-class KVXKeyHandlerTest : public ::testing::Test
+class KVXKeyHandlerTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juce = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juce.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juce;
 };
 
 /** A component that handles its own keys and writes every call into a log. */

@@ -28,23 +28,8 @@ using namespace corvane_ui_test;
 
 namespace
 {
-class KVXModalViewerTest : public ::testing::Test
+class KVXModalViewerTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juceGui = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juceGui.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juceGui;
 };
 
 /** Counts the viewer's close requests. */

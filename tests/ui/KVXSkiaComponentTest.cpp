@@ -16,24 +16,8 @@ using namespace juce;
 
 namespace
 {
-class KVXSkiaComponentTest : public ::testing::Test
+class KVXSkiaComponentTest : public GuiTestSuite
 {
-protected:
-    // The atoms come before JUCE opens the display; one of the tests puts a window on it.
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juce = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juce.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juce;
 };
 
 class NullPainter : public KVXSkiaComponent::PainterBase

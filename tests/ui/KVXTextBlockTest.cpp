@@ -24,23 +24,8 @@ const bool fontsInstalled = useDataHomeForFonts (true);
 
 const std::string block = "\xe2\x96\x88"; // a solid glyph: ink at the centre of its box
 
-class KVXTextBlockTest : public ::testing::Test
+class KVXTextBlockTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juce = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juce.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juce;
 };
 
 /** The same runs built directly into one paragraph, laid out at `width`. */

@@ -23,23 +23,8 @@ using namespace corvane_ui_test;
 
 namespace
 {
-class KVXTextButtonTest : public ::testing::Test
+class KVXTextButtonTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juce = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juce.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juce;
 };
 
 /** Writes every signal of a button into one log. */

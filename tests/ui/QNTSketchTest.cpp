@@ -50,23 +50,8 @@ corvane_ui_test::Raster drawView (QNTSketch& view, bool force)
                         [&] (sk::SkCanvas& canvas) { view.draw (&canvas, force); });
 }
 
-class QNTSketchTest : public ::testing::Test
+class QNTSketchTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juce = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juce.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juce;
 };
 } // namespace
 

@@ -8,10 +8,17 @@
 #include "framework/editor/KVXBannerToolbar.h"
 #include "framework/editor/KVXMainToolbar.h"
 #include "framework/editor/KVXPopupMenu.h"
+#include "framework/editor/KVXPresetModal.h"
 #include "framework/editor/KVXTaskButtons.h"
 #include "framework/editor/KVXPresetView.h"
 #include "framework/processor/KVXParameterFormatting.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
+#include "framework/ui/controls/KVXBlankControl.h"
+#include "framework/ui/controls/KVXIndexedControl.h"
+#include "framework/ui/controls/KVXNumberControl.h"
+#include "framework/ui/controls/KVXRangeControl.h"
+#include "framework/ui/controls/KVXSlider.h"
+#include "framework/ui/controls/KVXToggle.h"
 #include "framework/ui/colour/KVXLookAndFeelWrapper.h"
 #include "framework/ui/text/KVDrawingJSON.h"
 #include "framework/ui/text/KVXLayoutComponent.h"
@@ -28,6 +35,8 @@
 #include "framework/ui/widgets/KVXTextEditorWithLabel.h"
 #include "framework/ui/widgets/KVXViewport.h"
 #include "product/QNT0007Constants.h"
+#include "product/QNT0007Parameters.h"
+#include "product/QNTControlTable.h"
 #include "tools/snapshot/MetersScene.h"
 
 namespace corvane::snapshot
@@ -852,6 +861,174 @@ std::unique_ptr<SceneComponent> buildPresetBrowser (const SceneOptions& options)
     view->refresh();
     return root;
 }
+
+// One preset dialog over the dimmed window, as the editor shows it, built from a request against a
+// fixture preset list in a private temporary folder; the values and the settings URL are fixed.
+std::unique_ptr<SceneComponent> buildPresetDialog (int kind, const SceneOptions& options)
+{
+    const auto lookAndFeel = KVXLookAndFeelWrapper::sharedInstance();
+    lookAndFeel->setTheme (options.theme);
+    const SkColor page = lookAndFeel->getPalette().find (KVXLookAndFeel::frameworkColour11)->load();
+
+    const auto folder = File::getSpecialLocation (File::tempDirectory).getChildFile ("corvane-snapshot-" + Uuid().toString());
+    folder.createDirectory();
+    const auto user = folder.getChildFile ("QntUserPresets.json");
+    const auto factory = folder.getChildFile ("KVPresets.json");
+    user.replaceWithText (R"({"RW5M": {"favorite": "u2", "sections": [{"section": "My Presets", "presets": [
+        {"name": "Mastering Bus", "uuid": "u1", "note": "gentle, for the final mix", "values": {"1": -3}},
+        {"name": "Drum Room Smash", "uuid": "u2", "note": "fast release", "values": {"1": -12}}]}]}})");
+    factory.replaceWithText (R"({"RW5M": {"sections": [{"section": "Mastering", "presets": [
+        {"name": "Loud and Clear", "uuid": "f1", "values": {"1": -4}}]}]}})");
+
+    auto controller = std::make_shared<KVXPresetController> (KVXPresetController::Host{});
+    controller->buildPresetFileList ({{1, user.getFullPathName()}, {0, factory.getFullPathName()}});
+    folder.deleteRecursively();
+
+    auto request = KVXPresetModal::makeSettings (kind);
+    const char* uuid = kind == KVXPresetModal::updateKind   ? "u1"
+                       : kind == KVXPresetModal::editKind   ? "u2"
+                       : kind == KVXPresetModal::deleteKind ? "u1"
+                                                            : "f1";
+    if (kind != KVXPresetModal::saveKind)
+        request.set (KVXPresetModal::uuidKey, std::string (uuid));
+
+    if (kind == KVXPresetModal::replaceKind)
+    {
+        request.set (KVXPresetModal::nameKey, std::string ("Loud and Clear"));
+        request.set (KVXPresetModal::notesKey, std::string ());
+        request.values[KVXPresetModal::makeDefaultKey] = false;
+    }
+
+    const String url ("https://www.quintrel.com/corvane-lim?power=1&th=-6.0&rt=120&co=0&out=-0.3&mix=100");
+    const auto dialog = KVXPresetModal::create (controller, url, request, KVXPresetController::Values{});
+
+    auto root = std::make_unique<SceneComponent> (Rectangle<int> (0, 0, 430, 336),
+                                                  [page] (SkCanvas* canvas) { canvas->drawColor (page); });
+    auto viewer = std::make_shared<KVXModalViewer>();
+    viewer->settings = request;
+    viewer->currentView = dialog;
+    viewer->addAndMakeVisible (*dialog);
+    viewer->heldChildren.push_back (dialog);
+    viewer->setBounds (0, 0, 430, 336);
+    viewer->showing.store (true);
+    root->addAndMakeVisible (*viewer);
+    root->heldChildren.push_back (viewer);
+    viewer->updateAnimations (true);
+    return root;
+}
+
+// The controls scene ------------------------------------------------------------------------------
+
+/** The controls scene's root: the parameters the controls edit and the controls themselves; the
+    controls go first, as they hold pointers to the parameters. */
+class ControlsRoot : public SceneComponent
+{
+public:
+    using SceneComponent::SceneComponent;
+
+    ~ControlsRoot() override
+    {
+        removeAllChildren();
+        controls.clear();
+        parameters.clear();
+    }
+
+    std::vector<std::unique_ptr<KVXAudioParameter>> parameters;
+    std::vector<std::shared_ptr<KVXComponent>> controls;
+};
+
+std::vector<Rectangle<float>> stateRectanglesOf (const QNTParameterDescriptor& d)
+{
+    std::vector<Rectangle<float>> rectangles;
+
+    for (const auto& r : d.choiceHitAreas)
+        rectangles.emplace_back (r.x, r.y, r.width, r.height);
+
+    return rectangles;
+}
+
+// Every parameter's control built as the editor builds it, from the descriptor's control type, over
+// the window artwork of both panes at the parameters' defaults: Threshold holds the keyboard focus
+// (its ring drawn by a ring parent, as in the editor) and the pointer rests on Ratio.
+std::unique_ptr<SceneComponent> buildControls (const SceneOptions& options)
+{
+    using P = QNT0007Parameters;
+    const auto lookAndFeel = KVXLookAndFeelWrapper::sharedInstance();
+    lookAndFeel->setTheme (options.theme);
+
+    auto advanced = std::make_shared<KVXLayoutComponent> (options.language, options.theme, true);
+    auto main = std::make_shared<KVXLayoutComponent> (options.language, options.theme, false);
+    auto root = std::make_unique<ControlsRoot> (Rectangle<int> (0, 0, 732, 388),
+                                                [advanced, main] (SkCanvas* canvas)
+                                                {
+                                                    advanced->paintSkia (canvas);
+                                                    main->paintSkia (canvas);
+                                                });
+
+    for (unsigned i = 0; i < P::count; ++i)
+        root->parameters.push_back (std::make_unique<KVXAudioParameter> (i, P::descriptor (i).defaultValue));
+
+    KVXControl* focused = nullptr;
+
+    for (unsigned i = 0; i < P::count; ++i)
+    {
+        const auto& d = QNTControlTable::descriptor (i);
+        auto* p = root->parameters[i].get();
+        std::shared_ptr<KVXControl> control;
+
+        switch (d.controlStyle)
+        {
+            case 0:
+                if (d.rangePartner >= 0 && i + 1 < P::count)
+                {
+                    auto range = std::make_shared<KVXRangeControl> (p, i, root->parameters[i + 1].get(), i + 1);
+                    range->setBounds (int (d.bounds.x), int (d.bounds.y), int (d.bounds.width), int (d.bounds.height));
+                    root->addAndMakeVisible (*range);
+                    root->controls.push_back (range);
+                    ++i;
+                    continue;
+                }
+
+                control = std::make_shared<KVXSlider> (p, i, 0, unsigned (d.trackLength));
+                break;
+            case 1:
+            case 2:
+            case 3:
+            case 13: control = std::make_shared<KVXIndexedControl> (p, i); break;
+            case 6: control = std::make_shared<KVXNumberControl> (p, i); break;
+            case 7:
+            case 8: control = std::make_shared<KVXToggle> (p, i, stateRectanglesOf (d)); break;
+            case 11: control = std::make_shared<KVXBlankControl> (p, i); break;
+            default: continue;
+        }
+
+        control->setBounds (int (d.bounds.x), int (d.bounds.y), int (d.bounds.width), int (d.bounds.height));
+        control->applyDisplaySettings ({options.language, options.theme}, true);
+        control->setNormalisedValue (p->getValue());
+        root->addAndMakeVisible (*control);
+        root->controls.push_back (control);
+
+        if (i == P::ratio)
+            control->mouseEnter (MouseEvent (Desktop::getInstance().getMainMouseSource(), {}, {},
+                                             MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation,
+                                             MouseInputSource::defaultRotation, MouseInputSource::defaultTiltX,
+                                             MouseInputSource::defaultTiltY, control.get(), control.get(), Time(), {},
+                                             Time(), 1, false));
+
+        if (i == P::threshold)
+            focused = control.get();
+    }
+
+    // The value texts and handles are built by the first tick, as the editor's timer does.
+    for (auto& control : root->controls)
+        control->updateAnimations (true);
+
+    auto ringParent = std::make_shared<KVXFocusRingParent>();
+    root->addAndMakeVisible (*ringParent);
+    root->controls.push_back (ringParent);
+    ringParent->applyFrameRing (ringParent->followFocus (*root, focused));
+    return root;
+}
 } // namespace
 
 const std::vector<Scene>& scenes()
@@ -864,6 +1041,18 @@ const std::vector<Scene>& scenes()
          buildToolbars},
         {"widgets", "every widget in its states, a focus ring and a modal viewer (--theme)", buildWidgets},
         {"preset-browser", "the preset browser over a fixture preset list (--theme)", buildPresetBrowser},
+        {"dialog-save", "the preset dialog that saves a new preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::saveKind, o); }},
+        {"dialog-update", "the preset dialog that updates a user preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::updateKind, o); }},
+        {"dialog-edit", "the preset dialog that renames a user preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::editKind, o); }},
+        {"dialog-delete", "the preset dialog that deletes a user preset (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::deleteKind, o); }},
+        {"dialog-replace", "the preset dialog that replaces a preset of the same name (--theme)",
+         [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::replaceKind, o); }},
+        {"controls", "every parameter's control over both panes, one focused and one hovered (--theme, --language)",
+         buildControls},
         {"meters", "the product display fed by a generated signal, light and dark", buildMeters},
     };
 

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace juce
@@ -25,6 +26,9 @@ constexpr size_t valueSlot = 0, enableSlot = 1, dimSlot = 3, hoverSlot = 5, tapS
 
 // Wheel events further apart than this start afresh, and a choice steps at most this often.
 constexpr int64 wheelPauseMs = 151;
+
+// A choice number waits this long (steady-clock nanoseconds) for a second digit.
+constexpr int64 choiceWaitNs = 250'000'000;
 
 // The walk to the next grid point moves by fine steps; a range never holds more of them.
 constexpr int maximumWalk = 1 << 20;
@@ -133,6 +137,11 @@ KVXControl::KVXControl (KVXAudioParameter* p, unsigned i, EntrySettings entry, T
     focusRingData->elementId.store (static_cast<int32_t> (index));
     normalisedValue.store (parameter->getValue());
     typedTextFunction = [this] (String text) { typedTextChanged (text); };
+    typingClock = []
+    {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return int64 (std::chrono::duration_cast<std::chrono::nanoseconds> (now).count());
+    };
 
     if (descriptor.collectsMasters == 1)
         for (unsigned other = 0; other < QNTControlTable::count; ++other)
@@ -804,17 +813,6 @@ bool KVXControl::deleteTypedCharacter()
     return true;
 }
 
-bool KVXControl::typeCharacter (const KeyEvent&) { return false; }
-
-bool KVXControl::commitTypedEntry()
-{
-    if (typedText.isEmpty())
-        return false;
-
-    clearTypedEntry();
-    return true;
-}
-
 //==============================================================================
 bool KVXControl::keyDown (const KeyEvent& event)
 {
@@ -912,6 +910,12 @@ bool KVXControl::updateAnimations (bool force)
     {
         painter->textChanged.store (true);
         textChanged.store (true);
+    }
+
+    if (entrySettings.entryFormat == 2 && autoCommitPending && typingClock() - lastTypedKey > choiceWaitNs)
+    {
+        autoCommitPending = false;
+        commitTypedEntry();
     }
 
     const auto typedVisible =
@@ -1206,9 +1210,10 @@ void KVXControl::setInGesture (int source, float normalised)
 
 void KVXControl::replacePainter (std::shared_ptr<Painter> kindPainter)
 {
-    setPainter (kindPainter);
     painter = std::move (kindPainter);
+    setPainter (painter);
     painter->animations[tapSlot].setDuration (90.0f);
+    markTextChanged();
 }
 
 float KVXControl::defaultNormalised() const

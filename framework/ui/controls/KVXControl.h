@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace juce
 {
@@ -216,12 +217,18 @@ public:
     /** Removes the last typed character; true when the text changed. */
     bool deleteTypedCharacter();
 
-    /** Offers a typed character to the entry; true when used. Without a typed-entry grammar
-        (entry format 0, or in this base) nothing is accepted. */
-    virtual bool typeCharacter (const KeyEvent& event);
+    /** Offers a key's character to the typed entry of the control's entry format (numbers with a
+        k suffix, note lengths at the host tempo, note names, fractions, choice numbers); true when
+        used. A backquote on an empty entry moves the focus back, "t" taps a tap-tempo control. */
+    bool typeCharacter (const KeyEvent& event);
 
-    /** Parses and applies the typed text; false for an empty text. This base only clears it. */
-    virtual bool commitTypedEntry();
+    /** Parses the typed text and sets the parameter in one keyboard gesture; the text is cleared
+        whether or not it parsed. False only for an empty text. */
+    bool commitTypedEntry();
+
+    /** The steady clock, in nanoseconds, that times the commit of a multi-digit choice number
+        250 ms after its last digit (checked by `updateAnimations`). Tests replace it. */
+    std::function<int64 ()> typingClock;
 
     //==============================================================================
     // Overrides
@@ -312,8 +319,7 @@ protected:
     /** The value reset goes to. */
     float defaultNormalised() const;
 
-    /** Makes a kind's own painter the control's painter, in place of the base's (which is
-        released); a kind calls it once, from its constructor. Message thread. */
+    /** Installs a kind's own painter in place of the base's (constructors of the kinds only). */
     void replacePainter (std::shared_ptr<Painter> kindPainter);
 
     /** Press state. */
@@ -361,6 +367,15 @@ private:
 
     String typedText;
     std::function<void (String)> typedTextFunction;
+
+    /** The value a parsed typed text stands for; empty when it does not parse. */
+    std::optional<float> parseTypedValue (const String& text) const;
+    std::optional<float> parseTypedChoice (const String& text) const;
+    bool isSingleDigitChoice() const;
+
+    /** A choice number waits for a second digit until this steady-clock time (ns) + 250 ms. */
+    bool autoCommitPending = false;
+    int64 lastTypedKey = 0;
 
     /** The typed-text caret's blink phase, 0..1: visible in the first half. */
     std::atomic<float> caretPhase{0.0f};
