@@ -50,6 +50,8 @@ asan_programs=(
     registerQNT0007MetersTest
     # Window menus: a menu completing after its window closed.
     KVXEditorMenuDriverTest
+    # The product display rebuilt under load while audio pushes and the readout is clicked.
+    QNT0007DisplayThreadsTest
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run
@@ -57,6 +59,8 @@ asan_programs=(
 tsan_programs=(
     # A scroll bar painted on the drawing thread while the message thread changes it.
     KVXScrollBarPaintThreadsTest
+    # The product display rebuilt under load while audio pushes and the readout is clicked.
+    QNT0007DisplayThreadsTest
 )
 
 jobs=${CORVANE_SANITIZE_JOBS:-4}

@@ -12,6 +12,7 @@
 #include "framework/processor/KVXEditorBinding.h"
 #include "framework/processor/KVXFunctionQueue.h"
 #include "framework/processor/KVXProcessingError.h"
+#include "framework/processor/KVXSketchPostTarget.h"
 #include "framework/processor/KVXLockFreeAsyncUpdateQueue.h"
 #include "framework/processor/KVXMidiMap.h"
 #include "framework/processor/KVXParameterManager.h"
@@ -24,6 +25,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -253,6 +255,12 @@ public:
     /** Reads the host transport into hostData. Audio thread. */
     void updateHostData ();
 
+    /** Posts the block's transport position and tempo to the display when they differ from the
+        pair last posted. Audio thread; allocates nothing, never waits. */
+    void postHostTimeToSketch () noexcept;
+
+    /** Posts a meter restart to the display. Thread that resets, under the callback lock. */
+    void postMeterRestartToSketch () noexcept;
     /** Posts what the window shows of the block's transport: the play state when it differs from
         the one the DSP host last received (drawing thread), the tempo when the host gave tempo and
         position (window timer). Each goes only to a queue whose consumer is active. Audio thread;
@@ -287,6 +295,10 @@ public:
 
     /** Message thread to the audio thread, drained at every block and preparation. */
     FunctionQueue<KVXAudioProcessor> audioQueue {false};
+
+    /** Host time (audio thread) and meter restarts (reset) to the product display's drawing
+        thread; gated. */
+    FunctionQueue<KVXSketchPostTarget> sketchQueue {true};
 
 private:
     KVXTripleBuffer<AudioParamsForUI> timerParams;
@@ -323,6 +335,10 @@ public:
 
 private:
     HostData hostData;
+
+    /** The transport pair last posted to the display (audio thread); NaN until the first post. */
+    double postedPosition = std::numeric_limits<double>::quiet_NaN();
+    double postedTempo = std::numeric_limits<double>::quiet_NaN();
     std::array<DSPValue, 2 * numParameters> dspValues {};
 
 public:

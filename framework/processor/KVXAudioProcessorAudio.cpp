@@ -336,6 +336,7 @@ void KVXAudioProcessor::reset ()
         dspValues[numParameters].valid = false;
         sendParameters (*dspHost);
         dspHost->reset();
+        postMeterRestartToSketch();
 
         // A reset starts afresh: blocks that stopped at an exception process again.
         if (processingFailed.exchange (false))
@@ -528,6 +529,39 @@ void KVXAudioProcessor::updateHostData ()
     }
 }
 
+void KVXAudioProcessor::postHostTimeToSketch () noexcept
+{
+    // A display that comes later gets the pair at once, even while the transport stands still.
+    if (! sketchQueue.accepts())
+    {
+        postedPosition = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+
+    if (! hostData.position.isValid() || ! hostData.tempo.isValid())
+        return;
+
+    const double position = hostData.position.get();
+    const double tempo = hostData.tempo.get();
+
+    if (position == postedPosition && tempo == postedTempo)
+        return;
+
+    // Two doubles fit std::function's own storage: the push copies without allocating. A full
+    // ring drops the post, and the pair is posted again with the next block.
+    if (sketchQueue.push ([position, tempo] (KVXSketchPostTarget* target) { target->hostTimeChanged (position, tempo); }))
+    {
+        postedPosition = position;
+        postedTempo = tempo;
+    }
+}
+
+void KVXAudioProcessor::postMeterRestartToSketch () noexcept
+{
+    if (sketchQueue.accepts())
+        sketchQueue.push ([] (KVXSketchPostTarget* target) { target->metersRestarted(); });
+}
+
 void KVXAudioProcessor::postTransportToEditor (const QNTPublicDSP& host) noexcept
 {
     // The callables capture only the value they carry and read the receivers when they run, so
@@ -696,6 +730,7 @@ void KVXAudioProcessor::processBlockInternal (AudioBuffer<float>& buffer, MidiBu
 
     bypassState = state;
     updateHostData();
+    postHostTimeToSketch();
     postTransportToEditor (*host);
 
     if (n > 0)

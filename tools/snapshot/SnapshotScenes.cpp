@@ -38,6 +38,7 @@
 #include "product/QNT0007Constants.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNTControlTable.h"
+#include "tools/snapshot/MetersScene.h"
 
 namespace corvane::snapshot
 {
@@ -1116,6 +1117,7 @@ const std::vector<Scene>& scenes()
          [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::replaceKind, o); }},
         {"controls", "every parameter's control over both panes, one focused and one hovered (--theme, --language)",
          buildControls},
+        {"meters", "the product display fed by a generated signal, light and dark", buildMeters},
     };
 
     return all;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "framework/processor/KVXAudioProcessor.h"
+#include "framework/processor/KVXSketchPostTarget.h"
+#include "framework/ui/sketch/KVXSketchPublic.h"
+
+namespace juce
+{
+/** The product display's share of the editor's OpenGL frame, in the editor's order: a newly
+    published audio configuration to the sketch host (or, while no display exists, the default one
+    from the seventh frame on), the processor's posts (host time, meter restart), meter delivery,
+    the advanced pane's offset, then prepare and composite.
+
+    Made and destroyed on the message thread while the drawing thread does not run a frame;
+    every other member runs on the drawing thread. It is the consumer of the processor's sketch
+    queue for as long as it lives.
+*/
+class KVXSketchFrameDriver : public KVXSketchPostTarget
+{
+public:
+    /** Frames without a display after which the default configuration builds one. */
+    static constexpr int framesBeforeDefault = 7;
+
+    /** Drives host for processor; opens the processor's sketch queue to posts. */
+    KVXSketchFrameDriver (KVXAudioProcessor& processor, KVXSketchPublic& host);
+
+    /** Closes the sketch queue again. */
+    ~KVXSketchFrameDriver() override;
+
+    KVXSketchFrameDriver (const KVXSketchFrameDriver&) = delete;
+    KVXSketchFrameDriver& operator= (const KVXSketchFrameDriver&) = delete;
+
+    /** Runs the display's part of one frame. scale is the GL rendering scale times the window
+        scale; a null context prepares without surfaces and composites nothing. Never throws: a
+        display that fails to build is tried again with the next configuration, and a meter
+        callback that throws loses the rest of that frame's items.
+    */
+    void renderFrame (OpenGLContext* context, float scale, float paneOffset) noexcept;
+
+    /** The GL context closes: the display drops its GPU objects and its meters; the next frame
+        sends the current configuration again, which rebuilds the display and its meters.
+    */
+    void contextClosing();
+
+    void hostTimeChanged (double firstValue, double tempo) override;
+    void metersRestarted() override;
+
+private:
+    KVXAudioProcessor& processor;
+    KVXSketchPublic& host;
+    const KVXAudioParamsForUI* lastRecord = nullptr;
+    int framesWithoutSketch = 0;
+};
+} // namespace juce
