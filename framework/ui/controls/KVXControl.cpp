@@ -129,6 +129,12 @@ struct KVXControl::TapState
     int source = 0;
 };
 
+KVXControl::TapSettings KVXControl::TapSettings::forParameter (unsigned index)
+{
+    const auto factor = QNTControlTable::settings (index).tapFactor;
+    return {factor != 0.0f, factor != 0.0f && QNTControlTable::descriptor (index).controlStyle != 0};
+}
+
 KVXControl::KVXControl (KVXAudioParameter* p, unsigned i, EntrySettings entry, TapSettings tap)
     : invertible (isInvertible (i)), tempoSyncable (isTempoSyncable (i)), parameter (p), index (i),
       entrySettings (entry), tapSettings (tap), descriptor (QNTControlTable::descriptor (i)),

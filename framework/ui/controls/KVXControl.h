@@ -70,6 +70,10 @@ public:
 
         /** A plain click is a tap. */
         bool tapOnClick = false;
+
+        /** What the product table says of parameter `index`: a tap factor makes it tappable, and
+            a click taps unless the control is of style 0. */
+        static TapSettings forParameter (unsigned index);
     };
 
     /** What the editor tells every control about the display. Plain value. */

@@ -48,12 +48,6 @@ KVXControl::EntrySettings indexedEntry (unsigned index)
     return {QNTControlTable::descriptor (index).alwaysBright == 1 ? 0 : 2, true, false, true, true};
 }
 
-KVXControl::TapSettings indexedTap (unsigned index)
-{
-    const auto factor = QNTControlTable::settings (index).tapFactor;
-    return {factor != 0.0f, factor != 0.0f && QNTControlTable::descriptor (index).controlStyle != 0};
-}
-
 Rectangle<float> valueRectangleOf (const QNTParameterDescriptor& d)
 {
     return {d.bodyOffset.x, d.bodyOffset.y, d.bodySize.width, d.bodySize.height};
@@ -116,7 +110,7 @@ void menuCallback (int result, KVXIndexedControl* control, int menu)
 } // namespace
 
 KVXIndexedControl::KVXIndexedControl (KVXAudioParameter* p, unsigned i)
-    : KVXControl (p, i, indexedEntry (i), indexedTap (i)), clockMs ([] { return Time::currentTimeMillis(); }),
+    : KVXControl (p, i, indexedEntry (i), TapSettings::forParameter (i)), clockMs ([] { return Time::currentTimeMillis(); }),
       hoverRectangle (valueRectangleOf (getDescriptor()))
 {
     const auto& d = getDescriptor();

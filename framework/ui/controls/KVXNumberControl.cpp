@@ -29,13 +29,6 @@ KVXControl::EntrySettings numberEntry (unsigned index)
     return entry;
 }
 
-KVXControl::TapSettings numberTap (unsigned index)
-{
-    const auto& d = QNTControlTable::descriptor (index);
-    const auto& s = QNTControlTable::settings (index);
-    return {s.tapFactor != 0.0f, s.tapFactor != 0.0f && d.controlStyle != 0};
-}
-
 float roundHalfAwayFromZero (float x) { return std::trunc (x + std::copysign (0.5f, x)); }
 
 sk::SkRect rectOf (const QNTParameterDescriptor& d)
@@ -45,7 +38,7 @@ sk::SkRect rectOf (const QNTParameterDescriptor& d)
 } // namespace
 
 KVXNumberControl::KVXNumberControl (KVXAudioParameter* p, unsigned i)
-    : KVXControl (p, i, numberEntry (i), numberTap (i)),
+    : KVXControl (p, i, numberEntry (i), TapSettings::forParameter (i)),
       dragSpan (std::max ({getDescriptor().bodySize.width, getDescriptor().bodySize.height, minimumDragSpan}))
 {
     const auto& d = getDescriptor();

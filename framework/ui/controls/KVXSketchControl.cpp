@@ -21,19 +21,11 @@ KVXControl::EntrySettings entryFor (const QNTParameterDescriptor& d, const QNTCo
     e.blockKeyRepeat = s.tapFactor != 0.0f;
     return e;
 }
-
-KVXControl::TapSettings tapFor (const QNTParameterDescriptor& d, const QNTControlSettings& s)
-{
-    KVXControl::TapSettings t;
-    t.tapAvailable = s.tapFactor != 0.0f;
-    t.tapOnClick = t.tapAvailable && d.controlStyle != 0;
-    return t;
-}
 } // namespace
 
 KVXSketchControl::KVXSketchControl (KVXAudioParameter* p, unsigned i, Component* host)
     : KVXControl (p, i, entryFor (QNTControlTable::descriptor (i), QNTControlTable::settings (i)),
-                  tapFor (QNTControlTable::descriptor (i), QNTControlTable::settings (i))),
+                  TapSettings::forParameter (i)),
       sketchHost (host)
 {
     // The display decides what is hit; a click may still focus the control.

@@ -44,13 +44,6 @@ KVXControl::EntrySettings sliderEntry (unsigned index)
     return entry;
 }
 
-KVXControl::TapSettings sliderTap (unsigned index)
-{
-    const auto& d = QNTControlTable::descriptor (index);
-    const auto& s = QNTControlTable::settings (index);
-    return {s.tapFactor != 0.0f, s.tapFactor != 0.0f && d.controlStyle != 0};
-}
-
 float roundHalfAwayFromZero (float x) { return std::trunc (x + std::copysign (0.5f, x)); }
 
 bool isCommandOnly (ModifierKeys modifiers)
@@ -87,7 +80,7 @@ Path handleOutline (KVXSlider::Handle h, float radius)
 } // namespace
 
 KVXSlider::KVXSlider (KVXAudioParameter* p, unsigned i, int variant, unsigned handleLength)
-    : KVXControl (p, checkedIndex (i), sliderEntry (i), sliderTap (i))
+    : KVXControl (p, checkedIndex (i), sliderEntry (i), TapSettings::forParameter (i))
 {
     const auto& d = getDescriptor();
     geometry.descriptor = &d;

@@ -30,13 +30,6 @@ bool isArrow (int code)
 
 KVXControl::EntrySettings toggleEntry() { return {2, false, true, false, true}; }
 
-KVXControl::TapSettings toggleTap (unsigned index)
-{
-    const auto& d = QNTControlTable::descriptor (index);
-    const auto factor = QNTControlTable::settings (index).tapFactor;
-    return {factor != 0.0f, factor != 0.0f && d.controlStyle != 0};
-}
-
 std::vector<KVXToggle::Box> toControlCoordinates (unsigned index, const std::vector<Rectangle<float>>& rectangles)
 {
     const auto& bounds = QNTControlTable::descriptor (index).bounds;
@@ -62,7 +55,7 @@ uint32_t withAlpha (uint32_t argb, unsigned alpha) { return (uint32_t (alpha & 0
 } // namespace
 
 KVXToggle::KVXToggle (KVXAudioParameter* p, unsigned i, const std::vector<Rectangle<float>>& stateRectangles)
-    : KVXControl (p, i, toggleEntry(), toggleTap (i)), clockMs ([] { return Time::currentTimeMillis(); }),
+    : KVXControl (p, i, toggleEntry(), TapSettings::forParameter (i)), clockMs ([] { return Time::currentTimeMillis(); }),
       drawingMode (getDescriptor().controlStyle == 7 && getDescriptor().displayStyle != 7),
       states (toControlCoordinates (i, stateRectangles))
 {
