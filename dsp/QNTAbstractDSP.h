@@ -3,7 +3,7 @@
 #include "dsp/MeterMessaging.h"
 #include "dsp/QNTAudioBuffer.h"
 #include "dsp/QNTAudioConfig.h"
-#include "dsp/QNTParameterSpec.h"
+#include "dsp/QNTParameterRow.h"
 #include "dsp/QNTResetter.h"
 
 #include <functional>

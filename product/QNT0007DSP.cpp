@@ -2,7 +2,7 @@
 
 #include "dsp/designBiquadSections.h"
 #include "product/QNT0007Meters.h"
-#include "product/QNT0007ParameterSpecs.h"
+#include "product/QNT0007ParameterRows.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNT0007Tables.h"
 #include "product/QNTExp.h"

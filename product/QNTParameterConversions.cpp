@@ -1,6 +1,6 @@
 #include "product/QNTParameterConversions.h"
 
-#include "product/QNT0007ParameterSpecs.h"
+#include "product/QNT0007ParameterRows.h"
 
 #include <algorithm>
 #include <cmath>

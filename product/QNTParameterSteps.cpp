@@ -1,6 +1,6 @@
 #include "product/QNTParameterSteps.h"
 
-#include "product/QNT0007ParameterSpecs.h"
+#include "product/QNT0007ParameterRows.h"
 #include "product/QNTControlTable.h"
 #include "product/QNTParameterConversions.h"
 

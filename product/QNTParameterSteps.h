@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/QNTParameterSpec.h"
+#include "dsp/QNTParameterRow.h"
 
 /** The three step sizes the controls edit a parameter with: mode 0 fine (the display
     quantisation), 1 medium, 2 coarse.

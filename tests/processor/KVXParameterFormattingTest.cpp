@@ -1,6 +1,6 @@
 #include "framework/processor/KVXParameterFormatting.h"
 
-#include "product/QNT0007ParameterSpecs.h"
+#include "product/QNT0007ParameterRows.h"
 #include "product/QNT0007Parameters.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "product/ProductTestSupport.h"
 
 #include "product/QNT0007EditorLayout.h"
-#include "product/QNT0007ParameterSpecs.h"
+#include "product/QNT0007ParameterRows.h"
 #include "product/QNTParameterConversions.h"
 
 #include <gtest/gtest.h>

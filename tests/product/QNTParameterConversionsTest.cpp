@@ -1,6 +1,6 @@
 #include "product/QNTParameterConversions.h"
 
-#include "product/QNT0007ParameterSpecs.h"
+#include "product/QNT0007ParameterRows.h"
 #include "product/QNT0007Parameters.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // are worked out by hand from the product's rows (range, fine / medium / coarse fractions).
 
 #include "product/QNTParameterSteps.h"
-#include "product/QNT0007ParameterSpecs.h"
+#include "product/QNT0007ParameterRows.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNTControlTable.h"
 #include "product/QNTParameterConversions.h"

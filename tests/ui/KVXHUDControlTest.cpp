@@ -25,23 +25,8 @@ namespace
 {
 using P = QNT0007Parameters;
 
-class KVXHUDControlTest : public ::testing::Test
+class KVXHUDControlTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juceGui = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juceGui.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juceGui;
 };
 
 /** Link Amount switching between any value and 100 %, and HQ Mode as a plain two-state button. */

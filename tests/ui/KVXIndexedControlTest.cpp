@@ -27,23 +27,8 @@ namespace
 using P = QNT0007Parameters;
 using M = ModifierKeys;
 
-class KVXIndexedControlTest : public ::testing::Test
+class KVXIndexedControlTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juceGui = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juceGui.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juceGui;
 };
 
 /** One item of a built menu. */

@@ -24,23 +24,8 @@ namespace
 using P = QNT0007Parameters;
 using M = ModifierKeys;
 
-class KVXRangeControlTest : public ::testing::Test
+class KVXRangeControlTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juceGui = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juceGui.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juceGui;
 };
 
 constexpr unsigned lowIndex = P::preprocessInputGain, highIndex = P::postprocessOutputGain;

@@ -26,23 +26,8 @@ namespace
 using P = QNT0007Parameters;
 using M = ModifierKeys;
 
-class KVXToggleTest : public ::testing::Test
+class KVXToggleTest : public GuiTestSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juceGui = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juceGui.reset();
-        atoms.reset();
-    }
-
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juceGui;
 };
 
 std::vector<Rectangle<float>> stateRectanglesOf (unsigned index)

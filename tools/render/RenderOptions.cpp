@@ -1,7 +1,7 @@
 #include "RenderOptions.h"
 
 #include "framework/processor/KVXParameterFormatting.h"
-#include "product/QNT0007ParameterSpecs.h"
+#include "product/QNT0007ParameterRows.h"
 #include "product/QNT0007Parameters.h"
 
 #include <algorithm>

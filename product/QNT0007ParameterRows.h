@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/QNTParameterSpec.h"
+#include "dsp/QNTParameterRow.h"
 
 #include <array>
 
