@@ -34,6 +34,7 @@ import sys
 from array import array
 
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+from fontTools.pens.boundsPen import BoundsPen
 from fontTools.fontBuilder import FontBuilder
 from fontTools import subset
 from fontTools.pens.t2CharStringPen import T2CharStringPen
@@ -647,6 +648,28 @@ def rename(font, family, ps_name):
     font.recalcTimestamp = False
 
 
+def fit_line_metrics(font):
+    """The text font's ascent and descent in proportion, widened where the glyphs reach further.
+
+    Noto's line metrics leave room for every script the family covers (the Arabic ones nearly twice
+    the text font's line); a paragraph's line takes its fonts' largest, so a menu row of a native
+    name would stand taller than its neighbours for room none of these few glyphs uses."""
+    text_font = TTFont(SOURCE)
+    scale = font["head"].unitsPerEm / text_font["head"].unitsPerEm
+    glyphs = font.getGlyphSet()
+    pen = BoundsPen(glyphs)
+    for name in font.getGlyphOrder():
+        if name != ".notdef":
+            glyphs[name].draw(pen)
+    _, y_min, _, y_max = pen.bounds
+    ascent = max(round(text_font["hhea"].ascent * scale), math.ceil(y_max))
+    descent = max(round(-text_font["hhea"].descent * scale), math.ceil(-y_min))
+    font["hhea"].ascent, font["hhea"].descent, font["hhea"].lineGap = ascent, -descent, 0
+    os2 = font["OS/2"]
+    os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = ascent, -descent, 0
+    os2.usWinAscent, os2.usWinDescent = ascent, descent
+
+
 def build_native_cjk(faces):
     """The CJK names: one face's glyph set, each character mapped to its own region's glyph."""
     mapping = {}
@@ -667,6 +690,7 @@ def build_native_cjk(faces):
     font["cmap"] = newTable("cmap")
     font["cmap"].tableVersion = 0
     font["cmap"].tables = [table]
+    fit_line_metrics(font)
     rename(font, "Corvane Native Names CJK", "CorvaneNativeNamesCJK-Regular")
     return font
 
@@ -678,6 +702,7 @@ def build_native_arabic(chars):
     subsetter = subset.Subsetter(subset_options(subset.Options().layout_features))
     subsetter.populate(unicodes=sorted(ord(c) for c in chars))
     subsetter.subset(font)
+    fit_line_metrics(font)
     rename(font, "Corvane Native Names Arabic", "CorvaneNativeNamesArabic-Regular")
     return font
 
