@@ -3,6 +3,7 @@
 #include "framework/ui/text/KVXFallbackFontMgr.h"
 #include "framework/ui/text/KVXParagraph.h"
 #include "framework/ui/text/KVXShapedText.h"
+#include "product/QNT0007Constants.h"
 #include "ui/InstalledFontsSupport.h"
 #include "ui/RasterPainting.h"
 
@@ -215,6 +216,24 @@ TEST (KVXNativeLanguageNamesTest, ShapedNamesHaveARealGlyphForEveryCharacter)
         else
             EXPECT_GE (glyphs + 2, characters);
         EXPECT_GT (shaped.bounds.width(), 0.0f);
+    }
+}
+
+TEST (KVXNativeLanguageNamesTest, EveryOfferedLanguagesNameShapesWithoutMissingGlyphs)
+{
+    // A language added to the menu whose name neither the text font nor the fallback fonts cover
+    // (the font script was not run again) shows missing-glyph boxes.
+    ASSERT_TRUE (isolated);
+    for (const auto language : QNT0007Constants::offeredLanguages)
+    {
+        const auto text = KVXEditorMenus::nativeLanguageName (language);
+        SCOPED_TRACE (text);
+        KVXShapedText shaped;
+        shaped.shape (text.toStdString(), menuFont (14));
+        ASSERT_NE (shaped.blob, nullptr);
+        for (const auto& run : shaped.blob->runs())
+            for (const auto glyph : run.glyphs)
+                EXPECT_NE (glyph, 0);
     }
 }
 
