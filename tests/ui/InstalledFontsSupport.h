@@ -11,8 +11,9 @@
 namespace corvane_ui_test
 {
 /** A fresh `$XDG_DATA_HOME` holding `Quintrel/.assets/.textv.1` and `.text2v.1` (copies of the
-    fonts under resources/fonts) when `withFonts`, else nothing. Removed when the process ends. */
-inline bool useDataHomeForFonts (bool withFonts)
+    fonts under resources/fonts) when `withFonts`, and the native-name fallback fonts under their
+    own names when `withFallbackFonts`; else nothing. Removed when the process ends. */
+inline bool useDataHomeForFonts (bool withFonts, bool withFallbackFonts = false)
 {
     struct Folder
     {
@@ -31,6 +32,15 @@ inline bool useDataHomeForFonts (bool withFonts)
         const auto sources = juce::File::getCurrentWorkingDirectory().getChildFile ("resources/fonts");
         sources.getChildFile ("RobotoFlex-latin-standard.ttf").copyFileTo (assets.getChildFile (".textv.1"));
         sources.getChildFile ("Inter.var.ttf").copyFileTo (assets.getChildFile (".text2v.1"));
+    }
+
+    if (withFallbackFonts)
+    {
+        const auto assets = home.getChildFile ("Quintrel/.assets");
+        assets.createDirectory();
+        const auto sources = juce::File::getCurrentWorkingDirectory().getChildFile ("resources/fonts");
+        for (const char* name : {"NativeNamesCJK.otf", "NativeNamesArabic.ttf"})
+            sources.getChildFile (name).copyFileTo (assets.getChildFile (name));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Makes the three fonts built into the plug-in, byte for byte the same on every run:
+"""Makes the three fonts built into the plug-in and the two fallback fonts installed beside it,
+byte for byte the same on every run:
 
     QntNumbersCompressed.ttf  numbers and symbols (font ids 3 to 5): digits, signs and the letters
                               of unit texts from a static instance of Roboto Flex; proportional
@@ -8,24 +9,37 @@
     PluginSymbols.otf         plugin symbols (font id 6, CFF): eight icons on A-G and a.
     CustomEmbedFont.ttf       the custom font (font id 12): a variable TrueType font on 'wght'
                               (300-900, default 400) made from three Roboto Flex instances.
+    NativeNamesCJK.otf        fallback for the Korean, Japanese and Chinese names of the language
+    NativeNamesArabic.ttf     menu and for the Arabic one: exactly the characters of those names that
+                              the text font lacks, cut from Debian's Noto fonts (fonts-noto-cjk,
+                              fonts-noto-core), so the menu shows them on machines without any CJK or
+                              Arabic font. Two files because the sources differ in outline format (CFF
+                              against TrueType) and the Arabic one keeps its own joining and mark
+                              tables; merging would mean converting outlines and layout tables.
 
 Run from the repository root with Debian's fontTools (python3-fonttools 4.38):
 
     /usr/bin/python3 tools/fonts/make-embedded-fonts.py resources/fonts
 
-then embed each file as bytes (resources/fonts/README.md gives the commands). All outlines come
-from resources/fonts/RobotoFlex-latin-standard.ttf (OFL) or are drawn by this script.
+then embed the first three as bytes (resources/fonts/README.md gives the commands). Their outlines
+come from resources/fonts/RobotoFlex-latin-standard.ttf (OFL) or are drawn by this script; the
+fallback fonts' from the Noto fonts (OFL, resources/fonts/Noto-OFL.txt).
 """
 
+import codecs
 import math
 import os
+import re
 import sys
 from array import array
 
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+from fontTools.pens.boundsPen import BoundsPen
 from fontTools.fontBuilder import FontBuilder
+from fontTools import subset
 from fontTools.pens.t2CharStringPen import T2CharStringPen
-from fontTools.ttLib import TTFont
+from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables._c_m_a_p import cmap_format_4
 from fontTools.ttLib.tables import ttProgram
 from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphCoordinates
 from fontTools.ttLib.tables.TupleVariation import TupleVariation
@@ -555,6 +569,144 @@ def build_custom():
     return finish_ttf(glyphs, cmap, "Corvane Custom", "CorvaneCustom-Regular", fvar=variations)
 
 
+# --- Fallback fonts for the native language names ---------------------------------------------
+
+MENUS_SOURCE = os.path.join(ROOT, "framework", "editor", "KVXEditorMenus.cpp")
+CONSTANTS_SOURCE = os.path.join(ROOT, "product", "QNT0007Constants.h")
+NOTO_CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+NOTO_ARABIC = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"
+# Faces of NotoSansCJK-Regular.ttc. They share one glyph set but map some characters to their
+# region's own forms (繁, 體, 語, 本 and 文 differ), so each name takes its glyphs from its region.
+CJK_JP, CJK_KR, CJK_SC, CJK_TC = 0, 1, 2, 3
+# Language value -> where its name's glyphs come from, for every offered language whose name the
+# text font cannot draw. A new such language without an entry stops the script.
+NATIVE_NAME_SOURCES = {1: ("cjk", CJK_KR), 2: ("cjk", CJK_JP), 8: ("cjk", CJK_SC), 9: ("cjk", CJK_TC),
+                       7: ("arabic", None)}
+
+
+def c_string_literals(code):
+    """The C string literals of a piece of source, each as raw escaped text."""
+    return re.findall(r'"((?:[^"\\]|\\.)*)"', code)
+
+
+def native_names():
+    """Language value -> native name, read from the language menu's table in the editor."""
+    source = open(MENUS_SOURCE, encoding="utf-8").read()
+    body = re.search(r"nativeLanguageName\s*\(int language\)\s*\{.*?names\[\]\s*=\s*\{(.*?)\};", source, re.S)
+    if body is None:
+        sys.exit("make-embedded-fonts.py: no native name table in " + MENUS_SOURCE)
+    code = re.sub(r"//[^\n]*", "", body.group(1))
+    names = []
+    # Adjacent literals form one name; a comma outside a literal ends it.
+    for item in re.findall(r'((?:\s*"(?:[^"\\]|\\.)*")+)\s*,?', code):
+        raw = "".join(c_string_literals(item))
+        names.append(codecs.escape_decode(raw.encode("ascii"))[0].decode("utf-8"))
+    constants = open(CONSTANTS_SOURCE, encoding="utf-8").read()
+    offered = re.search(r"offeredLanguages\s*\{([^}]*)\}", constants)
+    if offered is None:
+        sys.exit("make-embedded-fonts.py: no offered languages in " + CONSTANTS_SOURCE)
+    return {int(v): names[int(v)] for v in offered.group(1).split(",")}
+
+
+def characters_to_cover():
+    """(source, face) -> the characters of the offered names that the text font has no glyph for."""
+    text_font = TTFont(SOURCE).getBestCmap()
+    wanted = {}
+    for language, name in sorted(native_names().items()):
+        missing = sorted({c for c in name if ord(c) not in text_font})
+        if not missing:
+            continue
+        if language not in NATIVE_NAME_SOURCES:
+            sys.exit("make-embedded-fonts.py: no fallback source for the name of language %d" % language)
+        wanted.setdefault(NATIVE_NAME_SOURCES[language], set()).update(missing)
+    return wanted
+
+
+def subset_options(layout_features):
+    options = subset.Options()
+    options.layout_features = layout_features
+    options.hinting = False
+    options.notdef_outline = True
+    options.name_IDs = [0, 5, 13, 14]  # copyright, version and the licence
+    options.name_languages = [0x409]
+    options.drop_tables += ["DSIG", "BASE", "VORG", "vhea", "vmtx", "gasp"]
+    return options
+
+
+def rename(font, family, ps_name):
+    names = font["name"]
+    for name_id, value in ((1, family), (2, "Regular"), (3, ps_name), (4, family), (6, ps_name)):
+        names.setName(value, name_id, 3, 1, 0x409)
+    if "CFF " in font:
+        cff = font["CFF "].cff
+        cff.fontNames = [ps_name]
+        top = cff.topDictIndex[0]
+        for key in ("FullName", "FamilyName"):
+            if hasattr(top, key):
+                setattr(top, key, family)
+    font["head"].created = font["head"].modified = TIMESTAMP
+    font.recalcTimestamp = False
+
+
+def fit_line_metrics(font):
+    """The text font's ascent and descent in proportion, widened where the glyphs reach further.
+
+    Noto's line metrics leave room for every script the family covers (the Arabic ones nearly twice
+    the text font's line); a paragraph's line takes its fonts' largest, so a menu row of a native
+    name would stand taller than its neighbours for room none of these few glyphs uses."""
+    text_font = TTFont(SOURCE)
+    scale = font["head"].unitsPerEm / text_font["head"].unitsPerEm
+    glyphs = font.getGlyphSet()
+    pen = BoundsPen(glyphs)
+    for name in font.getGlyphOrder():
+        if name != ".notdef":
+            glyphs[name].draw(pen)
+    _, y_min, _, y_max = pen.bounds
+    ascent = max(round(text_font["hhea"].ascent * scale), math.ceil(y_max))
+    descent = max(round(-text_font["hhea"].descent * scale), math.ceil(-y_min))
+    font["hhea"].ascent, font["hhea"].descent, font["hhea"].lineGap = ascent, -descent, 0
+    os2 = font["OS/2"]
+    os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = ascent, -descent, 0
+    os2.usWinAscent, os2.usWinDescent = ascent, descent
+
+
+def build_native_cjk(faces):
+    """The CJK names: one face's glyph set, each character mapped to its own region's glyph."""
+    mapping = {}
+    for face, chars in sorted(faces.items()):
+        cmap = TTFont(NOTO_CJK, fontNumber=face, lazy=True).getBestCmap()
+        for c in chars:
+            glyph = cmap[ord(c)]
+            if mapping.get(ord(c), glyph) != glyph:
+                sys.exit("make-embedded-fonts.py: %s has different forms in two names" % c)
+            mapping[ord(c)] = glyph
+    font = TTFont(NOTO_CJK, fontNumber=CJK_SC)
+    subsetter = subset.Subsetter(subset_options([]))
+    subsetter.populate(glyphs=sorted(set(mapping.values())))
+    subsetter.subset(font)
+    table = cmap_format_4(4)
+    table.platformID, table.platEncID, table.language = 3, 1, 0
+    table.cmap = dict(sorted(mapping.items()))
+    font["cmap"] = newTable("cmap")
+    font["cmap"].tableVersion = 0
+    font["cmap"].tables = [table]
+    fit_line_metrics(font)
+    rename(font, "Corvane Native Names CJK", "CorvaneNativeNamesCJK-Regular")
+    return font
+
+
+def build_native_arabic(chars):
+    """The Arabic name with the source's joining forms, required ligatures and mark placement (the
+    features a shaper applies by default; no alternates)."""
+    font = TTFont(NOTO_ARABIC)
+    subsetter = subset.Subsetter(subset_options(subset.Options().layout_features))
+    subsetter.populate(unicodes=sorted(ord(c) for c in chars))
+    subsetter.subset(font)
+    fit_line_metrics(font)
+    rename(font, "Corvane Native Names Arabic", "CorvaneNativeNamesArabic-Regular")
+    return font
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make-embedded-fonts.py <output folder>")
@@ -564,6 +716,11 @@ def main():
     build_numbers(regular, narrow).save(os.path.join(out, "QntNumbersCompressed.ttf"))
     build_plugin_symbols().save(os.path.join(out, "PluginSymbols.otf"))
     build_custom().save(os.path.join(out, "CustomEmbedFont.ttf"))
+    wanted = characters_to_cover()
+    build_native_cjk({face: chars for (kind, face), chars in wanted.items() if kind == "cjk"}).save(
+        os.path.join(out, "NativeNamesCJK.otf"))
+    build_native_arabic(set().union(*(chars for (kind, _), chars in wanted.items() if kind == "arabic"))).save(
+        os.path.join(out, "NativeNamesArabic.ttf"))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "framework/ui/canvas/SkMaskFilter.h"
 #include "framework/editor/KVXAudioProcessorEditor.h"
 #include "framework/editor/KVXBannerToolbar.h"
+#include "framework/editor/KVXEditorMenus.h"
 #include "framework/editor/KVXMainToolbar.h"
 #include "framework/editor/KVXPopupMenu.h"
 #include "framework/editor/KVXPresetModal.h"
@@ -192,7 +193,8 @@ std::unique_ptr<SceneComponent> buildLayout (const SceneOptions& options)
 }
 // The text side of the editor on one page: a sample line in each font id, the parameter labels of
 // every language from the drawing document, a wrapping paragraph of two runs, popup-menu items in
-// their states and a tooltip as the look-and-feel draws them.
+// their states, a tooltip, and the language menu (each language under its own name, in its own
+// script) as the look-and-feel draws them.
 std::unique_ptr<SceneComponent> buildText (const SceneOptions& options)
 {
     const bool dark = options.theme == KVXLookAndFeel::darkTheme;
@@ -221,8 +223,10 @@ std::unique_ptr<SceneComponent> buildText (const SceneOptions& options)
     paragraph->addText ("a bold run, then numbers -12.5 dB.", KVXFont (2, ink, 0, 0xFF111111u, 0, 14));
     paragraph->layout (260);
 
+    const auto languages = std::make_shared<PopupMenu> (KVXEditorMenus::languageMenu (0));
+
     return std::make_unique<SceneComponent> (
-        Rectangle<int> (0, 0, 760, 520),
+        Rectangle<int> (0, 0, 980, 520),
         [=] (SkCanvas* canvas)
         {
             canvas->drawColor (background);
@@ -301,6 +305,23 @@ std::unique_ptr<SceneComponent> buildText (const SceneOptions& options)
                 lookAndFeel->paintPopupMenuItem (canvas, {menuArea.getX(), itemY, menuArea.getWidth(), height},
                                                  row.highlighted, item, PopupMenu::Options(), row.header);
                 itemY += height;
+            }
+
+            // The language menu as the editor builds it.
+            {
+                const Rectangle<int> area (770, 10, 200, 0);
+                int y = area.getY() + 4;
+                for (PopupMenu::MenuItemIterator it (*languages); it.next();)
+                {
+                    const auto& item = it.getItem();
+                    int width = 0, height = 0;
+                    lookAndFeel->measurePopupMenuItem (item.text, false, 24, width, height, PopupMenu::Options(), false);
+                    canvas->drawRect (SkRect::MakeXYWH (770, static_cast<float> (y), 200, static_cast<float> (height)),
+                                      fill (lookAndFeel->getPalette().find (PopupMenu::backgroundColourId)->load()));
+                    lookAndFeel->paintPopupMenuItem (canvas, {area.getX(), y, area.getWidth(), height}, false, item,
+                                                     PopupMenu::Options(), false);
+                    y += height;
+                }
             }
 
             const String tip ("Ceiling of the limiter's output");
@@ -1099,7 +1120,7 @@ const std::vector<Scene>& scenes()
     static const std::vector<Scene> all{
         {"tree", "nested components, a translucent subtree and the canvas primitives", buildTree},
         {"layout", "the window background and group labels of both panes (--theme, --language)", buildLayout},
-        {"text", "every font id, each language's labels, a paragraph, menu items and a tooltip (--theme)", buildText},
+        {"text", "every font id, each language's labels, a paragraph, menu items, a tooltip and the language menu (--theme)", buildText},
         {"toolbars", "the toolbars and task buttons in both themes, and menus with headers and a custom item",
          buildToolbars},
         {"widgets", "every widget in its states, a focus ring and a modal viewer (--theme)", buildWidgets},

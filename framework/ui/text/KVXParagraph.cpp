@@ -1,5 +1,6 @@
 #include "framework/ui/text/KVXParagraph.h"
 
+#include "framework/ui/text/KVXFallbackFontMgr.h"
 #include "framework/ui/textlayout/TypefaceFontProvider.h"
 
 namespace juce
@@ -51,7 +52,8 @@ sk::sk_sp<tl::FontCollection> KVXParagraph::fontCollection()
 
         auto fonts = sk::sk_make_sp<tl::FontCollection>();
         fonts->setAssetFontManager (std::move (provider));
-        fonts->setDefaultFontManager (sk::SkFontMgr::RefDefault());
+        // Per-character fallback asks the plug-in's fallback fonts before the system's.
+        fonts->setDefaultFontManager (KVXFallbackFontMgr::shared());
         return fonts;
     }();
     return collection;

@@ -43,7 +43,8 @@ public:
     KVXParagraph& operator= (KVXParagraph&&) noexcept = default;
 
     /** The font collection every paragraph shares: the editor's typefaces under their family names
-        (all font ids but 10 and 12), then the system's fonts. Made on first use; any thread. */
+        (all font ids but 10 and 12), then the plug-in's fallback fonts and the system's
+        fonts (KVXFallbackFontMgr). Made on first use; any thread. */
     static corvane::sk::sk_sp<corvane::sk::textlayout::FontCollection> fontCollection();
 
     /** Starts a new builder on the shared font collection, ending every cut line in "…" when

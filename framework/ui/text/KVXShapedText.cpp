@@ -2,6 +2,7 @@
 
 #include "framework/ui/canvas/SkPaint.h"
 #include "framework/ui/canvas/SkShaper.h"
+#include "framework/ui/text/KVXFallbackFontMgr.h"
 
 #include <algorithm>
 #include <climits>
@@ -112,7 +113,9 @@ void KVXShapedText::shape (const std::string& utf8Text, const KVXFont& fontToUse
     if (script == nullptr)
         std::cout << "no script" << std::endl;
 
-    auto fonts = sk::SkShaper::MakeFontMgrRunIterator (utf8, bytes, shapingFont, sk::SkFontMgr::RefDefault(), "Times",
+    // The system's manager behind the plug-in's own fallback fonts, so the language menu's native
+    // names find their glyphs before fontconfig (and without any CJK or Arabic font installed).
+    auto fonts = sk::SkShaper::MakeFontMgrRunIterator (utf8, bytes, shapingFont, KVXFallbackFontMgr::shared(), "Times",
                                                        sk::SkFontStyle (sk::SkFontStyle::kBold_Weight,
                                                                         sk::SkFontStyle::kNormal_Width,
                                                                         sk::SkFontStyle::kUpright_Slant),
