@@ -787,7 +787,8 @@ TEST_F (EditorTest, ZoomButtonsSizeTheWindowAndStoreTheStep)
 
 namespace
 {
-/** The window drawn through its software path into a raster of its size, premultiplied RGBA. */
+/** The window drawn through its software path into a raster of its size, premultiplied RGBA,
+    scaled by its zoom as the window paints itself. */
 std::vector<uint8_t> drawWindow (KVXAudioProcessorEditor& editor)
 {
     const int w = editor.getWidth(), h = editor.getHeight();
@@ -795,6 +796,7 @@ std::vector<uint8_t> drawWindow (KVXAudioProcessorEditor& editor)
     auto surface = corvane::sk::SkSurface::MakeRasterDirect (
         corvane::sk::SkImageInfo::Make (w, h, corvane::sk::kRGBA_8888_SkColorType, corvane::sk::kPremul_SkAlphaType),
         pixels.data(), static_cast<size_t> (w) * 4u);
+    surface->getCanvas()->scale (editor.getUIScale(), editor.getUIScale());
     editor.drawInSoftware (surface->getCanvas());
     return pixels;
 }
@@ -932,4 +934,118 @@ TEST_F (EditorTest, ThePresetDialogsOpenInTheViewer)
     }
 
     E::dialogFactory() = saved;
+}
+
+TEST_F (EditorTest, AfterTabTheFocusRingSurroundsTheFocusedControl)
+{
+    struct Case
+    {
+        const char* name;
+        int percent;
+        bool paneOpen;
+        bool shift; // Shift-Tab walks backwards from the window: the last control
+    };
+
+    const Case cases[] = {
+        {"Tab at 100 %, pane closed", 100, false, false},
+        {"Shift-Tab at 140 %, pane open", 140, true, true},
+    };
+
+    const std::vector<unsigned> order{1, 18, 2, 3, 4, 5, 6, 7, 8, 17, 0, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVXUserPrefs().uiScale.set (c.percent);
+        KVXAudioProcessor p;
+        p.pluginState.element.setAttribute ("AdvancedPaneOpen", c.paneOpen ? 1 : 0);
+        auto editor = open (p);
+
+        // As a host holds it, inside a window of its own, so Tab has siblings to move among; drawn
+        // on this thread only.
+        Component host;
+        host.setBounds (editor->getLocalBounds());
+        host.addAndMakeVisible (*editor);
+        host.addToDesktop (0);
+        host.setVisible (true);
+        editor->openGLContext.detach();
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                editor->grabKeyboardFocus();
+                return editor->hasKeyboardFocus (false);
+            }));
+
+        std::vector<unsigned> focusable;
+        for (const auto i : order)
+            if ((c.paneOpen || QNTControlTable::settings (i).pane < 2) && editor->controls[i]->getWantsKeyboardFocus())
+                focusable.push_back (i);
+        ASSERT_FALSE (focusable.empty());
+
+        editor->timerCallback(); // settled: the window's first tick has run
+        const auto before = drawWindow (*editor);
+        host.getPeer()->handleKeyPress (KeyPress (KeyPress::tabKey, c.shift ? ModifierKeys::shiftModifier : 0, 0));
+        auto* focused = dynamic_cast<KVXControl*> (Component::getCurrentlyFocusedComponent());
+        ASSERT_NE (focused, nullptr);
+        EXPECT_EQ (focused->getIndex(), c.shift ? focusable.back() : focusable.front());
+
+        editor->timerCallback(); // the ring follows the focus on the next tick
+        const auto after = drawWindow (*editor);
+        // The ring's layer is the control grown by 8 points on every side, and every pixel that
+        // changed lies in it (1.5 pixels more for anti-aliasing).
+        EXPECT_EQ (editor->focusRingParent->getBounds(),
+                   editor->root->getLocalArea (focused, focused->getLocalBounds()).expanded (KVXFocusRingParent::margin));
+        const auto control = editor->getLocalArea (focused, focused->getLocalBounds().toFloat());
+        const auto area = control.expanded (static_cast<float> (KVXFocusRingParent::margin) * editor->getUIScale()).expanded (1.5f);
+
+        // It goes around the rectangle the control's ring record names: dashes along each of its
+        // four sides (those inside the window), within the stroke of each side's line.
+        const auto& record = *focused->focusRingData;
+        ASSERT_EQ (record.kind.load(), 0);
+        const auto around = editor->getLocalArea (focused, Rectangle<float> (record.x.load(), record.y.load(),
+                                                                             record.width.load(), record.height.load())
+                                                                 .expanded (record.inset.load()));
+        const float reach = record.strokeWidth.load() * editor->getUIScale() + 1.5f;
+        const int w = editor->getWidth(), h = editor->getHeight();
+        std::array<int, 4> sides{}; // left, top, right, bottom
+        int strays = 0;
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto i = static_cast<size_t> ((y * w + x) * 4);
+                bool changed = false;
+                for (size_t ch = 0; ch < 4; ++ch)
+                    changed = changed || std::abs (int (after[i + ch]) - int (before[i + ch])) > 6;
+
+                if (!changed)
+                    continue;
+
+                const Point<float> at (float (x) + 0.5f, float (y) + 0.5f);
+                strays += area.contains (at) ? 0 : 1;
+
+                const bool alongX = at.x > around.getX() && at.x < around.getRight();
+                const bool alongY = at.y > around.getY() && at.y < around.getBottom();
+                sides[0] += alongY && std::abs (at.x - around.getX()) <= reach ? 1 : 0;
+                sides[1] += alongX && std::abs (at.y - around.getY()) <= reach ? 1 : 0;
+                sides[2] += alongY && std::abs (at.x - around.getRight()) <= reach ? 1 : 0;
+                sides[3] += alongX && std::abs (at.y - around.getBottom()) <= reach ? 1 : 0;
+            }
+
+        EXPECT_EQ (strays, 0) << "changed pixels outside the ring's layer";
+
+        const std::array<bool, 4> sideInside{around.getX() > 0.0f, around.getY() > 0.0f,
+                                             around.getRight() < float (w), around.getBottom() < float (h)};
+        for (size_t side = 0; side < 4; ++side)
+        {
+            if (sideInside[side])
+            {
+                EXPECT_GT (sides[side], 0) << "no ring along side " << side;
+            }
+        }
+
+        host.removeChildComponent (editor.get());
+    }
+
+    KVXUserPrefs().uiScale.set (100);
 }
