@@ -312,3 +312,39 @@ TEST (SnapshotProgram, MidiLearnSceneFramesEveryWindowAtItsOwnEdges)
         }
     }
 }
+
+TEST (SnapshotProgram, MenusSceneShowsTheMenuWhereTheWindowWasClicked)
+{
+    using namespace corvane::snapshot;
+    TempFolder folder;
+
+    struct Case
+    {
+        const char* theme;
+        int themeNumber;
+    };
+
+    for (const auto& c : {Case{"light", 0}, Case{"dark", 1}})
+    {
+        SCOPED_TRACE (c.theme);
+        const auto out = folder / (std::string ("menus-") + c.theme + ".png");
+        const auto result = run (program, {"--scene", "menus", "--theme", c.theme, "--out", out});
+        ASSERT_TRUE (result.exitedWith (0)) << result.err;
+
+        const auto image = juce::ImageFileFormat::loadFrom (juce::File (out));
+        ASSERT_TRUE (image.isValid());
+
+        // The window at the margin, the menu reaching beyond it, opened at the clicked point in
+        // the theme's menu colour.
+        EXPECT_GE (image.getWidth(), 492 + 2 * windowSceneGap);
+        EXPECT_GT (image.getHeight(), 388 + 2 * windowSceneGap);
+
+        uint32_t background = 0;
+        for (const auto& [entry, colour] : juce::KVXLookAndFeel::buildColourScheme (c.themeNumber, true))
+            if (entry == juce::PopupMenu::backgroundColourId)
+                background = colour;
+
+        const auto inside = image.getPixelAt (windowSceneGap + menuClickX + 3, windowSceneGap + menuClickY + 3);
+        EXPECT_EQ (inside.getARGB(), background) << describe (inside);
+    }
+}

@@ -20,8 +20,8 @@ namespace
 {
 using Editor = KVXAudioProcessorEditor;
 
-constexpr int gap = 16;                     // pixels between and around the windows
-constexpr Rgba backdrop{40, 42, 46, 255};   // behind the windows
+constexpr int gap = windowSceneGap;
+constexpr Rgba backdrop{118, 120, 126, 255}; // behind the windows: a mid grey, apart from both themes
 
 /** The window's pixel size at a zoom, as the window sizes itself. */
 Point<int> windowPixels (int percent, bool paneOpen)
@@ -208,6 +208,9 @@ Pixels captureMidiLearn (SnapshotRenderer& renderer, const SceneOptions& options
 
         layOver (picture, renderWindow (renderer, *scene, displayScale, frames),
                  {scaled (panel.area.getX()), scaled (panel.area.getY())});
+
+        // Closed while its preferences still point at the private folder.
+        scene.reset();
     }
 
     return picture;
@@ -226,17 +229,12 @@ Pixels captureMenus (SnapshotRenderer& renderer, const SceneOptions& options, fl
     scene->addToDesktop (0);
     scene->setVisible (true);
 
-    // The first point on no control, scanning the lower half of the main pane from its middle.
-    std::optional<Point<int>> click;
-    for (int y = 200; y < 330 && !click; y += 10)
-        for (int x = 250; x < 480 && !click; x += 10)
-            if (!driver.findTarget ({x, y}, editor.root.get()))
-                click = Point<int> (x, y);
+    const Point<int> click (menuClickX, menuClickY);
 
-    if (!click)
-        throw std::runtime_error ("the menus scene found no background to click");
+    if (driver.findTarget (click, editor.root.get()))
+        throw std::runtime_error ("the menus scene would click a control, not the background");
 
-    driver.showContextMenu (*click, editor.root.get());
+    driver.showContextMenu (click, editor.root.get());
 
     if (!pumpUntil ([] { return findMenuWindow() != nullptr; }, 10000))
         throw std::runtime_error ("the menu window never opened");
@@ -250,6 +248,7 @@ Pixels captureMenus (SnapshotRenderer& renderer, const SceneOptions& options, fl
     PopupMenu::dismissAllActiveMenus();
     pumpUntil ([&editor] { return !editor.isMenuShowing(); }, 10000);
     scene->removeFromDesktop();
+    scene.reset(); // closed while its preferences still point at the private folder
 
     // The window and the menu where it opened, with a margin around both.
     const auto windowArea = Rectangle<int> (0, 0, window.width, window.height);

@@ -6,6 +6,13 @@
 
 namespace corvane::snapshot
 {
+/** The margin around and between the windows of these scenes, pixels at display scale 1. */
+inline constexpr int windowSceneGap = 16;
+
+/** Where the `menus` scene right-clicks, in window points: the middle of the product display,
+    where no control lies. */
+inline constexpr int menuClickX = 215, menuClickY = 90;
+
 /** One window of the `midi-learn` scene: its zoom in percent, its pane, and where it lies in the
     picture, in pixels at display scale 1. */
 struct LearnPanel
