@@ -816,8 +816,10 @@ std::vector<uint8_t> captureOnScreen (Component& window)
         return pixels;
 
     XSync (display, False);
-    const auto handle = static_cast<::Window> (reinterpret_cast<pointer_sized_uint> (window.getPeer()->getNativeHandle()));
-    if (auto* image = XGetImage (display, handle, 0, 0, static_cast<unsigned> (w), static_cast<unsigned> (h), AllPlanes, ZPixmap))
+    const auto handle =
+        static_cast<::Window> (reinterpret_cast<pointer_sized_uint> (window.getPeer()->getNativeHandle()));
+    if (auto* image =
+            XGetImage (display, handle, 0, 0, static_cast<unsigned> (w), static_cast<unsigned> (h), AllPlanes, ZPixmap))
     {
         if (image->bits_per_pixel == 32)
             for (int y = 0; y < h; ++y)
@@ -909,7 +911,8 @@ TEST_F (EditorTest, ADialogDarkensTheWindowByItsBackdrop)
         // frames each round once more).
         const auto backdrop = editor->modalViewer->scaffold->findColour (KVXModalViewer::Painter::dimmingColourId);
         const float a = float (std::lround (0.925f * 255.0f)) / 255.0f;
-        const std::array<float, 3> colour{float ((backdrop >> 16) & 0xff), float ((backdrop >> 8) & 0xff), float (backdrop & 0xff)};
+        const std::array<float, 3> colour{float ((backdrop >> 16) & 0xff), float ((backdrop >> 8) & 0xff),
+                                          float (backdrop & 0xff)};
 
         for (const auto& [x, y] : c.points)
         {
@@ -917,7 +920,8 @@ TEST_F (EditorTest, ADialogDarkensTheWindowByItsBackdrop)
             const auto i = static_cast<size_t> ((y * 492 + x) * 4);
             ASSERT_EQ (before[i + 3], 255);
             for (size_t ch = 0; ch < 3; ++ch)
-                EXPECT_NEAR (after[i + ch], before[i + ch] * (1.0f - a) + colour[ch] * a, c.onScreen ? 2.5f : 1.5f) << ch;
+                EXPECT_NEAR (after[i + ch], before[i + ch] * (1.0f - a) + colour[ch] * a, c.onScreen ? 2.5f : 1.5f)
+                    << ch;
         }
     }
 }
@@ -1107,18 +1111,20 @@ TEST_F (EditorTest, AfterTabTheFocusRingSurroundsTheFocusedControl)
         const auto after = draw(); // the ring follows the focus on the next tick
         // The ring's layer is the control grown by 8 points on every side, and every pixel that
         // changed lies in it (1.5 pixels more for anti-aliasing).
-        EXPECT_EQ (editor->focusRingParent->getBounds(),
-                   editor->root->getLocalArea (focused, focused->getLocalBounds()).expanded (KVXFocusRingParent::margin));
+        EXPECT_EQ (
+            editor->focusRingParent->getBounds(),
+            editor->root->getLocalArea (focused, focused->getLocalBounds()).expanded (KVXFocusRingParent::margin));
         const auto control = editor->getLocalArea (focused, focused->getLocalBounds().toFloat());
-        const auto area = control.expanded (static_cast<float> (KVXFocusRingParent::margin) * editor->getUIScale()).expanded (1.5f);
+        const auto area =
+            control.expanded (static_cast<float> (KVXFocusRingParent::margin) * editor->getUIScale()).expanded (1.5f);
 
         // It goes around the rectangle the control's ring record names: dashes along each of its
         // four sides (those inside the window), within the stroke of each side's line.
         const auto& record = *focused->focusRingData;
         ASSERT_EQ (record.kind.load(), 0);
-        const auto around = editor->getLocalArea (focused, Rectangle<float> (record.x.load(), record.y.load(),
-                                                                             record.width.load(), record.height.load())
-                                                                 .expanded (record.inset.load()));
+        const auto around = editor->getLocalArea (
+            focused, Rectangle<float> (record.x.load(), record.y.load(), record.width.load(), record.height.load())
+                         .expanded (record.inset.load()));
         const float reach = record.strokeWidth.load() * editor->getUIScale() + 1.5f;
         const int w = editor->getWidth(), h = editor->getHeight();
         std::array<int, 4> sides{}; // left, top, right, bottom
@@ -1148,8 +1154,8 @@ TEST_F (EditorTest, AfterTabTheFocusRingSurroundsTheFocusedControl)
 
         EXPECT_EQ (strays, 0) << "changed pixels outside the ring's layer";
 
-        const std::array<bool, 4> sideInside{around.getX() > 0.0f, around.getY() > 0.0f,
-                                             around.getRight() < float (w), around.getBottom() < float (h)};
+        const std::array<bool, 4> sideInside{around.getX() > 0.0f, around.getY() > 0.0f, around.getRight() < float (w),
+                                             around.getBottom() < float (h)};
         for (size_t side = 0; side < 4; ++side)
         {
             if (sideInside[side])
@@ -1233,8 +1239,8 @@ TEST_F (EditorTest, OnScreenTheLearnFrameFollowsTheWindowsEdges)
         {
             const auto& r = QNTControlTable::descriptor (i).bounds;
             const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
-            if (!editor->controls[i]->isShowing() || cx < inside || cy < inside || cx > pointsWide - inside
-                || cy > float (KVXAudioProcessorEditor::windowHeight) - inside)
+            if (!editor->controls[i]->isShowing() || cx < inside || cy < inside || cx > pointsWide - inside ||
+                cy > float (KVXAudioProcessorEditor::windowHeight) - inside)
                 continue;
 
             EXPECT_FALSE (isLearnPink (pixels, w, int (cx * scale), int (cy * scale))) << "control " << i;
@@ -1243,7 +1249,8 @@ TEST_F (EditorTest, OnScreenTheLearnFrameFollowsTheWindowsEdges)
         // Where the closed window's right edge was, an opened pane shows no frame.
         if (c.paneOpen)
         {
-            EXPECT_FALSE (isLearnPink (pixels, w, int (float (KVXAudioProcessorEditor::closedWidth) * scale) - 2, h / 2));
+            EXPECT_FALSE (
+                isLearnPink (pixels, w, int (float (KVXAudioProcessorEditor::closedWidth) * scale) - 2, h / 2));
         }
     }
 

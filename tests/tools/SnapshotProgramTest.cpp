@@ -2,10 +2,10 @@
 
 #include "tools/RenderTestSupport.h"
 
+#include "framework/editor/KVXAudioProcessorEditor.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/text/KVDrawingJSON.h"
 #include "framework/ui/widgets/KVXDimming.h"
-#include "framework/editor/KVXAudioProcessorEditor.h"
 #include "product/QNTControlTable.h"
 #include "tools/snapshot/WindowScenes.h"
 
@@ -272,8 +272,10 @@ TEST (SnapshotProgram, MidiLearnSceneFramesEveryWindowAtItsOwnEdges)
     {
         SCOPED_TRACE (std::to_string (panel.percent) + " %, pane " + (panel.paneOpen ? "open" : "closed"));
         const auto& a = panel.area;
-        const float scale = static_cast<float> (a.getWidth()) / static_cast<float> (panel.paneOpen ? Editor::openWidth : Editor::closedWidth);
-        const auto at = [&] (float x, float y) { return image.getPixelAt (a.getX() + static_cast<int> (x), a.getY() + static_cast<int> (y)); };
+        const float scale = static_cast<float> (a.getWidth()) /
+                            static_cast<float> (panel.paneOpen ? Editor::openWidth : Editor::closedWidth);
+        const auto at = [&] (float x, float y)
+        { return image.getPixelAt (a.getX() + static_cast<int> (x), a.getY() + static_cast<int> (y)); };
         const float w = static_cast<float> (a.getWidth()), h = static_cast<float> (a.getHeight());
 
         // Pink a pixel inside each edge, a quarter, half and three quarters along it.
@@ -296,8 +298,8 @@ TEST (SnapshotProgram, MidiLearnSceneFramesEveryWindowAtItsOwnEdges)
             const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
             const float pointsWide = w / scale;
 
-            if ((!panel.paneOpen && QNTControlTable::settings (i).pane == 2) || cx < inside || cy < inside
-                || cx > pointsWide - inside || cy > static_cast<float> (Editor::windowHeight) - inside)
+            if ((!panel.paneOpen && QNTControlTable::settings (i).pane == 2) || cx < inside || cy < inside ||
+                cx > pointsWide - inside || cy > static_cast<float> (Editor::windowHeight) - inside)
                 continue;
 
             const auto pixel = at (cx * scale, cy * scale);

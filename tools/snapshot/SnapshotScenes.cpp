@@ -1110,8 +1110,8 @@ const std::vector<Scene>& scenes()
         {"meters", "the product display fed by a generated signal, light and dark", buildMeters},
         {"midi-learn", "the window learning MIDI at 100 % and 140 %, pane closed and open (--theme, --language)",
          nullptr, captureMidiLearn},
-        {"menus", "the right-click menu on the window's background, a real popup window (--theme, --language)",
-         nullptr, captureMenus},
+        {"menus", "the right-click menu on the window's background, a real popup window (--theme, --language)", nullptr,
+         captureMenus},
     };
 
     return all;

@@ -82,7 +82,7 @@ struct Scene
     std::string name;
     std::string description;
     std::function<std::unique_ptr<SceneComponent> (const SceneOptions&)> build; ///< message thread
-    SceneCapture capture = {}; ///< set instead of `build`
+    SceneCapture capture = {};                                                  ///< set instead of `build`
 };
 
 /** The whole plug-in window as a scene: it owns the instance, its window and the private folder

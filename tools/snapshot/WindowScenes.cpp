@@ -108,7 +108,8 @@ Pixels pixelsOf (const Image& image)
         for (int x = 0; x < pixels.width; ++x)
         {
             const auto p = image.getPixelAt (x, y).getPixelARGB(); // premultiplied
-            pixels.rgba[static_cast<size_t> (y * pixels.width + x)] = {p.getRed(), p.getGreen(), p.getBlue(), p.getAlpha()};
+            pixels.rgba[static_cast<size_t> (y * pixels.width + x)] = {p.getRed(), p.getGreen(), p.getBlue(),
+                                                                       p.getAlpha()};
         }
 
     return pixels;
@@ -185,7 +186,8 @@ Rectangle<int> learnPictureArea()
 Pixels captureMidiLearn (SnapshotRenderer& renderer, const SceneOptions& options, float displayScale, int frames)
 {
     const auto whole = learnPictureArea();
-    const auto scaled = [displayScale] (int v) { return static_cast<int> (std::ceil (static_cast<float> (v) * displayScale - 0.001f)); };
+    const auto scaled = [displayScale] (int v)
+    { return static_cast<int> (std::ceil (static_cast<float> (v) * displayScale - 0.001f)); };
     auto picture = filled (scaled (whole.getWidth()), scaled (whole.getHeight()));
 
     for (const auto& panel : learnPanels())
