@@ -1370,6 +1370,9 @@ void KVXAudioProcessorEditor::drawInSoftware (SkCanvas* canvas)
     for (const auto& node : collectRenderNodes (*this, {}))
         node.scaffold->applyRenderNode (node);
 
+    // The ring's painter only draws what a frame handed it; without the OpenGL frame, this is it.
+    focusRingParent->applyFrameRing (focusRingParent->focusedRing.load());
+
     advancedLayout->paintSkia (canvas);
     mainLayout->paintSkia (canvas);
     drawComponentLayers (*root, canvas);

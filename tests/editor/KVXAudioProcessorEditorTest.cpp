@@ -4,6 +4,7 @@
 
 #include "editor/EditorUITestSupport.h"
 #include "framework/editor/KVXAudioProcessorEditor.h"
+#include "framework/editor/KVXEditorMenuDriver.h"
 #include "framework/editor/KVXPresetModal.h"
 #include "processor/TemporaryHome.h"
 #include "product/QNTControlTable.h"
@@ -15,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -787,7 +791,8 @@ TEST_F (EditorTest, ZoomButtonsSizeTheWindowAndStoreTheStep)
 
 namespace
 {
-/** The window drawn through its software path into a raster of its size, premultiplied RGBA. */
+/** The window drawn through its software path into a raster of its size, premultiplied RGBA,
+    scaled by its zoom as the window paints itself. */
 std::vector<uint8_t> drawWindow (KVXAudioProcessorEditor& editor)
 {
     const int w = editor.getWidth(), h = editor.getHeight();
@@ -795,35 +800,129 @@ std::vector<uint8_t> drawWindow (KVXAudioProcessorEditor& editor)
     auto surface = corvane::sk::SkSurface::MakeRasterDirect (
         corvane::sk::SkImageInfo::Make (w, h, corvane::sk::kRGBA_8888_SkColorType, corvane::sk::kPremul_SkAlphaType),
         pixels.data(), static_cast<size_t> (w) * 4u);
+    surface->getCanvas()->scale (editor.getUIScale(), editor.getUIScale());
     editor.drawInSoftware (surface->getCanvas());
     return pixels;
+}
+
+/** The window's pixels as the (virtual) display shows them, read back from the X server: the
+    OpenGL frame with everything it composited. RGBA rows top-down, alpha 255. */
+std::vector<uint8_t> captureOnScreen (Component& window)
+{
+    const int w = window.getWidth(), h = window.getHeight();
+    std::vector<uint8_t> pixels (static_cast<size_t> (w * h * 4), 0);
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr || window.getPeer() == nullptr)
+        return pixels;
+
+    XSync (display, False);
+    const auto handle =
+        static_cast<::Window> (reinterpret_cast<pointer_sized_uint> (window.getPeer()->getNativeHandle()));
+    if (auto* image =
+            XGetImage (display, handle, 0, 0, static_cast<unsigned> (w), static_cast<unsigned> (h), AllPlanes, ZPixmap))
+    {
+        if (image->bits_per_pixel == 32)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    uint32_t v = 0;
+                    std::memcpy (&v, image->data + y * image->bytes_per_line + x * 4, 4);
+                    const auto i = static_cast<size_t> ((y * w + x) * 4);
+                    pixels[i] = uint8_t ((v >> 16) & 0xff);
+                    pixels[i + 1] = uint8_t ((v >> 8) & 0xff);
+                    pixels[i + 2] = uint8_t (v & 0xff);
+                    pixels[i + 3] = 255;
+                }
+
+        image->f.destroy_image (image);
+    }
+
+    XCloseDisplay (display);
+    return pixels;
+}
+
+/** Pumps the loop until the window completed `count` more OpenGL frames; false past the limit. */
+bool waitForFrames (KVXAudioProcessorEditor& editor, int count)
+{
+    const int start = editor.completedFrames.load();
+    return pumpUntil ([&] { return editor.completedFrames.load() >= start + count; }, 30000);
 }
 } // namespace
 
 TEST_F (EditorTest, ADialogDarkensTheWindowByItsBackdrop)
 {
-    KVXAudioProcessor p;
-    p.pluginState.element.setAttribute ("AdvancedPaneOpen", 0);
-    auto editor = open (p);
-    ASSERT_EQ (editor->getWidth(), 492);
-
-    const auto before = drawWindow (*editor);
-    editor->setModalState (KVXAudioProcessorEditor::presetDialog, true, dialogRequest (0));
-    const auto after = drawWindow (*editor);
-
-    // The test dialog draws nothing itself: what shows is the window under the backdrop colour at
-    // the dialog's opacity (8-bit alpha, so within one step per channel).
-    const auto backdrop = editor->modalViewer->scaffold->findColour (KVXModalViewer::Painter::dimmingColourId);
-    const float a = float (std::lround (0.925f * 255.0f)) / 255.0f;
-    const std::array<float, 3> colour{float ((backdrop >> 16) & 0xff), float ((backdrop >> 8) & 0xff), float (backdrop & 0xff)};
-
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{20, 200}, {200, 100}, {460, 300}, {300, 350}})
+    struct Case
     {
-        SCOPED_TRACE (std::to_string (x) + ", " + std::to_string (y));
-        const auto i = static_cast<size_t> ((y * 492 + x) * 4);
-        ASSERT_EQ (before[i + 3], 255);
-        for (size_t c = 0; c < 3; ++c)
-            EXPECT_NEAR (after[i + c], before[i + c] * (1.0f - a) + colour[c] * a, 1.5f) << c;
+        const char* name;
+        bool onScreen; // the OpenGL frame as the display shows it, else the software drawing
+        std::vector<std::pair<int, int>> points;
+    };
+
+    const Case cases[] = {
+        {"software drawing", false, {{20, 200}, {200, 100}, {460, 300}, {300, 350}}},
+        // Clear of the product display, whose meters may move between two frames.
+        {"on screen, through the OpenGL frame", true, {{20, 200}, {460, 300}, {300, 350}, {420, 250}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVXAudioProcessor p;
+        p.pluginState.element.setAttribute ("AdvancedPaneOpen", 0);
+        auto editor = open (p);
+        ASSERT_EQ (editor->getWidth(), 492);
+
+        if (c.onScreen)
+        {
+            show (*editor);
+            ASSERT_TRUE (pumpUntil ([&] { return editor->getGLState() != 0; }, 30000));
+            ASSERT_EQ (editor->getGLState(), 2);
+            ASSERT_TRUE (waitForFrames (*editor, 3));
+        }
+
+        const auto draw = [&] { return c.onScreen ? captureOnScreen (*editor) : drawWindow (*editor); };
+        const auto before = draw();
+        editor->setModalState (KVXAudioProcessorEditor::presetDialog, true, dialogRequest (0));
+        if (c.onScreen)
+        {
+            ASSERT_TRUE (waitForFrames (*editor, 3));
+        }
+        const auto after = draw();
+
+        // What was read is the window: on these flat areas the display shows what the software
+        // drawing draws.
+        if (c.onScreen)
+        {
+            editor->openGLContext.detach();
+            const auto drawn = drawWindow (*editor);
+            editor->setModalState (KVXAudioProcessorEditor::noModalView, false, {});
+            const auto undimmed = drawWindow (*editor);
+            for (const auto& [x, y] : c.points)
+                for (size_t ch = 0; ch < 3; ++ch)
+                {
+                    const auto i = static_cast<size_t> ((y * 492 + x) * 4) + ch;
+                    EXPECT_NEAR (before[i], undimmed[i], 2) << x << ", " << y;
+                    EXPECT_NEAR (after[i], drawn[i], 2) << x << ", " << y;
+                }
+        }
+
+        // The test dialog draws nothing itself: what shows is the window under the backdrop colour
+        // at the dialog's opacity (8-bit alpha, so within one step per channel; on screen the two
+        // frames each round once more).
+        const auto backdrop = editor->modalViewer->scaffold->findColour (KVXModalViewer::Painter::dimmingColourId);
+        const float a = float (std::lround (0.925f * 255.0f)) / 255.0f;
+        const std::array<float, 3> colour{float ((backdrop >> 16) & 0xff), float ((backdrop >> 8) & 0xff),
+                                          float (backdrop & 0xff)};
+
+        for (const auto& [x, y] : c.points)
+        {
+            SCOPED_TRACE (std::to_string (x) + ", " + std::to_string (y));
+            const auto i = static_cast<size_t> ((y * 492 + x) * 4);
+            ASSERT_EQ (before[i + 3], 255);
+            for (size_t ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR (after[i + ch], before[i + ch] * (1.0f - a) + colour[ch] * a, c.onScreen ? 2.5f : 1.5f)
+                    << ch;
+        }
     }
 }
 
@@ -932,4 +1031,228 @@ TEST_F (EditorTest, ThePresetDialogsOpenInTheViewer)
     }
 
     E::dialogFactory() = saved;
+}
+
+TEST_F (EditorTest, AfterTabTheFocusRingSurroundsTheFocusedControl)
+{
+    struct Case
+    {
+        const char* name;
+        int percent;
+        bool paneOpen;
+        bool shift;    // Shift-Tab walks backwards from the window: the last control
+        bool onScreen; // the OpenGL frame as the display shows it, else the software drawing
+    };
+
+    const Case cases[] = {
+        {"software: Tab at 100 %, pane closed", 100, false, false, false},
+        {"software: Shift-Tab at 140 %, pane open", 140, true, true, false},
+        {"on screen: Tab at 120 %, pane open", 120, true, false, true},
+    };
+
+    const std::vector<unsigned> order{1, 18, 2, 3, 4, 5, 6, 7, 8, 17, 0, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVXUserPrefs().uiScale.set (c.percent);
+        KVXAudioProcessor p;
+        p.pluginState.element.setAttribute ("AdvancedPaneOpen", c.paneOpen ? 1 : 0);
+        auto editor = open (p);
+
+        // As a host holds it, inside a window of its own, so Tab has siblings to move among; drawn
+        // on this thread only.
+        Component host;
+        host.setBounds (editor->getLocalBounds());
+        host.addAndMakeVisible (*editor);
+        host.addToDesktop (0);
+        host.setVisible (true);
+        if (c.onScreen)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return editor->getGLState() != 0; }, 30000));
+            ASSERT_EQ (editor->getGLState(), 2);
+        }
+        else
+        {
+            editor->openGLContext.detach();
+        }
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                editor->grabKeyboardFocus();
+                return editor->hasKeyboardFocus (false);
+            }));
+
+        std::vector<unsigned> focusable;
+        for (const auto i : order)
+            if ((c.paneOpen || QNTControlTable::settings (i).pane < 2) && editor->controls[i]->getWantsKeyboardFocus())
+                focusable.push_back (i);
+        ASSERT_FALSE (focusable.empty());
+
+        // Settled: the window's first tick has run (and, on screen, frames with it).
+        const auto draw = [&]
+        {
+            if (!c.onScreen)
+            {
+                editor->timerCallback();
+                return drawWindow (*editor);
+            }
+
+            EXPECT_TRUE (waitForFrames (*editor, 3));
+            return captureOnScreen (host);
+        };
+
+        const auto before = draw();
+        host.getPeer()->handleKeyPress (KeyPress (KeyPress::tabKey, c.shift ? ModifierKeys::shiftModifier : 0, 0));
+        auto* focused = dynamic_cast<KVXControl*> (Component::getCurrentlyFocusedComponent());
+        ASSERT_NE (focused, nullptr);
+        EXPECT_EQ (focused->getIndex(), c.shift ? focusable.back() : focusable.front());
+
+        const auto after = draw(); // the ring follows the focus on the next tick
+        // The ring's layer is the control grown by 8 points on every side, and every pixel that
+        // changed lies in it (1.5 pixels more for anti-aliasing).
+        EXPECT_EQ (
+            editor->focusRingParent->getBounds(),
+            editor->root->getLocalArea (focused, focused->getLocalBounds()).expanded (KVXFocusRingParent::margin));
+        const auto control = editor->getLocalArea (focused, focused->getLocalBounds().toFloat());
+        const auto area =
+            control.expanded (static_cast<float> (KVXFocusRingParent::margin) * editor->getUIScale()).expanded (1.5f);
+
+        // It goes around the rectangle the control's ring record names: dashes along each of its
+        // four sides (those inside the window), within the stroke of each side's line.
+        const auto& record = *focused->focusRingData;
+        ASSERT_EQ (record.kind.load(), 0);
+        const auto around = editor->getLocalArea (
+            focused, Rectangle<float> (record.x.load(), record.y.load(), record.width.load(), record.height.load())
+                         .expanded (record.inset.load()));
+        const float reach = record.strokeWidth.load() * editor->getUIScale() + 1.5f;
+        const int w = editor->getWidth(), h = editor->getHeight();
+        std::array<int, 4> sides{}; // left, top, right, bottom
+        int strays = 0;
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto i = static_cast<size_t> ((y * w + x) * 4);
+                bool changed = false;
+                for (size_t ch = 0; ch < 4; ++ch)
+                    changed = changed || std::abs (int (after[i + ch]) - int (before[i + ch])) > 6;
+
+                if (!changed)
+                    continue;
+
+                const Point<float> at (float (x) + 0.5f, float (y) + 0.5f);
+                strays += area.contains (at) ? 0 : 1;
+
+                const bool alongX = at.x > around.getX() && at.x < around.getRight();
+                const bool alongY = at.y > around.getY() && at.y < around.getBottom();
+                sides[0] += alongY && std::abs (at.x - around.getX()) <= reach ? 1 : 0;
+                sides[1] += alongX && std::abs (at.y - around.getY()) <= reach ? 1 : 0;
+                sides[2] += alongY && std::abs (at.x - around.getRight()) <= reach ? 1 : 0;
+                sides[3] += alongX && std::abs (at.y - around.getBottom()) <= reach ? 1 : 0;
+            }
+
+        EXPECT_EQ (strays, 0) << "changed pixels outside the ring's layer";
+
+        const std::array<bool, 4> sideInside{around.getX() > 0.0f, around.getY() > 0.0f, around.getRight() < float (w),
+                                             around.getBottom() < float (h)};
+        for (size_t side = 0; side < 4; ++side)
+        {
+            if (sideInside[side])
+            {
+                EXPECT_GT (sides[side], 0) << "no ring along side " << side;
+            }
+        }
+
+        host.removeChildComponent (editor.get());
+    }
+
+    KVXUserPrefs().uiScale.set (100);
+}
+
+namespace
+{
+/** Whether an on-screen pixel (RGBA) carries the learn frame's pink: the hue of 0xFF1493 (327.6
+    degrees) within 20 degrees and a chroma (largest minus smallest channel) of at least 30. The
+    pink blended over a grey keeps its hue; the tolerance covers anti-aliasing and tinted greys. */
+bool isLearnPink (const std::vector<uint8_t>& pixels, int width, int x, int y)
+{
+    const auto i = static_cast<size_t> ((y * width + x) * 4);
+    const int r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+    const int high = std::max ({r, g, b}), low = std::min ({r, g, b});
+
+    if (high - low < 30 || high != r)
+        return false;
+
+    const float hue = std::fmod (360.0f + 60.0f * float (g - b) / float (high - low), 360.0f);
+    return std::abs (hue - 327.6f) <= 20.0f;
+}
+} // namespace
+
+TEST_F (EditorTest, OnScreenTheLearnFrameFollowsTheWindowsEdges)
+{
+    struct Case
+    {
+        const char* name;
+        int percent;
+        bool paneOpen;
+    };
+
+    // Learning starts at 100 % with the pane closed; then the window takes the case's size.
+    const Case cases[] = {
+        {"100 %, pane closed", 100, false},
+        {"140 %, pane opened", 140, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVXAudioProcessor p;
+        p.pluginState.element.setAttribute ("AdvancedPaneOpen", 0);
+        auto editor = open (p);
+        show (*editor);
+        ASSERT_TRUE (pumpUntil ([&] { return editor->getGLState() != 0; }, 30000));
+        ASSERT_EQ (editor->getGLState(), 2);
+
+        editor->getMenuDriver().toggleMidiLearn();
+        editor->setWindowSizePercent (float (c.percent));
+        editor->setAdvancedPaneOpen (c.paneOpen, false);
+        ASSERT_TRUE (waitForFrames (*editor, 3));
+        const auto pixels = captureOnScreen (*editor);
+        const int w = editor->getWidth(), h = editor->getHeight();
+        const float scale = editor->getUIScale();
+
+        // Pink a pixel inside each edge, a quarter, half and three quarters along it.
+        for (const float t : {0.25f, 0.5f, 0.75f})
+        {
+            const int x = int (t * float (w)), y = int (t * float (h));
+            EXPECT_TRUE (isLearnPink (pixels, w, x, 1)) << "top at " << t;
+            EXPECT_TRUE (isLearnPink (pixels, w, x, h - 2)) << "bottom at " << t;
+            EXPECT_TRUE (isLearnPink (pixels, w, 1, y)) << "left at " << t;
+            EXPECT_TRUE (isLearnPink (pixels, w, w - 2, y)) << "right at " << t;
+        }
+
+        // None in the middle: the centre of every shown control 48 points or more inside the
+        // window (the glow fades out within about 25).
+        const float inside = 48.0f, pointsWide = float (w) / scale;
+        for (unsigned i = 0; i < 22; ++i)
+        {
+            const auto& r = QNTControlTable::descriptor (i).bounds;
+            const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+            if (!editor->controls[i]->isShowing() || cx < inside || cy < inside || cx > pointsWide - inside ||
+                cy > float (KVXAudioProcessorEditor::windowHeight) - inside)
+                continue;
+
+            EXPECT_FALSE (isLearnPink (pixels, w, int (cx * scale), int (cy * scale))) << "control " << i;
+        }
+
+        // Where the closed window's right edge was, an opened pane shows no frame.
+        if (c.paneOpen)
+        {
+            EXPECT_FALSE (
+                isLearnPink (pixels, w, int (float (KVXAudioProcessorEditor::closedWidth) * scale) - 2, h / 2));
+        }
+    }
+
+    KVXUserPrefs().uiScale.set (100);
 }

@@ -2,14 +2,19 @@
 
 #include "tools/RenderTestSupport.h"
 
+#include "framework/editor/KVXAudioProcessorEditor.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/text/KVDrawingJSON.h"
 #include "framework/ui/widgets/KVXDimming.h"
+#include "product/QNTControlTable.h"
+#include "tools/snapshot/WindowScenes.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -42,6 +47,24 @@ public:
 private:
     std::optional<std::string> saved;
 };
+
+/** Whether a pixel carries the learn frame's pink: the hue of 0xFF1493 (327.6 degrees) within 20
+    degrees, with a chroma (largest minus smallest channel) of at least 30. Blending the pink over
+    a grey keeps its hue, so the glow passes over the window's greys; anti-aliasing and the
+    window's slightly tinted greys are what the tolerance is for. */
+bool isLearnPink (juce::Colour c)
+{
+    const int r = c.getRed(), g = c.getGreen(), b = c.getBlue();
+    const int high = std::max ({r, g, b}), low = std::min ({r, g, b});
+
+    if (high - low < 30 || high != r)
+        return false;
+
+    const float hue = std::fmod (360.0f + 60.0f * static_cast<float> (g - b) / static_cast<float> (high - low), 360.0f);
+    return std::abs (hue - 327.6f) <= 20.0f;
+}
+
+std::string describe (juce::Colour c) { return c.toDisplayString (true).toStdString(); }
 } // namespace
 
 TEST (SnapshotProgram, WritesTheSceneAtTheScaleAsked)
@@ -203,5 +226,127 @@ TEST (SnapshotProgram, ExplainsWhatItCannotDo)
         EXPECT_TRUE (result.exitedWith (c.exitCode)) << result.err;
         EXPECT_NE ((c.exitCode == 0 ? result.out : result.err).find (c.says), std::string::npos)
             << result.out << result.err;
+    }
+}
+
+TEST (SnapshotProgram, EditorSceneIsTheWindowAtItsDefaultSize)
+{
+    TempFolder folder;
+
+    struct Case
+    {
+        const char* scale;
+        int width, height; // the pane closed: 492 x 388 points
+    };
+
+    for (const auto& c : {Case{"1", 492, 388}, Case{"2", 984, 776}})
+    {
+        SCOPED_TRACE (std::string ("scale ") + c.scale);
+        const auto out = folder / (std::string ("editor-") + c.scale + ".png");
+        const auto result = run (program, {"--scene", "editor", "--scale", c.scale, "--out", out});
+        ASSERT_TRUE (result.exitedWith (0)) << result.err;
+
+        const auto image = juce::ImageFileFormat::loadFrom (juce::File (out));
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+
+        // The last column is still the window, opaque, not an empty margin.
+        EXPECT_EQ (image.getPixelAt (c.width - 1, c.height / 2).getAlpha(), 255);
+    }
+}
+
+TEST (SnapshotProgram, MidiLearnSceneFramesEveryWindowAtItsOwnEdges)
+{
+    using Editor = juce::KVXAudioProcessorEditor;
+    TempFolder folder;
+    const auto out = folder / "midi-learn.png";
+    const auto result = run (program, {"--scene", "midi-learn", "--out", out});
+    ASSERT_TRUE (result.exitedWith (0)) << result.err;
+
+    const auto image = juce::ImageFileFormat::loadFrom (juce::File (out));
+    ASSERT_TRUE (image.isValid());
+    ASSERT_EQ (image.getBounds(), corvane::snapshot::learnPictureArea());
+
+    for (const auto& panel : corvane::snapshot::learnPanels())
+    {
+        SCOPED_TRACE (std::to_string (panel.percent) + " %, pane " + (panel.paneOpen ? "open" : "closed"));
+        const auto& a = panel.area;
+        const float scale = static_cast<float> (a.getWidth()) /
+                            static_cast<float> (panel.paneOpen ? Editor::openWidth : Editor::closedWidth);
+        const auto at = [&] (float x, float y)
+        { return image.getPixelAt (a.getX() + static_cast<int> (x), a.getY() + static_cast<int> (y)); };
+        const float w = static_cast<float> (a.getWidth()), h = static_cast<float> (a.getHeight());
+
+        // Pink a pixel inside each edge, a quarter, half and three quarters along it.
+        for (const float t : {0.25f, 0.5f, 0.75f})
+        {
+            for (const auto& [x, y, edge] : {std::tuple{t * w, 1.0f, "top"}, std::tuple{t * w, h - 2.0f, "bottom"},
+                                             std::tuple{1.0f, t * h, "left"}, std::tuple{w - 2.0f, t * h, "right"}})
+            {
+                const auto pixel = at (x, y);
+                EXPECT_TRUE (isLearnPink (pixel)) << edge << " edge at " << t << ": " << describe (pixel);
+            }
+        }
+
+        // None in the middle: the centre of every control that lies 48 points or more inside the
+        // window (the glow fades out within about 25).
+        const float inside = 48.0f;
+        for (unsigned i = 0; i < 22; ++i)
+        {
+            const auto& r = QNTControlTable::descriptor (i).bounds;
+            const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+            const float pointsWide = w / scale;
+
+            if ((!panel.paneOpen && QNTControlTable::settings (i).pane == 2) || cx < inside || cy < inside ||
+                cx > pointsWide - inside || cy > static_cast<float> (Editor::windowHeight) - inside)
+                continue;
+
+            const auto pixel = at (cx * scale, cy * scale);
+            EXPECT_FALSE (isLearnPink (pixel)) << "centre of control " << i << ": " << describe (pixel);
+        }
+
+        // Where the closed window's right edge was, an opened pane shows no frame: it followed.
+        if (panel.paneOpen)
+        {
+            const auto pixel = at (static_cast<float> (Editor::closedWidth) * scale - 2.0f, h / 2);
+            EXPECT_FALSE (isLearnPink (pixel)) << "old right edge: " << describe (pixel);
+        }
+    }
+}
+
+TEST (SnapshotProgram, MenusSceneShowsTheMenuWhereTheWindowWasClicked)
+{
+    using namespace corvane::snapshot;
+    TempFolder folder;
+
+    struct Case
+    {
+        const char* theme;
+        int themeNumber;
+    };
+
+    for (const auto& c : {Case{"light", 0}, Case{"dark", 1}})
+    {
+        SCOPED_TRACE (c.theme);
+        const auto out = folder / (std::string ("menus-") + c.theme + ".png");
+        const auto result = run (program, {"--scene", "menus", "--theme", c.theme, "--out", out});
+        ASSERT_TRUE (result.exitedWith (0)) << result.err;
+
+        const auto image = juce::ImageFileFormat::loadFrom (juce::File (out));
+        ASSERT_TRUE (image.isValid());
+
+        // The window at the margin, the menu reaching beyond it, opened at the clicked point in
+        // the theme's menu colour.
+        EXPECT_GE (image.getWidth(), 492 + 2 * windowSceneGap);
+        EXPECT_GT (image.getHeight(), 388 + 2 * windowSceneGap);
+
+        uint32_t background = 0;
+        for (const auto& [entry, colour] : juce::KVXLookAndFeel::buildColourScheme (c.themeNumber, true))
+            if (entry == juce::PopupMenu::backgroundColourId)
+                background = colour;
+
+        const auto inside = image.getPixelAt (windowSceneGap + menuClickX + 3, windowSceneGap + menuClickY + 3);
+        EXPECT_EQ (inside.getARGB(), background) << describe (inside);
     }
 }

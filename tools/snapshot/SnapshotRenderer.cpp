@@ -238,7 +238,7 @@ void SnapshotRenderer::onGLThread (const std::function<void (KVXGPUContext&)>& w
         });
 }
 
-void SnapshotRenderer::renderFrame (KVXSkiaComponent& root, float displayScale)
+void SnapshotRenderer::renderFrame (KVXSkiaComponent& root, float displayScale, float uiScale)
 {
     std::vector<KVXRenderNode> nodes{makeRenderNode (root, root.getLocalBounds().toFloat())};
 
@@ -247,13 +247,14 @@ void SnapshotRenderer::renderFrame (KVXSkiaComponent& root, float displayScale)
         std::max (1, static_cast<int> (std::ceil (static_cast<float> (root.getHeight()) * displayScale)));
 
     onGLThread (
-        [this, &nodes, width, height, displayScale] (KVXGPUContext& context)
+        [this, &nodes, width, height, displayScale, uiScale] (KVXGPUContext& context)
         {
             // The Scaffolds of components destroyed since the last frame go here, and their GL objects
             // at the end of this frame.
             roots = std::move (nodes);
 
             context.displayScale = displayScale;
+            context.uiScale = uiScale;
 
             const Point<float> size (static_cast<float> (width), static_cast<float> (height));
 

@@ -62,11 +62,14 @@ public:
 
     /** One frame: collects `root`'s node on this thread, hands it over, and runs the frame on the
         GL thread into a target of the root's size times `displayScale` (rounded up, at least 1).
+        `uiScale` is a window's zoom, which the GPU context hands to every layer as the editor's
+        frame does: a window scene is sized in pixels like the window, its views scaled by their
+        container's transform.
         The list is handed over directly, as the call waits for the frame: the editor's triple
         buffer would keep the Scaffolds of a few earlier lists alive, and with them the GL objects
         of components destroyed since.
     */
-    void renderFrame (juce::KVXSkiaComponent& root, float displayScale = 1.0f);
+    void renderFrame (juce::KVXSkiaComponent& root, float displayScale = 1.0f, float uiScale = 1.0f);
 
     /** The frame target's pixels after the last frame. */
     Pixels readPixels();

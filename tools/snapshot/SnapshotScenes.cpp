@@ -40,6 +40,7 @@
 #include "product/QNT0007Parameters.h"
 #include "product/QNTControlTable.h"
 #include "tools/snapshot/MetersScene.h"
+#include "tools/snapshot/WindowScenes.h"
 
 namespace corvane::snapshot
 {
@@ -1051,30 +1052,19 @@ std::unique_ptr<SceneComponent> buildControls (const SceneOptions& options)
     ringParent->applyFrameRing (ringParent->followFocus (*root, focused));
     return root;
 }
+} // namespace
+
 // The editor scene ---------------------------------------------------------------------------------
 
-/** The whole plug-in window: it owns the instance and its window, and shows the window's views. */
-class EditorScene : public SceneComponent
+EditorScene::~EditorScene()
 {
-public:
-    using SceneComponent::SceneComponent;
+    removeAllChildren();
+    editor.reset();
+    processor.reset();
+    home.deleteRecursively();
+}
 
-    ~EditorScene() override
-    {
-        removeAllChildren();
-        editor.reset();
-        processor.reset();
-        home.deleteRecursively();
-    }
-
-    File home;
-    std::unique_ptr<KVXAudioProcessor> processor;
-    std::unique_ptr<KVXAudioProcessorEditor> editor;
-};
-
-// The window at its default state: a fresh instance with the default preferences, read from and
-// written to a private folder (never the user's own preferences or presets).
-std::unique_ptr<SceneComponent> buildEditor (const SceneOptions& options)
+std::unique_ptr<EditorScene> buildEditorScene (const SceneOptions& options)
 {
     const auto home = File::getSpecialLocation (File::tempDirectory).getChildFile ("corvane-snapshot-" + Uuid().toString());
     home.createDirectory();
@@ -1113,7 +1103,6 @@ std::unique_ptr<SceneComponent> buildEditor (const SceneOptions& options)
     scene->editor = std::move (editor);
     return scene;
 }
-} // namespace
 
 const std::vector<Scene>& scenes()
 {
@@ -1125,7 +1114,8 @@ const std::vector<Scene>& scenes()
          buildToolbars},
         {"widgets", "every widget in its states, a focus ring and a modal viewer (--theme)", buildWidgets},
         {"preset-browser", "the preset browser over a fixture preset list (--theme)", buildPresetBrowser},
-        {"editor", "the whole plug-in window at its default state (--theme, --language)", buildEditor},
+        {"editor", "the whole plug-in window at its default state (--theme, --language)",
+         [] (const SceneOptions& o) -> std::unique_ptr<SceneComponent> { return buildEditorScene (o); }},
         {"dialog-save", "the preset dialog that saves a new preset (--theme)",
          [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::saveKind, o); }},
         {"dialog-update", "the preset dialog that updates a user preset (--theme)",
@@ -1139,6 +1129,10 @@ const std::vector<Scene>& scenes()
         {"controls", "every parameter's control over both panes, one focused and one hovered (--theme, --language)",
          buildControls},
         {"meters", "the product display fed by a generated signal, light and dark", buildMeters},
+        {"midi-learn", "the window learning MIDI at 100 % and 140 %, pane closed and open (--theme, --language)",
+         nullptr, captureMidiLearn},
+        {"menus", "the right-click menu on the window's background, a real popup window (--theme, --language)", nullptr,
+         captureMenus},
     };
 
     return all;

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "framework/ui/skia/KVXMetaComponent.h"
+#include "tools/snapshot/SnapshotRenderer.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace juce
+{
+class KVXAudioProcessor;
+class KVXAudioProcessorEditor;
+} // namespace juce
 
 namespace corvane::snapshot
 {
@@ -62,13 +69,41 @@ struct SceneOptions
     int language = 0; ///< an editor language number (0 English)
 };
 
-/** One named scene of the snapshot tool. */
+/** The picture of a scene that is more than one component tree in one frame (several windows
+    side by side, or a real popup window): renders through `renderer` at `displayScale`, `frames`
+    frames for each tree, captures what it needs and returns the pixels. Message thread.
+*/
+using SceneCapture =
+    std::function<Pixels (SnapshotRenderer& renderer, const SceneOptions& options, float displayScale, int frames)>;
+
+/** One named scene of the snapshot tool: either a tree to build and render, or a capture. */
 struct Scene
 {
     std::string name;
     std::string description;
     std::function<std::unique_ptr<SceneComponent> (const SceneOptions&)> build; ///< message thread
+    SceneCapture capture = {};                                                  ///< set instead of `build`
 };
+
+/** The whole plug-in window as a scene: it owns the instance, its window and the private folder
+    its preferences and presets live in, and shows the window's views (the window's `root`) over
+    the window background. Message thread.
+*/
+class EditorScene : public SceneComponent
+{
+public:
+    using SceneComponent::SceneComponent;
+    ~EditorScene() override;
+
+    juce::File home;
+    std::unique_ptr<juce::KVXAudioProcessor> processor;
+    std::unique_ptr<juce::KVXAudioProcessorEditor> editor;
+};
+
+/** A fresh instance's window at its default state, its preferences read from and written to a
+    private folder (never the user's own). Message thread.
+*/
+std::unique_ptr<EditorScene> buildEditorScene (const SceneOptions& options);
 
 /** Every scene, in the order `--help` lists them. Later drawings add theirs here. */
 const std::vector<Scene>& scenes();

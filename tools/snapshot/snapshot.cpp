@@ -148,12 +148,22 @@ int main (int argc, char** argv)
     try
     {
         SnapshotRenderer renderer;
-        auto root = findScene (options.scene)->build (options.sceneOptions);
+        const auto& scene = *findScene (options.scene);
+        Pixels pixels;
 
-        for (int frame = 0; frame < options.frames; ++frame)
-            renderer.renderFrame (*root, options.scale);
+        if (scene.capture)
+        {
+            pixels = scene.capture (renderer, options.sceneOptions, options.scale, options.frames);
+        }
+        else
+        {
+            auto root = scene.build (options.sceneOptions);
 
-        const auto pixels = renderer.readPixels();
+            for (int frame = 0; frame < options.frames; ++frame)
+                renderer.renderFrame (*root, options.scale);
+
+            pixels = renderer.readPixels();
+        }
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.out);
 
         if (!writePng (pixels, file))
