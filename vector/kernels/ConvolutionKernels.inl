@@ -139,7 +139,7 @@ __attribute__ ((optimize ("no-predictive-commoning"))) inline void symmetricFirK
     const long last = static_cast<long> (numTaps) - 1;
     unsigned int n = 0;
 
-    // Four vectors of outputs share each broadcast tap, and two pairs go per pass of the loop, so
+    // Four vectors of outputs share each broadcast tap, and four pairs go per pass of the loop, so
     // the loads, adds and multiply-adds are nearly all the work.
     constexpr unsigned int width = 4;
     for (; n + width * lanes <= numOutputs; n += width * lanes)
@@ -149,18 +149,20 @@ __attribute__ ((optimize ("no-predictive-commoning"))) inline void symmetricFirK
         for (unsigned int u = 0; u < width; ++u)
             sums[u] = accumulate ? L::loadu (output + n + u * lanes) : L::zero();
 
+        constexpr unsigned int step = 4;
         unsigned int i = 0;
-        for (; i + 2 <= pairs; i += 2)
+        for (; i + step <= pairs; i += step)
         {
-            const auto tap0 = L::set1 (taps[i]);
-            const auto tap1 = L::set1 (taps[i + 1]);
+            typename L::V tap[step];
+            for (unsigned int k = 0; k < step; ++k)
+                tap[k] = L::set1 (taps[i + k]);
             const T* mirror = x + last - i;
             for (unsigned int u = 0; u < width; ++u)
-            {
-                const unsigned int at = u * lanes;
-                sums[u] = mulAdd (add (L::loadu (x + i + at), L::loadu (mirror + at)), tap0, sums[u]);
-                sums[u] = mulAdd (add (L::loadu (x + i + 1 + at), L::loadu (mirror - 1 + at)), tap1, sums[u]);
-            }
+                for (unsigned int k = 0; k < step; ++k)
+                {
+                    const unsigned int at = u * lanes;
+                    sums[u] = mulAdd (add (L::loadu (x + i + k + at), L::loadu (mirror - k + at)), tap[k], sums[u]);
+                }
         }
         for (; i < pairs; ++i)
         {
