@@ -3,10 +3,13 @@
 #include "dsp/QNTFIRDesigner.h"
 #include "dsp/makeKaiserWindow.h"
 #include "vector/QNTSIMDChoice.h"
+#include "vector/frontend/vQNT_ComplexLayout.h"
+#include "vector/frontend/vQNT_Convolution.h"
 #include "vector/frontend/vQNT_Copy.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -229,7 +232,24 @@ template <typename T> void QNTSRC<T>::allocate (unsigned* maxIn, unsigned* maxOu
     if (fractional)
         phaseTaps = QNTArray<T> (numTaps / upFactor + 1, true);
 
-    if (mode == up && !fractional)
+    const unsigned factor = mode == up ? upFactor : downFactor;
+    symmetricTwoPhase = !fractional && factor == 2 && numTaps % 2 == 1
+                        && std::equal (taps.data(), taps.data() + numTaps / 2, std::reverse_iterator (taps.data() + numTaps));
+
+    if (symmetricTwoPhase)
+    {
+        evenTaps = QNTArray<T> (numTaps / 2 + 1, true);
+        oddTaps = QNTArray<T> (std::max (numTaps / 2, 1u), true);
+
+        for (unsigned n = 0; n < numTaps; ++n)
+            (n % 2 == 0 ? evenTaps[n / 2] : oddTaps[n / 2]) = taps[n];
+
+        // Up: one output of each branch per input sample; down: the ring's samples split by parity.
+        const unsigned rowLength = std::max (outputCapacity / 2, mSourceCirc->getCapacity() / 2) + 2;
+        evenRow = QNTArray<T> (rowLength, true);
+        oddRow = QNTArray<T> (rowLength, true);
+    }
+    else if (mode == up && !fractional)
     {
         convolver = std::make_unique<QNTFFTConvolver<T>> (taps.data(), numTaps);
         stuffed = QNTArray<T> (outputCapacity + numTaps - 1, true);
@@ -362,7 +382,19 @@ template <typename T> unsigned QNTSRC<T>::processUp (bool render) noexcept
     const auto used = std::min (held, (produced + numTaps - 1) / factor);
     const auto readPosition = mSourceCirc->getReadPosition();
 
-    for (unsigned c = 0; render && c < channels; ++c)
+    for (unsigned c = 0; render && symmetricTwoPhase && c < channels; ++c)
+    {
+        // Output 2m is the even branch over input m onwards, output 2m + 1 the odd branch over
+        // input m + 1 onwards (the zero-stuffed samples drop out of both).
+        const T* x = mSourceCirc->getChannel (c) + readPosition;
+        const unsigned half = produced / 2;
+        vQNT_vSymmetricFir (x, evenTaps.data(), numTaps / 2 + 1, evenRow.data(), half, false);
+        vQNT_vSymmetricFir (x + 1, oddTaps.data(), numTaps / 2, oddRow.data(), half, false);
+        vQNT_vRealToComplex (evenRow.data(), oddRow.data(),
+                             reinterpret_cast<QNTComplex<T>*> (outputStage.getWritePointer (c)), half);
+    }
+
+    for (unsigned c = 0; render && !symmetricTwoPhase && c < channels; ++c)
     {
         // Only every factor-th entry is ever written, so the others stay zero from allocation.
         vQNT_vCopy (mSourceCirc->getChannel (c) + readPosition, 1u, stuffed.data(), factor, used);
@@ -386,6 +418,20 @@ template <typename T> unsigned QNTSRC<T>::processDown (bool render) noexcept
     const auto produced = (held - numTaps) / factor + 1;
     const auto readPosition = mSourceCirc->getReadPosition();
     unsigned c = render ? 0u : channels;
+
+    for (; symmetricTwoPhase && c < channels; ++c)
+    {
+        // Output n is the even branch over the even samples from 2n plus the odd branch over the
+        // odd samples from 2n + 1. The rows hold one sample past the last output's even window
+        // when the ring ends there, so that sample is split off by hand.
+        const T* x = mSourceCirc->getChannel (c) + readPosition;
+        const unsigned rowLength = produced + numTaps / 2;
+        vQNT_vComplexToReal (x, evenRow.data(), oddRow.data(), rowLength - 1);
+        evenRow[rowLength - 1] = x[2 * (rowLength - 1)];
+        T* out = outputStage.getWritePointer (c);
+        vQNT_vSymmetricFir (evenRow.data(), evenTaps.data(), numTaps / 2 + 1, out, produced, false);
+        vQNT_vSymmetricFir (oddRow.data(), oddTaps.data(), numTaps / 2, out, produced, true);
+    }
 
     for (; c + 1 < channels; c += 2)
         vQNT_simd->vDownsample2 (mSourceCirc->getChannel (c) + readPosition,

@@ -142,6 +142,15 @@ private:
     std::int64_t outputPosition = 0;
     std::unique_ptr<QNTFFTConvolver<T>> convolver;
     QNTArray<T> stuffed;
+    // At a ratio of 2 with a symmetric filter of odd length, its taps of even and of odd index form
+    // two shorter filters that are symmetric themselves: each output is one branch (up) or the sum
+    // of both over the even and odd input samples (down), with mirrored samples added before the
+    // multiply. Half the products of the plain filter and none of the zero-stuffed ones.
+    bool symmetricTwoPhase = false;
+    QNTArray<T> evenTaps;
+    QNTArray<T> oddTaps;
+    QNTArray<T> evenRow;
+    QNTArray<T> oddRow;
 };
 
 extern template class QNTSRC<float>;

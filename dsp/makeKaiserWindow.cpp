@@ -39,12 +39,20 @@ void makeKaiserWindow (double* window, unsigned n, bool half, double beta)
     const auto denominator = besselI0 (beta);
     const auto m = static_cast<long double> (n - 1);
 
-    for (unsigned i = 0; i < n; ++i)
+    // The full window's second half is the first one mirrored: computed on its own, u = 2r / m - 1
+    // may round differently either side of the centre where long double is no wider than double
+    // (as under valgrind), and a filter designed from it would lose its exact symmetry.
+    const unsigned computed = half ? n : (n + 1) / 2;
+
+    for (unsigned i = 0; i < computed; ++i)
     {
         const auto r = half ? static_cast<long double> (i) / 2.0L : static_cast<long double> (i);
         const auto u = 2.0L * r / m - 1.0L;
         const auto value = static_cast<double> (besselI0 (beta * std::sqrt (1.0L - u * u)) / denominator);
 
-        window[half ? n - 1 - i : i] = value;
+        window[n - 1 - i] = value;
+
+        if (!half)
+            window[i] = value;
     }
 }

@@ -126,7 +126,7 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       colourTilt (inputConfig, 2, false),
       colourHarmonicHighPass (inputConfig, 1, false),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
-      detector (makeBuffer (numChannels, lookahead + blockSize)),
+      detector (makeBuffer (numChannels, 2 * (lookahead + blockSize))),
       linkMaximum (makeBuffer (2, lookahead + blockSize)),
       keyRing (numChannels, 2 * lookahead + blockSize, true),
       audioRing (numChannels, 2 * lookahead + blockSize, true),
@@ -423,16 +423,23 @@ void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
     const bool continues = detectorHistory.valid && detectorHistory.tap == tap && detectorHistory.sideGain == sideGain &&
                            detectorHistory.amount == amount && detectorHistory.sideWeighted == sideWeighted;
     const unsigned from = continues ? lookahead : 0;
+    unsigned offset = continues ? detectorOffset + detectorHistory.lastCount : 0;
 
-    if (continues)
+    if (offset + lookahead + n > detector.getNumFrames())
+    {
         for (unsigned c = 0; c < numChannels; ++c)
         {
             double* own = detector.getWritePointer (c);
-            std::memmove (own, own + detectorHistory.lastCount, sizeof (double) * lookahead);
+            std::memmove (own, own + offset, sizeof (double) * lookahead);
         }
 
+        offset = 0;
+    }
+
+    detectorOffset = offset;
+
     for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAbs (keyRing.getChannel (c) + start + from, detector.getWritePointer (c) + from, lookahead + n - from);
+        vQNT_simd->vAbs (keyRing.getChannel (c) + start + from, detectorSpan (c) + from, lookahead + n - from);
 
     linkDetectors (from, n);
     detectorHistory = { true, tap, n, sideGain, amount, sideWeighted };
@@ -448,14 +455,14 @@ void QNT0007DSP::linkDetectors (unsigned from, unsigned n) noexcept
 
     const unsigned span = lookahead + n - from;
     double* maximum = linkMaximum.getWritePointer (0);
-    std::copy (detector.getReadPointer (0) + from, detector.getReadPointer (0) + from + span, maximum);
+    std::copy (detectorSpan (0) + from, detectorSpan (0) + from + span, maximum);
 
     const bool sideWeighted = value (P::linkMode) == 1.0f;
     const auto sideLevel = static_cast<double> (std::exp (value (P::linkSideGain) * decibelsToNeperFloat));
 
     for (unsigned c = 1; c < numChannels; ++c)
     {
-        double* own = detector.getWritePointer (c) + from;
+        double* own = detectorSpan (c) + from;
 
         if (sideWeighted)
             vQNT_simd->vsMul (own, sideLevel, own, span);
@@ -467,7 +474,7 @@ void QNT0007DSP::linkDetectors (unsigned from, unsigned n) noexcept
 
     for (unsigned c = 0; c < numChannels; ++c)
     {
-        double* own = detector.getWritePointer (c) + from;
+        double* own = detectorSpan (c) + from;
         double* scratch = linkScratch.data();
 
         // own + amount * (maximum - own), in pieces of the scratch's length.
@@ -486,7 +493,7 @@ void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
     for (unsigned c = 0; c < numChannels; ++c)
     {
         double* level = sidechainMeter.getWritePointer (c);
-        std::copy (detector.getReadPointer (c), detector.getReadPointer (c) + n, level);
+        std::copy (detectorSpan (c), detectorSpan (c) + n, level);
         divideBySmoother (inputGain, level, n);
     }
 
@@ -641,7 +648,7 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
 
         for (unsigned c = 0; c < numChannels; ++c)
         {
-            const double* levels = detector.getReadPointer (c);
+            const double* levels = detectorSpan (c);
             auto& firstStatistics = *gainStatistics[2 * c];
             auto& secondStatistics = *gainStatistics[2 * c + 1];
 

@@ -157,6 +157,10 @@ private:
 
     DetectorHistory detectorHistory;
     bool detectorContinues = false; // this block's span continues the last one
+    // Where this block's span starts in the detector rows: spans slide along rows twice the
+    // longest span and go back to the start only when the next one would run off the end.
+    unsigned detectorOffset = 0;
+    double* detectorSpan (unsigned channel) noexcept { return detector.getWritePointer (channel) + detectorOffset; }
     float heldMaximumGainReduction = 0.0f;
     std::vector<float> blockMinimum;
     QNTEasingFloat<double> inputGain;

@@ -65,6 +65,8 @@ public:
     virtual void vDownsample (double const*, int, double const*, unsigned int, double*, unsigned int) const = 0;
     virtual void vDownsample2 (float const*, float const*, int, float const*, unsigned int, float*, float*, unsigned int) const = 0;
     virtual void vDownsample2 (double const*, double const*, int, double const*, unsigned int, double*, double*, unsigned int) const = 0;
+    virtual void vSymmetricFir (float const*, float const*, unsigned int, float*, unsigned int, bool) const = 0;
+    virtual void vSymmetricFir (double const*, double const*, unsigned int, double*, unsigned int, bool) const = 0;
     virtual void vFill (float*, float, unsigned int) const = 0;
     virtual void vFill (double*, double, unsigned int) const = 0;
     virtual void vFloor (float const*, float*, unsigned int) const = 0;

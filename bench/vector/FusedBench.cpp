@@ -33,6 +33,7 @@ enum class Kernel
     vTabi,
     vPoly,
     vDownsample2,
+    vSymmetricFir,
     biquadOneSection,
     biquadFourSections,
     zvMulInPlace,
@@ -50,7 +51,7 @@ template <typename T> void runKernel (benchmark::State& state, Kernel kernel, in
     vQNT_vSSETestInit (level, fma);
     QNTArray<T> a (2 * n + 64, T (0.5)), b (2 * n + 64, T (0.25)), c (2 * n, T (0.75)), d (2 * n, T (-0.25));
     QNTArray<T> out (2 * n, true), out2 (2 * n, true), out3 (2 * n, true);
-    std::vector<T> table (2047), filter (32, T (0.03)), coefficients (24), state4 (8, T (0));
+    std::vector<T> table (2047), filter (43, T (0.03)), coefficients (24), state4 (8, T (0));
     for (unsigned int k = 0; k < table.size(); ++k)
         table[k] = static_cast<T> (std::tanh ((k - 1023.0) / 255.75));
     for (unsigned int k = 0; k < 4; ++k)
@@ -117,6 +118,10 @@ template <typename T> void runKernel (benchmark::State& state, Kernel kernel, in
             case Kernel::vDownsample2:
                 simd->vDownsample2 (a.data(), b.data(), 2, filter.data(), 32, out.data(), out2.data(), n / 2);
                 break;
+            case Kernel::vSymmetricFir:
+                // The even branch of the 2x converters at 48 kHz: 85 taps, read as 43.
+                simd->vSymmetricFir (a.data(), filter.data(), 85, out.data(), n, false);
+                break;
             case Kernel::biquadOneSection:
                 simd->vBiquadProcess (out.data(), n, coefficients.data(), state4.data(), 1);
                 break;
@@ -178,6 +183,7 @@ QNT_FUSED_BENCH (float, vTabi);
 QNT_FUSED_BENCH (double, vTabi);
 QNT_FUSED_BENCH (float, vPoly);
 QNT_FUSED_BENCH (float, vDownsample2);
+QNT_FUSED_BENCH (double, vSymmetricFir);
 QNT_FUSED_BENCH (float, biquadOneSection);
 QNT_FUSED_BENCH (double, biquadFourSections);
 QNT_FUSED_BENCH (float, zvMulInPlace);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -496,5 +497,118 @@ TEST (QNTSRC, SkippedBlocksKeepTheHistorySoTheOutputResumesExactly)
             compare (makeConverter<float> (c.from, c.to, blockSize), makeConverter<float> (c.from, c.to, blockSize));
         else
             compare (makeConverter<double> (c.from, c.to, blockSize), makeConverter<double> (c.from, c.to, blockSize));
+    }
+}
+
+namespace
+{
+// The integer converters by their definition, from the designed taps: the input after the ring's
+// primed zeros, zero-stuffed when up-sampling, correlated with the taps (symmetric, so the same as
+// the convolution). Each output with the sum of its products' magnitudes, for the error bound.
+struct Reference
+{
+    std::vector<double> value, magnitude;
+};
+
+template <typename T> Reference directConversion (const QNTSRC<T>& src, const std::vector<float>& x)
+{
+    const unsigned n = src.getNumTaps();
+    const bool up = src.getMode() == QNTSRC<T>::up;
+    const unsigned factor = up ? src.getUpFactor() : src.getDownFactor();
+    std::vector<double> stream (src.getPolyphaseLength() * (up ? factor : 1u), 0.0);
+
+    for (float v : x)
+    {
+        stream.push_back (v);
+        for (unsigned k = 1; up && k < factor; ++k)
+            stream.push_back (0.0);
+    }
+
+    Reference r;
+    const unsigned step = up ? 1u : factor;
+
+    for (size_t start = 0; start + n <= stream.size(); start += step)
+    {
+        double sum = 0.0, magnitude = 0.0;
+        for (unsigned p = 0; p < n; ++p)
+        {
+            sum += static_cast<double> (src.getTaps()[p]) * stream[start + p];
+            magnitude += std::abs (static_cast<double> (src.getTaps()[p]) * stream[start + p]);
+        }
+        r.value.push_back (sum);
+        r.magnitude.push_back (magnitude);
+    }
+
+    return r;
+}
+} // namespace
+
+// The 2x converters compute their filter in fewer steps than its definition (only the non-stuffed
+// samples, mirrored samples added first): the result must still be that filter, to the rounding
+// of the sum in T and of the float output, on each channel apart and in blocks of any size.
+TEST (QNTSRC, TwoTimesConvertersAreTheirFilterOnEveryChannel)
+{
+    struct Case
+    {
+        double from, to;
+        bool singlePrecision;
+        unsigned blockSize;
+    };
+
+    const Case cases[] = {
+        {48000, 96000, false, 512}, {96000, 48000, false, 1024}, {44100, 88200, false, 37},
+        {88200, 44100, false, 1},   {48000, 96000, true, 100},   {96000, 48000, true, 77},
+    };
+
+    std::mt19937 generator (23);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " -> " << c.to << (c.singlePrecision ? " float" : " double")
+                                         << " in blocks of " << c.blockSize);
+
+        const auto check = [&] (auto& src)
+        {
+            constexpr unsigned channels = 2;
+            std::vector<std::vector<float>> signal (channels, std::vector<float> (3000));
+            for (auto& channel : signal)
+                for (auto& v : channel)
+                    v = noise (generator);
+
+            auto in = makeBuffer (channels, c.blockSize);
+            auto out = makeBuffer (channels, src.getOutputCapacity());
+            std::vector<std::vector<float>> result (channels);
+
+            for (size_t start = 0; start < signal[0].size(); start += c.blockSize)
+            {
+                const auto n = static_cast<unsigned> (std::min<size_t> (c.blockSize, signal[0].size() - start));
+                for (unsigned ch = 0; ch < channels; ++ch)
+                    std::copy_n (signal[ch].begin() + static_cast<long> (start), n, in.getWritePointer (ch));
+                unsigned produced = 0;
+                src.processSrc (&in, n, &out, &produced);
+                for (unsigned ch = 0; ch < channels; ++ch)
+                    result[ch].insert (result[ch].end(), out.getReadPointer (ch), out.getReadPointer (ch) + produced);
+            }
+
+            const double sumEpsilon = c.singlePrecision ? 1.2e-7 : 2.3e-16;
+            for (unsigned ch = 0; ch < channels; ++ch)
+            {
+                const auto expected = directConversion (src, signal[ch]);
+                ASSERT_GE (result[ch].size(), signal[ch].size() / 2);
+                ASSERT_LE (result[ch].size(), expected.value.size());
+                for (size_t k = 0; k < result[ch].size(); ++k)
+                {
+                    const double bound = 0.6e-7 * std::abs (expected.value[k])
+                                         + (src.getNumTaps() + 2) * sumEpsilon * expected.magnitude[k];
+                    ASSERT_NEAR (result[ch][k], expected.value[k], bound) << "channel " << ch << " output " << k;
+                }
+            }
+        };
+
+        if (c.singlePrecision)
+            check (*makeConverter<float> (c.from, c.to, c.blockSize, 2));
+        else
+            check (*makeConverter<double> (c.from, c.to, c.blockSize, 2));
     }
 }

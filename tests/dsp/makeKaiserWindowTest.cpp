@@ -75,7 +75,7 @@ TEST (makeKaiserWindow, FullAndHalfWindows)
             }
 
             for (unsigned i = 0; i < c.n; ++i)
-                EXPECT_DOUBLE_EQ (window[i], window[c.n - 1 - i]);
+                EXPECT_EQ (window[i], window[c.n - 1 - i]) << "a linear-phase design needs every bit mirrored";
         }
     }
 }

@@ -294,6 +294,76 @@ TEST (QNT0007DSP, SteadySinesSettleOnTheGainLaw)
     }
 }
 
+// The detector keeps the overlap of consecutive blocks' spans instead of computing it again, and
+// slides them along its rows: whatever the block sizes, every span must read the level it would
+// have computed afresh, so the output does not depend on how the host cuts the signal.
+TEST (QNT0007DSP, BlockSizesDoNotChangeTheOutput)
+{
+    struct Case
+    {
+        double rate;
+        unsigned os;
+        float linkMode;
+        std::vector<unsigned> pieces;
+    };
+
+    const Case cases[] = {
+        { 48000.0, 0, 0.0f, { 1, 512, 37, 300, 512, 5, 511, 200 } },
+        { 48000.0, 0, 1.0f, { 512, 512, 3, 509, 64 } },
+        { 44100.0, 2, 0.0f, { 1024, 1, 1023, 700, 2, 1024 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, os " << c.os << ", link mode " << c.linkMode);
+        const unsigned maxBlock = *std::max_element (c.pieces.begin(), c.pieces.end());
+        const auto input = programme (2, 40000, 2.0);
+
+        const auto run = [&] (bool cut)
+        {
+            auto dsp = makeLimiter (c.rate, static_cast<int> (maxBlock / std::max (c.os, 1u)), 2, 2, c.os);
+            setNeutral (*dsp);
+            dsp->setParameter (P::threshold, true, -12.0f);
+            dsp->setParameter (P::linkMode, true, c.linkMode);
+
+            QNTAudioBuffer<float> in (2), out (2);
+            in.setSize (maxBlock);
+            out.setSize (maxBlock);
+            Signal result (2, std::vector<float> (input[0].size(), 0.0f));
+            size_t piece = 0;
+
+            for (unsigned start = 0; start < input[0].size();)
+            {
+                const auto n = std::min<unsigned> (cut ? c.pieces[piece++ % c.pieces.size()] : maxBlock,
+                                                   static_cast<unsigned> (input[0].size()) - start);
+                for (unsigned ch = 0; ch < 2; ++ch)
+                    std::copy_n (input[ch].begin() + start, n, in.getWritePointer (ch));
+                dsp->beginBlock();
+                dsp->process (&in, &out, nullptr, n, false);
+                dsp->endBlock();
+                for (unsigned ch = 0; ch < 2; ++ch)
+                    std::copy_n (out.getReadPointer (ch), n, result[ch].begin() + start);
+                start += n;
+            }
+
+            return result;
+        };
+
+        const auto whole = run (false);
+        const auto cut = run (true);
+
+        // The band split's transforms cut at the block edges round differently (near 1e-7); a
+        // span reading the wrong levels moves the gain by whole decibels.
+        for (unsigned ch = 0; ch < 2; ++ch)
+        {
+            float worst = 0.0f;
+            for (size_t i = 0; i < whole[ch].size(); ++i)
+                worst = std::max (worst, std::abs (cut[ch][i] - whole[ch][i]));
+            EXPECT_LT (worst, 2.0e-6f) << "channel " << ch;
+        }
+    }
+}
+
 TEST (QNT0007DSP, ResetClearsTheLookaheadButNotTheMeters)
 {
     auto dsp = makeLimiter (48000.0, 512, 2, 2);

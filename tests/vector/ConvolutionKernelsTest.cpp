@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace corvane_test;
 
@@ -223,6 +224,89 @@ TEST (ConvolutionKernels, ImplementationsAgreeWhenNoLanesAreFilled)
         for (unsigned int n = 0; n < c.numOutputs; ++n)
             EXPECT_TRUE (sameBits (first[n], second[n])) << "output " << n;
     }
+}
+
+/** The symmetric filter's stated order: from the outer pair inwards, each pair's samples added
+    before the multiply, the centre tap last, starting from the output when accumulating. */
+template <typename T>
+T symmetricModel (const T* x, const T* taps, unsigned int numTaps, T start, bool fused)
+{
+    const auto mulAdd = [fused] (T a, T b, T c) { return fused ? std::fma (a, b, c) : a * b + c; };
+    T sum = start;
+    for (unsigned int i = 0; i < numTaps / 2; ++i)
+        sum = mulAdd (x[i] + x[numTaps - 1 - i], taps[i], sum);
+    if (numTaps % 2 == 1)
+        sum = mulAdd (x[numTaps / 2], taps[numTaps / 2], sum);
+    return sum;
+}
+
+template <typename T> void checkSymmetricFir (const Implementation& impl)
+{
+    const auto simd = makeImplementation (impl);
+    const unsigned int lanes = unchangedLanesOf<T> (impl);
+    std::mt19937 rng (17);
+
+    // Tap counts: none, a lone centre, one pair, odd and even around the two-pair step, and the
+    // two branches of the host's 2x converters at 48 kHz (85 and 84).
+    for (unsigned int numTaps : {0u, 1u, 2u, 3u, 4u, 5u, 84u, 85u})
+        for (unsigned int numOutputs : interestingCounts (lanes, 4 * lanes))
+            for (bool accumulate : {false, true})
+            {
+                SCOPED_TRACE (testing::Message() << impl.name << " P " << numTaps << " N " << numOutputs
+                                                 << (accumulate ? " accumulating" : ""));
+                GuardedArray<T> signal (numOutputs + numTaps + 1, 1), out (numOutputs, 2);
+                signal.fillRandom (rng, -100.0, 100.0);
+                out.fillRandom (rng, -1.0, 1.0);
+                // The full symmetric filter; the kernel gets only its first half, followed by NaN
+                // so that a read past the half shows.
+                std::vector<T> full (numTaps), half ((numTaps + 1) / 2 + 4, std::numeric_limits<T>::quiet_NaN());
+                std::uniform_real_distribution<double> tap (-1.0, 1.0);
+                for (unsigned int i = 0; i < (numTaps + 1) / 2; ++i)
+                    half[i] = full[i] = full[numTaps - 1 - i] = static_cast<T> (tap (rng));
+                const std::vector<T> before (out.data(), out.data() + numOutputs);
+
+                simd->vSymmetricFir (signal.data(), half.data(), numTaps, out.data(), numOutputs, accumulate);
+
+                for (unsigned int n = 0; n < numOutputs; ++n)
+                {
+                    const T* x = signal.data() + n;
+                    const T start = accumulate ? before[n] : T (0);
+                    ASSERT_TRUE (sameBits (out[n], symmetricModel (x, half.data(), numTaps, start, impl.fused)))
+                        << "output " << n;
+
+                    // And it is the plain FIR of the whole filter, to the rounding of its sum.
+                    long double plain = start, magnitude = std::abs (start);
+                    for (unsigned int p = 0; p < numTaps; ++p)
+                    {
+                        plain += static_cast<long double> (x[p]) * full[p];
+                        magnitude += std::abs (static_cast<long double> (x[p]) * full[p]);
+                    }
+                    const auto bound = (numTaps + 2) * std::numeric_limits<T>::epsilon() * magnitude;
+                    ASSERT_LE (std::abs (static_cast<long double> (out[n]) - plain), bound) << "output " << n;
+                }
+                EXPECT_TRUE (out.canariesIntact() && signal.canariesIntact());
+            }
+}
+
+TEST (ConvolutionKernels, SymmetricFilterMatchesTheStatedOrderAndThePlainFilter)
+{
+    for (const auto& impl : runnableImplementations())
+    {
+        checkSymmetricFir<float> (impl);
+        checkSymmetricFir<double> (impl);
+    }
+}
+
+TEST (ConvolutionFrontEnd, SymmetricFilterForwardsToTheHeldObject)
+{
+    std::mt19937 rng (19);
+    GuardedArray<double> input (300), taps (43);
+    input.fillRandom (rng);
+    taps.fillRandom (rng);
+    std::vector<double> viaObject (200, 1.0), viaFrontEnd (200, 1.0);
+    vQNT_simd->vSymmetricFir (input.data(), taps.data(), 85, viaObject.data(), 200, true);
+    vQNT_vSymmetricFir (input.data(), taps.data(), 85, viaFrontEnd.data(), 200, true);
+    EXPECT_EQ (viaFrontEnd, viaObject);
 }
 
 TEST (ConvolutionFrontEnd, HonoursEveryStride)

@@ -496,6 +496,20 @@ template <typename T> std::vector<MethodCase<T>> methodCases()
                           const unsigned int m = n / 2;
                           return i < m ? firBound (d, i, 2, A (d, 0)) : firBound (d, i - m, 2, A (d, 1));
                       }});
+    // The symmetric filter of 2 * 10 - 1 taps whose first half is arrays[3].
+    cases.push_back ({"vSymmetricFir",
+                      [A] (const QNTSIMD& q, D& d, unsigned int n)
+                      {
+                          q.vSymmetricFir (A (d, 0), A (d, 3), 19, A (d, 4), n, false);
+                          return outputOf (A (d, 4), n);
+                      },
+                      [A] (D& d, unsigned int, unsigned int i)
+                      {
+                          T sum = 0;
+                          for (unsigned int p = 0; p < 19; ++p)
+                              sum += std::abs (A (d, 0)[i + p] * A (d, 3)[std::min (p, 18 - p)]);
+                          return T (21) * epsilon<T>() * sum + Limits<T>::denorm_min();
+                      }});
 
     // Table lookups: 4 ulps of the table values read, plus the slope times 2 ulps of the position.
     const auto tableBound = [] (D& d, T position, T spread)

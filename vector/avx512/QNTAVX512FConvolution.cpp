@@ -124,3 +124,17 @@ void QNTAVX512F::vDownsample2 (double const* input1, double const* input2, int f
 {
     kernels::wideDownsample2Kernel (input1, input2, factor, filter, numTaps, output1, output2, numOutputs);
 }
+
+// The symmetric filter sums each output in the same order at any lane count: the AVX2+FMA class's
+// method gives exactly the bits a 512-bit copy would.
+void QNTAVX512F::vSymmetricFir (float const* input, float const* taps, unsigned int numTaps, float* output,
+                                unsigned int numOutputs, bool accumulate) const
+{
+    QNTAVX2FMA().vSymmetricFir (input, taps, numTaps, output, numOutputs, accumulate);
+}
+
+void QNTAVX512F::vSymmetricFir (double const* input, double const* taps, unsigned int numTaps, double* output,
+                                unsigned int numOutputs, bool accumulate) const
+{
+    QNTAVX2FMA().vSymmetricFir (input, taps, numTaps, output, numOutputs, accumulate);
+}

@@ -38,3 +38,15 @@ void vQNT_vDownsample2 (const double* input1, const double* input2, int factor, 
 {
     vQNT_simd->vDownsample2 (input1, input2, factor, filter, numTaps, output1, output2, numOutputs);
 }
+
+void vQNT_vSymmetricFir (const float* input, const float* taps, unsigned int numTaps, float* output,
+                         unsigned int numOutputs, bool accumulate)
+{
+    vQNT_simd->vSymmetricFir (input, taps, numTaps, output, numOutputs, accumulate);
+}
+
+void vQNT_vSymmetricFir (const double* input, const double* taps, unsigned int numTaps, double* output,
+                         unsigned int numOutputs, bool accumulate)
+{
+    vQNT_simd->vSymmetricFir (input, taps, numTaps, output, numOutputs, accumulate);
+}

@@ -117,3 +117,88 @@ inline void vDownsample2Kernel (const T* input1, const T* input2, int factor, co
     T* const outputs[2]{output1, output2};
     firKernel<T, 2> (inputs, outputs, factor, filter, 1, numTaps, numOutputs);
 }
+
+/** output[n] = (accumulate ? output[n] : 0) + the sum over i < numTaps / 2 of
+    taps[i] * (input[n + i] + input[n + numTaps - 1 - i]), plus taps[numTaps / 2] * input[n + numTaps / 2]
+    last when numTaps is odd: a symmetric filter, of which only the first (numTaps + 1) / 2 taps are
+    read, with each mirrored pair of samples added before its one multiply. mulAdd (a, b, c) is
+    a * b + c, rounded once in the fused classes and twice in the others.
+    The vectors run across outputs, never across taps, so each output is summed in the same order
+    whatever the lane count: every class with the same mulAdd gives the same bits. */
+// The windows of neighbouring outputs overlap, and at -O3 GCC carries loads from one pass of the
+// tap loop to a later one in more registers than there are, spilling them to the stack: the plain
+// loads from the cache are cheaper.
+template <typename T, typename MulAdd>
+__attribute__ ((optimize ("no-predictive-commoning"))) inline void symmetricFirKernel (const T* input, const T* taps, unsigned int numTaps, T* output,
+                                unsigned int numOutputs, bool accumulate, MulAdd mulAdd)
+{
+    using L = Lanes<T>;
+    constexpr unsigned int lanes = L::count;
+    const unsigned int pairs = numTaps / 2;
+    const bool centre = numTaps % 2 != 0;
+    const long last = static_cast<long> (numTaps) - 1;
+    unsigned int n = 0;
+
+    // Four vectors of outputs share each broadcast tap, and four pairs go per pass of the loop, so
+    // the loads, adds and multiply-adds are nearly all the work.
+    constexpr unsigned int width = 4;
+    for (; n + width * lanes <= numOutputs; n += width * lanes)
+    {
+        const T* x = input + n;
+        typename L::V sums[width];
+        for (unsigned int u = 0; u < width; ++u)
+            sums[u] = accumulate ? L::loadu (output + n + u * lanes) : L::zero();
+
+        constexpr unsigned int step = 4;
+        unsigned int i = 0;
+        for (; i + step <= pairs; i += step)
+        {
+            typename L::V tap[step];
+            for (unsigned int k = 0; k < step; ++k)
+                tap[k] = L::set1 (taps[i + k]);
+            const T* mirror = x + last - i;
+            for (unsigned int u = 0; u < width; ++u)
+                for (unsigned int k = 0; k < step; ++k)
+                {
+                    const unsigned int at = u * lanes;
+                    sums[u] = mulAdd (add (L::loadu (x + i + k + at), L::loadu (mirror - k + at)), tap[k], sums[u]);
+                }
+        }
+        for (; i < pairs; ++i)
+        {
+            const auto tap = L::set1 (taps[i]);
+            for (unsigned int u = 0; u < width; ++u)
+                sums[u] = mulAdd (add (L::loadu (x + i + u * lanes), L::loadu (x + last - i + u * lanes)), tap, sums[u]);
+        }
+        if (centre)
+        {
+            const auto tap = L::set1 (taps[pairs]);
+            for (unsigned int u = 0; u < width; ++u)
+                sums[u] = mulAdd (L::loadu (x + pairs + u * lanes), tap, sums[u]);
+        }
+        for (unsigned int u = 0; u < width; ++u)
+            L::storeu (output + n + u * lanes, sums[u]);
+    }
+
+    for (; n + lanes <= numOutputs; n += lanes)
+    {
+        const T* x = input + n;
+        auto sum = accumulate ? L::loadu (output + n) : L::zero();
+        for (unsigned int i = 0; i < pairs; ++i)
+            sum = mulAdd (add (L::loadu (x + i), L::loadu (x + last - i)), L::set1 (taps[i]), sum);
+        if (centre)
+            sum = mulAdd (L::loadu (x + pairs), L::set1 (taps[pairs]), sum);
+        L::storeu (output + n, sum);
+    }
+
+    for (; n < numOutputs; ++n)
+    {
+        const T* x = input + n;
+        T sum = accumulate ? output[n] : T (0);
+        for (unsigned int i = 0; i < pairs; ++i)
+            sum = mulAdd (add (x[i], x[last - i]), taps[i], sum);
+        if (centre)
+            sum = mulAdd (x[pairs], taps[pairs], sum);
+        output[n] = sum;
+    }
+}

@@ -40,3 +40,17 @@ void QNT_SIMD_CLASS::vDownsample2 (double const* input1, double const* input2, i
 {
     kernels::vDownsample2Kernel (input1, input2, factor, filter, numTaps, output1, output2, numOutputs);
 }
+
+void QNT_SIMD_CLASS::vSymmetricFir (float const* input, float const* taps, unsigned int numTaps, float* output,
+                                    unsigned int numOutputs, bool accumulate) const
+{
+    kernels::symmetricFirKernel (input, taps, numTaps, output, numOutputs, accumulate,
+                                 [] (auto a, auto b, auto c) { return kernels::add (kernels::mul (a, b), c); });
+}
+
+void QNT_SIMD_CLASS::vSymmetricFir (double const* input, double const* taps, unsigned int numTaps, double* output,
+                                    unsigned int numOutputs, bool accumulate) const
+{
+    kernels::symmetricFirKernel (input, taps, numTaps, output, numOutputs, accumulate,
+                                 [] (auto a, auto b, auto c) { return kernels::add (kernels::mul (a, b), c); });
+}
