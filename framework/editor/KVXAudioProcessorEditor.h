@@ -13,6 +13,8 @@
 #include "framework/ui/controls/KVXControl.h"
 #include "framework/ui/gpu/KVXGPUContext.h"
 #include "framework/ui/skia/KVXMetaComponent.h"
+#include "framework/ui/sketch/KVXSketchFrameDriver.h"
+#include "framework/ui/sketch/KVXSketchPublic.h"
 #include "framework/ui/text/KVXLayoutComponent.h"
 #include "framework/ui/widgets/KVXFocusRingParent.h"
 #include "framework/ui/widgets/KVXModalViewer.h"
@@ -232,6 +234,10 @@ public:
 
     /** One entry per parameter index. */
     std::vector<std::shared_ptr<KVXControl>> controls;
+
+    /** The product display: a component behind the views that takes the mouse over the meters,
+        and the display itself, which the frame draws between the background and the views. */
+    std::unique_ptr<KVXSketchPublic> sketchHost;
     std::set<unsigned> hiddenParameters;
 
     bool isAdvancedPaneOpen() const noexcept { return advancedPaneOpen; }
@@ -266,6 +272,8 @@ private:
     bool checkGLVersion();
     void applyDisplaySettingsToControls();
     void fallBackToSoftware();
+    void pushDisplaySettings();
+    void drawDisplayInSoftware (corvane::sk::SkCanvas* canvas);
 
     bool systemDarkMode = false;
     int gpuAcceleration = 1;
@@ -291,6 +299,10 @@ private:
     Point<int> frameImageSize;
     float renderScale = 0.0f;
     std::unique_ptr<KVXGPUContext> gpuContext;
+    float displayScale = 0.0f;
+
+    // The display's share of each frame; its sketch-queue consumer. Goes before the host.
+    std::unique_ptr<KVXSketchFrameDriver> sketchDriver;
 
     // Message thread's copy of the running configuration.
     KVXAudioParamsForUI configuration;
