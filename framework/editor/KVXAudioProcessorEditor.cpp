@@ -192,12 +192,14 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
         for (unsigned i = 0; i < parameters.size() && i < p.parameters.size(); ++i)
             parameters[i] = p.parameters[i];
 
+        KVXSketchPublic::SketchFactory factory = displayFactory();
+
+        if (factory == nullptr)
+            factory = [] (KVXSketchAbstract::Size size, const KVXAudioParamsForUI& config, MeterMessaging* hub)
+                -> std::unique_ptr<KVXSketchAbstract> { return std::make_unique<QNT0007KVXSketch> (size, config, hub); };
+
         // No Skia GPU back end here: every view surface is a raster one uploaded to a texture.
-        sketchHost = std::make_unique<KVXSketchPublic> (
-            parameters,
-            [] (KVXSketchAbstract::Size size, const KVXAudioParamsForUI& config, MeterMessaging* hub)
-            { return std::make_unique<QNT0007KVXSketch> (size, config, hub); },
-            false);
+        sketchHost = std::make_unique<KVXSketchPublic> (parameters, std::move (factory), false);
     }
 
     buildInterface();
@@ -794,6 +796,12 @@ KVXAudioProcessorEditor::DialogFactory& KVXAudioProcessorEditor::dialogFactory()
     return factory;
 }
 
+KVXSketchPublic::SketchFactory& KVXAudioProcessorEditor::displayFactory()
+{
+    static KVXSketchPublic::SketchFactory factory;
+    return factory;
+}
+
 void KVXAudioProcessorEditor::dimControls (bool mainPaneOnly)
 {
     for (const auto& control : controls)
@@ -1096,7 +1104,8 @@ bool KVXAudioProcessorEditor::isInterestedInFileDrag (const StringArray& files)
 
 void KVXAudioProcessorEditor::filesDropped (const StringArray& files, int x, int y)
 {
-    if (files.isEmpty())
+    // The drop the window said it takes, and no other.
+    if (files.size() != 1)
         return;
 
     // The display places drops in editor points, whatever the window's size.

@@ -176,6 +176,10 @@ public:
     /** Replaces the preset dialogs (tests); while empty the window builds KVXPresetModal's. */
     static DialogFactory& dialogFactory();
 
+    /** Replaces the product display (tests); while empty the window builds the product's own.
+        Read when a window opens. */
+    static KVXSketchPublic::SketchFactory& displayFactory();
+
     //==============================================================================
     // Toolbar and task buttons
 
