@@ -25,6 +25,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -485,5 +486,50 @@ TEST_F (EditorMetersTest, FileDropsReachTheDisplayWithOneFileAndNeverThrow)
 
         const float expected = c.expectedRelease < 0.0f ? before : c.expectedRelease;
         EXPECT_FLOAT_EQ (processor.parameters[P::releaseTimeConstant]->getValue(), expected);
+    }
+}
+
+TEST_F (EditorMetersTest, TheSoftwareWindowShowsTheMeters)
+{
+    if (const char* forced = std::getenv ("MESA_GL_VERSION_OVERRIDE"); forced == nullptr || ! String (forced).startsWith ("2"))
+        GTEST_SKIP() << "runs with Mesa reporting OpenGL 2.1 (the EditorMetersSoftware test)";
+
+    struct Case
+    {
+        const char* name;
+        float peak;
+        bool barLit;
+    };
+
+    const Case cases[]{{"silence", 0.0f, false}, {"-6 dBFS sine", 0.5f, true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WindowRig rig;
+        ASSERT_TRUE (pumpUntil ([&] { return rig.editor->getGLState() == 1 && ! rig.editor->openGLContext.isAttached(); }));
+
+        // Without a render thread every paint of the window is the display's frame.
+        const auto paint = [&] { return rig.editor->createComponentSnapshot (rig.editor->getLocalBounds(), true, 1.0f); };
+        ASSERT_TRUE (pumpUntil ([&]
+        {
+            paint();
+            return rig.display() != nullptr;
+        }));
+
+        const auto at = outputBarPoint (*rig.display()->inputOutput.outputMeter, 1.0f, rig.editor->getUIScale());
+        const auto before = paint().getPixelAt (at.x, at.y);
+
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            rig.render (c.peak);
+            rig.render (c.peak);
+            paint();
+        }
+
+        const auto after = paint().getPixelAt (at.x, at.y);
+        const auto& out = *rig.display()->inputOutput.outputMeter;
+        EXPECT_EQ (out.shownLevel > out.floor, c.peak > 0.0f);
+        EXPECT_EQ (after != before, c.barLit) << at.x << ", " << at.y;
     }
 }
