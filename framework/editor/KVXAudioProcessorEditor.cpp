@@ -1490,22 +1490,34 @@ void KVXAudioProcessorEditor::drawInSoftware (SkCanvas* canvas)
 
     advancedLayout->paintSkia (canvas);
     mainLayout->paintSkia (canvas);
-    drawDisplayInSoftware (canvas);
+    // While a render thread runs it owns the display; without one the message thread does.
+    if (glState.load() == 1 && !openGLContext.isAttached() && !modalViewer->showing.load())
+        drawDisplayInSoftware (canvas, uiScale.load());
+
     drawComponentLayers (*root, canvas);
 }
 
-void KVXAudioProcessorEditor::drawDisplayInSoftware (SkCanvas* canvas)
+void KVXAudioProcessorEditor::softwareDisplayFrame()
 {
-    // While a render thread runs it owns the display; without one the message thread does.
-    if (glState.load() != 1 || openGLContext.isAttached() || modalViewer->showing.load())
-        return;
+    sketchDriver->beginFrame();
 
+    try
+    {
+        sketchHost->prepareFrame (nullptr, uiScale.load());
+        sketchHost->compositeFrame();
+    }
+    catch (...)
+    {
+        // The display keeps what it showed; the next frame tries again.
+    }
+}
+
+void KVXAudioProcessorEditor::drawDisplayInSoftware (SkCanvas* canvas, float s)
+{
     auto* sketch = sketchHost->getSketch();
 
-    if (sketch == nullptr)
+    if (sketch == nullptr || s <= 0.0f)
         return;
-
-    const float s = uiScale.load();
 
     for (const auto& view : sketch->getDrawList())
     {
@@ -1555,19 +1567,7 @@ void KVXAudioProcessorEditor::paintOverChildren (Graphics& g)
 
     // No render thread runs the display's frame any more: this paint is its frame.
     if (!openGLContext.isAttached())
-    {
-        sketchDriver->beginFrame();
-
-        try
-        {
-            sketchHost->prepareFrame (nullptr, scale);
-            sketchHost->compositeFrame();
-        }
-        catch (...)
-        {
-            // The display keeps what it showed; the next paint tries again.
-        }
-    }
+        softwareDisplayFrame();
 
     paintWithSkia (
         g,

@@ -213,6 +213,15 @@ public:
         unscaled points. Whatever thread paints without the OpenGL frame. */
     void drawInSoftware (corvane::sk::SkCanvas* canvas);
 
+    /** One frame of the product display without OpenGL: configuration, the processor's posts,
+        the meters, then the views' state. Only while no render thread runs (it owns the display
+        otherwise): the software fallback's paint, or a window that is never shown. */
+    void softwareDisplayFrame();
+
+    /** Draws the product display's views onto a canvas in unscaled points, each through a raster
+        surface of its own at `scale` pixels per point. Same conditions as softwareDisplayFrame. */
+    void drawDisplayInSoftware (corvane::sk::SkCanvas* canvas, float scale);
+
     //==============================================================================
     // State the tests and the menus read
 
@@ -277,7 +286,6 @@ private:
     void applyDisplaySettingsToControls();
     void fallBackToSoftware();
     void pushDisplaySettings();
-    void drawDisplayInSoftware (corvane::sk::SkCanvas* canvas);
 
     bool systemDarkMode = false;
     int gpuAcceleration = 1;

@@ -132,6 +132,35 @@ std::array<int, 4> framePixel (int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
+/** Writes the window's whole frame as a PNG when CORVANE_METERS_PNG names a file, for people to
+    look at. Render thread. */
+void writeFrameWhenAsked()
+{
+    const char* out = std::getenv ("CORVANE_METERS_PNG");
+    if (out == nullptr)
+        return;
+
+    using namespace juce::gl;
+    GLint viewport[4] = {};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    const int w = viewport[2], h = viewport[3];
+    std::vector<GLubyte> rgba (static_cast<size_t> (w * h * 4));
+    glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Image image (Image::ARGB, w, h, true);
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto* p = &rgba[static_cast<size_t> (((h - 1 - y) * w + x) * 4)];
+            image.setPixelAt (x, y, Colour (p[0], p[1], p[2], p[3]));
+        }
+
+    FileOutputStream stream {File (out)};
+    stream.setPosition (0);
+    stream.truncate();
+    PNGImageFormat().writeImageToStream (image, stream);
+}
+
 /** The window pixel at the middle of the output bar as it would stand at `fraction`. */
 Point<int> outputBarPoint (const QNTLevelMeter& out, float fraction, float scale)
 {
@@ -233,6 +262,8 @@ TEST_F (EditorMetersTest, TheWindowsMetersFollowTheAudio)
                 outputActive = out.active;
                 readout = d->readout->texts().first;
                 after = framePixel (at.x, at.y);
+                if (c.barLit)
+                    writeFrameWhenAsked();
             }
         }));
 
