@@ -564,3 +564,66 @@ TEST_F (EditorMetersTest, TheSoftwareWindowShowsTheMeters)
         EXPECT_EQ (after != before, c.barLit) << at.x << ", " << at.y;
     }
 }
+
+TEST_F (EditorMetersTest, ClicksOverTheMetersReachTheDisplay)
+{
+    struct Recorder : AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float v) override { values.push_back (v); }
+        void parameterGestureChanged (int, bool) override {}
+        std::vector<float> values;
+    };
+
+    const auto& readout = QNT0007Meters::descriptor (QNT0007Meters::topBarDisplay).bounds;
+    const auto& history = QNT0007Meters::descriptor (QNT0007Meters::grHistory).bounds;
+    const auto& threshold = QNTControlTable::descriptor (P::threshold).bounds;
+
+    struct Case
+    {
+        const char* name;
+        Point<float> at;       // editor points
+        bool hostGetsIt;       // the display's component is the one under the point
+        bool resets;           // press and release ask Reset Meters for 1, then 0
+    };
+
+    const Case cases[]{
+        {"the readout", {readout.x + readout.width - 10.0f, readout.y + readout.height * 0.5f}, true, true},
+        {"the history", {history.x + history.width * 0.5f, history.y + history.height * 0.6f}, true, false},
+        {"the threshold control", {threshold.x + threshold.width * 0.5f, threshold.y + threshold.height * 0.5f}, false,
+         false},
+    };
+
+    WindowRig rig;
+    ASSERT_TRUE (rig.firstFrame());
+    ASSERT_TRUE (rig.frames (3, 0.5f));
+    auto& host = *rig.editor->sketchHost;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Recorder recorder;
+        rig.processor.parameters[P::resetMeters]->addListener (&recorder);
+
+        const auto scale = rig.editor->getUIScale();
+        auto* hit = rig.editor->getComponentAt (c.at * scale);
+        EXPECT_EQ (hit == &host, c.hostGetsIt);
+
+        if (hit == &host)
+        {
+            const auto local = host.getLocalPoint (rig.editor.get(), c.at * scale);
+            const auto now = juce::Time::getCurrentTime();
+            const MouseEvent press (Desktop::getInstance().getMainMouseSource(), local, ModifierKeys::leftButtonModifier,
+                                    MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation,
+                                    MouseInputSource::defaultRotation, MouseInputSource::defaultTiltX,
+                                    MouseInputSource::defaultTiltY, &host, &host, now, local, now, 1, false);
+            host.mouseEnter (press);
+            host.mouseDown (press);
+            host.mouseUp (press.withNewPosition (local));
+            host.mouseExit (press);
+        }
+
+        rig.processor.parameters[P::resetMeters]->removeListener (&recorder);
+        const std::vector<float> expected = c.resets ? std::vector<float>{1.0f, 0.0f} : std::vector<float>{};
+        EXPECT_EQ (recorder.values, expected);
+    }
+}
