@@ -1402,7 +1402,9 @@ void KVXAudioProcessorEditor::renderOpenGL()
             sketchHost->setGeometryChanged();
         }
 
-        // The pane does not slide in this window: it stands at its own place.
+        // The views' textures are laid over the background, never copied onto it. The pane does
+        // not slide in this window: it stands at its own place.
+        glEnable (GL_BLEND);
         sketchDriver->drawFrame (&openGLContext, displayScale, KVXSketchAbstract::paneX);
     }
 

@@ -342,13 +342,26 @@ struct KeyRecordingView : QNTSketch
     std::vector<bool> stateChanges;
 };
 
-/** A display of one key-recording view that takes one file and asks for the changes it is given. */
+/** A view over the readout's place that shows a pointing hand while the mouse is over it. */
+struct CursorView : QNTSketch
+{
+    CursorView() : QNTSketch (QNT0007Meters::topBarDisplay, 0) {}
+
+    std::shared_ptr<const MouseCursor> getHoverTarget() const override
+    {
+        return std::make_shared<MouseCursor> (MouseCursor::PointingHandCursor);
+    }
+};
+
+/** A display of a key-recording view and a cursor view that takes one file and asks for the
+    changes it is given. */
 struct TestDisplay : KVXSketchAbstract
 {
     explicit TestDisplay (Size s) : KVXSketchAbstract (s)
     {
         view = std::make_shared<KeyRecordingView>();
         addView (view);
+        addView (std::make_shared<CursorView>());
     }
 
     bool isInterestedInFileDrag (const StringArray&) override { return true; }
@@ -625,5 +638,60 @@ TEST_F (EditorMetersTest, ClicksOverTheMetersReachTheDisplay)
         rig.processor.parameters[P::resetMeters]->removeListener (&recorder);
         const std::vector<float> expected = c.resets ? std::vector<float>{1.0f, 0.0f} : std::vector<float>{};
         EXPECT_EQ (recorder.values, expected);
+    }
+}
+
+TEST_F (EditorMetersTest, AViewsCursorShowsWhileTheMouseIsOverIt)
+{
+    KVXAudioProcessorEditor::displayFactory() = testDisplayFactory();
+    const MouseCursor own (MouseCursor::CrosshairCursor);
+    const auto& readout = QNT0007Meters::descriptor (QNT0007Meters::topBarDisplay).bounds;
+    const Point<float> overView{readout.x + 5.0f, readout.y + 5.0f};
+    const Point<float> offViews{20.0f, 300.0f};
+
+    const auto moveTo = [] (KVXSketchPublic& host, Point<float> p)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        host.mouseMove (MouseEvent (Desktop::getInstance().getMainMouseSource(), p, ModifierKeys(),
+                                    MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation,
+                                    MouseInputSource::defaultRotation, MouseInputSource::defaultTiltX,
+                                    MouseInputSource::defaultTiltY, &host, &host, now, p, now, 1, false));
+    };
+
+    {
+        // A window never shown has no frame, so no display: the host keeps its own cursor.
+        KVXAudioProcessor processor;
+        KVXAudioProcessorEditor unshown (processor);
+        unshown.sketchHost->setMouseCursor (own);
+        moveTo (*unshown.sketchHost, overView);
+        EXPECT_TRUE (unshown.sketchHost->getMouseCursor() == own);
+    }
+
+    WindowRig rig;
+    auto& host = *rig.editor->sketchHost;
+    host.setMouseCursor (own);
+    ASSERT_TRUE (rig.firstFrame());
+    ASSERT_TRUE (pumpUntil ([&] { return host.getSketch() != nullptr; }, 30000));
+
+    struct Case
+    {
+        const char* name;
+        Point<float> at;
+        bool pointing; // otherwise the host's own cursor is back
+    };
+
+    const Case cases[]{
+        {"over the view", overView, true},
+        {"still over it", overView + Point<float> (3.0f, 2.0f), true},
+        {"off every view", offViews, false},
+        {"over it again", overView, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        moveTo (host, c.at);
+        EXPECT_TRUE ((host.getMouseCursor() == MouseCursor (MouseCursor::PointingHandCursor)) == c.pointing);
+        EXPECT_TRUE ((host.getMouseCursor() == own) == ! c.pointing);
     }
 }
