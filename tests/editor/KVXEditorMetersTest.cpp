@@ -110,7 +110,10 @@ struct WindowRig
     /** The window's first frame completed (the display is drawn from the next one on). */
     bool firstFrame()
     {
-        return pumpUntil ([this] { return editor->getGLState() == 2; }, 30000);
+        const bool decided = pumpUntil ([this] { return editor->getGLState() != 0; }, 30000);
+        EXPECT_TRUE (decided) << "no frame and no fallback";
+        EXPECT_EQ (editor->getGLState(), 2) << "frames completed: " << editor->completedFrames.load();
+        return editor->getGLState() == 2;
     }
 
     QNT0007KVXSketch* display() const { return dynamic_cast<QNT0007KVXSketch*> (editor->sketchHost->getSketch()); }
