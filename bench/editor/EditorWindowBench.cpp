@@ -83,7 +83,7 @@ bool pumpUntil (const std::function<bool()>& done, int limitMs = 30000)
 {
     const auto start = juce::Time::getMillisecondCounter();
 
-    while (! done())
+    while (!done())
     {
         if (juce::Time::getMillisecondCounter() - start > static_cast<uint32> (limitMs))
             return false;
@@ -116,8 +116,9 @@ struct Instance
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, peak * static_cast<float> (std::sin (2.0 * MathConstants<double>::pi * 1000.0
-                                                                          * static_cast<double> (played + i) / rate)));
+                buffer.setSample (c, i,
+                                  peak * static_cast<float> (std::sin (2.0 * MathConstants<double>::pi * 1000.0 *
+                                                                       static_cast<double> (played + i) / rate)));
 
         const ScopedLock lock (processor.getCallbackLock());
         processor.processBlock (buffer, midi);
@@ -150,7 +151,7 @@ void openToFirstFrame (benchmark::State& state)
         auto editor = openWindow (instance.processor);
         constructing += std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
 
-        if (! pumpUntil ([&] { return editor->completedFrames.load() > 0 || editor->getGLState() == 1; }))
+        if (!pumpUntil ([&] { return editor->completedFrames.load() > 0 || editor->getGLState() == 1; }))
         {
             state.SkipWithError ("no frame");
             return;
@@ -177,7 +178,7 @@ void BM_SteadyFrameWithMovingMeters (benchmark::State& state)
     Instance instance;
     auto editor = openWindow (instance.processor);
 
-    if (! pumpUntil ([&] { return editor->getGLState() != 0; }) || editor->getGLState() != 2)
+    if (!pumpUntil ([&] { return editor->getGLState() != 0; }) || editor->getGLState() != 2)
     {
         state.SkipWithError ("no OpenGL 3.2 frame");
         return;
@@ -206,7 +207,7 @@ void BM_SteadyFrameWithMovingMeters (benchmark::State& state)
             },
             false);
 
-        if (! pumpUntil ([&] { return done.load(); }))
+        if (!pumpUntil ([&] { return done.load(); }))
         {
             state.SkipWithError ("the frame never ran");
             return;

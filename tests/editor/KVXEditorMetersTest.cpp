@@ -25,8 +25,8 @@
 
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,7 +49,8 @@ struct WindowRig
     WindowRig()
     {
         audio = std::make_unique<AUStyleHost> (processor);
-        EXPECT_TRUE (audio->negotiate (AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::stereo()));
+        EXPECT_TRUE (
+            audio->negotiate (AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::stereo()));
         audio->prepare (rate, 512);
         editor = std::make_unique<KVXAudioProcessorEditor> (processor);
         editor->addToDesktop (0);
@@ -70,8 +71,9 @@ struct WindowRig
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, peak * static_cast<float> (std::sin (2.0 * MathConstants<double>::pi * 1000.0
-                                                                          * static_cast<double> (played + i) / rate)));
+                buffer.setSample (c, i,
+                                  peak * static_cast<float> (std::sin (2.0 * MathConstants<double>::pi * 1000.0 *
+                                                                       static_cast<double> (played + i) / rate)));
 
         played += blockSize;
         audio->render (buffer);
@@ -81,30 +83,32 @@ struct WindowRig
     bool onRenderThread (std::function<void()> work)
     {
         auto done = std::make_shared<std::atomic<bool>> (false);
-        editor->openGLContext.executeOnGLThread ([work, done] (OpenGLContext&)
-                                                 {
-                                                     work();
-                                                     done->store (true);
-                                                 },
-                                                 false);
+        editor->openGLContext.executeOnGLThread (
+            [work, done] (OpenGLContext&)
+            {
+                work();
+                done->store (true);
+            },
+            false);
         return pumpUntil ([done] { return done->load(); }, 30000);
     }
 
     /** n frames of the window, two blocks of audio before each; then `after` on the same thread. */
     bool frames (int n, float peak, std::function<void()> after = {})
     {
-        return onRenderThread ([this, n, peak, after]
-        {
-            for (int f = 0; f < n; ++f)
+        return onRenderThread (
+            [this, n, peak, after]
             {
-                render (peak);
-                render (peak);
-                editor->renderOpenGL();
-            }
+                for (int f = 0; f < n; ++f)
+                {
+                    render (peak);
+                    render (peak);
+                    editor->renderOpenGL();
+                }
 
-            if (after)
-                after();
-        });
+                if (after)
+                    after();
+            });
     }
 
     /** The window's first frame completed (the display is drawn from the next one on). */
@@ -158,7 +162,7 @@ void writeFrameWhenAsked()
             image.setPixelAt (x, y, Colour (p[0], p[1], p[2], p[3]));
         }
 
-    FileOutputStream stream {File (out)};
+    FileOutputStream stream{File (out)};
     stream.setPosition (0);
     stream.truncate();
     PNGImageFormat().writeImageToStream (image, stream);
@@ -170,7 +174,8 @@ Point<int> outputBarPoint (const QNTLevelMeter& out, float fraction, float scale
     const auto bar = out.barRect (fraction);
     const auto& r = out.getBounds();
     // Low on the bar, where even a quiet signal draws.
-    return {static_cast<int> ((r.x + 0.5f * (bar[0] + bar[2])) * scale), static_cast<int> ((r.y + bar[3] - 2.0f) * scale)};
+    return {static_cast<int> ((r.x + 0.5f * (bar[0] + bar[2])) * scale),
+            static_cast<int> ((r.y + bar[3] - 2.0f) * scale)};
 }
 
 class EditorMetersTest : public ::testing::Test
@@ -211,11 +216,11 @@ TEST_F (EditorMetersTest, TheWindowsMetersFollowTheAudio)
     struct Case
     {
         const char* name;
-        float peak;        // of the input sine, linear
-        float threshold;   // dB
-        bool metering;     // the Metering preference, switched through the window's menu
-        bool barLit;       // the output bar's pixel changed from the silent window's
-        bool reducing;     // the readout shows a negative maximum gain reduction
+        float peak;      // of the input sine, linear
+        float threshold; // dB
+        bool metering;   // the Metering preference, switched through the window's menu
+        bool barLit;     // the output bar's pixel changed from the silent window's
+        bool reducing;   // the readout shows a negative maximum gain reduction
     };
 
     const float sixDown = std::pow (10.0f, -6.0f / 20.0f);
@@ -233,10 +238,11 @@ TEST_F (EditorMetersTest, TheWindowsMetersFollowTheAudio)
         rig.processor.parameters[P::threshold]->setValueNotifyingHost (normaliseParameter (P::threshold, c.threshold));
         ASSERT_TRUE (rig.firstFrame());
 
-        if (! c.metering)
+        if (!c.metering)
             rig.editor->getMenuDriver().toggleMetering();
 
-        const float scale = rig.editor->getUIScale() * static_cast<float> (rig.editor->openGLContext.getRenderingScale());
+        const float scale =
+            rig.editor->getUIScale() * static_cast<float> (rig.editor->openGLContext.getRenderingScale());
         Point<int> at;
         std::array<int, 4> before{}, after{};
         bool hasDisplay = false, outputActive = true;
@@ -244,31 +250,33 @@ TEST_F (EditorMetersTest, TheWindowsMetersFollowTheAudio)
         std::string readout;
 
         // Two silent frames show the window with its bars at the floor.
-        ASSERT_TRUE (rig.frames (2, 0.0f, [&]
-        {
-            if (auto* d = rig.display())
-            {
-                at = outputBarPoint (*d->inputOutput.outputMeter, 1.0f, scale);
-                before = framePixel (at.x, at.y);
-            }
-        }));
+        ASSERT_TRUE (rig.frames (2, 0.0f,
+                                 [&]
+                                 {
+                                     if (auto* d = rig.display())
+                                     {
+                                         at = outputBarPoint (*d->inputOutput.outputMeter, 1.0f, scale);
+                                         before = framePixel (at.x, at.y);
+                                     }
+                                 }));
 
         // One second of audio: the bars settle (250 ms release) and the readout holds its maximum.
-        ASSERT_TRUE (rig.frames (60, c.peak, [&]
-        {
-            if (auto* d = rig.display())
-            {
-                hasDisplay = true;
-                const auto& out = *d->inputOutput.outputMeter;
-                shown = out.shownLevel;
-                floor = out.floor;
-                outputActive = out.active;
-                readout = d->readout->texts().first;
-                after = framePixel (at.x, at.y);
-                if (c.barLit)
-                    writeFrameWhenAsked();
-            }
-        }));
+        ASSERT_TRUE (rig.frames (60, c.peak,
+                                 [&]
+                                 {
+                                     if (auto* d = rig.display())
+                                     {
+                                         hasDisplay = true;
+                                         const auto& out = *d->inputOutput.outputMeter;
+                                         shown = out.shownLevel;
+                                         floor = out.floor;
+                                         outputActive = out.active;
+                                         readout = d->readout->texts().first;
+                                         after = framePixel (at.x, at.y);
+                                         if (c.barLit)
+                                             writeFrameWhenAsked();
+                                     }
+                                 }));
 
         ASSERT_TRUE (hasDisplay);
         EXPECT_EQ (outputActive, c.metering);
@@ -306,15 +314,16 @@ TEST_F (EditorMetersTest, MetersResumeWhenTheContextClosesAndOpensAgain)
         // The first frames after reopening build the display again and register its meters.
         bool attached = false;
         float shown = 0.0f, floor = 0.0f;
-        ASSERT_TRUE (rig.frames (30, 0.5f, [&]
-        {
-            attached = rig.editor->sketchHost->isHubAttached();
-            if (auto* d = rig.display())
-            {
-                shown = d->inputOutput.inputMeter->shownLevel;
-                floor = d->inputOutput.inputMeter->floor;
-            }
-        }));
+        ASSERT_TRUE (rig.frames (30, 0.5f,
+                                 [&]
+                                 {
+                                     attached = rig.editor->sketchHost->isHubAttached();
+                                     if (auto* d = rig.display())
+                                     {
+                                         shown = d->inputOutput.inputMeter->shownLevel;
+                                         floor = d->inputOutput.inputMeter->floor;
+                                     }
+                                 }));
 
         EXPECT_TRUE (attached);
         EXPECT_NEAR (shown, 20.0f * std::log10 (0.5f), 0.3f);
@@ -388,8 +397,8 @@ struct TestDisplay : KVXSketchAbstract
 
 KVXSketchPublic::SketchFactory testDisplayFactory()
 {
-    return [] (KVXSketchAbstract::Size s, const KVXAudioParamsForUI&, MeterMessaging*) -> std::unique_ptr<KVXSketchAbstract>
-    { return std::make_unique<TestDisplay> (s); };
+    return [] (KVXSketchAbstract::Size s, const KVXAudioParamsForUI&,
+               MeterMessaging*) -> std::unique_ptr<KVXSketchAbstract> { return std::make_unique<TestDisplay> (s); };
 }
 
 /** The product's table with the output gain made a sketch control (this product builds none). */
@@ -478,8 +487,8 @@ TEST_F (EditorMetersTest, FileDropsReachTheDisplayWithOneFileAndNeverThrow)
         std::vector<QNTSketch::Request> requests; // what the display asks for
         bool learning;                            // MIDI learn on
         bool interested;
-        size_t drops;                             // drops that reached the display
-        float expectedRelease;                    // Release's normalised value afterwards, -1 unchanged
+        size_t drops;          // drops that reached the display
+        float expectedRelease; // Release's normalised value afterwards, -1 unchanged
     };
 
     const float half = quantiseNormalisedValue (P::releaseTimeConstant, 0, 0.5f);
@@ -488,7 +497,13 @@ TEST_F (EditorMetersTest, FileDropsReachTheDisplayWithOneFileAndNeverThrow)
         {"no files", true, {}, {{P::releaseTimeConstant, 0.5f, 0}}, false, false, 0, -1.0f},
         {"one file", true, {"a.wav"}, {{P::releaseTimeConstant, 0.5f, 0}}, false, true, 1, half},
         {"two files", true, {"a.wav", "b.wav"}, {{P::releaseTimeConstant, 0.5f, 0}}, false, false, 0, -1.0f},
-        {"a request past the last parameter", true, {"a.wav"}, {{22, 0.5f, 0}, {P::releaseTimeConstant, 0.5f, 0}}, false, true, 1,
+        {"a request past the last parameter",
+         true,
+         {"a.wav"},
+         {{22, 0.5f, 0}, {P::releaseTimeConstant, 0.5f, 0}},
+         false,
+         true,
+         1,
          half},
         {"a negative parameter", true, {"a.wav"}, {{-1, 0.5f, 0}}, false, true, 1, -1.0f},
         {"MIDI learn", true, {"a.wav"}, {{P::releaseTimeConstant, 0.5f, 0}}, true, true, 1, -1.0f},
@@ -538,7 +553,8 @@ TEST_F (EditorMetersTest, FileDropsReachTheDisplayWithOneFileAndNeverThrow)
 
 TEST_F (EditorMetersTest, TheSoftwareWindowShowsTheMeters)
 {
-    if (const char* forced = std::getenv ("MESA_GL_VERSION_OVERRIDE"); forced == nullptr || ! String (forced).startsWith ("2"))
+    if (const char* forced = std::getenv ("MESA_GL_VERSION_OVERRIDE");
+        forced == nullptr || !String (forced).startsWith ("2"))
         GTEST_SKIP() << "runs with Mesa reporting OpenGL 2.1 (the EditorMetersSoftware test)";
 
     struct Case
@@ -554,15 +570,18 @@ TEST_F (EditorMetersTest, TheSoftwareWindowShowsTheMeters)
     {
         SCOPED_TRACE (c.name);
         WindowRig rig;
-        ASSERT_TRUE (pumpUntil ([&] { return rig.editor->getGLState() == 1 && ! rig.editor->openGLContext.isAttached(); }));
+        ASSERT_TRUE (
+            pumpUntil ([&] { return rig.editor->getGLState() == 1 && !rig.editor->openGLContext.isAttached(); }));
 
         // Without a render thread every paint of the window is the display's frame.
-        const auto paint = [&] { return rig.editor->createComponentSnapshot (rig.editor->getLocalBounds(), true, 1.0f); };
-        ASSERT_TRUE (pumpUntil ([&]
-        {
-            paint();
-            return rig.display() != nullptr;
-        }));
+        const auto paint = [&]
+        { return rig.editor->createComponentSnapshot (rig.editor->getLocalBounds(), true, 1.0f); };
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                paint();
+                return rig.display() != nullptr;
+            }));
 
         const auto at = outputBarPoint (*rig.display()->inputOutput.outputMeter, 1.0f, rig.editor->getUIScale());
         const auto before = paint().getPixelAt (at.x, at.y);
@@ -597,15 +616,17 @@ TEST_F (EditorMetersTest, ClicksOverTheMetersReachTheDisplay)
     struct Case
     {
         const char* name;
-        Point<float> at;       // editor points
-        bool hostGetsIt;       // the display's component is the one under the point
-        bool resets;           // press and release ask Reset Meters for 1, then 0
+        Point<float> at; // editor points
+        bool hostGetsIt; // the display's component is the one under the point
+        bool resets;     // press and release ask Reset Meters for 1, then 0
     };
 
     const Case cases[]{
         {"the readout", {readout.x + readout.width - 10.0f, readout.y + readout.height * 0.5f}, true, true},
         {"the history", {history.x + history.width * 0.5f, history.y + history.height * 0.6f}, true, false},
-        {"the threshold control", {threshold.x + threshold.width * 0.5f, threshold.y + threshold.height * 0.5f}, false,
+        {"the threshold control",
+         {threshold.x + threshold.width * 0.5f, threshold.y + threshold.height * 0.5f},
+         false,
          false},
     };
 
@@ -628,10 +649,11 @@ TEST_F (EditorMetersTest, ClicksOverTheMetersReachTheDisplay)
         {
             const auto local = host.getLocalPoint (rig.editor.get(), c.at * scale);
             const auto now = juce::Time::getCurrentTime();
-            const MouseEvent press (Desktop::getInstance().getMainMouseSource(), local, ModifierKeys::leftButtonModifier,
-                                    MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation,
-                                    MouseInputSource::defaultRotation, MouseInputSource::defaultTiltX,
-                                    MouseInputSource::defaultTiltY, &host, &host, now, local, now, 1, false);
+            const MouseEvent press (Desktop::getInstance().getMainMouseSource(), local,
+                                    ModifierKeys::leftButtonModifier, MouseInputSource::defaultPressure,
+                                    MouseInputSource::defaultOrientation, MouseInputSource::defaultRotation,
+                                    MouseInputSource::defaultTiltX, MouseInputSource::defaultTiltY, &host, &host, now,
+                                    local, now, 1, false);
             host.mouseEnter (press);
             host.mouseDown (press);
             host.mouseUp (press.withNewPosition (local));
@@ -695,6 +717,6 @@ TEST_F (EditorMetersTest, AViewsCursorShowsWhileTheMouseIsOverIt)
         SCOPED_TRACE (c.name);
         moveTo (host, c.at);
         EXPECT_TRUE ((host.getMouseCursor() == MouseCursor (MouseCursor::PointingHandCursor)) == c.pointing);
-        EXPECT_TRUE ((host.getMouseCursor() == own) == ! c.pointing);
+        EXPECT_TRUE ((host.getMouseCursor() == own) == !c.pointing);
     }
 }
