@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,14 @@ struct WindowRig
     std::unique_ptr<KVXAudioProcessorEditor> editor;
     int64_t played = 0;
 };
+
+/** Whether the window's display exists, read under the host's mutex (the render thread replaces
+    the display only while it holds it). Message thread. */
+bool hasDisplay (KVXSketchPublic& host)
+{
+    const std::lock_guard<std::recursive_mutex> lock (host.getMutex());
+    return host.getSketch() != nullptr;
+}
 
 /** RGBA of the window's frame at a point in window pixels (top-left origin). Render thread. */
 std::array<int, 4> framePixel (int x, int y)
@@ -245,7 +254,7 @@ TEST_F (EditorMetersTest, TheWindowsMetersFollowTheAudio)
             rig.editor->getUIScale() * static_cast<float> (rig.editor->openGLContext.getRenderingScale());
         Point<int> at;
         std::array<int, 4> before{}, after{};
-        bool hasDisplay = false, outputActive = true;
+        bool displayFound = false, outputActive = true;
         float shown = 0.0f, floor = 0.0f;
         std::string readout;
 
@@ -266,7 +275,7 @@ TEST_F (EditorMetersTest, TheWindowsMetersFollowTheAudio)
                                  {
                                      if (auto* d = rig.display())
                                      {
-                                         hasDisplay = true;
+                                         displayFound = true;
                                          const auto& out = *d->inputOutput.outputMeter;
                                          shown = out.shownLevel;
                                          floor = out.floor;
@@ -278,7 +287,7 @@ TEST_F (EditorMetersTest, TheWindowsMetersFollowTheAudio)
                                      }
                                  }));
 
-        ASSERT_TRUE (hasDisplay);
+        ASSERT_TRUE (displayFound);
         EXPECT_EQ (outputActive, c.metering);
         EXPECT_EQ (shown > floor, c.peak > 0.0f);
         EXPECT_EQ (after != before, c.barLit) << at.x << ", " << at.y;
@@ -417,7 +426,7 @@ TEST_F (EditorMetersTest, KeysOfASketchControlReachItsView)
     KVXAudioProcessorEditor::displayFactory() = testDisplayFactory();
     WindowRig rig;
     ASSERT_TRUE (rig.firstFrame());
-    ASSERT_TRUE (pumpUntil ([&] { return rig.editor->sketchHost->getSketch() != nullptr; }, 30000));
+    ASSERT_TRUE (pumpUntil ([&] { return hasDisplay (*rig.editor->sketchHost); }, 30000));
 
     auto sketchControl = std::dynamic_pointer_cast<KVXSketchControl> (rig.editor->controls[P::outputGain]);
     ASSERT_NE (sketchControl, nullptr);
@@ -461,7 +470,7 @@ TEST_F (EditorMetersTest, AKeyThatReachesTheSketchControlGoesToItsView)
     KVXAudioProcessorEditor::displayFactory() = testDisplayFactory();
     WindowRig rig;
     ASSERT_TRUE (rig.firstFrame());
-    ASSERT_TRUE (pumpUntil ([&] { return rig.editor->sketchHost->getSketch() != nullptr; }, 30000));
+    ASSERT_TRUE (pumpUntil ([&] { return hasDisplay (*rig.editor->sketchHost); }, 30000));
 
     // Through JUCE's own key dispatch: the window's peer hands the key to the focused control,
     // whose key listeners hear it first.
@@ -521,7 +530,7 @@ TEST_F (EditorMetersTest, FileDropsReachTheDisplayWithOneFileAndNeverThrow)
         {
             editor->addToDesktop (0);
             editor->setVisible (true);
-            ASSERT_TRUE (pumpUntil ([&] { return editor->sketchHost->getSketch() != nullptr; }, 30000));
+            ASSERT_TRUE (pumpUntil ([&] { return hasDisplay (*editor->sketchHost); }, 30000));
         }
 
         TestDisplay* display = nullptr;
@@ -696,7 +705,7 @@ TEST_F (EditorMetersTest, AViewsCursorShowsWhileTheMouseIsOverIt)
     auto& host = *rig.editor->sketchHost;
     host.setMouseCursor (own);
     ASSERT_TRUE (rig.firstFrame());
-    ASSERT_TRUE (pumpUntil ([&] { return host.getSketch() != nullptr; }, 30000));
+    ASSERT_TRUE (pumpUntil ([&] { return hasDisplay (host); }, 30000));
 
     struct Case
     {
