@@ -242,8 +242,7 @@ void BM_TimerTickWithoutChange (benchmark::State& state)
         pumpUntil ([&] { return editor->completedFrames.load() > frames; }, 1000);
     }
 
-    // The tick's own processor time: on a loaded machine the wall time also holds the waits for
-    // the processors and for the X display, which the render thread holds while it presents.
+    // The tick's own processor time: right after a frame the wall time is mostly waiting.
     state.counters["tick_cpu_us"] = benchmark::Counter (cpuSeconds * 1e6, benchmark::Counter::kAvgIterations);
 
     editor.reset();
