@@ -61,6 +61,8 @@ tsan_programs=(
     KVXScrollBarPaintThreadsTest
     # The product display rebuilt under load while audio pushes and the readout is clicked.
     QNT0007DisplayThreadsTest
+    # The window's display: audio, the window's frames, clicks, keys and drops on their threads.
+    KVXEditorMetersTest
 )
 
 jobs=${CORVANE_SANITIZE_JOBS:-4}

@@ -9,14 +9,17 @@
 #include "framework/ui/controls/KVXBlankControl.h"
 #include "framework/ui/controls/KVXIndexedControl.h"
 #include "framework/ui/controls/KVXNumberControl.h"
+#include "framework/ui/controls/KVXSketchControl.h"
 #include "framework/ui/controls/KVXSlider.h"
 #include "framework/ui/controls/KVXToggle.h"
 #include "framework/ui/gpu/KVXRenderTarget.h"
 #include "framework/ui/skia/KVXRenderNode.h"
 #include "framework/ui/skia/KVXSkiaJuceComponent.h"
+#include "framework/ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "product/QNTControlTable.h"
 #include "product/QNTParameterConversions.h"
 #include "product/QNTParameterSteps.h"
+#include "product/ui/QNT0007KVXSketch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -184,6 +187,21 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
 
     p.midiMapChanged.connect ([this] { reloadMidiMap(); }, this);
 
+    {
+        std::array<KVXAudioParameter*, KVXSketchAbstract::numParameters> parameters{};
+        for (unsigned i = 0; i < parameters.size() && i < p.parameters.size(); ++i)
+            parameters[i] = p.parameters[i];
+
+        KVXSketchPublic::SketchFactory factory = displayFactory();
+
+        if (factory == nullptr)
+            factory = [] (KVXSketchAbstract::Size size, const KVXAudioParamsForUI& config, MeterMessaging* hub)
+                -> std::unique_ptr<KVXSketchAbstract> { return std::make_unique<QNT0007KVXSketch> (size, config, hub); };
+
+        // No Skia GPU back end here: every view surface is a raster one uploaded to a texture.
+        sketchHost = std::make_unique<KVXSketchPublic> (parameters, std::move (factory), false);
+    }
+
     buildInterface();
 
     // The pane: the newer attribute first, then the older one, then the preference.
@@ -198,6 +216,7 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
         open = userPrefs.alwaysOpenAdvPane.value == KVXUserPrefs::AlwaysOpenAdvPane::open;
 
     setAdvancedPaneOpen (open, true);
+    pushDisplaySettings();
 
     std::weak_ptr<KVXMainToolbar> toolbar = mainToolbar;
     p.undoManager.availabilityChanged.connect (
@@ -238,6 +257,7 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
     p.timerQueue.discard();
     p.renderQueue.discard();
 
+    sketchDriver = std::make_unique<KVXSketchFrameDriver> (p, *sketchHost);
     openGLContext.attachTo (*this);
     attachedAtMs = Time::getMillisecondCounter();
     menuDriver = std::make_unique<KVXEditorMenuDriver> (*this);
@@ -311,6 +331,7 @@ void KVXAudioProcessorEditor::buildInterface()
                 break;
             }
             case 11: control = std::make_shared<KVXBlankControl> (parameter, i); break;
+            case 12: control = std::make_shared<KVXSketchControl> (parameter, i, sketchHost.get()); break;
             default: break;
         }
 
@@ -332,6 +353,21 @@ void KVXAudioProcessorEditor::buildInterface()
 
     for (const auto& [row, control] : byRow)
         placeControl (control, paneOf (control->getIndex()));
+
+    // The display finds the controls it shares its area with, and hears the keys its own get.
+    for (const auto& control : controls)
+    {
+        if (control == nullptr)
+            continue;
+
+        sketchHost->controlMap[control->getIndex()] = control;
+
+        if (auto sketchControl = std::dynamic_pointer_cast<KVXSketchControl> (control))
+        {
+            sketchHost->sketchControls.push_back (sketchControl);
+            sketchControl->addKeyListener (&sketchHost->keyForwarder);
+        }
+    }
 
     const bool doubleClick = userPrefs.doubleClickKeyEntry.value == KVXUserPrefs::DoubleClickKeyEntry::doubleClick;
 
@@ -429,6 +465,11 @@ void KVXAudioProcessorEditor::buildInterface()
     modalViewer->closeSignal.connect ([this] { popModalState(); }, this);
 
     root->heldChildren = {bannerToolbar, presetView, mainToolbar, taskButtons, focusRingParent};
+
+    // Behind every view: it gets the clicks that land on no control (the meters), and hands the
+    // ones no meter takes on to the window.
+    sketchHost->setBounds (0, 0, openWidth, windowHeight);
+    addAndMakeVisible (*sketchHost);
     addAndMakeVisible (*root);
 }
 
@@ -497,6 +538,8 @@ void KVXAudioProcessorEditor::setAdvancedPaneOpen (bool open, bool force)
         advancedPaneOpen = false;
     }
 
+    sketchHost->setUISetting (KVXSketchPublic::Setting::advancedPane, advancedPaneOpen ? 1 : 0);
+
     if (auto* focused = Component::getCurrentlyFocusedComponent();
         focused != nullptr && isParentOf (focused) && advancedPane->isParentOf (focused))
     {
@@ -562,6 +605,25 @@ void KVXAudioProcessorEditor::resized()
 {
     if (root != nullptr)
         root->setTransform (AffineTransform::scale (uiScale.load()));
+
+    if (sketchHost != nullptr)
+        sketchHost->setTransform (AffineTransform::scale (uiScale.load()));
+}
+
+void KVXAudioProcessorEditor::pushDisplaySettings()
+{
+    const bool doubleClick = userPrefs.doubleClickKeyEntry.value == KVXUserPrefs::DoubleClickKeyEntry::doubleClick;
+    auto& host = *sketchHost;
+    host.setUISetting (KVXSketchPublic::Setting::language, effectiveLanguage());
+    host.setUISetting (KVXSketchPublic::Setting::darkMode, effectiveTheme());
+    host.setUISetting (KVXSketchPublic::Setting::metering,
+                       userPrefs.metering.value == KVXUserPrefs::Metering::enabled ? 1 : 0);
+    host.setUISetting (KVXSketchPublic::Setting::doubleClickKeyEntry, doubleClick ? 1 : 0);
+    host.setUISetting (KVXSketchPublic::Setting::granularity,
+                       userPrefs.granularity.value == KVXUserPrefs::Granularity::coarse ? 1 : 0);
+    host.setUISetting (KVXSketchPublic::Setting::focusedParameter, -1);
+    host.setUISetting (KVXSketchPublic::Setting::advancedPane, advancedPaneOpen ? 1 : 0);
+    host.setMouseClickGrabsKeyboardFocus (! doubleClick);
 }
 
 void KVXAudioProcessorEditor::setScaleFactor (float newScale)
@@ -584,9 +646,12 @@ float KVXAudioProcessorEditor::quantisedValueForNormalised (unsigned parameterIn
 
 void KVXAudioProcessorEditor::setControlValue (unsigned p, float normalised, float display)
 {
-    ignoreUnused (display);
     auto& control = controls.at (p);
     const bool changed = control != nullptr && control->setNormalisedValue (normalised);
+
+    // The parameter's change record gives the tick's latest and an earlier value: the display
+    // sees a rise and a fall within one tick.
+    sketchHost->pushParameterValue (p, normalised, display);
     const auto& d = QNTControlTable::descriptor (p);
     const auto real = quantisedValueForNormalised (p, normalised);
 
@@ -710,6 +775,8 @@ void KVXAudioProcessorEditor::setDarkMode (int mode)
     lookAndFeel->setTheme (theme);
     sendLookAndFeelChange();
     applyDisplaySettingsToControls();
+    sketchHost->setUISetting (KVXSketchPublic::Setting::darkMode, theme);
+    sketchHost->setUISetting (KVXSketchPublic::Setting::language, effectiveLanguage());
     needsFullRedraw.store (true);
     repaint();
 }
@@ -726,6 +793,12 @@ void KVXAudioProcessorEditor::reloadMidiMap() { midiMap = processor.pluginState.
 KVXAudioProcessorEditor::DialogFactory& KVXAudioProcessorEditor::dialogFactory()
 {
     static DialogFactory factory;
+    return factory;
+}
+
+KVXSketchPublic::SketchFactory& KVXAudioProcessorEditor::displayFactory()
+{
+    static KVXSketchPublic::SketchFactory factory;
     return factory;
 }
 
@@ -1021,11 +1094,24 @@ void KVXAudioProcessorEditor::globalFocusChanged (Component* focused)
         id = ring->focusRingData->elementId.load();
 
     processor.midiLearnTarget.exchange (id);
+    sketchHost->setUISetting (KVXSketchPublic::Setting::focusedParameter, id);
 }
 
-bool KVXAudioProcessorEditor::isInterestedInFileDrag (const StringArray&) { return false; }
+bool KVXAudioProcessorEditor::isInterestedInFileDrag (const StringArray& files)
+{
+    return files.size() == 1 && sketchHost->isInterestedInFileDrag (files);
+}
 
-void KVXAudioProcessorEditor::filesDropped (const StringArray&, int, int) {}
+void KVXAudioProcessorEditor::filesDropped (const StringArray& files, int x, int y)
+{
+    // The drop the window said it takes, and no other.
+    if (files.size() != 1)
+        return;
+
+    // The display places drops in editor points, whatever the window's size.
+    const auto point = Point<float> (static_cast<float> (x), static_cast<float> (y)) / uiScale.load();
+    sketchHost->filesDropped (files, roundToInt (point.x), roundToInt (point.y));
+}
 
 //==============================================================================
 void KVXAudioProcessorEditor::availabilityPass()
@@ -1185,6 +1271,13 @@ void KVXAudioProcessorEditor::releaseGLResources()
 void KVXAudioProcessorEditor::newOpenGLContextCreated()
 {
     releaseGLResources();
+
+    // Every surface of the display is made again for the new context.
+    if (auto* sketch = sketchHost->getSketch())
+        sketch->lastDisplayScale = 0.0f;
+
+    sketchHost->setGeometryChanged();
+    displayScale = 0.0f;
     contextCreated.store (true);
     gpuContext = std::make_unique<KVXGPUContext>();
     gpuContext->uiScale = uiScale.load();
@@ -1194,6 +1287,10 @@ void KVXAudioProcessorEditor::newOpenGLContextCreated()
 void KVXAudioProcessorEditor::openGLContextClosing()
 {
     releaseGLResources();
+
+    // The display forgets its configuration, so the next frame builds it again and the meters
+    // resume at once in a reopened context.
+    sketchDriver->contextClosing();
     // Made on this thread, so it goes on this thread: the GL objects it holds die with the context.
     gpuContext.reset();
 }
@@ -1217,6 +1314,11 @@ void KVXAudioProcessorEditor::renderOpenGL()
 
     processor.renderQueue.consumerActive.store (true);
     processor.renderQueue.drain (this);
+
+    // Configuration, the processor's posts and the meters run every frame, drawn or not, so that
+    // no meter ring fills up behind a covered display.
+    sketchDriver->beginFrame();
+    const bool displayDrawn = glState.load() == 2 && !modalViewer->showing.load();
 
     if (glState.load() != 2 && !checkGLVersion())
     {
@@ -1289,6 +1391,21 @@ void KVXAudioProcessorEditor::renderOpenGL()
         const Rectangle<int> all (0, 0, size.x, size.y);
         openGLContext.copyTexture (all, all, size.x, size.y, false);
         glBindTexture (GL_TEXTURE_2D, 0);
+    }
+
+    if (displayDrawn)
+    {
+        // A new scale remakes every surface of the display at the new pixel size.
+        if (const auto scale = ui * contextScale; scale != displayScale)
+        {
+            displayScale = scale;
+            sketchHost->setGeometryChanged();
+        }
+
+        // The views' textures are laid over the background, never copied onto it. The pane does
+        // not slide in this window: it stands at its own place.
+        glEnable (GL_BLEND);
+        sketchDriver->drawFrame (&openGLContext, displayScale, KVXSketchAbstract::paneX);
     }
 
     glEnable (GL_BLEND);
@@ -1375,7 +1492,70 @@ void KVXAudioProcessorEditor::drawInSoftware (SkCanvas* canvas)
 
     advancedLayout->paintSkia (canvas);
     mainLayout->paintSkia (canvas);
+    // While a render thread runs it owns the display; without one the message thread does.
+    if (glState.load() == 1 && !openGLContext.isAttached() && !modalViewer->showing.load())
+        drawDisplayInSoftware (canvas, uiScale.load());
+
     drawComponentLayers (*root, canvas);
+}
+
+void KVXAudioProcessorEditor::softwareDisplayFrame()
+{
+    sketchDriver->beginFrame();
+
+    try
+    {
+        sketchHost->prepareFrame (nullptr, uiScale.load());
+        sketchHost->compositeFrame();
+    }
+    catch (...)
+    {
+        // The display keeps what it showed; the next frame tries again.
+    }
+}
+
+void KVXAudioProcessorEditor::drawDisplayInSoftware (SkCanvas* canvas, float s)
+{
+    auto* sketch = sketchHost->getSketch();
+
+    if (sketch == nullptr || s <= 0.0f)
+        return;
+
+    for (const auto& view : sketch->getDrawList())
+    {
+        const auto& r = view->getBounds();
+        const int w = static_cast<int> (std::ceil (r.width * s));
+        const int h = static_cast<int> (std::ceil (r.height * s));
+
+        // A raster surface without a texture; the view's layers follow its pixel size.
+        if (view->offscreenCanvas == nullptr || view->offscreenCanvas->texture != nullptr
+            || view->offscreenCanvas->pixelWidth != w || view->offscreenCanvas->pixelHeight != h)
+        {
+            view->releaseGPUResources();
+            view->offscreenCanvas = std::make_shared<SkiaCanvasWithBackingTexture> (0, 0, w, h, 0.0f, 0.0f, s, false);
+            view->setLayerPixelSize (w, h);
+            view->redrawAll = true;
+        }
+
+        const auto& surface = view->offscreenCanvas->surface;
+
+        if (surface == nullptr)
+            continue;
+
+        auto* target = surface->getCanvas();
+        const int count = target->save();
+        target->drawColor (0, SkBlendMode::kSrc);
+        view->draw (target, true);
+        target->restoreToCount (count);
+        view->redrawAll = false;
+        view->compositeChanged = false;
+
+        const int saved = canvas->save();
+        canvas->translate (r.x, r.y);
+        canvas->scale (1.0f / s, 1.0f / s);
+        surface->draw (canvas, 0.0f, 0.0f, SkSamplingOptions(), nullptr);
+        canvas->restoreToCount (saved);
+    }
 }
 
 void KVXAudioProcessorEditor::paintOverChildren (Graphics& g)
@@ -1386,6 +1566,11 @@ void KVXAudioProcessorEditor::paintOverChildren (Graphics& g)
         return;
 
     const auto scale = uiScale.load();
+
+    // No render thread runs the display's frame any more: this paint is its frame.
+    if (!openGLContext.isAttached())
+        softwareDisplayFrame();
+
     paintWithSkia (
         g,
         [this, scale] (SkCanvas* canvas)

@@ -13,6 +13,8 @@
 #include "framework/ui/controls/KVXControl.h"
 #include "framework/ui/gpu/KVXGPUContext.h"
 #include "framework/ui/skia/KVXMetaComponent.h"
+#include "framework/ui/sketch/KVXSketchFrameDriver.h"
+#include "framework/ui/sketch/KVXSketchPublic.h"
 #include "framework/ui/text/KVXLayoutComponent.h"
 #include "framework/ui/widgets/KVXFocusRingParent.h"
 #include "framework/ui/widgets/KVXModalViewer.h"
@@ -174,6 +176,10 @@ public:
     /** Replaces the preset dialogs (tests); while empty the window builds KVXPresetModal's. */
     static DialogFactory& dialogFactory();
 
+    /** Replaces the product display (tests); while empty the window builds the product's own.
+        Read when a window opens. */
+    static KVXSketchPublic::SketchFactory& displayFactory();
+
     //==============================================================================
     // Toolbar and task buttons
 
@@ -207,6 +213,15 @@ public:
         unscaled points. Whatever thread paints without the OpenGL frame. */
     void drawInSoftware (corvane::sk::SkCanvas* canvas);
 
+    /** One frame of the product display without OpenGL: configuration, the processor's posts,
+        the meters, then the views' state. Only while no render thread runs (it owns the display
+        otherwise): the software fallback's paint, or a window that is never shown. */
+    void softwareDisplayFrame();
+
+    /** Draws the product display's views onto a canvas in unscaled points, each through a raster
+        surface of its own at `scale` pixels per point. Same conditions as softwareDisplayFrame. */
+    void drawDisplayInSoftware (corvane::sk::SkCanvas* canvas, float scale);
+
     //==============================================================================
     // State the tests and the menus read
 
@@ -232,6 +247,10 @@ public:
 
     /** One entry per parameter index. */
     std::vector<std::shared_ptr<KVXControl>> controls;
+
+    /** The product display: a component behind the views that takes the mouse over the meters,
+        and the display itself, which the frame draws between the background and the views. */
+    std::unique_ptr<KVXSketchPublic> sketchHost;
     std::set<unsigned> hiddenParameters;
 
     bool isAdvancedPaneOpen() const noexcept { return advancedPaneOpen; }
@@ -266,6 +285,7 @@ private:
     bool checkGLVersion();
     void applyDisplaySettingsToControls();
     void fallBackToSoftware();
+    void pushDisplaySettings();
 
     bool systemDarkMode = false;
     int gpuAcceleration = 1;
@@ -291,6 +311,10 @@ private:
     Point<int> frameImageSize;
     float renderScale = 0.0f;
     std::unique_ptr<KVXGPUContext> gpuContext;
+    float displayScale = 0.0f;
+
+    // The display's share of each frame; its sketch-queue consumer. Goes before the host.
+    std::unique_ptr<KVXSketchFrameDriver> sketchDriver;
 
     // Message thread's copy of the running configuration.
     KVXAudioParamsForUI configuration;

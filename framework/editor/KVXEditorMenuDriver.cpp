@@ -449,6 +449,8 @@ void KVXEditorMenuDriver::setKeyboardFocusMode (int mode)
 {
     editor.userPrefs.doubleClickKeyEntry.set (static_cast<KVXUserPrefs::DoubleClickKeyEntry> (mode));
     editor.setWantsKeyboardFocus (mode != 1);
+    editor.sketchHost->setUISetting (KVXSketchPublic::Setting::doubleClickKeyEntry, mode == 1 ? 1 : 0);
+    editor.sketchHost->setMouseClickGrabsKeyboardFocus (mode != 1);
 
     if (mode == 1)
         if (auto* focused = Component::getCurrentlyFocusedComponent();
@@ -462,6 +464,7 @@ void KVXEditorMenuDriver::toggleMetering()
 {
     const bool on = static_cast<int> (editor.userPrefs.metering.value) == 0;
     editor.userPrefs.metering.set (on ? KVXUserPrefs::Metering::enabled : KVXUserPrefs::Metering::disabled);
+    editor.sketchHost->setUISetting (KVXSketchPublic::Setting::metering, on ? 1 : 0);
 }
 
 void KVXEditorMenuDriver::toggleScrollInput()
@@ -492,6 +495,7 @@ void KVXEditorMenuDriver::toggleTooltips()
 void KVXEditorMenuDriver::setGranularity (int value)
 {
     editor.userPrefs.granularity.set (static_cast<KVXUserPrefs::Granularity> (value));
+    editor.sketchHost->setUISetting (KVXSketchPublic::Setting::granularity, value);
 }
 
 void KVXEditorMenuDriver::toggleHoverMarkers()
@@ -540,6 +544,7 @@ void KVXEditorMenuDriver::applyLearnMode()
         if (control != nullptr)
             control->midiLearnMode = learning;
 
+    editor.sketchHost->setMidiLearnMode (learning);
     applyFocusGrabbing();
 
     if (learning && overlay == nullptr && editor.root != nullptr)

@@ -21,6 +21,7 @@
 #include "framework/ui/controls/KVXRangeControl.h"
 #include "framework/ui/controls/KVXSlider.h"
 #include "framework/ui/controls/KVXToggle.h"
+#include "framework/ui/sketch/KVXSketchClock.h"
 #include "framework/ui/colour/KVXLookAndFeelWrapper.h"
 #include "framework/ui/text/KVDrawingJSON.h"
 #include "framework/ui/text/KVXLayoutComponent.h"
@@ -1064,6 +1065,62 @@ EditorScene::~EditorScene()
     home.deleteRecursively();
 }
 
+namespace
+{
+/** The window's display clock while the signal is fed: one 60 Hz step per frame. */
+std::atomic<double> windowFeedTime{1000.0};
+double readWindowFeedTime() { return windowFeedTime.load(); }
+
+/** Plays six seconds of a 1 kHz sine through the instance as a host does (two 400-sample blocks
+    per 60 Hz frame), swelling from -24 dBFS to +1 dBFS and back over four seconds, then holding
+    at -8 dBFS, and runs the window's display frame after each pair: the bars, markers, history
+    and readout show what they would after such a run. Message thread, window not shown. */
+void feedWindow (KVXAudioProcessor& processor, KVXAudioProcessorEditor& editor)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 400;
+
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.set (0, AudioChannelSet::stereo());
+    layout.outputBuses.set (0, AudioChannelSet::stereo());
+    processor.setBusesLayout (layout);
+    processor.setRateAndBufferSizeDetails (rate, 512);
+    processor.prepareToPlay (rate, 512);
+
+    KVXSketchClock::setSource (&readWindowFeedTime);
+    AudioBuffer<float> buffer (std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()),
+                               blockSize);
+    MidiBuffer midi;
+    int64 played = 0;
+
+    for (int frame = 0; frame < 360; ++frame)
+    {
+        for (int b = 0; b < 2; ++b)
+        {
+            const double t = static_cast<double> (played) / rate;
+            const double db = t < 4.0 ? -24.0 + 25.0 * std::sin (MathConstants<double>::pi * t / 4.0) : -8.0;
+            const double peak = std::pow (10.0, db / 20.0);
+            buffer.clear();
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (c, i, static_cast<float> (peak * std::sin (2.0 * MathConstants<double>::pi * 1000.0
+                                                                                 * static_cast<double> (played + i) / rate)));
+
+            const ScopedLock lock (processor.getCallbackLock());
+            processor.processBlock (buffer, midi);
+            played += blockSize;
+        }
+
+        editor.softwareDisplayFrame();
+        windowFeedTime.store (windowFeedTime.load() + 1.0 / 60.0);
+    }
+
+    KVXSketchClock::setSource (nullptr);
+}
+
+} // namespace
+
 std::unique_ptr<EditorScene> buildEditorScene (const SceneOptions& options)
 {
     const auto home = File::getSpecialLocation (File::tempDirectory).getChildFile ("corvane-snapshot-" + Uuid().toString());
@@ -1086,15 +1143,17 @@ std::unique_ptr<EditorScene> buildEditorScene (const SceneOptions& options)
     else
         setenv ("XDG_CONFIG_HOME", savedConfig.toRawUTF8(), 1);
 
-    // The background as the window's frame paints it, with the window's views on top.
+    // The background as the window's frame paints it, then the display (once it was fed), with the
+    // window's views on top. The display's surfaces are made at the capture's pixel scale.
     const auto width = editor->isAdvancedPaneOpen() ? KVXAudioProcessorEditor::openWidth
                                                     : KVXAudioProcessorEditor::closedWidth;
     auto scene = std::make_unique<EditorScene> (
         Rectangle<int> (0, 0, width, KVXAudioProcessorEditor::windowHeight),
-        [main = editor->mainLayout, advanced = editor->advancedLayout] (SkCanvas* canvas)
+        [main = editor->mainLayout, advanced = editor->advancedLayout, window = editor.get()] (SkCanvas* canvas)
         {
             advanced->paintSkia (canvas);
             main->paintSkia (canvas);
+            window->drawDisplayInSoftware (canvas, canvas->getTotalMatrix().getScaleX());
         });
 
     scene->addAndMakeVisible (*editor->root);
@@ -1114,8 +1173,13 @@ const std::vector<Scene>& scenes()
          buildToolbars},
         {"widgets", "every widget in its states, a focus ring and a modal viewer (--theme)", buildWidgets},
         {"preset-browser", "the preset browser over a fixture preset list (--theme)", buildPresetBrowser},
-        {"editor", "the whole plug-in window at its default state (--theme, --language)",
-         [] (const SceneOptions& o) -> std::unique_ptr<SceneComponent> { return buildEditorScene (o); }},
+        {"editor", "the whole plug-in window at its default state after six seconds of a signal (--theme, --language)",
+         [] (const SceneOptions& o) -> std::unique_ptr<SceneComponent>
+         {
+             auto scene = buildEditorScene (o);
+             feedWindow (*scene->processor, *scene->editor);
+             return scene;
+         }},
         {"dialog-save", "the preset dialog that saves a new preset (--theme)",
          [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::saveKind, o); }},
         {"dialog-update", "the preset dialog that updates a user preset (--theme)",

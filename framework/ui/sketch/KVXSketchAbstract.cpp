@@ -663,4 +663,9 @@ bool KVXSketchAbstract::keyUp (const KeyEvent& event)
 
     return true;
 }
+void KVXSketchAbstract::setControls (const std::vector<std::shared_ptr<KVXSketchControl>>& controls)
+{
+    for (auto& view : views)
+        view->setControls (controls);
+}
 } // namespace juce

@@ -19,6 +19,7 @@
 namespace juce
 {
 class KVXControl;
+class KVXSketchControl;
 
 /** Base of a GPU-composited display made of meter views: it decides which views are drawn, gives
     each drawn view an offscreen surface of its rectangle, re-renders only views that changed,
@@ -102,6 +103,19 @@ public:
     bool keyDown (const KeyEvent& event) override;
     bool keyUp (const KeyEvent& event) override;
     bool isKeyTarget (const Component*) override { return hasFocusedElement(); }
+
+    /** Hands the editor's sketch controls to every view, which keeps those of its parameter.
+        Drawing thread, while the host builds the sketch.
+    */
+    virtual void setControls (const std::vector<std::shared_ptr<KVXSketchControl>>& controls);
+
+    /** Whether the display takes the dragged files. Message thread, under the host's mutex. */
+    virtual bool isInterestedInFileDrag (const StringArray&) { return false; }
+
+    /** Files dropped at (x, y) in editor points: the display appends the parameter changes they
+        ask for. Message thread, under the host's mutex.
+    */
+    virtual void filesDropped (const StringArray&, int /*x*/, int /*y*/, std::vector<QNTSketch::Request>&) {}
 
     /** Every view's meter restarts; every dirty view is re-rendered this frame. */
     virtual void restartMeters();

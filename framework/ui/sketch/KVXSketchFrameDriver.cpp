@@ -11,6 +11,12 @@ KVXSketchFrameDriver::~KVXSketchFrameDriver() { processor.sketchQueue.consumerAc
 
 void KVXSketchFrameDriver::renderFrame (OpenGLContext* context, float scale, float paneOffset) noexcept
 {
+    beginFrame();
+    drawFrame (context, scale, paneOffset);
+}
+
+void KVXSketchFrameDriver::beginFrame() noexcept
+{
     try
     {
         // The triple buffer hands out another record only when a newer one was published.
@@ -42,6 +48,10 @@ void KVXSketchFrameDriver::renderFrame (OpenGLContext* context, float scale, flo
     }
 
     host.deliverMeters();
+}
+
+void KVXSketchFrameDriver::drawFrame (OpenGLContext* context, float scale, float paneOffset) noexcept
+{
     host.setPaneOffset (paneOffset);
 
     try

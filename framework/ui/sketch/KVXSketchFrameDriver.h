@@ -37,6 +37,15 @@ public:
     */
     void renderFrame (OpenGLContext* context, float scale, float paneOffset) noexcept;
 
+    /** The first half of renderFrame: configuration, the processor's posts and meter delivery.
+        Runs every frame, also when the display is not drawn (a modal view covers it, or the
+        window's frame ends early).
+    */
+    void beginFrame() noexcept;
+
+    /** The second half of renderFrame: the pane offset, then prepare and composite. */
+    void drawFrame (OpenGLContext* context, float scale, float paneOffset) noexcept;
+
     /** The GL context closes: the display drops its GPU objects and its meters; the next frame
         sends the current configuration again, which rebuilds the display and its meters.
     */

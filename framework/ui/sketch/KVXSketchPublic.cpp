@@ -1,6 +1,7 @@
 #include "framework/ui/sketch/KVXSketchPublic.h"
 
 #include "framework/ui/controls/KVXControl.h"
+#include "framework/ui/controls/KVXSketchControl.h"
 #include "framework/ui/sketch/KVXSketchClock.h"
 #include "product/QNTParameterSteps.h"
 
@@ -26,6 +27,7 @@ enum Kind
 
 /** Gesture sources of the parameters. */
 constexpr int mouseSource = 0;
+constexpr int fileSource = 2;
 
 void focusEditorOrNobody (Component& from)
 {
@@ -60,7 +62,14 @@ KVXSketchPublic::KVXSketchPublic (const std::array<KVXAudioParameter*, KVXSketch
     focusRingData->inset.store (2.5f);
 }
 
-KVXSketchPublic::~KVXSketchPublic() { sketch.reset(); }
+KVXSketchPublic::~KVXSketchPublic()
+{
+    for (const auto& control : sketchControls)
+        if (control != nullptr)
+            control->removeKeyListener (&keyForwarder);
+
+    sketch.reset();
+}
 
 //==============================================================================
 bool KVXSketchPublic::isUsable (const KVXAudioParamsForUI& c) noexcept
@@ -161,6 +170,7 @@ void KVXSketchPublic::updateSketchConfig (std::weak_ptr<MeterMessaging> weakHub,
     }
 
     built.reset();
+    sketch->setControls (sketchControls);
     geometryChanged = true;
     currentConfig = config;
     currentConfig.meterMessaging.reset();
@@ -495,9 +505,13 @@ bool KVXSketchPublic::applyParameterRequests (int kind, const MouseEvent& event)
     const std::lock_guard<std::recursive_mutex> lock (mutex);
 
     if (sketch == nullptr)
+    {
+        endCursorOverride();
         return false;
+    }
 
     const bool taken = sketch->handleMouse (kind, event, requests, gestures);
+    updateCursor();
 
     if (taken && kind == downKind && event.eventComponent == this)
     {
@@ -596,5 +610,107 @@ void KVXSketchPublic::focusLost (FocusChangeType)
         sketch->releaseAllKeys();
         sketch->focusedElement.store (-1);
     }
+}
+
+//==============================================================================
+void KVXSketchPublic::updateCursor()
+{
+    std::shared_ptr<const MouseCursor> viewCursor;
+    const auto& views = sketch->getViews();
+
+    if (sketch->underMouse && sketch->hoverIndex < views.size())
+        viewCursor = views[sketch->hoverIndex]->getHoverTarget();
+
+    if (viewCursor == nullptr)
+    {
+        endCursorOverride();
+        return;
+    }
+
+    if (! cursorOverridden)
+    {
+        ownCursor = getMouseCursor();
+        cursorOverridden = true;
+    }
+
+    setMouseCursor (*viewCursor);
+}
+
+void KVXSketchPublic::endCursorOverride()
+{
+    if (! cursorOverridden)
+        return;
+
+    cursorOverridden = false;
+    setMouseCursor (ownCursor);
+}
+
+bool KVXSketchPublic::isInterestedInFileDrag (const StringArray& files)
+{
+    const std::lock_guard<std::recursive_mutex> lock (mutex);
+    return sketch != nullptr && sketch->isInterestedInFileDrag (files);
+}
+
+void KVXSketchPublic::filesDropped (const StringArray& files, int x, int y)
+{
+    const std::lock_guard<std::recursive_mutex> lock (mutex);
+
+    if (sketch == nullptr)
+        return;
+
+    requests.clear();
+    sketch->filesDropped (files, x, y, requests);
+
+    if (! midiLearnMode)
+    {
+        for (const auto& r : requests)
+        {
+            // The design lets an index past the last parameter throw out of the drop callback,
+            // which JUCE does not expect: such a request is dropped instead.
+            if (r.parameterIndex < 0 || static_cast<size_t> (r.parameterIndex) >= parameters.size())
+                continue;
+
+            const auto index = static_cast<unsigned> (r.parameterIndex);
+
+            if (auto* p = parameters[index])
+            {
+                const float v = quantiseNormalisedValue (index, 0, r.value);
+                p->beginGesture (fileSource);
+                p->setValue (v);
+                p->sendValueChangedMessageToListeners (v);
+                p->endGesture (fileSource);
+            }
+        }
+    }
+
+    requests.clear();
+}
+
+bool KVXSketchPublic::SketchControlKeyForwarder::keyPressed (const KeyPress& key, Component* originatingComponent)
+{
+    const std::lock_guard<std::recursive_mutex> lock (host.mutex);
+
+    if (host.sketch == nullptr)
+        return false;
+
+    for (const auto& view : host.sketch->getViews())
+        if (view->ownsControl (originatingComponent) && view->keyPressed (key))
+            return true;
+
+    return false;
+}
+
+bool KVXSketchPublic::SketchControlKeyForwarder::keyStateChanged (bool isKeyDown, Component* originatingComponent)
+{
+    const std::lock_guard<std::recursive_mutex> lock (host.mutex);
+
+    if (host.sketch == nullptr)
+        return false;
+
+    for (const auto& view : host.sketch->getViews())
+        if (view->ownsControl (originatingComponent) && view->keyStateChanged (isKeyDown))
+            return true;
+
+    return false;
 }
 } // namespace juce

@@ -147,6 +147,33 @@ public:
     /** While set (the editor's MIDI-learn overlay), the display's requests change no parameter. */
     void setMidiLearnMode (bool on) noexcept { midiLearnMode = on; }
 
+    /** Whether the display takes the dragged files; false without a display. Under the mutex. */
+    bool isInterestedInFileDrag (const StringArray& files);
+
+    /** Files dropped at (x, y) in editor points: each parameter change the display asks for is
+        applied as one gesture (unless in MIDI-learn mode). A request for a parameter the window
+        does not have is skipped: a bad file must not end the host's drop callback. Under the mutex.
+    */
+    void filesDropped (const StringArray& files, int x, int y);
+
+    /** Passes the keys that reach the editor's sketch controls on to the views those controls
+        belong to. Message thread; every call under the host's mutex.
+    */
+    class SketchControlKeyForwarder : public KeyListener
+    {
+    public:
+        explicit SketchControlKeyForwarder (KVXSketchPublic& owner) : host (owner) {}
+
+        bool keyPressed (const KeyPress& key, Component* originatingComponent) override;
+        bool keyStateChanged (bool isKeyDown, Component* originatingComponent) override;
+
+    private:
+        KVXSketchPublic& host;
+    };
+
+    /** The key listener the editor adds to each of its sketch controls. */
+    SketchControlKeyForwarder keyForwarder{*this};
+
     //==============================================================================
     void mouseMove (const MouseEvent&) override;
     void mouseEnter (const MouseEvent&) override;
@@ -207,6 +234,8 @@ private:
     void applyTheme();
     void applyLanguage();
     void applyElementStates();
+    void updateCursor();
+    void endCursorOverride();
     int settingValue (Setting s) const noexcept;
     bool takeSetting (Setting s) noexcept;
 
@@ -232,6 +261,8 @@ private:
     std::vector<QNTSketch::Request> requests;
     std::vector<KVXSketchAbstract::Gesture> gestures;
     std::vector<unsigned> openGestures; // message thread
+    MouseCursor ownCursor;              // message thread, while a view's cursor shows
+    bool cursorOverridden = false;
 
     JUCE_DECLARE_NON_COPYABLE (KVXSketchPublic)
 };

@@ -1,9 +1,11 @@
 #include "framework/ui/sketch/QNTSketch.h"
 
 #include "framework/ui/canvas/SkFontMetrics.h"
+#include "framework/ui/controls/KVXSketchControl.h"
 #include "framework/ui/text/KVXFont.h"
 #include "product/QNT0007Meters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -309,5 +311,23 @@ std::pair<float, float> QNTSketch::drawMeterText (sk::SkCanvas* canvas, const ch
     }
 
     return {width, capHeight};
+}
+void QNTSketch::setControls (const std::vector<std::shared_ptr<KVXSketchControl>>& all)
+{
+    controls.clear();
+
+    if (! descriptor->hasParameter)
+        return;
+
+    for (const auto& control : all)
+        if (control != nullptr && static_cast<int32_t> (control->getIndex()) == descriptor->parameter)
+            controls.push_back (control);
+}
+
+bool QNTSketch::ownsControl (const Component* component) const noexcept
+{
+    return component != nullptr
+           && std::any_of (controls.begin(), controls.end(),
+                           [component] (const auto& c) { return c.get() == component; });
 }
 } // namespace juce

@@ -18,6 +18,7 @@
 
 namespace juce
 {
+class KVXSketchControl;
 class SkiaCanvasWithBackingTexture;
 
 /** Base of the meter views: a drawn view tied to one of the product's meter descriptors, made of
@@ -153,6 +154,30 @@ public:
     /** Hides or shows every layer and redraws all. */
     virtual void setLayersHidden (bool shouldBeHidden);
 
+    /** A key reached one of the view's sketch controls; true when the view took it. Message
+        thread, under the sketch host's mutex.
+    */
+    virtual bool keyPressed (const KeyPress&) { return false; }
+
+    /** A key went up or down while one of the view's sketch controls had focus; true when taken.
+        Message thread, under the sketch host's mutex.
+    */
+    virtual bool keyStateChanged (bool /*isKeyDown*/) { return false; }
+
+    /** The mouse cursor the view shows while the mouse is over it; none keeps the host's own.
+        Message thread, under the sketch host's mutex.
+    */
+    virtual std::shared_ptr<const MouseCursor> getHoverTarget() const { return {}; }
+
+    /** Keeps the sketch controls bound to the view's linked parameter (the keys they receive are
+        offered to the view). Message thread, under the sketch host's mutex, or the drawing thread
+        while the host builds the sketch.
+    */
+    virtual void setControls (const std::vector<std::shared_ptr<KVXSketchControl>>& controls);
+
+    /** Whether a component is one of the view's sketch controls. */
+    bool ownsControl (const Component* component) const noexcept;
+
     //==============================================================================
     /** Installs a layer's draw function, growing the layer list to index + 1 (never shrinking);
         the layer becomes hard dirty and takes the descriptor's only-while-active flag.
@@ -215,6 +240,7 @@ private:
     void renderLayer (SkiaDrawLayer& layer, corvane::sk::SkCanvas* target);
 
     std::deque<SkiaDrawLayer> layers;
+    std::vector<std::shared_ptr<KVXSketchControl>> controls;
     int layerPixelWidth = 0, layerPixelHeight = 0;
 };
 } // namespace juce
