@@ -1,0 +1,229 @@
+// The window's life in a host: opened and closed many times while a host renders blocks, every
+// close ending JUCE's OpenGL render thread and freeing what the window held; two windows at once,
+// the one left open going on drawing after the other closed.
+
+#include "framework/editor/KVXAudioProcessorEditor.h"
+#include "processor/AUStyleHost.h"
+#include "processor/TemporaryHome.h"
+
+// X11's macros would replace these names below.
+#include "ui/GLTestSupport.h"
+#undef KeyPress
+#undef None
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+using namespace juce;
+
+namespace
+{
+int keepGoingOnXError (Display*, XErrorEvent*) { return 0; }
+
+/** The ids of the threads JUCE's render thread started and of that thread itself: JUCE names its
+    one shared render thread "OpenGL Renderer", and the threads that Mesa's software rasteriser
+    starts from it inherit the name (those stay for the process's life). */
+std::set<String> renderThreads()
+{
+    std::set<String> found;
+
+    for (const auto& task : File ("/proc/self/task").findChildFiles (File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == "OpenGL Renderer")
+            found.insert (task.getFileName());
+
+    return found;
+}
+
+/** The render threads that are not among `before`. */
+std::set<String> renderThreadsBeyond (const std::set<String>& before)
+{
+    auto now = renderThreads();
+
+    for (const auto& id : before)
+        now.erase (id);
+
+    return now;
+}
+
+/** Runs the message loop until `done` holds or `limitMs` of loop time passed. */
+bool pumpUntil (const std::function<bool()>& done, int limitMs = 30000)
+{
+    return AUStyleHost::pumpUntil (done, limitMs);
+}
+
+/** A host's audio thread: renders blocks through the test host until stopped, and can be waited
+    for until it rendered a number of blocks. */
+class RenderingThread
+{
+public:
+    explicit RenderingThread (KVXAudioProcessor& p) : host (p)
+    {
+        host.negotiate (AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::stereo());
+        host.prepare (48000.0, 256);
+        thread = std::thread ([this, &p] { run (p.getTotalNumInputChannels()); });
+    }
+
+    ~RenderingThread()
+    {
+        stop.store (true);
+        thread.join();
+    }
+
+    /** Blocks until `count` more blocks were rendered; false after a generous limit. */
+    bool waitForBlocks (int count)
+    {
+        std::unique_lock lock (mutex);
+        const auto target = rendered + count;
+        return rendering.wait_for (lock, std::chrono::seconds (30), [&] { return rendered >= target; });
+    }
+
+private:
+    void run (int channels)
+    {
+        AudioBuffer<float> buffer (channels, 256);
+
+        while (!stop.load())
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, 0.5f * std::sin (0.03f * static_cast<float> (i + c)));
+
+            host.render (buffer);
+
+            {
+                const std::scoped_lock lock (mutex);
+                ++rendered;
+            }
+
+            rendering.notify_all();
+        }
+    }
+
+    AUStyleHost host;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable rendering;
+    long rendered = 0;
+    std::thread thread;
+};
+
+class EditorLifecycleTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        useTemporaryHome();
+        XSetErrorHandler (keepGoingOnXError);
+        atoms = std::make_unique<WindowManagerAtoms>();
+        gui = std::make_unique<ScopedJuceInitialiser_GUI>();
+    }
+
+    static void TearDownTestSuite()
+    {
+        gui.reset();
+        atoms.reset();
+    }
+
+    /** Opens a window on the (virtual) display, as a host does. */
+    static std::unique_ptr<KVXAudioProcessorEditor> openOnDisplay (KVXAudioProcessor& p)
+    {
+        auto editor = std::make_unique<KVXAudioProcessorEditor> (p);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        return editor;
+    }
+
+    static inline std::unique_ptr<WindowManagerAtoms> atoms;
+    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> gui;
+};
+} // namespace
+
+TEST_F (EditorLifecycleTest, OpensAndClosesAHundredTimesWhileTheHostRenders)
+{
+    KVXAudioProcessor p;
+    // What the processor shares with a window: a window that outlived its close holds these.
+    const auto usageOwners = p.drawingUsage.use_count();
+    const auto controllerOwners = p.presetController.use_count();
+
+    RenderingThread audio (p);
+    // Mesa's threads, started with the first context, stay; JUCE's render thread must not.
+    std::set<String> lasting;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        SCOPED_TRACE (i);
+        auto editor = openOnDisplay (p);
+
+        // Every tenth window waits for its first frame (or the software fallback); the others
+        // close as soon as the render thread runs, often before their context was made.
+        if (i % 10 == 0)
+            ASSERT_TRUE (pumpUntil ([&] { return editor->getGLState() != 0; }));
+        else
+            ASSERT_TRUE (pumpUntil ([&] { return !renderThreadsBeyond (lasting).empty() || editor->getGLState() != 0; }));
+
+        ASSERT_TRUE (audio.waitForBlocks (1));
+        editor.reset();
+
+        // The close joined the render thread: it is gone when the destructor returns.
+        if (i == 0)
+            lasting = renderThreads();
+        else
+            ASSERT_EQ (renderThreadsBeyond (lasting).size(), 0u);
+        EXPECT_FALSE (p.timerQueue.consumerActive.load());
+        EXPECT_FALSE (p.renderQueue.consumerActive.load());
+    }
+
+    EXPECT_EQ (p.drawingUsage.use_count(), usageOwners);
+    EXPECT_EQ (p.presetController.use_count(), controllerOwners);
+}
+
+TEST_F (EditorLifecycleTest, TheWindowLeftOpenGoesOnDrawingAfterTheOtherCloses)
+{
+    // Both windows draw through JUCE's one render thread, so the second one's first frame waits
+    // for the first one's; on a loaded machine that wait may outlast the window's limit for a
+    // first frame, and the window then paints in software. Either way it must go on showing:
+    // once a window went without frames while neither OpenGL nor software painting drew it. That
+    // showed in about one run in four on a loaded machine, so each closing order runs ten times.
+    for (int run = 0; run < 20; ++run)
+    {
+        const bool firstClosesFirst = run % 2 == 0;
+        SCOPED_TRACE (std::to_string (run) + (firstClosesFirst ? ": first closes first" : ": second closes first"));
+
+        KVXAudioProcessor a, b;
+        auto ea = openOnDisplay (a);
+        auto eb = openOnDisplay (b);
+        ASSERT_TRUE (pumpUntil ([&] { return ea->getGLState() != 0 && eb->getGLState() != 0; }));
+
+        auto& closing = firstClosesFirst ? ea : eb;
+        auto& remaining = firstClosesFirst ? *eb : *ea;
+        closing.reset();
+
+        if (remaining.getGLState() == 2)
+        {
+            // Frames go on: the timer asks for one every tick.
+            EXPECT_TRUE (remaining.openGLContext.isAttached());
+            const auto framesAtClose = remaining.completedFrames.load();
+            EXPECT_TRUE (pumpUntil ([&] { return remaining.completedFrames.load() >= framesAtClose + 5; }))
+                << "frames stopped at " << remaining.completedFrames.load();
+        }
+        else
+        {
+            // Software painting: the context goes, and the window paints its controls itself.
+            EXPECT_EQ (remaining.getGLState(), 1);
+            EXPECT_TRUE (pumpUntil ([&] { return !remaining.openGLContext.isAttached(); }));
+            EXPECT_EQ (remaining.completedFrames.load(), 0);
+        }
+
+        ea.reset();
+        eb.reset();
+    }
+}
