@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -149,6 +150,26 @@ protected:
 
 TEST_F (EditorLifecycleTest, OpensAndClosesAHundredTimesWhileTheHostRenders)
 {
+    // The moments a host closes the window at, taken in turn.
+    enum class Close
+    {
+        beforeShowing,   // built, never on screen: no context was made
+        atOnce,          // on screen, JUCE's render thread making the context or its first frame
+        afterFirstFrame, // drawn at least once, later frames requested every tick
+    };
+
+    struct Case
+    {
+        const char* name;
+        Close moment;
+    };
+
+    const Case cases[] = {
+        {"before showing", Close::beforeShowing},
+        {"at once", Close::atOnce},
+        {"after the first frame", Close::afterFirstFrame},
+    };
+
     KVXAudioProcessor p;
     // What the processor shares with a window: a window that outlived its close holds these.
     const auto usageOwners = p.drawingUsage.use_count();
@@ -156,32 +177,49 @@ TEST_F (EditorLifecycleTest, OpensAndClosesAHundredTimesWhileTheHostRenders)
 
     RenderingThread audio (p);
     // Mesa's threads, started with the first context, stay; JUCE's render thread must not.
-    std::set<String> lasting;
+    std::optional<std::set<String>> lasting;
 
     for (int i = 0; i < 100; ++i)
     {
-        SCOPED_TRACE (i);
-        auto editor = openOnDisplay (p);
+        const auto& c = cases[static_cast<size_t> (i) % std::size (cases)];
+        SCOPED_TRACE (std::to_string (i) + ": " + c.name);
 
-        // Every tenth window waits for its first frame (or the software fallback); the others
-        // close as soon as the render thread runs, often before their context was made.
-        if (i % 10 == 0)
+        auto editor = std::make_unique<KVXAudioProcessorEditor> (p);
+
+        if (c.moment != Close::beforeShowing)
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+        }
+
+        if (c.moment == Close::atOnce)
+        {
+            MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+        else if (c.moment == Close::afterFirstFrame)
+        {
             ASSERT_TRUE (pumpUntil ([&] { return editor->getGLState() != 0; }));
-        else
-            ASSERT_TRUE (pumpUntil ([&] { return !renderThreadsBeyond (lasting).empty() || editor->getGLState() != 0; }));
+        }
 
         ASSERT_TRUE (audio.waitForBlocks (1));
+        const bool drew = editor->getGLState() == 2;
         editor.reset();
 
         // The close joined the render thread: it is gone when the destructor returns.
-        if (i == 0)
+        if (!lasting.has_value() && drew)
+        {
             lasting = renderThreads();
-        else
-            ASSERT_EQ (renderThreadsBeyond (lasting).size(), 0u);
+        }
+        else if (lasting.has_value())
+        {
+            ASSERT_EQ (renderThreadsBeyond (*lasting).size(), 0u);
+        }
+
         EXPECT_FALSE (p.timerQueue.consumerActive.load());
         EXPECT_FALSE (p.renderQueue.consumerActive.load());
     }
 
+    EXPECT_TRUE (lasting.has_value()) << "no window drew a frame";
     EXPECT_EQ (p.drawingUsage.use_count(), usageOwners);
     EXPECT_EQ (p.presetController.use_count(), controllerOwners);
 }
@@ -226,4 +264,29 @@ TEST_F (EditorLifecycleTest, TheWindowLeftOpenGoesOnDrawingAfterTheOtherCloses)
         ea.reset();
         eb.reset();
     }
+}
+
+TEST_F (EditorLifecycleTest, AWindowShownLongAfterItWasBuiltStillDrawsWithOpenGL)
+{
+    // Hosts build the view and put it on screen later; JUCE makes the context only then. The wait
+    // for a first frame (about a second) must not have run out meanwhile.
+    KVXAudioProcessor p;
+    auto editor = std::make_unique<KVXAudioProcessorEditor> (p);
+    const auto built = juce::Time::getMillisecondCounter();
+    int ticks = 0;
+    // Ticks go on off screen; wait well beyond the limit, counted in ticks that really ran.
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            if (p.timerQueue.push ([&ticks] (KVXAudioProcessorEditor*) { ++ticks; }))
+                MessageManager::getInstance()->runDispatchLoopUntil (20);
+            return juce::Time::getMillisecondCounter() - built > 2000 && ticks > 0;
+        }));
+    EXPECT_EQ (editor->getGLState(), 0);
+
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getGLState() != 0; }));
+    EXPECT_EQ (editor->getGLState(), 2);
+    EXPECT_TRUE (editor->openGLContext.isAttached());
 }
