@@ -5,6 +5,7 @@
 #include "framework/editor/KVXAudioProcessorEditor.h"
 #include "processor/AUStyleHost.h"
 #include "processor/TemporaryHome.h"
+#include "ui/RenderThreadSupport.h"
 
 // X11's macros would replace these names below.
 #include "ui/GLTestSupport.h"
@@ -25,35 +26,12 @@
 #include <thread>
 
 using namespace juce;
+using corvane_ui_test::renderThreads;
+using corvane_ui_test::renderThreadsBeyond;
 
 namespace
 {
 int keepGoingOnXError (Display*, XErrorEvent*) { return 0; }
-
-/** The ids of the threads JUCE's render thread started and of that thread itself: JUCE names its
-    one shared render thread "OpenGL Renderer", and the threads that Mesa's software rasteriser
-    starts from it inherit the name (those stay for the process's life). */
-std::set<String> renderThreads()
-{
-    std::set<String> found;
-
-    for (const auto& task : File ("/proc/self/task").findChildFiles (File::findDirectories, false))
-        if (task.getChildFile ("comm").loadFileAsString().trim() == "OpenGL Renderer")
-            found.insert (task.getFileName());
-
-    return found;
-}
-
-/** The render threads that are not among `before`. */
-std::set<String> renderThreadsBeyond (const std::set<String>& before)
-{
-    auto now = renderThreads();
-
-    for (const auto& id : before)
-        now.erase (id);
-
-    return now;
-}
 
 /** Runs the message loop until `done` holds or `limitMs` of loop time passed. */
 bool pumpUntil (const std::function<bool()>& done, int limitMs = 30000)
