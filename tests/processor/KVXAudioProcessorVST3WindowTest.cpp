@@ -420,7 +420,6 @@ TEST_F (VST3WindowTest, TypingReachesTheNameFieldOfTheSaveDialog)
 
     // The keys go to the window with the X input focus, as a user's do.
     const std::string typed = "Typed In Host";
-    screen.tap (XK_End);
     screen.type (typed);
     screen.tap (XK_Return);
 
