@@ -1,6 +1,7 @@
 // The window's life in a host: opened and closed many times while a host renders blocks, every
 // close ending JUCE's OpenGL render thread and freeing what the window held; two windows at once,
-// the one left open going on drawing after the other closed.
+// the one left open going on drawing after the other closed; a window shown long after it was
+// built, and one whose context came only after its wait for a first frame ran out.
 
 #include "framework/editor/KVXAudioProcessorEditor.h"
 #include "processor/AUStyleHost.h"
@@ -206,10 +207,9 @@ TEST_F (EditorLifecycleTest, TheWindowLeftOpenGoesOnDrawingAfterTheOtherCloses)
 {
     // Both windows draw through JUCE's one render thread, so the second one's first frame waits
     // for the first one's; on a loaded machine that wait may outlast the window's limit for a
-    // first frame, and the window then paints in software. Either way it must go on showing:
-    // once a window went without frames while neither OpenGL nor software painting drew it. That
-    // showed in about one run in four on a loaded machine, so each closing order runs ten times.
-    for (int run = 0; run < 20; ++run)
+    // first frame, and the window then paints in software (the test below forces that case).
+    // Either way the window left open goes on showing after the other closed.
+    for (int run = 0; run < 4; ++run)
     {
         const bool firstClosesFirst = run % 2 == 0;
         SCOPED_TRACE (std::to_string (run) + (firstClosesFirst ? ": first closes first" : ": second closes first"));
@@ -267,4 +267,58 @@ TEST_F (EditorLifecycleTest, AWindowShownLongAfterItWasBuiltStillDrawsWithOpenGL
     ASSERT_TRUE (pumpUntil ([&] { return editor->getGLState() != 0; }));
     EXPECT_EQ (editor->getGLState(), 2);
     EXPECT_TRUE (editor->openGLContext.isAttached());
+}
+
+TEST_F (EditorLifecycleTest, ASecondWindowWhoseContextCameTooLateIsDrawnOrPainted)
+{
+    // Both windows share JUCE's one render thread. While the first window's frame is held there
+    // (through its processor's drawing ring, which a frame drains before it draws), the second
+    // window cannot get its context, and its wait for a first frame runs out: it goes to software
+    // painting. The held frame is let go once the second window gave up; the render thread then
+    // makes the second window's context before the detach takes it away. The window must end up
+    // painted in software, or drawn by an attached context: never a finished frame over a
+    // detached context, which nobody draws again.
+    KVXAudioProcessor a, b;
+    auto first = openOnDisplay (a);
+    ASSERT_TRUE (pumpUntil ([&] { return first->getGLState() == 2; }));
+
+    std::atomic<KVXAudioProcessorEditor*> second{nullptr};
+    std::atomic<bool> held{false};
+    ASSERT_TRUE (a.renderQueue.push (
+        [&second, &held] (KVXAudioProcessorEditor*)
+        {
+            held.store (true);
+            const auto limit = juce::Time::getMillisecondCounter() + 30000;
+
+            while (juce::Time::getMillisecondCounter() < limit)
+            {
+                if (auto* w = second.load(); w != nullptr && w->getGLState() != 0)
+                    break;
+
+                std::this_thread::yield();
+            }
+        }));
+
+    ASSERT_TRUE (pumpUntil ([&] { return held.load(); }));
+    auto late = openOnDisplay (b);
+    second.store (late.get());
+
+    ASSERT_TRUE (pumpUntil ([&] { return late->getGLState() != 0; }));
+
+    if (late->getGLState() == 2)
+    {
+        EXPECT_TRUE (late->openGLContext.isAttached()) << "a finished frame over a detached context";
+        const auto frames = late->completedFrames.load();
+        EXPECT_TRUE (pumpUntil ([&] { return late->completedFrames.load() > frames; }));
+    }
+    else
+    {
+        EXPECT_EQ (late->getGLState(), 1);
+        EXPECT_TRUE (pumpUntil ([&] { return !late->openGLContext.isAttached(); }));
+        EXPECT_EQ (late->completedFrames.load(), 0);
+    }
+
+    // The first window goes on drawing.
+    const auto firstFrames = first->completedFrames.load();
+    EXPECT_TRUE (pumpUntil ([&] { return first->completedFrames.load() > firstFrames; }));
 }
