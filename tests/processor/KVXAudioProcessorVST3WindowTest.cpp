@@ -68,8 +68,10 @@ public:
         if (view == nullptr)
             return;
 
+        // Right of the middle of the screen, where the other test programs' windows (at the top
+        // left or centred) do not cover it: the test reads the screen and clicks into it.
         addAndMakeVisible (*view);
-        setBounds (view->getBounds().withPosition (40, 40));
+        setBounds (view->getBounds().withPosition (1380, 40));
         addToDesktop (0);
         setVisible (true);
     }
@@ -328,7 +330,7 @@ TEST_F (VST3WindowTest, TwoInstancesWindowsOpenAtOnceAndCloseInEitherOrder)
         auto wa = std::make_unique<HostWindow> (*a);
         ASSERT_TRUE (pumpUntil ([&] { return drawn (screen, *wa); }));
         auto wb = std::make_unique<HostWindow> (*b);
-        wb->setTopLeftPosition (wa->getRight() + 20, wa->getY());
+        wb->setTopLeftPosition (wa->getX(), wa->getBottom() + 20);
         ASSERT_TRUE (pumpUntil ([&] { return drawn (screen, *wb); }));
 
         // Both draw at once: a value the host sets moves the control of its own window.
@@ -372,7 +374,7 @@ TEST_F (VST3WindowTest, DISABLED_TheWindowLeftOpenGoesOnDrawingAfterTheOtherClos
         auto wa = std::make_unique<HostWindow> (*a);
         ASSERT_TRUE (pumpUntil ([&] { return drawn (screen, *wa); }));
         auto wb = std::make_unique<HostWindow> (*b);
-        wb->setTopLeftPosition (wa->getRight() + 20, wa->getY());
+        wb->setTopLeftPosition (wa->getX(), wa->getBottom() + 20);
         ASSERT_TRUE (pumpUntil ([&] { return drawn (screen, *wb); }));
 
         (firstClosesFirst ? wa : wb).reset();
