@@ -182,28 +182,25 @@ public:
             pid = -1;
     }
 
-    ~StartedProgram()
-    {
-        if (pid > 0 && !ended)
-        {
-            kill (pid, SIGKILL);
-            waitpid (pid, nullptr, 0);
-        }
-    }
+    /** Ends a program the test left running (a failed check), the same way. */
+    ~StartedProgram() { end (std::chrono::seconds (30)); }
 
     /** Asks it to end (SIGTERM) and waits up to `limit`; SIGKILL only after that. True when it
         ended on the request. */
     bool end (std::chrono::seconds limit)
     {
+        // A program already reaped has given up its id, which another process may hold now.
+        if (pid <= 0 || ended)
+            return false;
+
         kill (pid, SIGTERM);
         const auto deadline = Clock::now() + limit;
 
         while (Clock::now() < deadline)
         {
             int status = 0;
-            const auto result = waitpid (pid, &status, WNOHANG);
 
-            if (result == pid)
+            if (waitpid (pid, &status, WNOHANG) == pid)
             {
                 ended = true;
                 return WIFEXITED (status) || (WIFSIGNALED (status) && WTERMSIG (status) == SIGTERM);
@@ -212,6 +209,10 @@ public:
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
 
+        // Still running after the generous limit: it did not end on the request.
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+        ended = true;
         return false;
     }
 
