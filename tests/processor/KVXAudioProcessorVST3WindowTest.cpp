@@ -15,6 +15,7 @@
 
 // X11's macros would replace these names below.
 #include "ui/GLTestSupport.h"
+#include "ui/PrivateDisplay.h"
 #include "ui/RenderThreadSupport.h"
 #include <X11/extensions/XTest.h>
 #include <X11/Xutil.h>
@@ -68,8 +69,6 @@ public:
         if (view == nullptr)
             return;
 
-        // Right of the middle of the screen, where the other test programs' windows (at the top
-        // left or centred) do not cover it: the test reads the screen and clicks into it.
         addAndMakeVisible (*view);
         setBounds (view->getBounds().withPosition (1380, 40));
         addToDesktop (0);
@@ -226,6 +225,8 @@ protected:
     static void SetUpTestSuite()
     {
         home = useTemporaryHome();
+        display = std::make_unique<corvane_ui_test::PrivateDisplay>();
+        ASSERT_FALSE (display->name().empty()) << "Xvfb did not start";
         XSetErrorHandler (keepGoingOnXError);
         atoms = std::make_unique<WindowManagerAtoms>();
         gui = std::make_unique<ScopedJuceInitialiser_GUI>();
@@ -265,6 +266,8 @@ protected:
     }
 
     static inline File home;
+    // Its own display: the test moves the pointer, clicks and types, and reads the screen.
+    static inline std::unique_ptr<corvane_ui_test::PrivateDisplay> display;
     static inline std::unique_ptr<WindowManagerAtoms> atoms;
     static inline std::unique_ptr<ScopedJuceInitialiser_GUI> gui;
 };
