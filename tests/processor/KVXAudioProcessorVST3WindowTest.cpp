@@ -70,7 +70,7 @@ public:
             return;
 
         addAndMakeVisible (*view);
-        setBounds (view->getBounds().withPosition (1380, 40));
+        setBounds (view->getBounds().withPosition (40, 40));
         addToDesktop (0);
         setVisible (true);
     }
