@@ -52,6 +52,10 @@ asan_programs=(
     KVXEditorMenuDriverTest
     # The product display rebuilt under load while audio pushes and the readout is clicked.
     QNT0007DisplayThreadsTest
+    # The window opened and closed while a host renders, two at once, a late first frame.
+    KVXAudioProcessorEditorLifecycleTest
+    # The built VST3's window in JUCE's hosting: opened and closed, two instances, typing.
+    KVXAudioProcessorVST3WindowTest
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run
@@ -63,6 +67,10 @@ tsan_programs=(
     QNT0007DisplayThreadsTest
     # The window's display: audio, the window's frames, clicks, keys and drops on their threads.
     KVXEditorMetersTest
+    # The window's render thread against its timer, teardown and the host's audio thread.
+    KVXAudioProcessorEditorLifecycleTest
+    # The same through the built VST3, whose own copy of JUCE runs its render thread.
+    KVXAudioProcessorVST3WindowTest
 )
 
 jobs=${CORVANE_SANITIZE_JOBS:-4}

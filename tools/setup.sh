@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libasound2-dev libjack-jackd2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl1-mesa-dev xvfb xauth
+    # The hosted window's test clicks and types through the X server's test extension.
+    libxtst-dev
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     libcairo2-dev libharfbuzz-dev libicu-dev libgl1-mesa-dri mesa-utils
     liblilv-dev lv2-dev

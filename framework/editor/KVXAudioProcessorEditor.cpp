@@ -1221,9 +1221,18 @@ void KVXAudioProcessorEditor::timerCallback()
 
     auto nodes = collectRenderNodes (*this, {});
 
-    if (glState.load() == 0 && !contextCreated.load() && completedFrames.load() == 0
-        && Time::getMillisecondCounter() - attachedAtMs > firstFrameLimitMs)
-        glState.store (1);
+    // JUCE makes the context only once the window is on screen: a host may show it long after
+    // building it, so the wait for the first frame starts then.
+    if (!isShowing())
+        attachedAtMs = Time::getMillisecondCounter();
+
+    if (glState.load() == 0 && Time::getMillisecondCounter() - attachedAtMs > firstFrameLimitMs)
+    {
+        auto pending = static_cast<int> (contextPending);
+
+        if (contextClaim.compare_exchange_strong (pending, contextAbandoned))
+            glState.store (1);
+    }
 
     if (glState.load() == 1)
     {
@@ -1278,7 +1287,8 @@ void KVXAudioProcessorEditor::newOpenGLContextCreated()
 
     sketchHost->setGeometryChanged();
     displayScale = 0.0f;
-    contextCreated.store (true);
+    auto pending = static_cast<int> (contextPending);
+    contextClaim.compare_exchange_strong (pending, contextMade);
     gpuContext = std::make_unique<KVXGPUContext>();
     gpuContext->uiScale = uiScale.load();
     needsFullRedraw.store (true);
@@ -1311,6 +1321,10 @@ bool KVXAudioProcessorEditor::checkGLVersion()
 void KVXAudioProcessorEditor::renderOpenGL()
 {
     lastFrameStartNs.store (steadyNowNs());
+
+    // The timer gave up on this context and is detaching it: a frame now would mark it drawn.
+    if (contextClaim.load() == contextAbandoned)
+        return;
 
     processor.renderQueue.consumerActive.store (true);
     processor.renderQueue.drain (this);

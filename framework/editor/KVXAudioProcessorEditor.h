@@ -304,7 +304,17 @@ private:
     std::atomic<float> uiScale{1.0f};
     float hostScale = 1.0f;
     uint32 attachedAtMs = 0;
-    std::atomic<bool> contextCreated{false};
+    // Who settled the first context: the drawing thread when it made one, or the timer when none
+    // came in time and the window went to software painting. Settled once, by whoever is first:
+    // a check-then-store let a late first frame finish after the timer had detached the context,
+    // which left a window that was neither drawn by OpenGL nor painted in software.
+    enum ContextClaim : int
+    {
+        contextPending,
+        contextMade,
+        contextAbandoned
+    };
+    std::atomic<int> contextClaim{contextPending};
 
     // Drawing thread.
     Image frameImage;

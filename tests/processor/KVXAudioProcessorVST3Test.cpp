@@ -1,6 +1,7 @@
 #include "processor/AudioThreadProbe.h"
 #include "processor/AUStyleHost.h"
 #include "processor/TemporaryHome.h"
+#include "processor/VST3TestSupport.h"
 
 #include "framework/processor/KVXAudioProcessor.h"
 #include "product/QNT0007Parameters.h"
@@ -15,41 +16,13 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-/** The VST3 bundle the build placed beside the tests. */
-juce::File findBundle ()
-{
-    const auto buildDir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
-    const auto artefacts = buildDir.getChildFile ("plugin").getChildFile ("CorvaneLimiter_artefacts");
-
-    for (const auto& found : artefacts.findChildFiles (juce::File::findDirectories, true, "Corvane Limiter.vst3"))
-        return found;
-
-    return {};
-}
-
 /** JUCE's own VST3 hosting, loading the built bundle. */
 class VST3Test : public ::testing::Test
 {
 protected:
     VST3Test () { useTemporaryHome(); }
 
-    std::unique_ptr<juce::AudioPluginInstance> load ()
-    {
-        const auto bundle = findBundle();
-        EXPECT_TRUE (bundle.isDirectory()) << "the VST3 bundle was not built";
-
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> descriptions;
-        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
-
-        if (descriptions.isEmpty())
-            return {};
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*descriptions[0], rate, blockSize, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> load () { return corvane_vst3_test::loadBundle (rate, blockSize); }
 
     static void fill (juce::AudioBuffer<float>& buffer, int offset)
     {

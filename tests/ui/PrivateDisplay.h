@@ -1,0 +1,94 @@
+#pragma once
+
+// A virtual X server of the test program's own, for tests that move the pointer, click and type
+// through the X server: on the display the test command shares between programs, another
+// program's window or menu (shown where the pointer is) may lie over the window under test and
+// take its input.
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+extern char** environ;
+
+namespace corvane_ui_test
+{
+/** Starts Xvfb on the first free display number (the server reports it through a pipe) and
+    points DISPLAY at it for the rest of the process; ends the server, by the process id it
+    started, when destroyed. Make it before anything opens the display. */
+class PrivateDisplay
+{
+public:
+    PrivateDisplay()
+    {
+        int fds[2] = {-1, -1};
+
+        if (pipe (fds) != 0)
+            return;
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addclose (&actions, fds[0]);
+        const auto fdText = std::to_string (fds[1]);
+        std::string program = "Xvfb", displayFd = "-displayfd", screenFlag = "-screen", screenNumber = "0",
+                    screenSize = "1920x1080x24", noTcp = "-nolisten", tcp = "tcp";
+        std::string fdArgument = fdText;
+        char* argv[] = {program.data(),  displayFd.data(), fdArgument.data(), screenFlag.data(), screenNumber.data(),
+                        screenSize.data(), noTcp.data(),     tcp.data(),        nullptr};
+
+        if (posix_spawnp (&server, "Xvfb", &actions, nullptr, argv, environ) != 0)
+            server = -1;
+
+        posix_spawn_file_actions_destroy (&actions);
+        close (fds[1]);
+
+        // The server writes its display number once it listens; a loaded machine may take long.
+        std::string number;
+        pollfd reading{fds[0], POLLIN, 0};
+
+        while (server > 0 && poll (&reading, 1, 30000) > 0)
+        {
+            char c = 0;
+
+            if (read (fds[0], &c, 1) != 1 || c == '\n')
+                break;
+
+            number += c;
+        }
+
+        close (fds[0]);
+
+        if (!number.empty())
+        {
+            display = ":" + number;
+            setenv ("DISPLAY", display.c_str(), 1);
+        }
+    }
+
+    ~PrivateDisplay()
+    {
+        if (server > 0)
+        {
+            kill (server, SIGTERM);
+            waitpid (server, nullptr, 0);
+        }
+    }
+
+    /** The display name (":N"), empty when the server did not start. */
+    const std::string& name() const noexcept { return display; }
+
+    PrivateDisplay (const PrivateDisplay&) = delete;
+    PrivateDisplay& operator= (const PrivateDisplay&) = delete;
+
+private:
+    pid_t server = -1;
+    std::string display;
+};
+} // namespace corvane_ui_test
