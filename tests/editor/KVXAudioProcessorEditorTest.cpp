@@ -7,6 +7,7 @@
 #include "framework/editor/KVXEditorMenuDriver.h"
 #include "framework/editor/KVXPresetModal.h"
 #include "processor/TemporaryHome.h"
+#include "product/QNT0007Meters.h"
 #include "product/QNTControlTable.h"
 
 // X11's macros would replace these names below.
@@ -1130,6 +1131,19 @@ TEST_F (EditorTest, AfterTabTheFocusRingSurroundsTheFocusedControl)
         std::array<int, 4> sides{}; // left, top, right, bottom
         int strays = 0;
 
+        // The meters move on their own from frame to frame (the history scrolls, the bars glide),
+        // so their areas say nothing about the ring.
+        const auto onAMeter = [&] (Point<float> at)
+        {
+            const auto points = at / editor->getUIScale();
+            for (const auto& [key, meter] : QNT0007Meters::descriptors())
+                if (Rectangle<float> (meter.bounds.x, meter.bounds.y, meter.bounds.width, meter.bounds.height)
+                        .expanded (1.5f)
+                        .contains (points))
+                    return true;
+            return false;
+        };
+
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
             {
@@ -1142,7 +1156,7 @@ TEST_F (EditorTest, AfterTabTheFocusRingSurroundsTheFocusedControl)
                     continue;
 
                 const Point<float> at (float (x) + 0.5f, float (y) + 0.5f);
-                strays += area.contains (at) ? 0 : 1;
+                strays += area.contains (at) || onAMeter (at) ? 0 : 1;
 
                 const bool alongX = at.x > around.getX() && at.x < around.getRight();
                 const bool alongY = at.y > around.getY() && at.y < around.getBottom();
