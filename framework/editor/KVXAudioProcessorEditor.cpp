@@ -897,6 +897,16 @@ void KVXAudioProcessorEditor::onToolbarButton (unsigned state, unsigned id)
             else
                 popModalState();
             break;
+        case KVXMainToolbar::slotAButton:
+        case KVXMainToolbar::slotBButton:
+        case KVXMainToolbar::copySlotButton:
+        {
+            // Either letter switches to the other slot; the toolbar then lights the slot now shown.
+            const auto uuid = presetController != nullptr ? presetController->getLastPresetUuid() : String();
+            const auto slot = processor.parameterManager.toggleAB (uuid, id == KVXMainToolbar::copySlotButton);
+            mainToolbar->setABState (slot == 1);
+            break;
+        }
         case KVXBannerToolbar::zoomInButton:
         case KVXBannerToolbar::zoomOutButton:
         {
@@ -932,8 +942,12 @@ void KVXAudioProcessorEditor::onTaskButton (unsigned state, unsigned id)
 
 void KVXAudioProcessorEditor::onControlABAction (KVXControl::ABAction action)
 {
-    onToolbarButton (0, action == KVXControl::ABAction::switchSide ? KVXMainToolbar::slotAButton
-                                                                   : KVXMainToolbar::copySlotButton);
+    switch (action)
+    {
+        case KVXControl::ABAction::switchSide: onToolbarButton (0, KVXMainToolbar::slotAButton); break;
+        case KVXControl::ABAction::copyToOtherSide: onToolbarButton (0, KVXMainToolbar::copySlotButton); break;
+        default: break; // a value the controls never send asks for nothing
+    }
 }
 
 //==============================================================================
