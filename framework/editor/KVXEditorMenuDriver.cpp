@@ -84,6 +84,26 @@ KVXEditorMenuDriver::KVXEditorMenuDriver (KVXAudioProcessorEditor& e)
             editor.bannerToolbar->getButton (id).clickSignal.connect (
                 [this] (unsigned, unsigned b) { onBannerButton (b); }, this);
 
+    if (auto* highlight = learnHighlight())
+    {
+        // Learning has no end the highlight could know of: it repeats, its counter never moving
+        // on, until leaving learn mode asks it to stop. Set while the slot is idle, before any
+        // start, so the drawing thread never reads these while they change.
+        highlight->repeatCount = 1;
+        highlight->repeatStep = 0;
+
+        // A stop still pending when learning starts again ends that run; the next one starts here.
+        editor.bannerToolbar->getButton (KVXBannerToolbar::midiLearnButton)
+            .blinkFinishedSignal.connect (
+                [this] (unsigned)
+                {
+                    if (learning)
+                        if (auto* h = learnHighlight())
+                            h->start();
+                },
+                this);
+    }
+
     if (editor.taskButtons != nullptr)
         editor.taskButtons->taskSignal.connect (
             [this] (KVTaskButtonId id, int)
@@ -122,6 +142,14 @@ KVXEditorMenuDriver::~KVXEditorMenuDriver()
 
 //==============================================================================
 Component* KVXEditorMenuDriver::getLearnOverlay() const noexcept { return overlay.get(); }
+
+KVXAnimation* KVXEditorMenuDriver::learnHighlight() const
+{
+    if (editor.bannerToolbar == nullptr || KVXToolbar::buttonTable().count (KVXBannerToolbar::midiLearnButton) == 0)
+        return nullptr;
+
+    return &editor.bannerToolbar->getButton (KVXBannerToolbar::midiLearnButton).getPainter().animations.at (1);
+}
 
 void KVXEditorMenuDriver::RightClicks::mouseDown (const MouseEvent& event)
 {
@@ -541,6 +569,14 @@ void KVXEditorMenuDriver::applyLearnMode()
             control->midiLearnMode = learning;
 
     applyFocusGrabbing();
+
+    if (auto* highlight = learnHighlight())
+    {
+        if (learning)
+            highlight->start();
+        else
+            highlight->requestStop();
+    }
 
     if (learning && overlay == nullptr && editor.root != nullptr)
     {

@@ -27,7 +27,8 @@ class KVXEditorMenuDriver : public Component,
 {
 public:
     /** Connects to the window's buttons and mouse, and starts in step with the processor's learn
-        flag (a window opened while the processor still learns shows the frame at once). */
+        flag (a window opened while the processor still learns shows the frame and runs the MIDI Learn
+        button's highlight at once). */
     explicit KVXEditorMenuDriver (KVXAudioProcessorEditor& editor);
 
     /** Leaves MIDI learn with no target: with no window, no control has focus. */
@@ -65,6 +66,10 @@ public:
 
     /** The learn frame over the window; null while not learning. */
     Component* getLearnOverlay() const noexcept;
+
+    /** The MIDI Learn button's highlight: runs while learning, stopped otherwise; null when the
+        window has no such button. */
+    KVXAnimation* learnHighlight() const;
 
     // KVXEditorMenus::Commands
     void menuClosed (Component* clickedComponent) override;

@@ -134,6 +134,76 @@ TEST_F (EditorMenuDriverTest, AWindowOpenedWhileLearningShowsItAndClosingLeavesN
     EXPECT_EQ (learnItemLine (driver->getMidiLearnMenu()), "ticked");
 }
 
+TEST_F (EditorMenuDriverTest, TheLearnButtonsHighlightRunsExactlyWhileLearning)
+{
+    // The highlight's clock is stepped by hand: the window is not on the display, so no drawing
+    // thread advances it. One frame is one drawing-thread advance followed by one timer tick.
+    enum Step
+    {
+        toggle,
+        reopen,
+        frame,
+        manyFrames // 200 frames: over three runs of the 1000 ms highlight
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        bool runningAfter;
+    };
+
+    const Case cases[] = {
+        {"learning runs it past its own length", {toggle, manyFrames}, true},
+        {"leaving stops it", {toggle, manyFrames, toggle, frame, frame}, false},
+        {"on and off before any frame leaves it stopped", {toggle, toggle, frame, frame}, false},
+        {"off and on again before a frame keeps it running", {toggle, frame, toggle, toggle, manyFrames}, true},
+        {"a window opened while the processor learns runs it", {toggle, reopen, manyFrames}, true},
+        {"a window opened after learning ended leaves it stopped", {toggle, toggle, reopen, manyFrames}, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        closeWindow();
+        processor->midiLearnActive.store (false);
+        openWindow();
+
+        for (const auto step : c.steps)
+        {
+            auto& button = editor->bannerToolbar->getButton (KVXBannerToolbar::midiLearnButton);
+            auto& highlight = *driver->learnHighlight();
+            ASSERT_EQ (&highlight, &button.getPainter().animations.at (1));
+
+            if (step == toggle)
+                KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver, {});
+            else if (step == reopen)
+            {
+                closeWindow();
+                openWindow();
+            }
+            else
+            {
+                for (int i = 0; i < (step == frame ? 1 : 200); ++i)
+                {
+                    highlight.advance();
+                    button.updateAnimations (false);
+                }
+            }
+        }
+
+        auto& button = editor->bannerToolbar->getButton (KVXBannerToolbar::midiLearnButton);
+        EXPECT_EQ (driver->learnHighlight()->isRunning(), c.runningAfter);
+        EXPECT_EQ (driver->isLearning(), c.runningAfter);
+
+        // Running, it dims the button part of each second; stopped, the button is at full brightness.
+        if (!c.runningAfter)
+        {
+            EXPECT_EQ (button.getPainter().mover.writerData.brightness, 1.0f);
+        }
+    }
+}
+
 TEST_F (EditorMenuDriverTest, CommandsReachTheState)
 {
     struct Case
