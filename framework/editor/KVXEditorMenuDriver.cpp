@@ -138,6 +138,11 @@ KVXEditorMenuDriver::~KVXEditorMenuDriver()
 
     // No window, no focused control: MIDI arriving now must bind to nothing. The learn flag stays.
     processor.midiLearnTarget.exchange (-1);
+
+    // A diagnostics menu still open completes into no window and so cannot end the measuring it
+    // started; without this the audio thread would time every block until another window's menu
+    // closed.
+    switchLoadRecordsOff();
 }
 
 //==============================================================================
@@ -369,7 +374,7 @@ void KVXEditorMenuDriver::midiClearMap (const std::vector<KVXMidiMap::Key>& keys
 }
 
 //==============================================================================
-void KVXEditorMenuDriver::menuClosed (Component* clickedComponent)
+void KVXEditorMenuDriver::switchLoadRecordsOff()
 {
     for (auto* usage : {processor.processingUsage.get(), processor.drawingUsage.get()})
     {
@@ -379,7 +384,11 @@ void KVXEditorMenuDriver::menuClosed (Component* clickedComponent)
             usage->meanPercent.exchange (-1.0f);
         }
     }
+}
 
+void KVXEditorMenuDriver::menuClosed (Component* clickedComponent)
+{
+    switchLoadRecordsOff();
     editor.setMenuShowing (false);
 
     if (editor.bannerToolbar != nullptr)

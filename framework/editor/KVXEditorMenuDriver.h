@@ -31,7 +31,8 @@ public:
         button's highlight at once). */
     explicit KVXEditorMenuDriver (KVXAudioProcessorEditor& editor);
 
-    /** Leaves MIDI learn with no target: with no window, no control has focus. */
+    /** Leaves MIDI learn with no target (with no window, no control has focus) and stops the load
+        measuring a diagnostics menu started. */
     ~KVXEditorMenuDriver() override;
 
     /** Builds and shows the right-click menu at `pointInRoot`; `clicked` is null for task button 2. */
@@ -114,6 +115,7 @@ private:
     void show (const PopupMenu& menu, Point<int> pointInRoot, KVXEditorMenus::PopupInfo info, bool minimumWidth);
     void onBannerButton (unsigned id);
     void applyLearnMode();
+    void switchLoadRecordsOff();
     void applyFocusGrabbing();
     bool controlDisabled (unsigned index) const;
 

@@ -3,6 +3,7 @@
 // display (a virtual one is enough) for the menu windows and the clipboard.
 
 #include "framework/editor/KVXEditorMenuDriver.h"
+#include "framework/editor/KVXPopupMenu.h"
 
 #include "editor/PrefsTestSupport.h"
 #include "processor/AUStyleHost.h"
@@ -19,7 +20,7 @@ namespace
 {
 constexpr unsigned threshold = QNT0007Parameters::threshold;
 
-class EditorMenuDriverTest : public ::testing::Test
+class EditorMenuDriverTest : public GuiTestSuite
 {
 protected:
     EditorMenuDriverTest()
@@ -44,6 +45,16 @@ protected:
         driver = &editor->getMenuDriver();
     }
 
+    /** Puts the window on the display with the keyboard focus: JUCE closes a menu at once while
+        no window of the process has the focus (as when the user switches to another program). */
+    bool showFocused()
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->grabKeyboardFocus();
+        return AUStyleHost::pumpUntil ([] { return Process::isForegroundProcess(); });
+    }
+
     void closeWindow()
     {
         driver = nullptr;
@@ -61,14 +72,32 @@ protected:
         return processor->parameters[threshold]->getRealValue();
     }
 
-    WindowManagerAtoms atoms; // before JUCE opens the display
-    ScopedJuceInitialiser_GUI gui;
+    // The display's atoms and JUCE's GUI side last the whole suite, as in the window's own tests:
+    // made afresh for each test, a window a later test put on the display failed with BadAtom.
     const PrivateConfigFolder config;
     std::unique_ptr<KVXAudioProcessor> processor;
     std::unique_ptr<AUStyleHost> host;
     std::unique_ptr<KVXAudioProcessorEditor> editor;
     KVXEditorMenuDriver* driver = nullptr;
 };
+
+/** The one item of a diagnostics menu. */
+KVXPopupMenu::CustomComponent& diagnosticsItem (const PopupMenu& menu)
+{
+    PopupMenu::MenuItemIterator it (menu, false);
+    it.next();
+    return dynamic_cast<KVXPopupMenu::CustomComponent&> (*it.getItem().customComponent);
+}
+
+/** A plain left click on a component, delivered straight to its mouseDown. */
+void click (Component& component)
+{
+    const MouseEvent event (Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f},
+                            ModifierKeys::leftButtonModifier, MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
+                            0.0f, &component, &component, juce::Time::getCurrentTime(), {5.0f, 5.0f},
+                            juce::Time::getCurrentTime(), 1, false);
+    component.mouseDown (event);
+}
 
 String learnItemLine (const PopupMenu& menu)
 {
@@ -248,10 +277,48 @@ TEST_F (EditorMenuDriverTest, RealMenusCompleteAndAMenuOutlivingItsWindowDoesNot
     PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (AUStyleHost::pumpUntil ([this] { return !editor->isMenuShowing(); }));
 
-    driver->showSubMenuAt ({0, 0}, driver->getDiagnosticsMenu());
+    ASSERT_TRUE (showFocused());
+    const auto diagnostics = driver->getDiagnosticsMenu();
+    auto& item = diagnosticsItem (diagnostics);
+    driver->showSubMenuAt ({0, 0}, diagnostics);
+    ASSERT_TRUE (AUStyleHost::pumpUntil ([&item] { return item.isShowing(); }));
+    AUStyleHost::pump (100); // a menu that was going to close by itself has done so now
+    ASSERT_TRUE (item.isShowing());
     EXPECT_TRUE (processor->processingUsage->enabled.load());
+    SystemClipboard::copyTextToClipboard ("untouched");
     closeWindow();
+    EXPECT_FALSE (processor->processingUsage->enabled.load()) << "no window left to show the load";
+    EXPECT_FALSE (processor->drawingUsage->enabled.load());
+
+    // A click reaching the still-held item after its window closed copies nothing.
+    click (item.getContent());
     PopupMenu::dismissAllActiveMenus();
     AUStyleHost::pump (100); // the completion finds no window and must not touch it
-    SUCCEED();
+    EXPECT_TRUE (AUStyleHost::pumpUntil ([&item] { return !item.isShowing(); }));
+    EXPECT_EQ (SystemClipboard::getTextFromClipboard(), "untouched");
+    EXPECT_FALSE (processor->processingUsage->enabled.load());
+}
+
+TEST_F (EditorMenuDriverTest, ClickingTheReportCopiesItAndClosesTheMenusAfterADelay)
+{
+    ASSERT_TRUE (showFocused());
+    SystemClipboard::copyTextToClipboard ("before");
+    const auto diagnostics = driver->getDiagnosticsMenu();
+    auto& item = diagnosticsItem (diagnostics);
+    driver->showSubMenuAt ({0, 0}, diagnostics);
+    ASSERT_TRUE (AUStyleHost::pumpUntil ([&item] { return item.isShowing(); }));
+    AUStyleHost::pump (100); // a menu that was going to close by itself has done so now
+    ASSERT_TRUE (item.isShowing());
+
+    click (item.getContent());
+    const auto copied = SystemClipboard::getTextFromClipboard();
+    EXPECT_TRUE (copied.startsWith ("# Corvane Limiter Info\n")) << copied;
+    EXPECT_TRUE (copied.endsWith ("Prefs Test: Passed\n")) << copied;
+
+    // The notice shows first; the menus close on their own a little later.
+    EXPECT_TRUE (item.isShowing()) << "the click itself closes nothing";
+    EXPECT_TRUE (editor->isMenuShowing());
+    ASSERT_TRUE (AUStyleHost::pumpUntil ([this] { return !editor->isMenuShowing(); }));
+    EXPECT_FALSE (item.isShowing());
+    EXPECT_FALSE (processor->processingUsage->enabled.load()) << "a closed menu stops the measuring";
 }
