@@ -14,6 +14,7 @@
 #include "framework/ui/gpu/KVXRenderTarget.h"
 #include "framework/ui/skia/KVXRenderNode.h"
 #include "framework/ui/skia/KVXSkiaJuceComponent.h"
+#include "product/QNT0007Constants.h"
 #include "product/QNTControlTable.h"
 #include "product/QNTParameterConversions.h"
 #include "product/QNTParameterSteps.h"
@@ -897,6 +898,29 @@ void KVXAudioProcessorEditor::onToolbarButton (unsigned state, unsigned id)
             else
                 popModalState();
             break;
+        case KVXMainToolbar::previousPresetButton:
+        case KVXMainToolbar::nextPresetButton:
+        {
+            // Only from a selected preset; both directions wrap around the list.
+            if (presetController == nullptr || !presetController->selectedIndex || presetController->presets.empty())
+                break;
+
+            const auto count = static_cast<uint32_t> (presetController->presets.size());
+            const auto selected = *presetController->selectedIndex;
+            const auto index = id == KVXMainToolbar::previousPresetButton ? (selected == 0 ? count : selected) - 1
+                                                                          : (selected + 1 >= count ? 0 : selected + 1);
+            presetController->applyPreset (index, true, true);
+            break;
+        }
+        case KVXBannerToolbar::manualButton:
+            if (menuDriver != nullptr)
+                menuDriver->openWebPage (QNT0007Constants::manualPage());
+            break;
+        case KVXBannerToolbar::settingsURLButton:
+            if (menuDriver != nullptr)
+                menuDriver->openWebPage (
+                    KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)).toStdString());
+            break;
         case KVXMainToolbar::slotAButton:
         case KVXMainToolbar::slotBButton:
         case KVXMainToolbar::copySlotButton:
@@ -924,6 +948,8 @@ void KVXAudioProcessorEditor::onToolbarButtonAltClick (unsigned id)
 {
     if (id == KVXBannerToolbar::zoomInButton || id == KVXBannerToolbar::zoomOutButton)
         setWindowSizePercent (100.0f);
+    else if (id == KVXMainToolbar::presetNameButton && menuDriver != nullptr)
+        menuDriver->resetToLastPreset();
 }
 
 void KVXAudioProcessorEditor::onToolbarButtonCommandClick (unsigned id)
@@ -932,12 +958,22 @@ void KVXAudioProcessorEditor::onToolbarButtonCommandClick (unsigned id)
         setWindowSizePercent (200.0f);
     else if (id == KVXBannerToolbar::zoomOutButton)
         setWindowSizePercent (80.0f);
+    else if (id == KVXBannerToolbar::settingsURLButton && menuDriver != nullptr)
+        menuDriver->copySettingsToClipboard();
 }
 
 void KVXAudioProcessorEditor::onTaskButton (unsigned state, unsigned id)
 {
     if (id == advancedControlsTask)
         setAdvancedPaneOpen (state == 1, false);
+    else if (menuDriver == nullptr)
+        return;
+    else if (id == getCurrentSettingsTask)
+        menuDriver->openWebPage (
+            KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)).toStdString());
+    else if (id == prereleaseVersionTask)
+        menuDriver->openWebPage (QNT0007Constants::productPage() + "/prerelease/" +
+                                 QNT0007Constants::productCode().substr (2));
 }
 
 void KVXAudioProcessorEditor::onControlABAction (KVXControl::ABAction action)
