@@ -118,9 +118,8 @@ public:
     void paint (Graphics& g) override
     {
         runs = currentRuns();
-        paintWithSkia (
-            g, [this] (sk::SkCanvas* canvas) { paintSkia (canvas); },
-            {0.0f, 0.0f, static_cast<float> (getWidth()), static_cast<float> (getHeight())});
+        paintWithSkia (g, [this] (sk::SkCanvas* canvas) { paintSkia (canvas); },
+                       {0.0f, 0.0f, static_cast<float> (getWidth()), static_cast<float> (getHeight())});
     }
 
     void paintSkia (sk::SkCanvas* canvas)

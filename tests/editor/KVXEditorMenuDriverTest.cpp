@@ -92,10 +92,9 @@ KVXPopupMenu::CustomComponent& diagnosticsItem (const PopupMenu& menu)
 /** A plain left click on a component, delivered straight to its mouseDown. */
 void click (Component& component)
 {
-    const MouseEvent event (Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f},
-                            ModifierKeys::leftButtonModifier, MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
-                            0.0f, &component, &component, juce::Time::getCurrentTime(), {5.0f, 5.0f},
-                            juce::Time::getCurrentTime(), 1, false);
+    const MouseEvent event (Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, ModifierKeys::leftButtonModifier,
+                            MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                            juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 1, false);
     component.mouseDown (event);
 }
 
