@@ -20,6 +20,14 @@ namespace
 {
 constexpr unsigned threshold = QNT0007Parameters::threshold;
 
+/** The one item of a diagnostics menu. */
+KVXPopupMenu::CustomComponent& diagnosticsItem (const PopupMenu& menu)
+{
+    PopupMenu::MenuItemIterator it (menu, false);
+    it.next();
+    return dynamic_cast<KVXPopupMenu::CustomComponent&> (*it.getItem().customComponent);
+}
+
 class EditorMenuDriverTest : public GuiTestSuite
 {
 protected:
@@ -55,6 +63,29 @@ protected:
         return AUStyleHost::pumpUntil ([] { return Process::isForegroundProcess(); });
     }
 
+    /** Shows a fresh diagnostics menu (into `menu`) and returns its item once the menu stays open,
+        or null. The display is shared with other test programs: when one takes the focus JUCE
+        closes the menu at once, so an attempt whose menu closed by itself is made again. */
+    KVXPopupMenu::CustomComponent* showDiagnosticsMenu (PopupMenu& menu)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            if (!showFocused())
+                continue;
+
+            menu = driver->getDiagnosticsMenu();
+            auto& item = diagnosticsItem (menu);
+            driver->showSubMenuAt ({0, 0}, menu);
+            AUStyleHost::pumpUntil ([&item] { return item.isShowing(); }, 5000);
+            AUStyleHost::pump (100); // a menu that was going to close by itself has done so now
+
+            if (item.isShowing())
+                return &item;
+        }
+
+        return nullptr;
+    }
+
     void closeWindow()
     {
         driver = nullptr;
@@ -80,14 +111,6 @@ protected:
     std::unique_ptr<KVXAudioProcessorEditor> editor;
     KVXEditorMenuDriver* driver = nullptr;
 };
-
-/** The one item of a diagnostics menu. */
-KVXPopupMenu::CustomComponent& diagnosticsItem (const PopupMenu& menu)
-{
-    PopupMenu::MenuItemIterator it (menu, false);
-    it.next();
-    return dynamic_cast<KVXPopupMenu::CustomComponent&> (*it.getItem().customComponent);
-}
 
 /** A plain left click on a component, delivered straight to its mouseDown. */
 void click (Component& component)
@@ -276,13 +299,10 @@ TEST_F (EditorMenuDriverTest, RealMenusCompleteAndAMenuOutlivingItsWindowDoesNot
     PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (AUStyleHost::pumpUntil ([this] { return !editor->isMenuShowing(); }));
 
-    ASSERT_TRUE (showFocused());
-    const auto diagnostics = driver->getDiagnosticsMenu();
-    auto& item = diagnosticsItem (diagnostics);
-    driver->showSubMenuAt ({0, 0}, diagnostics);
-    ASSERT_TRUE (AUStyleHost::pumpUntil ([&item] { return item.isShowing(); }));
-    AUStyleHost::pump (100); // a menu that was going to close by itself has done so now
-    ASSERT_TRUE (item.isShowing());
+    PopupMenu diagnostics;
+    auto* shown = showDiagnosticsMenu (diagnostics);
+    ASSERT_NE (shown, nullptr);
+    auto& item = *shown;
     EXPECT_TRUE (processor->processingUsage->enabled.load());
     SystemClipboard::copyTextToClipboard ("untouched");
     closeWindow();
@@ -300,14 +320,11 @@ TEST_F (EditorMenuDriverTest, RealMenusCompleteAndAMenuOutlivingItsWindowDoesNot
 
 TEST_F (EditorMenuDriverTest, ClickingTheReportCopiesItAndClosesTheMenusAfterADelay)
 {
-    ASSERT_TRUE (showFocused());
     SystemClipboard::copyTextToClipboard ("before");
-    const auto diagnostics = driver->getDiagnosticsMenu();
-    auto& item = diagnosticsItem (diagnostics);
-    driver->showSubMenuAt ({0, 0}, diagnostics);
-    ASSERT_TRUE (AUStyleHost::pumpUntil ([&item] { return item.isShowing(); }));
-    AUStyleHost::pump (100); // a menu that was going to close by itself has done so now
-    ASSERT_TRUE (item.isShowing());
+    PopupMenu diagnostics;
+    auto* shown = showDiagnosticsMenu (diagnostics);
+    ASSERT_NE (shown, nullptr);
+    auto& item = *shown;
 
     click (item.getContent());
     const auto copied = SystemClipboard::getTextFromClipboard();
