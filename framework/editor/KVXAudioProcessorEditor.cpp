@@ -16,6 +16,7 @@
 #include "framework/ui/skia/KVXRenderNode.h"
 #include "framework/ui/skia/KVXSkiaJuceComponent.h"
 #include "framework/ui/sketch/SkiaCanvasWithBackingTexture.h"
+#include "product/QNT0007Constants.h"
 #include "product/QNTControlTable.h"
 #include "product/QNTParameterConversions.h"
 #include "product/QNTParameterSteps.h"
@@ -970,6 +971,39 @@ void KVXAudioProcessorEditor::onToolbarButton (unsigned state, unsigned id)
             else
                 popModalState();
             break;
+        case KVXMainToolbar::previousPresetButton:
+        case KVXMainToolbar::nextPresetButton:
+        {
+            // Only from a selected preset; both directions wrap around the list.
+            if (presetController == nullptr || !presetController->selectedIndex || presetController->presets.empty())
+                break;
+
+            const auto count = static_cast<uint32_t> (presetController->presets.size());
+            const auto selected = *presetController->selectedIndex;
+            const auto index = id == KVXMainToolbar::previousPresetButton ? (selected == 0 ? count : selected) - 1
+                                                                          : (selected + 1 >= count ? 0 : selected + 1);
+            presetController->applyPreset (index, true, true);
+            break;
+        }
+        case KVXBannerToolbar::manualButton:
+            if (menuDriver != nullptr)
+                menuDriver->openWebPage (QNT0007Constants::manualPage());
+            break;
+        case KVXBannerToolbar::settingsURLButton:
+            if (menuDriver != nullptr)
+                menuDriver->openWebPage (
+                    KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)).toStdString());
+            break;
+        case KVXMainToolbar::slotAButton:
+        case KVXMainToolbar::slotBButton:
+        case KVXMainToolbar::copySlotButton:
+        {
+            // Either letter switches to the other slot; the toolbar then lights the slot now shown.
+            const auto uuid = presetController != nullptr ? presetController->getLastPresetUuid() : String();
+            const auto slot = processor.parameterManager.toggleAB (uuid, id == KVXMainToolbar::copySlotButton);
+            mainToolbar->setABState (slot == 1);
+            break;
+        }
         case KVXBannerToolbar::zoomInButton:
         case KVXBannerToolbar::zoomOutButton:
         {
@@ -987,6 +1021,8 @@ void KVXAudioProcessorEditor::onToolbarButtonAltClick (unsigned id)
 {
     if (id == KVXBannerToolbar::zoomInButton || id == KVXBannerToolbar::zoomOutButton)
         setWindowSizePercent (100.0f);
+    else if (id == KVXMainToolbar::presetNameButton && menuDriver != nullptr)
+        menuDriver->resetToLastPreset();
 }
 
 void KVXAudioProcessorEditor::onToolbarButtonCommandClick (unsigned id)
@@ -995,18 +1031,32 @@ void KVXAudioProcessorEditor::onToolbarButtonCommandClick (unsigned id)
         setWindowSizePercent (200.0f);
     else if (id == KVXBannerToolbar::zoomOutButton)
         setWindowSizePercent (80.0f);
+    else if (id == KVXBannerToolbar::settingsURLButton && menuDriver != nullptr)
+        menuDriver->copySettingsToClipboard();
 }
 
 void KVXAudioProcessorEditor::onTaskButton (unsigned state, unsigned id)
 {
     if (id == advancedControlsTask)
         setAdvancedPaneOpen (state == 1, false);
+    else if (menuDriver == nullptr)
+        return;
+    else if (id == getCurrentSettingsTask)
+        menuDriver->openWebPage (
+            KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)).toStdString());
+    else if (id == prereleaseVersionTask)
+        menuDriver->openWebPage (QNT0007Constants::productPage() + "/prerelease/" +
+                                 QNT0007Constants::productCode().substr (2));
 }
 
 void KVXAudioProcessorEditor::onControlABAction (KVXControl::ABAction action)
 {
-    onToolbarButton (0, action == KVXControl::ABAction::switchSide ? KVXMainToolbar::slotAButton
-                                                                   : KVXMainToolbar::copySlotButton);
+    switch (action)
+    {
+        case KVXControl::ABAction::switchSide: onToolbarButton (0, KVXMainToolbar::slotAButton); break;
+        case KVXControl::ABAction::copyToOtherSide: onToolbarButton (0, KVXMainToolbar::copySlotButton); break;
+        default: break; // a value the controls never send asks for nothing
+    }
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "framework/editor/KVXPopupMenu.h"
 #include "framework/editor/KVXPrefsEntry.h"
 #include "framework/processor/KVXChannelLayouts.h"
+#include "framework/ui/skia/KVXSkiaJuceComponent.h"
 
 #include <sys/time.h>
 
@@ -16,6 +17,8 @@
 
 namespace juce
 {
+namespace sk = corvane::sk;
+
 namespace
 {
 constexpr const char* productName = "Corvane Limiter";
@@ -79,7 +82,8 @@ private:
 
 float meanOf (const KVXCPUUsage* usage) { return usage != nullptr ? usage->meanPercent.load() : -1.0f; }
 
-/** The report's content: lays the short report out once, then repaints it from the live records. */
+/** The report's content: measures the short report once, then paints it from the live records,
+    every text through paragraphs. */
 class ReportContent : public Component
 {
 public:
@@ -88,42 +92,87 @@ public:
         : diagnostics (std::move (report)), processing (std::move (processingRecord)),
           drawing (std::move (drawingRecord)), onCopy (std::move (copy))
     {
-        // Sized once for the report as first built; later load texts fit the same box.
-        const auto lines = StringArray::fromLines (currentText());
-        const Font font (14.0f);
-        float width = 0.0f;
+        // Measured once, at a width no line reaches, for the report as first built; later load
+        // texts are laid out in the same box.
+        float width = 0.0f, height = 0.0f;
 
-        for (const auto& line : lines)
-            width = std::max (width, font.getStringWidthFloat (line));
+        for (auto& paragraph : KVXDiagnostics::buildParagraphs (currentRuns(), 0))
+        {
+            if (height != 0.0f)
+                height += paragraphGap;
 
-        setSize (static_cast<int> (width) + 24, static_cast<int> (static_cast<float> (lines.size()) * lineHeight) + 8);
+            paragraph.layout (measuringWidth);
+
+            if (const auto* laidOut = paragraph.getParagraph(); laidOut != nullptr && !paragraph.isEmpty())
+            {
+                width = std::max (width, laidOut->getLongestLine());
+                height += laidOut->getHeight();
+            }
+        }
+
+        contentWidth = width + 20.0f;
+        contentHeight = height;
+        setSize (static_cast<int> (contentWidth) + 4, static_cast<int> (contentHeight) + 4);
     }
 
     void paint (Graphics& g) override
     {
-        const auto text = findColour (PopupMenu::textColourId);
+        runs = currentRuns();
+        paintWithSkia (g, [this] (sk::SkCanvas* canvas) { paintSkia (canvas); },
+                       {0.0f, 0.0f, static_cast<float> (getWidth()), static_cast<float> (getHeight())});
+    }
+
+    void paintSkia (sk::SkCanvas* canvas)
+    {
+        const auto text = findColour (PopupMenu::textColourId).getARGB();
+        const auto width = static_cast<float> (getWidth());
+        const auto height = static_cast<float> (getHeight());
 
         if (copied)
         {
-            g.fillAll (findColour (PopupMenu::backgroundColourId).withAlpha (static_cast<uint8> (0xe6)));
-            g.setColour (text);
-            g.setFont (Font (18.0f, Font::italic));
-            g.drawFittedText (KVXDiagnostics::copiedText, getLocalBounds().reduced (10, 0), Justification::centred, 2);
+            sk::SkPaint veil;
+            veil.setColor (static_cast<sk::SkColor> (
+                findColour (PopupMenu::backgroundColourId).withAlpha (static_cast<uint8> (0xe6)).getARGB()));
+            canvas->drawRect (sk::SkRect::MakeWH (width, height), veil);
+
+            KVXParagraph notice;
+            notice.resetBuilder (false);
+            notice.addText (KVXDiagnostics::copiedText, KVXFont (1, text, 1, 0xff111111, 0, 18.0f));
+            notice.layout (width - 20.0f);
+            notice.paint (canvas, sk::SkRect::MakeWH (width, height), 1, 1);
             return;
         }
 
-        const auto lines = StringArray::fromLines (currentText());
-        auto y = 4.0f;
+        auto paragraphs = KVXDiagnostics::buildParagraphs (runs, text);
+        sk::SkPaint rule;
+        rule.setAntiAlias (true);
+        rule.setStroke (true);
+        rule.setStrokeWidth (1.0f);
+        rule.setColor (static_cast<sk::SkColor> ((text & 0x00ffffffu) | 0x26000000u));
 
-        for (int i = 0; i < lines.size(); ++i)
+        const int saved = canvas->save();
+        canvas->translate (4.0f, 4.0f);
+        const float right = width - 4.0f;
+        float y = 0.0f;
+
+        for (size_t i = 0; i < paragraphs.size(); ++i)
         {
-            const bool centred = i == 0 || i == lines.size() - 1;
-            g.setColour (text);
-            g.setFont (Font (14.0f, centred ? Font::italic : Font::plain));
-            g.drawText (lines[i], Rectangle<float> (4.0f, y, static_cast<float> (getWidth()) - 8.0f, lineHeight),
-                        centred ? Justification::centred : Justification::centredLeft, false);
-            y += lineHeight;
+            auto& paragraph = paragraphs[i];
+            paragraph.layout (contentWidth);
+            const auto* laidOut = paragraph.getParagraph();
+            const float paragraphHeight = laidOut != nullptr && !paragraph.isEmpty() ? laidOut->getHeight() : 0.0f;
+
+            if (i != 0)
+            {
+                canvas->drawLine (0.0f, y + 4.0f, right - 4.0f, y + 4.0f, rule);
+                y += paragraphGap;
+            }
+
+            paragraph.paint (canvas, sk::SkRect::MakeLTRB (0.0f, y, right, y + paragraphHeight), 1, 1);
+            y += paragraphHeight;
         }
+
+        canvas->restoreToCount (saved);
     }
 
     void mouseDown (const MouseEvent& event) override
@@ -138,19 +187,22 @@ public:
             parent->mouseDown (event.getEventRelativeTo (parent));
     }
 
-    String currentText() const
+    std::vector<KVXDiagnostics::TextRun> currentRuns() const
     {
         const auto p = processing.lock();
         const auto d = drawing.lock();
-        return KVXDiagnostics::join (KVXDiagnostics::buildText (diagnostics, p.get(), d.get(), true));
+        return KVXDiagnostics::buildText (diagnostics, p.get(), d.get(), true);
     }
 
     bool copied = false;
 
 private:
-    static constexpr float lineHeight = 18.0f;
+    static constexpr float measuringWidth = 1000.0f;
+    static constexpr float paragraphGap = 8.0f;
 
     const KVXDiagnostics::Map diagnostics;
+    float contentWidth = 0.0f, contentHeight = 0.0f;
+    std::vector<KVXDiagnostics::TextRun> runs;
     std::weak_ptr<KVXCPUUsage> processing, drawing;
     std::function<void()> onCopy;
 };
@@ -359,6 +411,28 @@ String KVXDiagnostics::join (const std::vector<TextRun>& runs)
         text << run.text;
 
     return text;
+}
+
+std::vector<KVXParagraph> KVXDiagnostics::buildParagraphs (const std::vector<TextRun>& runs, uint32 colour)
+{
+    std::vector<KVXParagraph> paragraphs;
+    KVXParagraph::RunState state;
+    const KVXParagraph::StyledRunContext context{&state, &paragraphs, &colour};
+
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        auto text = runs[i].text;
+
+        // A paragraph ends with the run before a change of alignment; its last line end would
+        // only add an empty line.
+        if (i + 1 == runs.size() || runs[i + 1].font.alignment != runs[i].font.alignment)
+            if (const auto lastLineEnd = text.lastIndexOf ("\n"); lastLineEnd >= 0)
+                text = text.substring (0, lastLineEnd);
+
+        KVXParagraph::beginStyledRun (context, text.toRawUTF8(), runs[i].font);
+    }
+
+    return paragraphs;
 }
 
 PopupMenu KVXDiagnostics::getPopupMenu (Map shortReport, std::shared_ptr<KVXCPUUsage> processing,

@@ -3,6 +3,7 @@
 #include "framework/editor/KVXUserPrefs.h"
 #include "framework/processor/KVXCPUUsage.h"
 #include "framework/ui/text/KVXFont.h"
+#include "framework/ui/text/KVXParagraph.h"
 #include "platform/sysinfo/KVXSystemInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,6 +68,11 @@ public:
 
     /** The runs' texts, in order: the clipboard form. */
     static String join (const std::vector<TextRun>& runs);
+
+    /** The runs as the menu draws them: consecutive runs of one alignment form one paragraph,
+        which loses its final line end; every run takes `colour` (ARGB). Not laid out. Message
+        thread (the paragraphs belong to the thread that paints them). */
+    static std::vector<KVXParagraph> buildParagraphs (const std::vector<TextRun>& runs, uint32 colour);
 
     /** The short commit the program was configured from; "0000000" outside a git checkout. */
     static String buildIdentifier();

@@ -84,6 +84,26 @@ KVXEditorMenuDriver::KVXEditorMenuDriver (KVXAudioProcessorEditor& e)
             editor.bannerToolbar->getButton (id).clickSignal.connect (
                 [this] (unsigned, unsigned b) { onBannerButton (b); }, this);
 
+    if (auto* highlight = learnHighlight())
+    {
+        // Learning has no end the highlight could know of: it repeats, its counter never moving
+        // on, until leaving learn mode asks it to stop. Set while the slot is idle, before any
+        // start, so the drawing thread never reads these while they change.
+        highlight->repeatCount = 1;
+        highlight->repeatStep = 0;
+
+        // A stop still pending when learning starts again ends that run; the next one starts here.
+        editor.bannerToolbar->getButton (KVXBannerToolbar::midiLearnButton)
+            .blinkFinishedSignal.connect (
+                [this] (unsigned)
+                {
+                    if (learning)
+                        if (auto* h = learnHighlight())
+                            h->start();
+                },
+                this);
+    }
+
     if (editor.taskButtons != nullptr)
         editor.taskButtons->taskSignal.connect (
             [this] (KVTaskButtonId id, int)
@@ -118,10 +138,23 @@ KVXEditorMenuDriver::~KVXEditorMenuDriver()
 
     // No window, no focused control: MIDI arriving now must bind to nothing. The learn flag stays.
     processor.midiLearnTarget.exchange (-1);
+
+    // A diagnostics menu still open completes into no window and so cannot end the measuring it
+    // started; without this the audio thread would time every block until another window's menu
+    // closed.
+    switchLoadRecordsOff();
 }
 
 //==============================================================================
 Component* KVXEditorMenuDriver::getLearnOverlay() const noexcept { return overlay.get(); }
+
+KVXAnimation* KVXEditorMenuDriver::learnHighlight() const
+{
+    if (editor.bannerToolbar == nullptr || KVXToolbar::buttonTable().count (KVXBannerToolbar::midiLearnButton) == 0)
+        return nullptr;
+
+    return &editor.bannerToolbar->getButton (KVXBannerToolbar::midiLearnButton).getPainter().animations.at (1);
+}
 
 void KVXEditorMenuDriver::RightClicks::mouseDown (const MouseEvent& event)
 {
@@ -341,7 +374,7 @@ void KVXEditorMenuDriver::midiClearMap (const std::vector<KVXMidiMap::Key>& keys
 }
 
 //==============================================================================
-void KVXEditorMenuDriver::menuClosed (Component* clickedComponent)
+void KVXEditorMenuDriver::switchLoadRecordsOff()
 {
     for (auto* usage : {processor.processingUsage.get(), processor.drawingUsage.get()})
     {
@@ -351,7 +384,11 @@ void KVXEditorMenuDriver::menuClosed (Component* clickedComponent)
             usage->meanPercent.exchange (-1.0f);
         }
     }
+}
 
+void KVXEditorMenuDriver::menuClosed (Component* clickedComponent)
+{
+    switchLoadRecordsOff();
     editor.setMenuShowing (false);
 
     if (editor.bannerToolbar != nullptr)
@@ -546,6 +583,14 @@ void KVXEditorMenuDriver::applyLearnMode()
 
     editor.sketchHost->setMidiLearnMode (learning);
     applyFocusGrabbing();
+
+    if (auto* highlight = learnHighlight())
+    {
+        if (learning)
+            highlight->start();
+        else
+            highlight->requestStop();
+    }
 
     if (learning && overlay == nullptr && editor.root != nullptr)
     {

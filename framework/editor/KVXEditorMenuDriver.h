@@ -27,10 +27,12 @@ class KVXEditorMenuDriver : public Component,
 {
 public:
     /** Connects to the window's buttons and mouse, and starts in step with the processor's learn
-        flag (a window opened while the processor still learns shows the frame at once). */
+        flag (a window opened while the processor still learns shows the frame and runs the MIDI Learn
+        button's highlight at once). */
     explicit KVXEditorMenuDriver (KVXAudioProcessorEditor& editor);
 
-    /** Leaves MIDI learn with no target: with no window, no control has focus. */
+    /** Leaves MIDI learn with no target (with no window, no control has focus) and stops the load
+        measuring a diagnostics menu started. */
     ~KVXEditorMenuDriver() override;
 
     /** Builds and shows the right-click menu at `pointInRoot`; `clicked` is null for task button 2. */
@@ -65,6 +67,10 @@ public:
 
     /** The learn frame over the window; null while not learning. */
     Component* getLearnOverlay() const noexcept;
+
+    /** The MIDI Learn button's highlight: runs while learning, stopped otherwise; null when the
+        window has no such button. */
+    KVXAnimation* learnHighlight() const;
 
     // KVXEditorMenus::Commands
     void menuClosed (Component* clickedComponent) override;
@@ -109,6 +115,7 @@ private:
     void show (const PopupMenu& menu, Point<int> pointInRoot, KVXEditorMenus::PopupInfo info, bool minimumWidth);
     void onBannerButton (unsigned id);
     void applyLearnMode();
+    void switchLoadRecordsOff();
     void applyFocusGrabbing();
     bool controlDisabled (unsigned index) const;
 

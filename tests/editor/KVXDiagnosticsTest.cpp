@@ -379,3 +379,153 @@ TEST (KVXDiagnostics, MenuSwitchesTheRecordsOnAndCopiesOnClick)
     menu = PopupMenu();
     EXPECT_EQ (processing.use_count(), 1);
 }
+
+TEST (KVXDiagnostics, ParagraphsOfTheMenu)
+{
+    ScopedJuceInitialiser_GUI gui;
+    const PrivateConfigFolder config;
+    const auto processing = usageWithMean (3.46f);
+    const auto drawing = usageWithMean (-1.0f);
+
+    auto unconfigured = configuredSources();
+    unconfigured.hasConfiguration = false;
+
+    using Runs = std::vector<KVXDiagnostics::TextRun>;
+    const KVXFont left (0, 0xff000000, 0, 0xff111111, 0, 14.0f);
+    const KVXFont centred (1, 0xff000000, 1, 0xff111111, 0, 14.0f);
+
+    struct Case
+    {
+        const char* name;
+        Runs runs;
+        std::vector<int> alignments; // one per paragraph
+        std::vector<size_t> lines;   // at a width no line reaches
+    };
+
+    const Case cases[] = {
+        // Heading, the pair lines, the copy hint: the pairs' last line end goes, so no empty line.
+        {"configured short report",
+         KVXDiagnostics::buildText (KVXDiagnostics::collect (configuredSources(), true), processing.get(),
+                                    drawing.get(), true),
+         {1, 0, 1},
+         {1, 10, 1}},
+        {"no configuration: no latency line",
+         KVXDiagnostics::buildText (KVXDiagnostics::collect (unconfigured, true), nullptr, nullptr, true),
+         {1, 0, 1},
+         {1, 9, 1}},
+        {"no runs", {}, {}, {}},
+        {"one alignment is one paragraph", {{"a\n", left}, {"b", left}, {"\n", left}}, {0}, {2}},
+        {"a last run without a line end stays whole", {{"a\n", left}, {"b", centred}}, {0, 1}, {1, 1}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto paragraphs = KVXDiagnostics::buildParagraphs (c.runs, 0xff123456);
+        ASSERT_EQ (paragraphs.size(), c.alignments.size());
+
+        for (size_t i = 0; i < paragraphs.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            EXPECT_EQ (paragraphs[i].getAlignment(), c.alignments[i]);
+            paragraphs[i].layout (1000.0f);
+            ASSERT_NE (paragraphs[i].getParagraph(), nullptr);
+            EXPECT_EQ (paragraphs[i].getParagraph()->lineNumber(), c.lines[i]);
+        }
+    }
+}
+
+TEST (KVXDiagnostics, TheMenuItemPaintsTheReportAndThenTheCopiedNotice)
+{
+    ScopedJuceInitialiser_GUI gui;
+    const PrivateConfigFolder config;
+    auto processing = std::make_shared<KVXCPUUsage>();
+    auto drawing = std::make_shared<KVXCPUUsage>();
+    const auto shortReport = KVXDiagnostics::collect (configuredSources(), true);
+
+    auto menu = KVXDiagnostics::getPopupMenu (shortReport, processing, drawing, [] {});
+    PopupMenu::MenuItemIterator it (menu, false);
+    ASSERT_TRUE (it.next());
+    auto& content = dynamic_cast<KVXPopupMenu::CustomComponent&> (*it.getItem().customComponent).getContent();
+    const int width = content.getWidth(), height = content.getHeight();
+
+    // Sized so no line wraps: every paragraph keeps its line count in the content's own width.
+    auto paragraphs = KVXDiagnostics::buildParagraphs (
+        KVXDiagnostics::buildText (shortReport, processing.get(), drawing.get(), true), 0);
+    ASSERT_EQ (paragraphs.size(), 3u);
+    float reportHeight = 16.0f; // the two gaps between the three paragraphs
+
+    for (auto& paragraph : paragraphs)
+    {
+        paragraph.layout (1000.0f);
+        const auto lines = paragraph.getParagraph()->lineNumber();
+        reportHeight += paragraph.getParagraph()->getHeight();
+        paragraph.layout (static_cast<float> (width - 4));
+        EXPECT_EQ (paragraph.getParagraph()->lineNumber(), lines);
+    }
+
+    EXPECT_EQ (height, static_cast<int> (reportHeight) + 4);
+
+    paragraphs[0].layout (1000.0f);
+    const float headingHeight = paragraphs[0].getParagraph()->getHeight();
+    const auto text = content.findColour (PopupMenu::textColourId);
+    const auto background = content.findColour (PopupMenu::backgroundColourId);
+
+    const auto paintContent = [&]
+    {
+        Image image (Image::ARGB, width, height, true);
+        Graphics g (image);
+        content.paint (g);
+        return image;
+    };
+
+    // The faint rule between heading and pairs: about 0x26 of alpha in all, in the text colour,
+    // spread over the rows around 4 points below the heading (4 in from the content's edge).
+    const int ruleRow = static_cast<int> (4.0f + headingHeight + 4.0f);
+    const auto ruleAlpha = [ruleRow, width] (const Image& image)
+    {
+        int sum = 0;
+
+        for (int y = ruleRow - 2; y <= ruleRow + 2; ++y)
+            sum += image.getPixelAt (width / 2, y).getAlpha();
+
+        return sum;
+    };
+
+    const auto report = paintContent();
+    EXPECT_NEAR (ruleAlpha (report), 0x26, 6);
+    EXPECT_NEAR (report.getPixelAt (width / 2, ruleRow).getRed(), text.getRed(), 8);
+
+    // After a click only the notice shows, over the menu's background at alpha 0xe6.
+    const MouseEvent click (Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, ModifierKeys::leftButtonModifier,
+                            MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &content, &content,
+                            Time::getCurrentTime(), {5.0f, 5.0f}, Time::getCurrentTime(), 1, false);
+    content.mouseDown (click);
+    const auto copied = paintContent();
+
+    for (const auto& [x, y] : {std::pair{1, 1}, std::pair{width / 2, ruleRow}, std::pair{width - 2, height - 2}})
+    {
+        SCOPED_TRACE (testing::Message() << x << ", " << y);
+        const auto pixel = copied.getPixelAt (x, y);
+        EXPECT_EQ (pixel.getAlpha(), 0xe6);
+        EXPECT_NEAR (pixel.getRed(), background.getRed(), 2);
+        EXPECT_NEAR (pixel.getGreen(), background.getGreen(), 2);
+        EXPECT_NEAR (pixel.getBlue(), background.getBlue(), 2);
+    }
+
+    // The notice's text (it may wrap to two lines) is centred in the item: text-coloured pixels
+    // near the middle, none in the top rows the report's heading used to fill.
+    const auto textPixels = [&copied, width] (int top, int bottom)
+    {
+        int count = 0;
+
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < width; ++x)
+                count += copied.getPixelAt (x, y) != copied.getPixelAt (1, 1) ? 1 : 0;
+
+        return count;
+    };
+
+    EXPECT_GT (textPixels (height / 2 - 20, height / 2 + 20), 0);
+    EXPECT_EQ (textPixels (0, ruleRow), 0);
+}

@@ -3,6 +3,7 @@
 // display (a virtual one is enough) for the menu windows and the clipboard.
 
 #include "framework/editor/KVXEditorMenuDriver.h"
+#include "framework/editor/KVXPopupMenu.h"
 
 #include "editor/PrefsTestSupport.h"
 #include "processor/AUStyleHost.h"
@@ -19,7 +20,15 @@ namespace
 {
 constexpr unsigned threshold = QNT0007Parameters::threshold;
 
-class EditorMenuDriverTest : public ::testing::Test
+/** The one item of a diagnostics menu. */
+KVXPopupMenu::CustomComponent& diagnosticsItem (const PopupMenu& menu)
+{
+    PopupMenu::MenuItemIterator it (menu, false);
+    it.next();
+    return dynamic_cast<KVXPopupMenu::CustomComponent&> (*it.getItem().customComponent);
+}
+
+class EditorMenuDriverTest : public GuiTestSuite
 {
 protected:
     EditorMenuDriverTest()
@@ -44,6 +53,39 @@ protected:
         driver = &editor->getMenuDriver();
     }
 
+    /** Puts the window on the display with the keyboard focus: JUCE closes a menu at once while
+        no window of the process has the focus (as when the user switches to another program). */
+    bool showFocused()
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->grabKeyboardFocus();
+        return AUStyleHost::pumpUntil ([] { return Process::isForegroundProcess(); });
+    }
+
+    /** Shows a fresh diagnostics menu (into `menu`) and returns its item once the menu stays open,
+        or null. The display is shared with other test programs: when one takes the focus JUCE
+        closes the menu at once, so an attempt whose menu closed by itself is made again. */
+    KVXPopupMenu::CustomComponent* showDiagnosticsMenu (PopupMenu& menu)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            if (!showFocused())
+                continue;
+
+            menu = driver->getDiagnosticsMenu();
+            auto& item = diagnosticsItem (menu);
+            driver->showSubMenuAt ({0, 0}, menu);
+            AUStyleHost::pumpUntil ([&item] { return item.isShowing(); }, 5000);
+            AUStyleHost::pump (100); // a menu that was going to close by itself has done so now
+
+            if (item.isShowing())
+                return &item;
+        }
+
+        return nullptr;
+    }
+
     void closeWindow()
     {
         driver = nullptr;
@@ -61,14 +103,23 @@ protected:
         return processor->parameters[threshold]->getRealValue();
     }
 
-    WindowManagerAtoms atoms; // before JUCE opens the display
-    ScopedJuceInitialiser_GUI gui;
+    // The display's atoms and JUCE's GUI side last the whole suite, as in the window's own tests:
+    // made afresh for each test, a window a later test put on the display failed with BadAtom.
     const PrivateConfigFolder config;
     std::unique_ptr<KVXAudioProcessor> processor;
     std::unique_ptr<AUStyleHost> host;
     std::unique_ptr<KVXAudioProcessorEditor> editor;
     KVXEditorMenuDriver* driver = nullptr;
 };
+
+/** A plain left click on a component, delivered straight to its mouseDown. */
+void click (Component& component)
+{
+    const MouseEvent event (Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, ModifierKeys::leftButtonModifier,
+                            MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                            juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 1, false);
+    component.mouseDown (event);
+}
 
 String learnItemLine (const PopupMenu& menu)
 {
@@ -134,6 +185,76 @@ TEST_F (EditorMenuDriverTest, AWindowOpenedWhileLearningShowsItAndClosingLeavesN
     EXPECT_EQ (learnItemLine (driver->getMidiLearnMenu()), "ticked");
 }
 
+TEST_F (EditorMenuDriverTest, TheLearnButtonsHighlightRunsExactlyWhileLearning)
+{
+    // The highlight's clock is stepped by hand: the window is not on the display, so no drawing
+    // thread advances it. One frame is one drawing-thread advance followed by one timer tick.
+    enum Step
+    {
+        toggle,
+        reopen,
+        frame,
+        manyFrames // 200 frames: over three runs of the 1000 ms highlight
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        bool runningAfter;
+    };
+
+    const Case cases[] = {
+        {"learning runs it past its own length", {toggle, manyFrames}, true},
+        {"leaving stops it", {toggle, manyFrames, toggle, frame, frame}, false},
+        {"on and off before any frame leaves it stopped", {toggle, toggle, frame, frame}, false},
+        {"off and on again before a frame keeps it running", {toggle, frame, toggle, toggle, manyFrames}, true},
+        {"a window opened while the processor learns runs it", {toggle, reopen, manyFrames}, true},
+        {"a window opened after learning ended leaves it stopped", {toggle, toggle, reopen, manyFrames}, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        closeWindow();
+        processor->midiLearnActive.store (false);
+        openWindow();
+
+        for (const auto step : c.steps)
+        {
+            auto& button = editor->bannerToolbar->getButton (KVXBannerToolbar::midiLearnButton);
+            auto& highlight = *driver->learnHighlight();
+            ASSERT_EQ (&highlight, &button.getPainter().animations.at (1));
+
+            if (step == toggle)
+                KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::midiLearn, 0), driver, {});
+            else if (step == reopen)
+            {
+                closeWindow();
+                openWindow();
+            }
+            else
+            {
+                for (int i = 0; i < (step == frame ? 1 : 200); ++i)
+                {
+                    highlight.advance();
+                    button.updateAnimations (false);
+                }
+            }
+        }
+
+        auto& button = editor->bannerToolbar->getButton (KVXBannerToolbar::midiLearnButton);
+        EXPECT_EQ (driver->learnHighlight()->isRunning(), c.runningAfter);
+        EXPECT_EQ (driver->isLearning(), c.runningAfter);
+
+        // Running, it dims the button part of each second; stopped, the button is at full brightness.
+        if (!c.runningAfter)
+        {
+            EXPECT_EQ (button.getPainter().mover.writerData.brightness, 1.0f);
+        }
+    }
+}
+
 TEST_F (EditorMenuDriverTest, CommandsReachTheState)
 {
     struct Case
@@ -178,10 +299,42 @@ TEST_F (EditorMenuDriverTest, RealMenusCompleteAndAMenuOutlivingItsWindowDoesNot
     PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (AUStyleHost::pumpUntil ([this] { return !editor->isMenuShowing(); }));
 
-    driver->showSubMenuAt ({0, 0}, driver->getDiagnosticsMenu());
+    PopupMenu diagnostics;
+    auto* shown = showDiagnosticsMenu (diagnostics);
+    ASSERT_NE (shown, nullptr);
+    auto& item = *shown;
     EXPECT_TRUE (processor->processingUsage->enabled.load());
+    SystemClipboard::copyTextToClipboard ("untouched");
     closeWindow();
+    EXPECT_FALSE (processor->processingUsage->enabled.load()) << "no window left to show the load";
+    EXPECT_FALSE (processor->drawingUsage->enabled.load());
+
+    // A click reaching the still-held item after its window closed copies nothing.
+    click (item.getContent());
     PopupMenu::dismissAllActiveMenus();
     AUStyleHost::pump (100); // the completion finds no window and must not touch it
-    SUCCEED();
+    EXPECT_TRUE (AUStyleHost::pumpUntil ([&item] { return !item.isShowing(); }));
+    EXPECT_EQ (SystemClipboard::getTextFromClipboard(), "untouched");
+    EXPECT_FALSE (processor->processingUsage->enabled.load());
+}
+
+TEST_F (EditorMenuDriverTest, ClickingTheReportCopiesItAndClosesTheMenusAfterADelay)
+{
+    SystemClipboard::copyTextToClipboard ("before");
+    PopupMenu diagnostics;
+    auto* shown = showDiagnosticsMenu (diagnostics);
+    ASSERT_NE (shown, nullptr);
+    auto& item = *shown;
+
+    click (item.getContent());
+    const auto copied = SystemClipboard::getTextFromClipboard();
+    EXPECT_TRUE (copied.startsWith ("# Corvane Limiter Info\n")) << copied;
+    EXPECT_TRUE (copied.endsWith ("Prefs Test: Passed\n")) << copied;
+
+    // The notice shows first; the menus close on their own a little later.
+    EXPECT_TRUE (item.isShowing()) << "the click itself closes nothing";
+    EXPECT_TRUE (editor->isMenuShowing());
+    ASSERT_TRUE (AUStyleHost::pumpUntil ([this] { return !editor->isMenuShowing(); }));
+    EXPECT_FALSE (item.isShowing());
+    EXPECT_FALSE (processor->processingUsage->enabled.load()) << "a closed menu stops the measuring";
 }

@@ -392,6 +392,31 @@ TEST_F (KVXTextButtonTest, BlinkDimsTheBrightnessAndFinishesOnce)
         EXPECT_EQ (log.entries, std::vector<std::string>{"blink 3"});
         EXPECT_FALSE (button.updateAnimations (false)) << "nothing left to draw";
     }
+
+    // The drawing thread may run a blink out between two ticks: the last tick saw it dimmed.
+    for (const bool stopped : {false, true})
+    {
+        SCOPED_TRACE (stopped ? "stopped" : "ran out");
+        KVXTextButton button (3, 1);
+        auto& blink = button.getPainter().animations[1];
+        blink.start();
+
+        for (int frame = 0; frame < 15; ++frame)
+            blink.advance();
+
+        button.updateAnimations (false);
+        ASSERT_NEAR (button.getPainter().mover.writerData.brightness, 0.35f, 1e-4f);
+
+        if (stopped)
+            blink.requestStop();
+
+        for (int frame = 0; frame < 30; ++frame)
+            blink.advance();
+
+        ASSERT_FALSE (blink.isRunning());
+        EXPECT_TRUE (button.updateAnimations (false)) << "full brightness is drawn once more";
+        EXPECT_EQ (button.getPainter().mover.writerData.brightness, 1.0f);
+    }
 }
 
 TEST_F (KVXTextButtonTest, ShapesPaintTheirColoursOffOnHoveredAndFocused)

@@ -354,6 +354,14 @@ bool KVXTextButton::updateAnimations (bool force)
         painter->mover.publish();
         result = true;
     }
+    else if (painter->mover.writerData.brightness != 1.0f)
+    {
+        // A blink that ran out (or was stopped) between two ticks was last seen dimmed: without
+        // this the button would stay dim until its next blink.
+        painter->mover.writerData.brightness = 1.0f;
+        painter->mover.publish();
+        result = true;
+    }
 
     for (auto& slot : slots)
     {
