@@ -5,13 +5,10 @@
 
 #include "framework/editor/KVXAudioProcessorEditor.h"
 #include "processor/AUStyleHost.h"
-#include "processor/TemporaryHome.h"
 #include "ui/RenderThreadSupport.h"
 
-// X11's macros would replace these names below.
-#include "ui/GLTestSupport.h"
-#undef KeyPress
-#undef None
+// Last: X11 comes with it.
+#include "editor/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +29,6 @@ using corvane_ui_test::renderThreadsBeyond;
 
 namespace
 {
-int keepGoingOnXError (Display*, XErrorEvent*) { return 0; }
-
 /** Runs the message loop until `done` holds or `limitMs` of loop time passed. */
 bool pumpUntil (const std::function<bool()>& done, int limitMs = 30000)
 {
@@ -96,23 +91,9 @@ private:
     std::thread thread;
 };
 
-class EditorLifecycleTest : public ::testing::Test
+class EditorLifecycleTest : public corvane_editor_test::WindowTestSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        useTemporaryHome();
-        XSetErrorHandler (keepGoingOnXError);
-        atoms = std::make_unique<WindowManagerAtoms>();
-        gui = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        gui.reset();
-        atoms.reset();
-    }
-
     /** Opens a window on the (virtual) display, as a host does. */
     static std::unique_ptr<KVXAudioProcessorEditor> openOnDisplay (KVXAudioProcessor& p)
     {
@@ -122,8 +103,6 @@ protected:
         return editor;
     }
 
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> gui;
 };
 } // namespace
 

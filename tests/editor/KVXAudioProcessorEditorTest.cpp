@@ -6,14 +6,11 @@
 #include "framework/editor/KVXAudioProcessorEditor.h"
 #include "framework/editor/KVXEditorMenuDriver.h"
 #include "framework/editor/KVXPresetModal.h"
-#include "processor/TemporaryHome.h"
 #include "product/QNT0007Meters.h"
 #include "product/QNTControlTable.h"
 
-// X11's macros would replace these names below.
-#include "ui/GLTestSupport.h"
-#undef KeyPress
-#undef None
+// Last: X11 comes with it.
+#include "editor/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +33,6 @@ namespace
 /** Records X errors instead of ending the process, as hosts do: with Mesa told to report OpenGL
     2.1, JUCE's request for a 3.2 core context fails with an X error before it falls back to a
     legacy context. */
-int keepGoingOnXError (Display*, XErrorEvent*) { return 0; }
-
 /** The preset dialog the tests install: one plain component per known kind. */
 struct TestDialog : Component
 {
@@ -60,23 +55,19 @@ KVXModalViewer::ModalSettings dialogRequest (int kind, bool dismissible = true)
     return s;
 }
 
-class EditorTest : public ::testing::Test
+class EditorTest : public corvane_editor_test::WindowTestSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        useTemporaryHome();
-        XSetErrorHandler (keepGoingOnXError);
-        atoms = std::make_unique<WindowManagerAtoms>();
-        gui = std::make_unique<ScopedJuceInitialiser_GUI>();
+        WindowTestSuite::SetUpTestSuite();
         KVXAudioProcessorEditor::dialogFactory() = makeTestDialog;
     }
 
     static void TearDownTestSuite()
     {
         KVXAudioProcessorEditor::dialogFactory() = nullptr;
-        gui.reset();
-        atoms.reset();
+        WindowTestSuite::TearDownTestSuite();
     }
 
     void SetUp() override
@@ -100,8 +91,6 @@ protected:
         editor.setVisible (true);
     }
 
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> gui;
 };
 } // namespace
 

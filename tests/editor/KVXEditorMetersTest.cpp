@@ -8,7 +8,6 @@
 #include "framework/editor/KVXEditorMenuDriver.h"
 #include "framework/ui/controls/KVXSketchControl.h"
 #include "processor/AUStyleHost.h"
-#include "processor/TemporaryHome.h"
 #include "product/QNT0007Meters.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNTControlTable.h"
@@ -16,10 +15,8 @@
 #include "product/QNTParameterSteps.h"
 #include "product/ui/QNT0007KVXSketch.h"
 
-// X11's macros would replace these names below.
-#include "ui/GLTestSupport.h"
-#undef KeyPress
-#undef None
+// Last: X11 comes with it.
+#include "editor/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +38,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 400;
-
-int keepGoingOnXError (Display*, XErrorEvent*) { return 0; }
 
 /** A processor played by the AU-style host, with its window on the (virtual) display. */
 struct WindowRig
@@ -187,23 +182,9 @@ Point<int> outputBarPoint (const QNTLevelMeter& out, float fraction, float scale
             static_cast<int> ((r.y + bar[3] - 2.0f) * scale)};
 }
 
-class EditorMetersTest : public ::testing::Test
+class EditorMetersTest : public corvane_editor_test::WindowTestSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        useTemporaryHome();
-        XSetErrorHandler (keepGoingOnXError);
-        atoms = std::make_unique<WindowManagerAtoms>();
-        gui = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        gui.reset();
-        atoms.reset();
-    }
-
     void SetUp() override
     {
         KVXUserPrefs prefs;
@@ -215,8 +196,6 @@ protected:
 
     void TearDown() override { KVXAudioProcessorEditor::displayFactory() = nullptr; }
 
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> gui;
 };
 } // namespace
 
