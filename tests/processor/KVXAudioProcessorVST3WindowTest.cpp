@@ -253,6 +253,29 @@ protected:
         return screen.pixel (middle) != screen.pixel (onScreen (window, {2.0f, 2.0f}));
     }
 
+    /** Two instances of the bundle, each in a host window that shows its drawing. */
+    struct TwoWindows
+    {
+        std::unique_ptr<AudioPluginInstance> a, b;
+        std::unique_ptr<HostWindow> wa, wb;
+    };
+
+    static bool openTwo (const XScreenProbe& screen, TwoWindows& two)
+    {
+        two.a = corvane_vst3_test::loadBundle (rate, blockSize);
+        two.b = corvane_vst3_test::loadBundle (rate, blockSize);
+        if (two.a == nullptr || two.b == nullptr)
+            return false;
+
+        two.wa = std::make_unique<HostWindow> (*two.a);
+        if (!pumpUntil ([&] { return drawn (screen, *two.wa); }))
+            return false;
+
+        two.wb = std::make_unique<HostWindow> (*two.b);
+        two.wb->setTopLeftPosition (two.wa->getX(), two.wa->getBottom() + 20);
+        return pumpUntil ([&] { return drawn (screen, *two.wb); });
+    }
+
     /** A value the host sets for the threshold moves its control on the screen: the plug-in's
         window takes timer ticks and draws frames. */
     static bool movesOnScreen (const XScreenProbe& screen, AudioPluginInstance& plugin, const HostWindow& window)
@@ -326,15 +349,9 @@ TEST_F (VST3WindowTest, TwoInstancesWindowsOpenAtOnceAndCloseInEitherOrder)
     for (const bool firstClosesFirst : {true, false})
     {
         SCOPED_TRACE (firstClosesFirst ? "first closes first" : "second closes first");
-        auto a = corvane_vst3_test::loadBundle (rate, blockSize);
-        auto b = corvane_vst3_test::loadBundle (rate, blockSize);
-        ASSERT_TRUE (a != nullptr && b != nullptr);
-
-        auto wa = std::make_unique<HostWindow> (*a);
-        ASSERT_TRUE (pumpUntil ([&] { return drawn (screen, *wa); }));
-        auto wb = std::make_unique<HostWindow> (*b);
-        wb->setTopLeftPosition (wa->getX(), wa->getBottom() + 20);
-        ASSERT_TRUE (pumpUntil ([&] { return drawn (screen, *wb); }));
+        TwoWindows two;
+        ASSERT_TRUE (openTwo (screen, two));
+        auto& [a, b, wa, wb] = two;
 
         // Both draw at once: a value the host sets moves the control of its own window.
         for (auto* plugin : {a.get(), b.get()})
@@ -370,15 +387,9 @@ TEST_F (VST3WindowTest, DISABLED_TheWindowLeftOpenGoesOnDrawingAfterTheOtherClos
     for (const bool firstClosesFirst : {true, false})
     {
         SCOPED_TRACE (firstClosesFirst ? "first closes first" : "second closes first");
-        auto a = corvane_vst3_test::loadBundle (rate, blockSize);
-        auto b = corvane_vst3_test::loadBundle (rate, blockSize);
-        ASSERT_TRUE (a != nullptr && b != nullptr);
-
-        auto wa = std::make_unique<HostWindow> (*a);
-        ASSERT_TRUE (pumpUntil ([&] { return drawn (screen, *wa); }));
-        auto wb = std::make_unique<HostWindow> (*b);
-        wb->setTopLeftPosition (wa->getX(), wa->getBottom() + 20);
-        ASSERT_TRUE (pumpUntil ([&] { return drawn (screen, *wb); }));
+        TwoWindows two;
+        ASSERT_TRUE (openTwo (screen, two));
+        auto& [a, b, wa, wb] = two;
 
         (firstClosesFirst ? wa : wb).reset();
         EXPECT_TRUE (movesOnScreen (screen, firstClosesFirst ? *b : *a, firstClosesFirst ? *wb : *wa));
