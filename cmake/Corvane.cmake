@@ -22,18 +22,24 @@ function (corvane_layer)
     endif ()
 endfunction ()
 
-# corvane_tests (DIR <folder> LINKS <targets...>)
-# One GoogleTest executable per *Test.cpp in the folder, registered with CTest.
+# corvane_tests (DIR <folder> LINKS <targets...> [CLIPBOARD <test programs...>])
+# One GoogleTest executable per *Test.cpp in the folder, registered with CTest. The programs named
+# after CLIPBOARD write and read the X clipboard, which every program on the display shares: their
+# tests never run beside one another.
 function (corvane_tests)
-    cmake_parse_arguments (ARG "" "DIR" "LINKS" ${ARGN})
+    cmake_parse_arguments (ARG "" "DIR" "LINKS;CLIPBOARD" ${ARGN})
     file (GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*Test.cpp)
     foreach (test_source ${tests})
         get_filename_component (test_name ${test_source} NAME_WE)
         add_executable (${test_name} ${test_source})
         target_link_libraries (${test_name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main corvane_warnings)
         target_include_directories (${test_name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+        set (lock "")
+        if (test_name IN_LIST ARG_CLIPBOARD)
+            set (lock PROPERTIES RESOURCE_LOCK x11-clipboard)
+        endif ()
         gtest_discover_tests (${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                              WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+                              WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} ${lock})
     endforeach ()
 endfunction ()
 
