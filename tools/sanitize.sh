@@ -102,12 +102,21 @@ configure () {
 
 failed=()
 
-# run <folder> <program> <environment...>
+# Mesa unloads its driver when the last context goes: the memory the driver still holds through its
+# own globals then looks leaked, with stacks in an unknown module no suppression can name. Loading
+# the driver up front keeps it mapped, so its globals stay roots (the runtime must still come first).
+asan_preload=()
+dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+if [ -e "$dri" ]; then
+    asan_preload=("LD_PRELOAD=$(gcc -print-file-name=libasan.so) $dri")
+fi
+
+# run <folder> <program> <environment of the program...>
 run () {
     local dir=$1 program=$2
     shift 2
     echo "== $program ($dir)"
-    if ! env "$@" LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$dir/tests/$program"; then
+    if ! env LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" env "$@" "$dir/tests/$program"; then
         failed+=("$program ($dir)")
     fi
 }
@@ -120,7 +129,8 @@ if [ ${#asan_programs[@]} -gt 0 ]; then
         run build-asan "$program" \
             ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
             LSAN_OPTIONS="suppressions=$supp_dir/lsan.supp:print_suppressions=0" \
-            UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp_dir/ubsan.supp"
+            UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp_dir/ubsan.supp" \
+            "${asan_preload[@]}"
     done
 fi
 

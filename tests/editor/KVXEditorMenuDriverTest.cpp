@@ -2,6 +2,7 @@
 // reaching the plug-in state, and menus that complete after their window closed. Needs an X
 // display (a virtual one is enough) for the menu windows and the clipboard.
 
+#include "framework/editor/KVXDiagnostics.h"
 #include "framework/editor/KVXEditorMenuDriver.h"
 #include "framework/editor/KVXPopupMenu.h"
 
@@ -316,6 +317,10 @@ TEST_F (EditorMenuDriverTest, RealMenusCompleteAndAMenuOutlivingItsWindowDoesNot
     EXPECT_TRUE (AUStyleHost::pumpUntil ([&item] { return !item.isShowing(); }));
     EXPECT_EQ (SystemClipboard::getTextFromClipboard(), "untouched");
     EXPECT_FALSE (processor->processingUsage->enabled.load());
+
+    // The click also scheduled the menus' delayed dismissal; JUCE frees that timer only when it
+    // fires, so let it fire before the program ends (a leak report otherwise).
+    AUStyleHost::pump (KVXDiagnostics::dismissDelayMs + 1000);
 }
 
 TEST_F (EditorMenuDriverTest, ClickingTheReportCopiesItAndClosesTheMenusAfterADelay)
