@@ -38,15 +38,9 @@ struct Generation
 
 KVXAudioParamsForUI config (unsigned block)
 {
-    KVXAudioParamsForUI c;
+    auto c = KVXSketchPublic::defaultConfiguration();
     c.runningBlockSize = block;
     c.hostBlockSize = static_cast<int> (block);
-    c.runningSampleRate = 48000.0;
-    c.hostSampleRate = 48000.0;
-    c.numInputChannels = 2;
-    c.numOutputChannels = 2;
-    c.inputLayout = 1;
-    c.outputLayout = 1;
     return c;
 }
 
