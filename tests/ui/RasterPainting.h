@@ -29,6 +29,8 @@ struct Rgba
         return {mul (sk::SkColorGetR (c)), mul (sk::SkColorGetG (c)), mul (sk::SkColorGetB (c)), a};
     }
 
+    friend bool operator== (const Rgba&, const Rgba&) = default;
+
     friend std::ostream& operator<< (std::ostream& out, const Rgba& p)
     {
         return out << "(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";

@@ -42,6 +42,8 @@ struct PixelCase
     std::vector<Probe> probes;
 };
 
+// Every case is painted in both byte orders: they must agree on every pixel, as a colour handed
+// to Cairo in the wrong order would show only in one of them.
 void checkPixels (const std::vector<PixelCase>& cases)
 {
     for (const auto& c : cases)
@@ -50,6 +52,14 @@ void checkPixels (const std::vector<PixelCase>& cases)
         const Raster raster = paintRaster (100, 100, c.scale, c.draw);
         for (const auto& p : c.probes)
             EXPECT_TRUE (pixelNear (raster, p.x, p.y, p.expected));
+
+        const Raster other = paintRaster (100, 100, c.scale, c.draw, kBGRA_8888_SkColorType);
+        int differing = 0;
+        for (int y = 0; y < raster.height; ++y)
+            for (int x = 0; x < raster.width; ++x)
+                if (raster.at (x, y) != other.at (x, y) && differing++ == 0)
+                    ADD_FAILURE() << "the byte orders first differ at " << x << ", " << y;
+        EXPECT_EQ (differing, 0);
     }
 }
 

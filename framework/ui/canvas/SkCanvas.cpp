@@ -290,11 +290,11 @@ void SkCanvas::addShadow (cairo_surface_t* layerPixels, const Layer& layer)
     const auto shadowStride = static_cast<size_t> (cairo_image_surface_get_stride (shadow));
     detail::blurAlpha (shadowData, w, h, shadowStride, layer.shadowSigmaX, layer.shadowSigmaY);
 
-    // The layer over its tinted shadow, premultiplied, in Cairo's B, G, R, A byte order.
+    // The layer over its tinted shadow, premultiplied, in the canvas's byte order.
     const SkColor tint = layer.shadowColour;
     const double tintAlpha = SkColorGetA (tint) / 255.0;
-    const double tintChannels[3] = {double (SkColorGetB (tint)), double (SkColorGetG (tint)),
-                                    double (SkColorGetR (tint))};
+    const double red = SkColorGetR (tint), blue = SkColorGetB (tint);
+    const double tintChannels[3] = {swapRedBlue ? red : blue, double (SkColorGetG (tint)), swapRedBlue ? blue : red};
     for (int y = 0; y < h; ++y)
     {
         uint8_t* p = data + static_cast<ptrdiff_t> (y) * stride;
@@ -394,31 +394,25 @@ SkCanvas::IRect SkCanvas::deviceBoundsOfUserRect (double x1, double y1, double x
 
 template <typename Draw> void SkCanvas::drawInto (IRect area, Draw&& draw)
 {
-    if (!drawsIntoCallerPixels())
-    {
-        draw();
+    // Outside layers the area is exact enough to skip calls that land on no pixel; a layer's
+    // group surface has its own extents, so there everything is drawn.
+    if (openLayers == 0 && area.intersect ({0, 0, width, height}).isEmpty())
         return;
-    }
-    area = area.intersect ({0, 0, width, height});
-    if (area.isEmpty())
-        return; // nothing the call draws could land on a pixel
-    auto* base = cairo_image_surface_get_data (target);
-    const auto rowBytes = static_cast<size_t> (cairo_image_surface_get_stride (target));
-    cairo_surface_flush (target);
-    swapRedBlueBytes (base, rowBytes, area.x, area.y, area.w, area.h);
-    cairo_surface_mark_dirty_rectangle (target, area.x, area.y, area.w, area.h);
     draw();
-    cairo_surface_flush (target);
-    swapRedBlueBytes (base, rowBytes, area.x, area.y, area.w, area.h);
-    cairo_surface_mark_dirty_rectangle (target, area.x, area.y, area.w, area.h);
+}
+
+void SkCanvas::setSourceColour (cairo_t* c, SkColor colour, double alphaScale) const
+{
+    const double red = SkColorGetR (colour) / 255.0, blue = SkColorGetB (colour) / 255.0;
+    cairo_set_source_rgba (c, swapRedBlue ? blue : red, SkColorGetG (colour) / 255.0, swapRedBlue ? red : blue,
+                           SkColorGetA (colour) / 255.0 * alphaScale);
 }
 
 void SkCanvas::drawColor (SkColor colour, SkBlendMode mode)
 {
     cairo_save (cr);
     cairo_identity_matrix (cr);
-    cairo_set_source_rgba (cr, SkColorGetR (colour) / 255.0, SkColorGetG (colour) / 255.0, SkColorGetB (colour) / 255.0,
-                           SkColorGetA (colour) / 255.0);
+    setSourceColour (cr, colour);
     cairo_set_operator (cr, toCairo (mode));
     drawInto (deviceClipBounds(), [this] { cairo_paint (cr); });
     cairo_restore (cr);
@@ -514,15 +508,13 @@ void SkCanvas::setSource (const SkPaint& paint)
 {
     if (const SkShader* shader = paint.getShader())
     {
-        cairo_pattern_t* pattern = shader->makePattern (paint.getAlphaf());
+        cairo_pattern_t* pattern = shader->makePattern (paint.getAlphaf(), swapRedBlue);
         cairo_set_source (cr, pattern);
         cairo_pattern_destroy (pattern);
     }
     else
     {
-        const SkColor c = paint.getColor();
-        cairo_set_source_rgba (cr, SkColorGetR (c) / 255.0, SkColorGetG (c) / 255.0, SkColorGetB (c) / 255.0,
-                               SkColorGetA (c) / 255.0);
+        setSourceColour (cr, paint.getColor());
     }
 }
 
@@ -585,10 +577,10 @@ void SkCanvas::drawSurface (const SkSurface& source, SkScalar x, SkScalar y, con
         cairo_restore (cr);
         return;
     }
-    // Cairo reads B, G, R, A only, and reading the pixels being drawn into is undefined: both get
-    // a copy, which also carries the paint's alpha when Cairo's blend-by-alpha would differ.
+    // A source in the other byte order, and one read while it is drawn into (undefined in Cairo),
+    // get a copy, which also carries the paint's alpha when Cairo's blend-by-alpha would differ.
     const int w = source.width(), h = source.height();
-    const bool swap = source.info.colorType() == kRGBA_8888_SkColorType;
+    const bool swap = (source.info.colorType() == kRGBA_8888_SkColorType) != swapRedBlue;
     const bool bakeAlpha = alpha < 255 && mode != SkBlendMode::kSrcOver;
     cairo_surface_t* pixels = source.cairoSurface;
     if (swap || bakeAlpha || source.canvas.get() == this)

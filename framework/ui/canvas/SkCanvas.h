@@ -2,6 +2,7 @@
 
 // Cairo-backed subset of Skia's API (see SkTypes.h): the canvas.
 
+#include "framework/ui/canvas/SkImageInfo.h"
 #include "framework/ui/canvas/SkMatrix.h"
 #include "framework/ui/canvas/SkPaint.h"
 #include "framework/ui/canvas/SkPath.h"
@@ -66,6 +67,12 @@ public:
     /** The matrix from local to device (pixel) coordinates. */
     SkMatrix getLocalToDeviceAs3x3() const { return states.back().matrix; }
     SkMatrix getTotalMatrix() const { return states.back().matrix; }
+    /** The size and byte order of the pixels drawn into (premultiplied). */
+    SkImageInfo imageInfo() const
+    {
+        return SkImageInfo::Make (width, height, swapRedBlue ? kRGBA_8888_SkColorType : kBGRA_8888_SkColorType,
+                                  kPremul_SkAlphaType);
+    }
 
     // --- Clip ----------------------------------------------------------------------------
 
@@ -142,8 +149,9 @@ private:
     };
 
     /** A canvas over a Cairo image surface of ARGB32 pixels; `swapRedBlue` when the caller's byte
-        order is R, G, B, A, which Cairo cannot draw: each drawing call then swaps the bytes of the
-        pixels it may touch to B, G, R, A and back around the call. */
+        order is R, G, B, A, which Cairo takes for B, G, R, A. Every blend mode offered works on
+        each channel alike, so Cairo draws such pixels unchanged when every colour it is handed
+        (solid, gradient stop, shadow tint, image source) comes in that same swapped order. */
     SkCanvas (_cairo_surface* target, int width, int height, bool swapRedBlue);
 
     bool applyMatrix (const SkMatrix& m);
@@ -161,10 +169,10 @@ private:
 
     IRect deviceClipBounds();
     IRect deviceBoundsOfUserRect (double x1, double y1, double x2, double y2);
-    /** Runs a drawing call; when it draws into the caller's R, G, B, A pixels, the bytes of
-        `area` are swapped for Cairo around it. */
+    /** Runs a drawing call that can only touch the device pixels of `area`. */
     template <typename Draw> void drawInto (IRect area, Draw&& draw);
-    bool drawsIntoCallerPixels() const { return swapRedBlue && openLayers == 0; }
+    /** Makes `colour`, its alpha scaled, the source of `c`, in this canvas's byte order. */
+    void setSourceColour (_cairo* c, SkColor colour, double alphaScale = 1.0) const;
 
     _cairo* cr = nullptr;
     _cairo_surface* target = nullptr;

@@ -9,6 +9,11 @@ namespace corvane::sk
 {
 namespace
 {
+SkColor redBlueOrder (SkColor c, bool swapRedBlue)
+{
+    return swapRedBlue ? SkColorSetARGB (SkColorGetA (c), SkColorGetB (c), SkColorGetG (c), SkColorGetR (c)) : c;
+}
+
 class LinearGradient final : public SkShader
 {
 public:
@@ -18,13 +23,13 @@ public:
     }
 
 private:
-    _cairo_pattern* makePattern (float alpha) const override
+    _cairo_pattern* makePattern (float alpha, bool swapRedBlue) const override
     {
         cairo_pattern_t* pattern = cairo_pattern_create_linear (start.fX, start.fY, end.fX, end.fY);
         cairo_pattern_set_extend (pattern, CAIRO_EXTEND_PAD);
         for (size_t i = 0; i < colours.size(); ++i)
         {
-            const SkColor c = colours[i];
+            const SkColor c = redBlueOrder (colours[i], swapRedBlue);
             cairo_pattern_add_color_stop_rgba (pattern, positions[i], SkColorGetR (c) / 255.0, SkColorGetG (c) / 255.0,
                                                SkColorGetB (c) / 255.0, SkColorGetA (c) / 255.0 * alpha);
         }
@@ -42,10 +47,11 @@ public:
     explicit SolidShader (SkColor c) : colour (c) {}
 
 private:
-    _cairo_pattern* makePattern (float alpha) const override
+    _cairo_pattern* makePattern (float alpha, bool swapRedBlue) const override
     {
-        return cairo_pattern_create_rgba (SkColorGetR (colour) / 255.0, SkColorGetG (colour) / 255.0,
-                                          SkColorGetB (colour) / 255.0, SkColorGetA (colour) / 255.0 * alpha);
+        const SkColor c = redBlueOrder (colour, swapRedBlue);
+        return cairo_pattern_create_rgba (SkColorGetR (c) / 255.0, SkColorGetG (c) / 255.0, SkColorGetB (c) / 255.0,
+                                          SkColorGetA (c) / 255.0 * alpha);
     }
 
     SkColor colour;

@@ -21,7 +21,8 @@ class SkShader : public SkRefCnt
 {
 private:
     friend class SkCanvas;
-    /** A new Cairo pattern in local coordinates with every colour's alpha scaled by `alpha`. */
-    virtual _cairo_pattern* makePattern (float alpha) const = 0;
+    /** A new Cairo pattern in local coordinates with every colour's alpha scaled by `alpha`, and
+        red and blue exchanged when `swapRedBlue` (a canvas drawing R, G, B, A pixels). */
+    virtual _cairo_pattern* makePattern (float alpha, bool swapRedBlue) const = 0;
 };
 } // namespace corvane::sk

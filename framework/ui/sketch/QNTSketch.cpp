@@ -142,10 +142,9 @@ void QNTSketch::renderLayer (SkiaDrawLayer& layer, sk::SkCanvas* target)
         if (layer.pixels.size() != bytes)
             layer.pixels = QNTArray<char> (bytes, true);
 
-        // Layer pixels never leave the view, so they stay in the canvas's own byte order, which
-        // spares a swap of the area at every clear and every draw; only the view's own surface,
-        // uploaded to the texture, is RGBA.
-        const auto info = sk::SkImageInfo::Make (width, height, sk::kBGRA_8888_SkColorType, sk::kPremul_SkAlphaType);
+        // Layer pixels share the target's byte order, so composing them is a plain blend with no
+        // converted copy.
+        const auto info = sk::SkImageInfo::Make (width, height, target->imageInfo().colorType(), sk::kPremul_SkAlphaType);
         layer.surface = sk::SkSurface::MakeRasterDirect (info, layer.pixels.data(), static_cast<size_t> (width) * 4);
 
         if (layer.surface == nullptr)
