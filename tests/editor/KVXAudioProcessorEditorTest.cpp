@@ -55,7 +55,7 @@ KVXModalViewer::ModalSettings dialogRequest (int kind, bool dismissible = true)
     return s;
 }
 
-class EditorTest : public corvane_editor_test::WindowTestSuite
+class EditorTest : public OnPrivateDisplay<corvane_editor_test::WindowTestSuite>
 {
 protected:
     static void SetUpTestSuite()

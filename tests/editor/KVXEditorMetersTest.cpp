@@ -182,7 +182,7 @@ Point<int> outputBarPoint (const QNTLevelMeter& out, float fraction, float scale
             static_cast<int> ((r.y + bar[3] - 2.0f) * scale)};
 }
 
-class EditorMetersTest : public corvane_editor_test::WindowTestSuite
+class EditorMetersTest : public OnPrivateDisplay<corvane_editor_test::WindowTestSuite>
 {
 protected:
     void SetUp() override

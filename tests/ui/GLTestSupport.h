@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/PrivateDisplay.h"
+
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -70,6 +72,29 @@ protected:
 
     static inline std::unique_ptr<WindowManagerAtoms> atoms;
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceGui;
+};
+
+/** A suite whose tests need the keyboard focus, on an X server of its own: on the display the
+    test command shares, any other program that gives its window the focus takes it from this one.
+*/
+template <typename Suite = GuiTestSuite>
+class OnPrivateDisplay : public Suite
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        privateDisplay = std::make_unique<corvane_ui_test::PrivateDisplay>();
+        ASSERT_FALSE (privateDisplay->name().empty()) << "Xvfb did not start";
+        Suite::SetUpTestSuite();
+    }
+
+    static void TearDownTestSuite()
+    {
+        Suite::TearDownTestSuite();
+        privateDisplay.reset();
+    }
+
+    static inline std::unique_ptr<corvane_ui_test::PrivateDisplay> privateDisplay;
 };
 
 class GLTestContext

@@ -25,7 +25,7 @@ namespace
 {
 const bool fontsInstalled = useDataHomeForFonts (true);
 
-class KVXComponentWithLabelTest : public GuiTestSuite
+class KVXComponentWithLabelTest : public OnPrivateDisplay<>
 {
 };
 

@@ -30,7 +30,7 @@ namespace
 using P = QNT0007Parameters;
 using M = ModifierKeys;
 
-class KVXControlTest : public GuiTestSuite
+class KVXControlTest : public OnPrivateDisplay<>
 {
 };
 

@@ -71,6 +71,8 @@ protected:
                            MouseInputSource::defaultTiltY, &c, &c, now, {x, y}, now, clicks, false);
     }
 
+    // Its own display: the presses hand the keyboard focus around.
+    corvane_ui_test::PrivateDisplay display;
     WindowManagerAtoms atoms;
     ScopedJuceInitialiser_GUI gui;
     const QNTControlTable::Table table = withSketchControl();

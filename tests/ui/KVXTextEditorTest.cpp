@@ -68,21 +68,9 @@ std::shared_ptr<KVXTextEditor::Painter> painterOf (KVXTextEditor& editor)
     return std::dynamic_pointer_cast<KVXTextEditor::Painter> (editor.scaffold->painter.load());
 }
 
-class KVXTextEditorTest : public ::testing::Test
+class KVXTextEditorTest : public OnPrivateDisplay<>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        atoms = std::make_unique<WindowManagerAtoms>();
-        juce = std::make_unique<ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juce.reset();
-        atoms.reset();
-    }
-
     void SetUp() override { editor = makeEditor ({}); }
 
     static std::shared_ptr<KVXTextEditor> makeEditor (const String& text, int width = fieldWidth)
@@ -116,8 +104,6 @@ protected:
         return field.hasKeyboardFocus (false);
     }
 
-    static inline std::unique_ptr<WindowManagerAtoms> atoms;
-    static inline std::unique_ptr<ScopedJuceInitialiser_GUI> juce;
     std::shared_ptr<KVXTextEditor> editor;
 };
 

@@ -21,7 +21,7 @@ extern char** environ;
 namespace corvane_ui_test
 {
 /** Starts Xvfb on the first free display number (the server reports it through a pipe) and
-    points DISPLAY at it for the rest of the process; ends the server, by the process id it
+    points DISPLAY at it while it lives; ends the server, by the process id it
     started, when destroyed. Make it before anything opens the display. */
 class PrivateDisplay
 {
@@ -67,6 +67,9 @@ public:
 
         if (!number.empty())
         {
+            if (const char* shared = std::getenv ("DISPLAY"))
+                previous = shared;
+
             display = ":" + number;
             setenv ("DISPLAY", display.c_str(), 1);
         }
@@ -79,6 +82,15 @@ public:
             kill (server, SIGTERM);
             waitpid (server, nullptr, 0);
         }
+
+        // Later suites of the same program go back to the shared display.
+        if (!display.empty())
+        {
+            if (previous.empty())
+                unsetenv ("DISPLAY");
+            else
+                setenv ("DISPLAY", previous.c_str(), 1);
+        }
     }
 
     /** The display name (":N"), empty when the server did not start. */
@@ -90,5 +102,6 @@ public:
 private:
     pid_t server = -1;
     std::string display;
+    std::string previous;
 };
 } // namespace corvane_ui_test
