@@ -252,4 +252,4 @@ void BM_TimerTickWithoutChange (benchmark::State& state)
 BENCHMARK (BM_OpenToFirstFrameFirst)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenToFirstFrameAgain)->Iterations (20)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SteadyFrameWithMovingMeters)->Arg (100)->Arg (200)->UseManualTime()->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_TimerTickWithoutChange)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TimerTickWithoutChange)->Iterations (300)->UseManualTime()->Unit (benchmark::kMicrosecond);

@@ -1259,21 +1259,22 @@ void KVXAudioProcessorEditor::timerCallback()
         availabilityPass();
 
     for (auto* container : {mainArea.get(), sideColumn.get(), advancedPane.get(), bottomStrip.get()})
-        if (container->isShowing())
+        if (isShownOnDesktop (*container))
             container->updateAnimations (false);
 
     auto ring = focusRingParent->followFocus (*this);
 
-    if (root->isShowing())
+    if (isShownOnDesktop (*root))
         root->updateAnimations (false);
 
     modalViewer->updateAnimations (false);
 
     auto nodes = collectRenderNodes (*this, {});
 
-    // JUCE makes the context only once the window is on screen: a host may show it long after
-    // building it, so the wait for the first frame starts then.
-    if (!isShowing())
+    // JUCE makes the context only once the window is on screen (visible with a peer, minimised
+    // or not): a host may show it long after building it, so the wait for the first frame
+    // starts then.
+    if (!isShownOnDesktop (*this))
         attachedAtMs = Time::getMillisecondCounter();
 
     if (glState.load() == 0 && Time::getMillisecondCounter() - attachedAtMs > firstFrameLimitMs)

@@ -264,7 +264,7 @@ bool KVXHeaderElement::updateAnimations (bool force)
 {
     bool changed = false;
 
-    if (isShowing() || force)
+    if (isShownOnDesktop (*this) || force)
         for (const auto& row : rows)
             changed = row->updateAnimations (false) || changed;
 

@@ -361,7 +361,7 @@ bool KVXPresetView::updateAnimations (bool force)
 {
     bool changed = false;
 
-    if (isShowing() || force)
+    if (isShownOnDesktop (*this) || force)
     {
         changed = presetToolbar->updateAnimations (false) || changed;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/PrivateDisplay.h"
+#include "PrivateDisplay.h"
 
 #include <X11/Xlib.h>
 

@@ -75,20 +75,6 @@ int withoutButtons (ModifierKeys modifiers) { return modifiers.withoutMouseButto
 
 float roundHalfAwayFromZero (float x) { return std::trunc (x + std::copysign (0.49999997f, x)); }
 
-/** Whether the component and all its parents are visible and the top one is on the desktop.
-    JUCE's isShowing also asks the window whether it is minimised, which on Linux is a round trip to
-    the X server: once per control every frame it would cost more than the whole frame may. */
-bool isOnShownWindow (const Component& component)
-{
-    const auto* c = &component;
-
-    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
-        if (!c->isVisible())
-            return false;
-
-    return c->isVisible() && c->isOnDesktop();
-}
-
 bool isInvertible (unsigned index)
 {
     const auto& d = QNTControlTable::descriptor (index);
@@ -892,7 +878,7 @@ bool KVXControl::isKeyTarget (const Component* component)
 
 bool KVXControl::updateAnimations (bool force)
 {
-    if (!force && !isOnShownWindow (*this))
+    if (!force && !isShownOnDesktop (*this))
         return false;
 
     const auto dirty = needsFrame.exchange (false);

@@ -2,6 +2,21 @@
 
 namespace juce
 {
+bool isShownOnDesktop (const Component& c) noexcept
+{
+    const Component* top = &c;
+
+    for (const Component* p = &c; p != nullptr; p = p->getParentComponent())
+    {
+        if (!p->isVisible())
+            return false;
+
+        top = p;
+    }
+
+    return top->isOnDesktop();
+}
+
 void KVXComponent::mouseDown (const MouseEvent& event)
 {
     if (auto* parent = getParentComponent())

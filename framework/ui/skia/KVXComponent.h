@@ -5,6 +5,12 @@
 
 namespace juce
 {
+/** Whether `c` and all its parents are visible and the top one is on the desktop: isShowing()
+    without asking the window system whether the window is minimised. On X11 that question is a
+    round trip under the display lock, which the GL thread holds while it swaps buffers, so a
+    timer tick asking it for every container would wait out each swap. */
+bool isShownOnDesktop (const Component& c) noexcept;
+
 /** The base of the editor's widgets: a Skia component that passes clicks it does not use to its
     parent, takes clicks only while it and every ancestor are enabled, and is ticked by the editor's
     timer. Message thread.

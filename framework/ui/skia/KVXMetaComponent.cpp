@@ -10,7 +10,7 @@ void KVXMetaComponent::resized()
 
 bool KVXMetaComponent::updateAnimations (bool force)
 {
-    if (!isShowing() && !force)
+    if (!isShownOnDesktop (*this) && !force)
         return false;
 
     bool changed = false;
