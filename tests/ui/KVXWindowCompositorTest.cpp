@@ -1,6 +1,7 @@
 // The window compositor redraws only where a frame's draws differ from the last frame's: after
-// each change of a sequence, the picture it presents equals the one a fresh compositor draws whole
-// from the same draws, and it redraws nothing when nothing changed.
+// each change of a sequence (quads moved, repainted, faded, hidden, reordered, a translucent group
+// recomposited, the window resized), the picture it presents equals the one a fresh compositor
+// draws whole from the same draws, and it redraws nothing when nothing changed.
 
 #include "ui/GLTestSupport.h"
 
@@ -38,11 +39,18 @@ struct Quad
     std::vector<uint8_t> pixels;
 };
 
-/** A window's worth of quads drawn in order through a GPU context, as the editor's frame does. */
+/** A window's worth of quads drawn in order through a GPU context, as the editor's frame does.
+    Drawing thread. */
 struct Scene
 {
     Point<int> size {96, 64};
     std::vector<Quad> quads;
+
+    // A translucent group: its child is composited into the group's own target when the group is
+    // dirty, and the target's texture is then drawn over the quads.
+    std::shared_ptr<KVXRenderTarget> group;
+    Quad groupChild;
+    bool groupDirty = true;
 
     void fill (Quad& quad, std::array<uint8_t, 4> rgba, Point<float> at)
     {
@@ -81,7 +89,7 @@ struct Scene
     }
 
     /** Draws the scene through `compositor` and presents it into `into`. */
-    void draw (KVXGPUContext& context, KVXWindowCompositor& compositor, KVXRenderTarget& into) const
+    void draw (KVXGPUContext& context, KVXWindowCompositor& compositor, KVXRenderTarget& into)
     {
         glBindFramebuffer (GL_FRAMEBUFFER, into.getFramebuffer ());
         compositor.beginFrame (size);
@@ -103,6 +111,23 @@ struct Scene
                 glDisable (GL_BLEND);
 
             context.drawTexture (*quad.texture);
+        }
+
+        if (group != nullptr)
+        {
+            glEnable (GL_BLEND);
+
+            if (groupDirty)
+            {
+                context.pushRenderTarget (group.get ());
+                glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+                glClear (GL_COLOR_BUFFER_BIT);
+                context.drawTexture (*groupChild.texture);
+                context.popRenderTarget ();
+                groupDirty = false;
+            }
+
+            context.drawTexture (*group->getColourTexture ());
         }
 
         compositor.endFrame ();
@@ -165,6 +190,14 @@ TEST_F (KVXWindowCompositorTest, PartialRedrawsGiveThePictureOfAWholeOneAfterEac
          -1},
         {"a block painted as it was", [] (Scene& s, KVXWindowCompositor&) { s.patch (s.quads[0], {50, 4, 3, 3}, {0, 200, 200, 255}); },
          0},
+        {"the group's child changed",
+         [] (Scene& s, KVXWindowCompositor&)
+         {
+             s.fill (s.groupChild, {0, 120, 120, 160}, {2, 2});
+             s.groupDirty = true;
+         },
+         24 * 16},
+        {"the group drawn again unchanged", [] (Scene&, KVXWindowCompositor&) {}, 0},
         {"a quad faded", [] (Scene& s, KVXWindowCompositor&) { s.quads[3].texture->extraAlpha = 0.5f; }, 8 * 8},
         {"a quad hidden", [] (Scene& s, KVXWindowCompositor&) { s.quads[1].shown = false; }, -1},
         {"a quad shown again", [] (Scene& s, KVXWindowCompositor&) { s.quads[1].shown = true; }, -1},
@@ -188,6 +221,10 @@ TEST_F (KVXWindowCompositorTest, PartialRedrawsGiveThePictureOfAWholeOneAfterEac
         scene.add (20, 10, {0, 100, 0, 128}, {10, 10});   // translucent, over the panel
         scene.add (16, 16, {150, 0, 0, 200}, {50, 30});   // partly over the panel
         scene.add (8, 8, {0, 0, 200, 255}, {30, 20});     // opaque, on top
+        scene.group = KVXRenderTarget::createWithFramebuffer ({60.0f, 40.0f}, {24.0f, 16.0f});
+        scene.group->getColourTexture ()->extraAlpha = 0.75f;
+        scene.groupChild = {std::make_shared<KVXTexture> (20, 12), true, true, {}};
+        scene.fill (scene.groupChild, {120, 0, 120, 200}, {2, 2});
 
         auto target = KVXRenderTarget::createWithFramebuffer ({}, scene.size.toFloat ());
         scene.draw (context, partial, *target);
@@ -226,6 +263,9 @@ TEST_F (KVXWindowCompositorTest, PartialRedrawsGiveThePictureOfAWholeOneAfterEac
 
         for (auto& quad : scene.quads)
             quad.texture->release ();
+
+        scene.groupChild.texture->release ();
+        scene.group->release ();
 
         target->release ();
         partial.release ();
