@@ -189,6 +189,8 @@ void BM_SteadyFrameWithMovingMeters (benchmark::State& state)
         instance.render();
     pumpUntil ([&] { return editor->completedFrames.load() > 10; });
 
+    double redrawnPixels = 0.0;
+
     for (auto _ : state)
     {
         std::atomic<bool> done{false};
@@ -203,6 +205,11 @@ void BM_SteadyFrameWithMovingMeters (benchmark::State& state)
                 editor->renderOpenGL();
                 gl::glFinish();
                 seconds.store (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+
+                if (auto* compositor = editor->getWindowCompositor())
+                    for (const auto& area : compositor->getLastDamage())
+                        redrawnPixels += static_cast<double> (area.getWidth()) * area.getHeight();
+
                 done.store (true);
             },
             false);
@@ -217,6 +224,8 @@ void BM_SteadyFrameWithMovingMeters (benchmark::State& state)
     }
 
     state.counters["window_width"] = editor->getWidth();
+    // How much of the window a frame redraws before presenting it.
+    state.counters["redrawn_pixels"] = benchmark::Counter (redrawnPixels, benchmark::Counter::kAvgIterations);
     editor.reset();
     KVXUserPrefs().uiScale.set (100);
 }

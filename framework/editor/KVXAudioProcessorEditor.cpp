@@ -1324,6 +1324,9 @@ void KVXAudioProcessorEditor::releaseGLResources()
 {
     frameImage = {};
 
+    if (windowCompositor != nullptr)
+        windowCompositor->release();
+
     if (gpuContext != nullptr)
         gpuContext->releaseGPUResources();
 }
@@ -1342,6 +1345,18 @@ void KVXAudioProcessorEditor::newOpenGLContextCreated()
     contextClaim.compare_exchange_strong (pending, contextMade);
     gpuContext = std::make_unique<KVXGPUContext>();
     gpuContext->uiScale = uiScale.load();
+    windowCompositor = std::make_unique<KVXWindowCompositor> (std::array<float, 4>{0.2f, 0.2f, 0.2f, 1.0f});
+    windowCompositor->backgroundPainter = [this]
+    {
+        if (auto* buffer = OpenGLImageType::getFrameBufferFrom (frameImage))
+        {
+            glBindTexture (GL_TEXTURE_2D, buffer->getTextureID());
+            const Rectangle<int> all (0, 0, frameImageSize.x, frameImageSize.y);
+            openGLContext.copyTexture (all, all, frameImageSize.x, frameImageSize.y, false);
+            glBindTexture (GL_TEXTURE_2D, 0);
+        }
+    };
+    gpuContext->setWindowCompositor (windowCompositor.get());
     needsFullRedraw.store (true);
 }
 
@@ -1353,6 +1368,7 @@ void KVXAudioProcessorEditor::openGLContextClosing()
     // resume at once in a reopened context.
     sketchDriver->contextClosing();
     // Made on this thread, so it goes on this thread: the GL objects it holds die with the context.
+    windowCompositor.reset();
     gpuContext.reset();
 }
 
@@ -1403,18 +1419,26 @@ void KVXAudioProcessorEditor::renderOpenGL()
     gpuContext->displayScale = contextScale;
     gpuContext->uiScale = ui;
 
-    KVXRenderTarget target (0, false, {0.0f, 0.0f}, size.toFloat());
+    // The window is drawn into the compositor's picture, which keeps what did not change since
+    // the last frame; however the frame ends, the picture is presented to JUCE's framebuffer.
+    windowCompositor->beginFrame (size);
+    KVXRenderTarget target (windowCompositor->getFramebuffer(), false, {0.0f, 0.0f}, size.toFloat());
     gpuContext->pushRenderTarget (&target);
 
-    struct Pop
+    struct Present
     {
+        KVXWindowCompositor& compositor;
         KVXGPUContext& gpu;
-        ~Pop() { gpu.popRenderTarget(); }
-    } pop{*gpuContext};
+
+        ~Present()
+        {
+            compositor.endFrame();
+            glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            gpu.popRenderTarget();
+        }
+    } present{*windowCompositor, *gpuContext};
 
     glEnable (GL_MULTISAMPLE);
-    glClearColor (0.2f, 0.2f, 0.2f, 1.0f);
-    glClear (GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (frameImage.isNull() || OpenGLImageType::getFrameBufferFrom (frameImage) == nullptr)
         needsFullRedraw.store (true);
@@ -1435,10 +1459,17 @@ void KVXAudioProcessorEditor::renderOpenGL()
             return;
         }
 
-        Graphics g (frameImage);
-        g.addTransform (AffineTransform::scale (ui * renderScale));
-        advancedLayout->paintEntireComponent (g, true);
-        mainLayout->paintEntireComponent (g, true);
+        {
+            Graphics g (frameImage);
+            g.addTransform (AffineTransform::scale (ui * renderScale));
+            advancedLayout->paintEntireComponent (g, true);
+            mainLayout->paintEntireComponent (g, true);
+        }
+
+        backgroundStamp = KVXTexture::nextContentStamp();
+        // The image's own drawing bound its framebuffer.
+        glBindFramebuffer (GL_FRAMEBUFFER, windowCompositor->getFramebuffer());
+        glViewport (0, 0, size.x, size.y);
     }
 
     if (!snapshotConsumed.exchange (true))
@@ -1449,14 +1480,7 @@ void KVXAudioProcessorEditor::renderOpenGL()
 
     const auto& snapshot = snapshotSlots[static_cast<size_t> (readSlot)];
 
-    if (auto* buffer = OpenGLImageType::getFrameBufferFrom (frameImage))
-    {
-        openGLContext.extensions.glBindFramebuffer (GL_FRAMEBUFFER, 0);
-        glBindTexture (GL_TEXTURE_2D, buffer->getTextureID());
-        const Rectangle<int> all (0, 0, size.x, size.y);
-        openGLContext.copyTexture (all, all, size.x, size.y, false);
-        glBindTexture (GL_TEXTURE_2D, 0);
-    }
+    windowCompositor->recordBackground (backgroundStamp);
 
     if (displayDrawn)
     {
@@ -1470,7 +1494,7 @@ void KVXAudioProcessorEditor::renderOpenGL()
         // The views' textures are laid over the background, never copied onto it. The pane does
         // not slide in this window: it stands at its own place.
         glEnable (GL_BLEND);
-        sketchDriver->drawFrame (&openGLContext, displayScale, KVXSketchAbstract::paneX);
+        sketchDriver->drawFrame (&openGLContext, displayScale, KVXSketchAbstract::paneX, windowCompositor.get());
     }
 
     glEnable (GL_BLEND);
@@ -1487,7 +1511,6 @@ void KVXAudioProcessorEditor::renderOpenGL()
     for (const auto& node : nodes)
         node.scaffold->compositeTree (*gpuContext);
 
-    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glState.store (2);
     completedFrames.fetch_add (1);
 }

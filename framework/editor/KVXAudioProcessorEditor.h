@@ -12,6 +12,7 @@
 #include "framework/processor/KVXHostTempo.h"
 #include "framework/ui/controls/KVXControl.h"
 #include "framework/ui/gpu/KVXGPUContext.h"
+#include "framework/ui/gpu/KVXWindowCompositor.h"
 #include "framework/ui/skia/KVXMetaComponent.h"
 #include "framework/ui/sketch/KVXSketchFrameDriver.h"
 #include "framework/ui/sketch/KVXSketchPublic.h"
@@ -260,6 +261,9 @@ public:
     /** How many frames completed; drawing thread writes. */
     std::atomic<int> completedFrames{0};
 
+    /** What keeps the window's picture between frames; none without a GL context. Drawing thread. */
+    KVXWindowCompositor* getWindowCompositor() const noexcept { return windowCompositor.get(); }
+
     /** The OpenGL context the window draws through. */
     OpenGLContext openGLContext;
 
@@ -321,6 +325,8 @@ private:
     Point<int> frameImageSize;
     float renderScale = 0.0f;
     std::unique_ptr<KVXGPUContext> gpuContext;
+    std::unique_ptr<KVXWindowCompositor> windowCompositor;
+    uint64_t backgroundStamp = 0;
     float displayScale = 0.0f;
 
     // The display's share of each frame; its sketch-queue consumer. Goes before the host.

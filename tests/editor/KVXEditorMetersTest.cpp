@@ -1,12 +1,15 @@
 // The product display inside the window: the processor renders a sine through the AU-style host
 // between the window's own OpenGL frames, and the rows read the views and a few pixels of the
 // window's frame; the meters resume after the context closes and opens again; keys of a sketch
-// control reach its view; file drops reach the display once, with one file, and never throw.
+// control reach its view; file drops reach the display once, with one file, and never throw; after
+// moving meters, a hidden control, the pane, a zoom or a new context, the frames that redraw only
+// what changed show what a frame redrawn whole shows.
 
 #include "editor/EditorUITestSupport.h"
 #include "framework/editor/KVXAudioProcessorEditor.h"
 #include "framework/editor/KVXEditorMenuDriver.h"
 #include "framework/ui/controls/KVXSketchControl.h"
+#include "framework/ui/sketch/KVXSketchClock.h"
 #include "processor/AUStyleHost.h"
 #include "product/QNT0007Meters.h"
 #include "product/QNT0007Parameters.h"
@@ -707,4 +710,152 @@ TEST_F (EditorMetersTest, AViewsCursorShowsWhileTheMouseIsOverIt)
         EXPECT_TRUE ((host.getMouseCursor() == MouseCursor (MouseCursor::PointingHandCursor)) == c.pointing);
         EXPECT_TRUE ((host.getMouseCursor() == own) == !c.pointing);
     }
+}
+
+namespace
+{
+/** The window's whole frame as it stands: its size and RGBA rows, bottom-up. Render thread. */
+struct Frame
+{
+    int width = 0, height = 0;
+    std::vector<GLubyte> rgba;
+
+    bool operator== (const Frame&) const = default;
+};
+
+Frame readFrame()
+{
+    using namespace juce::gl;
+    GLint viewport[4] = {};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    Frame frame{viewport[2], viewport[3], {}};
+    frame.rgba.resize (static_cast<size_t> (frame.width * frame.height * 4));
+    glPixelStorei (GL_PACK_ALIGNMENT, 1);
+    glReadPixels (0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    return frame;
+}
+
+/** How many pixels two frames of one size differ in. */
+int differingPixels (const Frame& a, const Frame& b)
+{
+    int count = 0;
+
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]
+            || a.rgba[i + 3] != b.rgba[i + 3])
+            ++count;
+
+    return count;
+}
+} // namespace
+
+TEST_F (EditorMetersTest, FramesThatRedrawOnlyWhatChangedShowWhatAWholeFrameShows)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool (WindowRig&)> change; // false: the change could not be made
+    };
+
+    const Case cases[]{
+        {"meters moved", [] (WindowRig& rig) { return rig.frames (20, 0.7f); }},
+        {"meters fell back", [] (WindowRig& rig) { return rig.frames (20, 0.0f); }},
+        {"a control hidden",
+         [] (WindowRig& rig)
+         {
+             rig.editor->controls[P::threshold]->setVisible (false);
+             return true;
+         }},
+        {"the control shown again",
+         [] (WindowRig& rig)
+         {
+             rig.editor->controls[P::threshold]->setVisible (true);
+             return true;
+         }},
+        {"the pane opened",
+         [] (WindowRig& rig)
+         {
+             rig.editor->setAdvancedPaneOpen (true, false);
+             return rig.editor->isAdvancedPaneOpen();
+         }},
+        {"the pane closed",
+         [] (WindowRig& rig)
+         {
+             rig.editor->setAdvancedPaneOpen (false, false);
+             return !rig.editor->isAdvancedPaneOpen();
+         }},
+        {"zoomed to 150 %",
+         [] (WindowRig& rig)
+         {
+             rig.editor->setWindowSizePercent (150.0f);
+             return rig.editor->getUIScale() == 1.5f;
+         }},
+        {"zoomed back to 100 %",
+         [] (WindowRig& rig)
+         {
+             rig.editor->setWindowSizePercent (100.0f);
+             return rig.editor->getUIScale() == 1.0f;
+         }},
+        {"the context reopened",
+         [] (WindowRig& rig)
+         {
+             const int completed = rig.editor->completedFrames.load();
+             rig.editor->openGLContext.detach();
+             rig.editor->openGLContext.attachTo (*rig.editor);
+             return pumpUntil ([&] { return rig.editor->completedFrames.load() > completed; }, 30000);
+         }},
+    };
+
+    // The display's clock stands still, so that the history does not scroll and the window comes
+    // to rest once the audio stops.
+    KVXSketchClock::setSource ([] { return 1000.0; });
+    WindowRig rig;
+    ASSERT_TRUE (rig.firstFrame());
+    // The test ticks the window itself, one tick before each frame, so that nothing changes
+    // between the last of those frames and the one redrawn whole.
+    rig.editor->stopTimer();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.change (rig));
+
+        // Ticks and frames until ten frames in a row look alike: whatever a frame failed to
+        // redraw would stay so.
+        Frame partial;
+        int alike = 0;
+
+        for (int i = 0; i < 600 && alike < 10; ++i)
+        {
+            rig.editor->timerCallback();
+            Frame next;
+            ASSERT_TRUE (rig.onRenderThread (
+                [&]
+                {
+                    rig.editor->renderOpenGL();
+                    next = readFrame();
+                }));
+            alike = next == partial ? alike + 1 : 0;
+            partial = std::move (next);
+        }
+
+        ASSERT_GE (alike, 10) << "the window never came to rest";
+
+        Frame whole;
+        ASSERT_TRUE (rig.onRenderThread (
+            [&]
+            {
+                if (auto* compositor = rig.editor->getWindowCompositor())
+                    compositor->redrawEverything();
+
+                rig.editor->renderOpenGL();
+                whole = readFrame();
+            }));
+
+        ASSERT_EQ (partial.width, whole.width);
+        ASSERT_EQ (partial.height, whole.height);
+        EXPECT_EQ (differingPixels (partial, whole), 0) << "exact: the same draws over the same pixels";
+    }
+
+    KVXSketchClock::setSource (nullptr);
 }

@@ -1,5 +1,7 @@
 #include "framework/ui/gpu/KVXGPUContext.h"
 
+#include "framework/ui/gpu/KVXWindowCompositor.h"
+
 #include <algorithm>
 
 namespace juce
@@ -18,7 +20,12 @@ void KVXGPUContext::pushRenderTarget (KVXRenderTarget* target)
         savedState.capture ({GL_VERTEX_ARRAY_BINDING, GL_TEXTURE_BINDING_2D, GL_FRAMEBUFFER_BINDING});
 
     if (target != nullptr)
+    {
         bind (*target);
+
+        if (const auto& colour = target->getColourTexture ())
+            colour->markContentChanged ();
+    }
 
     targetStack.push_back (target);
 }
@@ -49,6 +56,21 @@ void KVXGPUContext::popRenderTarget ()
     });
 
     resources.erase (released, resources.end ());
+}
+
+void KVXGPUContext::drawTexture (const KVXTexture& texture)
+{
+    const auto* target = targetStack.empty () ? nullptr : targetStack.back ();
+
+    if (windowCompositor != nullptr && target != nullptr && windowCompositor->isRecording (target->getFramebuffer ()))
+    {
+        auto placement = SingleQuadRender::Placement::of (texture);
+        placement.position -= target->position;
+        windowCompositor->recordDraw (texture, placement);
+        return;
+    }
+
+    quadRenderer->draw (texture);
 }
 
 void KVXGPUContext::registerResource (std::shared_ptr<KVXGPUReleasable> resource)

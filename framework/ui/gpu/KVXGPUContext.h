@@ -10,6 +10,8 @@
 
 namespace juce
 {
+class KVXWindowCompositor;
+
 /** The drawing context made for each GL context on the drawing thread: a stack of bound render
     targets, the quad renderer, and the GPU objects of the layers, which it frees at the end of the
     frame once their release was asked for.
@@ -30,8 +32,8 @@ public:
     KVXGPUContext (const KVXGPUContext&) = delete;
     KVXGPUContext& operator= (const KVXGPUContext&) = delete;
 
-    /** Binds `target` (null binds nothing) and makes it the one quads are drawn into. The caller
-        keeps it alive until the matching pop.
+    /** Binds `target` (null binds nothing) and makes it the one quads are drawn into; its colour
+        texture counts as changed. The caller keeps it alive until the matching pop.
     */
     void pushRenderTarget (KVXRenderTarget* target);
 
@@ -48,8 +50,15 @@ public:
     */
     void releaseGPUResources ();
 
-    /** Draws a texture into the current target. */
-    void drawTexture (const KVXTexture& texture) { quadRenderer->draw (texture); }
+    /** Draws a texture into the current target; into the window compositor's picture it is
+        recorded for the compositor to draw.
+    */
+    void drawTexture (const KVXTexture& texture);
+
+    /** The compositor that keeps the window's picture, or none; the caller keeps it alive while it
+        is set.
+    */
+    void setWindowCompositor (KVXWindowCompositor* compositor) noexcept { windowCompositor = compositor; }
 
     /** The registered objects, in registration order. */
     const std::vector<std::shared_ptr<KVXGPUReleasable>>& getResources () const noexcept { return resources; }
@@ -73,5 +82,6 @@ private:
     std::deque<KVXRenderTarget*> targetStack;
     std::vector<std::shared_ptr<KVXGPUReleasable>> resources;
     GLStateSaver savedState;
+    KVXWindowCompositor* windowCompositor = nullptr;
 };
 } // namespace juce

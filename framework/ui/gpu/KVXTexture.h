@@ -4,7 +4,10 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace juce
 {
@@ -33,6 +36,36 @@ public:
     */
     void update (const void* pixels, float x, float y);
 
+    /** Like `update`, but uploads only the rectangle that holds every pixel differing from the last
+        block given to this call (all of it the first time), and nothing when none differs: the
+        content stamp then stays as it was. Keeps a copy of the block to compare with.
+    */
+    void updateChanged (const void* pixels, float x, float y);
+
+    /** Notes that the pixels changed (an upload, or drawing into the target that owns it), so
+        whoever kept a picture made from the old ones redraws it. Drawing thread.
+    */
+    void markContentChanged () noexcept { markChanged ({width, height}); }
+
+    /** A stamp unique to these pixels: no other texture, and no other content of this one, has
+        the same. Drawing thread.
+    */
+    uint64_t getContentStamp () const noexcept { return contentStamp; }
+
+    /** The stamp before the latest change, and the texels that change touched: a picture made from
+        the texture when it had the previous stamp differs from one made now only there.
+    */
+    uint64_t getPreviousStamp () const noexcept { return previousStamp; }
+    Rectangle<int> getLastChange () const noexcept { return lastChange; }
+
+    /** A new stamp, never handed out before. Any thread. */
+    static uint64_t nextContentStamp () noexcept;
+
+    /** Samples texel centres unfiltered (true) or bilinearly (false); changes the GL state only when
+        it differs. The texture must be bound to the active unit. Drawing thread.
+    */
+    void setNearestSampling (bool nearest) const;
+
     /** Deletes the GL texture once. */
     void release () override;
 
@@ -59,7 +92,13 @@ public:
     float extraAlpha = 1.0f;
 
 private:
+    void markChanged (Rectangle<int> texels) noexcept;
+
     GLuint name = 0;
     int width = 0, height = 0;
+    uint64_t contentStamp = 0, previousStamp = 0;
+    Rectangle<int> lastChange;
+    std::vector<uint8_t> lastBlock;
+    mutable bool sampledNearest = false;
 };
 } // namespace juce

@@ -2,6 +2,8 @@
 
 #include "framework/ui/gpu/GLStateSaver.h"
 
+#include <cmath>
+
 namespace juce
 {
 using namespace gl;
@@ -165,22 +167,28 @@ void SingleQuadRender::setViewport (Point<float> origin, Point<int> size) noexce
     viewportSize = size;
 }
 
-void SingleQuadRender::draw (const KVXTexture& texture)
+void SingleQuadRender::draw (const KVXTexture& texture, const Placement& placement)
 {
     glUseProgram (shader->getProgram ());
     shader->resetUniformSequence ();
 
     const auto viewportHeight = static_cast<float> (viewportSize.y);
-    glUniform4f (shader->nextLocation (), texture.drawPosition.x - viewportOrigin.x,
-                 viewportOrigin.y - texture.drawPosition.y + viewportHeight, texture.drawSize.x, texture.drawSize.y);
+    const auto x = placement.position.x - viewportOrigin.x;
+    const auto y = viewportOrigin.y - placement.position.y + viewportHeight;
+    glUniform4f (shader->nextLocation (), x, y, placement.size.x, placement.size.y);
     glUniform2f (shader->nextLocation (), static_cast<float> (viewportSize.x), viewportHeight);
-    glUniform2f (shader->nextLocation (), texture.sourceOffset.x / static_cast<float> (texture.getWidth ()),
-                 texture.sourceOffset.y / static_cast<float> (texture.getHeight ()));
-    glUniform3f (shader->nextLocation (), 1.0f, 1.0f, texture.flipVertically ? 1.0f : 0.0f);
-    glUniform1f (shader->nextLocation (), texture.extraAlpha);
+    glUniform2f (shader->nextLocation (), placement.sourceOffset.x / static_cast<float> (texture.getWidth ()),
+                 placement.sourceOffset.y / static_cast<float> (texture.getHeight ()));
+    glUniform3f (shader->nextLocation (), 1.0f, 1.0f, placement.flipVertically ? 1.0f : 0.0f);
+    glUniform1f (shader->nextLocation (), placement.extraAlpha);
 
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_2D, texture.getName ());
+
+    const auto whole = [] (float v) { return v == std::floor (v); };
+    texture.setNearestSampling (placement.size.x == static_cast<float> (texture.getWidth ())
+                                && placement.size.y == static_cast<float> (texture.getHeight ()) && whole (x) && whole (y)
+                                && whole (placement.sourceOffset.x) && whole (placement.sourceOffset.y));
 
     GLint previousVertexArray = 0;
     glGetIntegerv (GL_VERTEX_ARRAY_BINDING, &previousVertexArray);

@@ -52,6 +52,24 @@ public:
         bool vertexCompiled = false, fragmentCompiled = false, programLinked = false;
     };
 
+    /** Where and how a texture is drawn: its placement fields, copied. */
+    struct Placement
+    {
+        Point<float> position;     ///< top-left corner, target pixels (top-down)
+        Point<float> size;         ///< target pixels
+        Point<float> sourceOffset; ///< texels
+        bool flipVertically = false;
+        float extraAlpha = 1.0f;
+
+        /** The texture's own placement. */
+        static Placement of (const KVXTexture& texture) noexcept
+        {
+            return {texture.drawPosition, texture.drawSize, texture.sourceOffset, texture.flipVertically, texture.extraAlpha};
+        }
+
+        bool operator== (const Placement&) const = default;
+    };
+
     /** Makes the shader, the quad's buffers and its vertex array; leaves the vertex-array and buffer
         bindings as they were.
     */
@@ -66,7 +84,16 @@ public:
     /** Draws `texture` at its draw position and size, offset by the viewport origin. Leaves the
         texture bound to unit 0 and the vertex-array binding as it was.
     */
-    void draw (const KVXTexture& texture);
+    void draw (const KVXTexture& texture) { draw (texture, Placement::of (texture)); }
+
+    /** Draws `texture` as `placement` says. A texture that lands texel for pixel on the target is
+        sampled unfiltered: bilinear sampling at texel centres gives the same colours, only slower.
+    */
+    void draw (const KVXTexture& texture, const Placement& placement);
+
+    /** Where the current target lies and its size, as given to `setViewport`. */
+    Point<float> getViewportOrigin () const noexcept { return viewportOrigin; }
+    Point<int> getViewportSize () const noexcept { return viewportSize; }
 
     /** Deletes the vertex array and both buffers (the program goes with the GL context). */
     void release ();

@@ -368,7 +368,7 @@ void KVXSketchAbstract::renderView (SkiaCanvasWithBackingTexture& canvas, QNTSke
     target->restoreToCount (count);
 }
 
-void KVXSketchAbstract::composite (KVXRenderTarget* target, int lowest, int highest)
+void KVXSketchAbstract::composite (KVXRenderTarget* target, int lowest, int highest, KVXWindowCompositor* compositor)
 {
     using namespace juce::gl;
 
@@ -381,9 +381,12 @@ void KVXSketchAbstract::composite (KVXRenderTarget* target, int lowest, int high
     if (target == nullptr)
     {
         GLint viewport[4] = {};
+        GLint framebuffer = 0;
         glGetIntegerv (GL_VIEWPORT, viewport);
+        glGetIntegerv (GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
         frameTarget = std::make_unique<KVXRenderTarget> (
-            0, false, Point<float> (static_cast<float> (viewport[0]), static_cast<float> (viewport[1])),
+            static_cast<GLuint> (framebuffer), false,
+            Point<float> (static_cast<float> (viewport[0]), static_cast<float> (viewport[1])),
             Point<float> (static_cast<float> (viewport[2]), static_cast<float> (viewport[3])));
         ownGPUContext->pushRenderTarget (frameTarget.get());
     }
@@ -391,6 +394,8 @@ void KVXSketchAbstract::composite (KVXRenderTarget* target, int lowest, int high
     {
         ownGPUContext->pushRenderTarget (target);
     }
+
+    ownGPUContext->setWindowCompositor (compositor);
 
     for (auto& view : drawList)
     {
@@ -415,6 +420,7 @@ void KVXSketchAbstract::composite (KVXRenderTarget* target, int lowest, int high
     }
 
     ownGPUContext->popRenderTarget();
+    ownGPUContext->setWindowCompositor (nullptr);
     fullRedrawThisFrame = false;
 }
 

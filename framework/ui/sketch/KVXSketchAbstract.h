@@ -147,10 +147,11 @@ public:
     void prepareSurfaces (OpenGLContext* context, float scale, bool geometryChanged);
 
     /** Renders the drawn views that need it and composites them, in drawing order within
-        [lowest, highest], into target (pane-bound views only) or the current framebuffer.
+        [lowest, highest], into target (pane-bound views only) or the current framebuffer. When
+        that framebuffer is a window compositor's picture, the views' quads go to the compositor.
         GL context current.
     */
-    void composite (KVXRenderTarget* target, int lowest, int highest);
+    void composite (KVXRenderTarget* target, int lowest, int highest, KVXWindowCompositor* compositor = nullptr);
 
     /** Routes a mouse event (kinds of QNTSketch::MouseKind) to the topmost view under it. The
         requests of the views and the gestures to open or close are appended whether or not the

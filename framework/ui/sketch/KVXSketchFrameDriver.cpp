@@ -50,14 +50,15 @@ void KVXSketchFrameDriver::beginFrame() noexcept
     host.deliverMeters();
 }
 
-void KVXSketchFrameDriver::drawFrame (OpenGLContext* context, float scale, float paneOffset) noexcept
+void KVXSketchFrameDriver::drawFrame (OpenGLContext* context, float scale, float paneOffset,
+                                      KVXWindowCompositor* compositor) noexcept
 {
     host.setPaneOffset (paneOffset);
 
     try
     {
         host.prepareFrame (context, scale);
-        host.compositeFrame();
+        host.compositeFrame (compositor);
     }
     catch (...)
     {

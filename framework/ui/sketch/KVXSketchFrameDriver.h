@@ -44,7 +44,8 @@ public:
     void beginFrame() noexcept;
 
     /** The second half of renderFrame: the pane offset, then prepare and composite. */
-    void drawFrame (OpenGLContext* context, float scale, float paneOffset) noexcept;
+    void drawFrame (OpenGLContext* context, float scale, float paneOffset,
+                    KVXWindowCompositor* compositor = nullptr) noexcept;
 
     /** The GL context closes: the display drops its GPU objects and its meters; the next frame
         sends the current configuration again, which rebuilds the display and its meters.

@@ -345,12 +345,12 @@ void KVXSketchPublic::prepareFrame (OpenGLContext* context, float scale)
     geometryChanged = false;
 }
 
-void KVXSketchPublic::compositeFrame()
+void KVXSketchPublic::compositeFrame (KVXWindowCompositor* compositor)
 {
     if (sketch == nullptr)
         return;
 
-    sketch->composite (nullptr, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    sketch->composite (nullptr, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), compositor);
     sketch->valueAnimation.advance();
     sketch->fullRedrawThisFrame = false;
 

@@ -121,10 +121,11 @@ public:
     */
     void prepareFrame (OpenGLContext* context, float scale);
 
-    /** Composites every view into the current framebuffer, moves the value glide on and places
-        the focus ring of the focused view. GL context current.
+    /** Composites every view into the current framebuffer (through `compositor` when that is its
+        picture), moves the value glide on and places the focus ring of the focused view. GL
+        context current.
     */
-    void compositeFrame();
+    void compositeFrame (KVXWindowCompositor* compositor = nullptr);
 
     /** The GL context closes: the display drops its GPU objects and the hub is detached. The
         configuration is forgotten, so that the next snapshot (even an equal one) rebuilds the

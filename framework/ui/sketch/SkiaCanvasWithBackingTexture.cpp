@@ -35,6 +35,6 @@ SkiaCanvasWithBackingTexture::SkiaCanvasWithBackingTexture (int x, int y, int wi
 void SkiaCanvasWithBackingTexture::upload()
 {
     if (isUsable())
-        texture->update (pixels.data(), static_cast<float> (originX), static_cast<float> (originY));
+        texture->updateChanged (pixels.data(), static_cast<float> (originX), static_cast<float> (originY));
 }
 } // namespace juce

@@ -27,7 +27,8 @@ public:
     /** A texture, a surface with a canvas and pixels. */
     bool isUsable() const noexcept { return texture != nullptr && surface != nullptr && pixels.size() != 0; }
 
-    /** Uploads the pixels into the texture at the origin. GL context current. */
+    /** Uploads the pixels that changed since the last upload into the texture at the origin. GL
+        context current. */
     void upload();
 
     bool gpu = false;
