@@ -36,6 +36,7 @@ asan_programs=(
     KVXSkiaComponentTest
     KVXSkiaJuceComponentTest
     KVXLayerCompositingTest
+    KVXWindowCompositorTest
     PaintToRasterTest
     # Widgets: a viewport's content outliving it.
     KVXViewportTest
