@@ -6,8 +6,8 @@ namespace juce
     is being built.
 
     The first OpenGL call of a process loads the driver (with Mesa, its rasteriser and the compiler
-    it links), which takes longer than building the whole window; done on the window's own context
-    it is a wait between the window being built and its context starting. The first object made in
+    it links), which takes about as long as building the whole window; left to the window's own
+    context it is a wait between the window being built and its context starting. The first object made in
     the process starts the load on a private display connection; every later one does nothing.
     Destroying any of them waits for a load still running and closes that connection: by then the
     window's own context holds the driver, or it loads it as it always would.
