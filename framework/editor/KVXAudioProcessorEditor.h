@@ -3,6 +3,7 @@
 #include "dsp/KVXSignals.h"
 #include "dsp/KVXTripleBuffer.h"
 #include "framework/editor/KVXBannerToolbar.h"
+#include "framework/editor/KVXGLDriverPreload.h"
 #include "framework/editor/KVXLanguage.h"
 #include "framework/editor/KVXMainToolbar.h"
 #include "framework/editor/KVXPresetView.h"
@@ -227,6 +228,11 @@ public:
     // State the tests and the menus read
 
     KVXAudioProcessor& processor;
+
+    /** Made before anything else, so that the first window's OpenGL driver loads while the
+        window is built. */
+    KVXGLDriverPreload driverPreload;
+
     KVXUserPrefs userPrefs;
 
     /** The host tempo record; the processor's timer ring writes it. Message thread. */

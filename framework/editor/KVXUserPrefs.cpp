@@ -30,16 +30,19 @@ void write (KVXPrefsEntry& entry, const std::string& value) { entry.setString (v
 const char* enabledLabel (int value) { return value == 0 ? "Disabled" : "Enabled"; }
 } // namespace
 
-template <typename V, typename S> void KVXUserPrefs::Pref<V, S>::init (PrefScope newScope, Prefs id, IdMap& map)
+template <typename V, typename S>
+void KVXUserPrefs::Pref<V, S>::init (PrefScope newScope, Prefs id, IdMap& map, KVXPrefsDomain& product,
+                                     KVXPrefsDomain& shared)
 {
     scope = newScope;
-    KVXPrefsDomain own (suffixOf (scope));
-    load (KVXPrefsEntry (own, getKey()), true, id, own);
+    auto& own = scope == PrefScope::product ? product : shared;
+    load (KVXPrefsEntry (own, getKey()), true, id, own, shared);
     map[id] = this;
 }
 
 template <typename V, typename S>
-void KVXUserPrefs::Pref<V, S>::load (KVXPrefsEntry entry, bool fallBack, Prefs id, KVXPrefsDomain& own)
+void KVXUserPrefs::Pref<V, S>::load (KVXPrefsEntry entry, bool fallBack, Prefs id, KVXPrefsDomain& own,
+                                     KVXPrefsDomain& shared)
 {
     const S stored = read (entry, static_cast<S*> (nullptr));
 
@@ -57,8 +60,7 @@ void KVXUserPrefs::Pref<V, S>::load (KVXPrefsEntry entry, bool fallBack, Prefs i
     }
     else if (fallBack && id == Prefs::alwaysOpenAdvPane && scope == PrefScope::product)
     {
-        const KVXPrefsDomain shared ("");
-        load (KVXPrefsEntry (shared, getKey()), false, id, own);
+        load (KVXPrefsEntry (shared, getKey()), false, id, own, shared);
     }
     else
     {
@@ -194,16 +196,22 @@ KVXUserPrefs::HoverMarkers KVXUserPrefs::HoverMarkersPref::fromStored (const int
 
 KVXUserPrefs::KVXUserPrefs()
 {
-    alwaysOpenAdvPane.init (PrefScope::product, Prefs::alwaysOpenAdvPane, idMap);
-    darkMode.init (PrefScope::shared, Prefs::darkMode, idMap);
-    doubleClickKeyEntry.init (PrefScope::shared, Prefs::doubleClickKeyEntry, idMap);
-    gpuAcceleration.init (PrefScope::shared, Prefs::gpuAcceleration, idMap);
-    language.init (PrefScope::shared, Prefs::language, idMap);
-    metering.init (PrefScope::shared, Prefs::metering, idMap);
-    scrolling.init (PrefScope::shared, Prefs::scrolling, idMap);
-    tooltips.init (PrefScope::shared, Prefs::tooltips, idMap);
-    uiScale.init (PrefScope::product, Prefs::uiScale, idMap);
-    hoverMarkers.init (PrefScope::shared, Prefs::hoverMarkers, idMap);
-    granularity.init (PrefScope::shared, Prefs::granularity, idMap);
+    // One use of each scope for the whole load: the repairs of a store land in one write of each
+    // file, where a write per preference (each synchronised to the disk) made the first window of
+    // a fresh installation wait about a tenth of a second.
+    KVXPrefsDomain product (suffixOf (PrefScope::product));
+    KVXPrefsDomain shared (suffixOf (PrefScope::shared));
+
+    alwaysOpenAdvPane.init (PrefScope::product, Prefs::alwaysOpenAdvPane, idMap, product, shared);
+    darkMode.init (PrefScope::shared, Prefs::darkMode, idMap, product, shared);
+    doubleClickKeyEntry.init (PrefScope::shared, Prefs::doubleClickKeyEntry, idMap, product, shared);
+    gpuAcceleration.init (PrefScope::shared, Prefs::gpuAcceleration, idMap, product, shared);
+    language.init (PrefScope::shared, Prefs::language, idMap, product, shared);
+    metering.init (PrefScope::shared, Prefs::metering, idMap, product, shared);
+    scrolling.init (PrefScope::shared, Prefs::scrolling, idMap, product, shared);
+    tooltips.init (PrefScope::shared, Prefs::tooltips, idMap, product, shared);
+    uiScale.init (PrefScope::product, Prefs::uiScale, idMap, product, shared);
+    hoverMarkers.init (PrefScope::shared, Prefs::hoverMarkers, idMap, product, shared);
+    granularity.init (PrefScope::shared, Prefs::granularity, idMap, product, shared);
 }
 } // namespace juce

@@ -118,8 +118,9 @@ public:
     {
     public:
         /** Loads the value from the store in the given scope, repairs it, and enters the
-            preference in the map under the id (replacing an entry there). */
-        void init (PrefScope newScope, Prefs id, IdMap& map);
+            preference in the map under the id (replacing an entry there). `product` and `shared`
+            are the uses of the two scopes the repair is written through. */
+        void init (PrefScope newScope, Prefs id, IdMap& map, KVXPrefsDomain& product, KVXPrefsDomain& shared);
 
         /** Takes the value and writes it to the store at once. The value is not checked. */
         void set (V newValue);
@@ -139,7 +140,7 @@ public:
         V value{};
 
     private:
-        void load (KVXPrefsEntry entry, bool fallBack, Prefs id, KVXPrefsDomain& own);
+        void load (KVXPrefsEntry entry, bool fallBack, Prefs id, KVXPrefsDomain& own, KVXPrefsDomain& shared);
     };
 
     struct AlwaysOpenAdvPanePref final : Pref<AlwaysOpenAdvPane, int>

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace juce
+{
+/** Loads the system's OpenGL driver on a thread of its own while the first window of the process
+    is being built.
+
+    The first OpenGL call of a process loads the driver (with Mesa, its rasteriser and the compiler
+    it links), which takes about as long as building the whole window; left to the window's own
+    context it is a wait between the window being built and its context starting. The first object made in
+    the process starts the load on a private display connection; every later one does nothing.
+    Destroying any of them waits for a load still running and closes that connection: by then the
+    window's own context holds the driver, or it loads it as it always would.
+
+    Message thread only. Without an X display or GLX the thread finds nothing and ends.
+*/
+class KVXGLDriverPreload
+{
+public:
+    /** Starts the load the first time in the process. */
+    KVXGLDriverPreload();
+
+    /** Waits for a load still running and lets its display connection go. */
+    ~KVXGLDriverPreload();
+
+    KVXGLDriverPreload (const KVXGLDriverPreload&) = delete;
+    KVXGLDriverPreload& operator= (const KVXGLDriverPreload&) = delete;
+};
+} // namespace juce
