@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace juce;
@@ -320,5 +321,73 @@ TEST (QNTGRHistoryTest, CurveIsFilledToTheZeroLevelInTheMeterColour)
         EXPECT_GT (raster.at (30, curve).a, fill.a);
         // Beyond the oldest point (55 pixels after one second) nothing is filled.
         EXPECT_TRUE (corvane_ui_test::pixelNear (raster, 100, inside, {0, 0, 0, 0}, 0));
+    }
+}
+
+TEST (QNTGRHistoryTest, TheKeptHatchFollowsWhatItIsDrawnFrom)
+{
+    // A history that drew before the change must look exactly like one that never saw the old state.
+    struct Case
+    {
+        const char* name;
+        std::function<void (QNTGRHistory&)> change;
+    };
+    const Case cases[] = {
+        {"dark theme",
+         [] (QNTGRHistory& h)
+         {
+             h.dark = true;
+             h.themeChanged();
+             h.redrawAll = true;
+         }},
+        {"a deeper top margin",
+         [] (QNTGRHistory& h) { h.applySettings ({{QNTGRHistory::margins, S::ofRange ({40.0f, 0.0f})}}); }},
+        {"scale off and on again",
+         [] (QNTGRHistory& h)
+         {
+             h.applySettings ({{QNTGRHistory::drawScale, S::ofBool (false)}});
+             h.applySettings ({{QNTGRHistory::drawScale, S::ofBool (true)}});
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ManualClock clock;
+        auto kept = productHistory();
+        auto fresh = productHistory();
+        const auto paint = [] (QNTGRHistory& h)
+        {
+            return corvane_ui_test::paintRaster (276, 165, 1.0f,
+                                                 [&] (corvane::sk::SkCanvas& canvas) { h.draw (&canvas, true); });
+        };
+        const auto frames = [&] (int count, float value)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                ManualClock::advance (1.0 / 60.0);
+                for (auto* h : {kept.get(), fresh.get()})
+                {
+                    h->handleMeterData (pointItem (value));
+                    h->updateFrame (frame);
+                }
+            }
+        };
+
+        frames (30, -2.0f);
+        paint (*kept);
+        c.change (*kept);
+        c.change (*fresh);
+        frames (30, -4.0f);
+
+        const auto before = paint (*kept);
+        const auto after = paint (*fresh);
+        int differing = 0;
+        for (int y = 0; y < before.height; ++y)
+            for (int x = 0; x < before.width; ++x)
+                if (!(before.at (x, y) == after.at (x, y)) && differing++ == 0)
+                    ADD_FAILURE() << "first differs at " << x << ", " << y << ": " << before.at (x, y) << " against "
+                                  << after.at (x, y);
+        EXPECT_EQ (differing, 0);
     }
 }

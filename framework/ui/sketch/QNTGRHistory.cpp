@@ -400,9 +400,11 @@ void QNTGRHistory::updateFrame (float elapsed)
 
     const float depth = -drawnRange.min;
 
-    if (depth != lastDepth)
+    // The scale is laid out from the drawn range: a new top margin moves it with the depth unchanged.
+    if (depth != lastDepth || drawnRange.max != lastTop)
     {
         lastDepth = depth;
+        lastTop = drawnRange.max;
         for (auto& p : tickPaths)
             p = sk::SkPath();
         gridPath = sk::SkPath();
@@ -556,6 +558,74 @@ void QNTGRHistory::buildScalePaths (float w, float h)
         hatchPath.moveTo (x, y0).lineTo (x + y0, 0.0f);
 }
 
+void QNTGRHistory::drawHatch (sk::SkCanvas* canvas, const sk::SkPaint& grid, float w, float y0)
+{
+    const auto drawInto = [&] (sk::SkCanvas* target)
+    {
+        const int count = target->save();
+        target->clipRect (sk::SkRect::MakeLTRB (0.0f, 0.0f, w, std::max (0.0f, y0)));
+        sk::SkPaint hatch = grid;
+        hatch.setMaskFilter (sk::SkMaskFilter::MakeBlur (sk::kNormal_SkBlurStyle, 0.57735f * 0.075f + 0.5f));
+        target->drawPath (hatchPath, hatch);
+        target->restoreToCount (count);
+    };
+
+    // The background is redrawn whenever the auto range moves the scale, but the blurred hatch
+    // moves only with the band's height, colour and pixel scale: it is drawn once into a band of
+    // its own and laid over the background from there, which spares a blur every frame.
+    const auto matrix = canvas->getTotalMatrix();
+    const auto info = canvas->imageInfo();
+    const float bandY = std::max (0.0f, y0);
+    const float bandBottom = std::max (matrix.mapXY (0.0f, bandY).fY, matrix.mapXY (w, bandY).fY);
+
+    if (!std::isfinite (bandBottom))
+    {
+        drawInto (canvas);
+        return;
+    }
+
+    const int height = std::clamp (static_cast<int> (std::ceil (bandBottom)) + 1, 1, std::max (info.height(), 1));
+    auto& band = hatchBand;
+
+    if (band.surface == nullptr || !(band.matrix == matrix) || band.colourType != info.colorType()
+        || band.colour != grid.getColor() || band.width != w || band.y0 != y0 || band.pixelWidth != info.width()
+        || band.pixelHeight != height)
+    {
+        // The surface draws into the pixels: it goes first.
+        band.surface = nullptr;
+        band.pixels = {};
+
+        if (info.width() > 0)
+        {
+            band.pixels = QNTArray<char> (static_cast<unsigned> (info.width() * height * 4), true);
+            band.surface = sk::SkSurface::MakeRasterDirect (
+                sk::SkImageInfo::Make (info.width(), height, info.colorType(), sk::kPremul_SkAlphaType),
+                band.pixels.data(), static_cast<size_t> (info.width()) * 4);
+        }
+
+        if (band.surface == nullptr)
+        {
+            drawInto (canvas);
+            return;
+        }
+
+        band.surface->getCanvas()->concat (matrix);
+        drawInto (band.surface->getCanvas());
+        band.matrix = matrix;
+        band.colourType = info.colorType();
+        band.colour = grid.getColor();
+        band.width = w;
+        band.y0 = y0;
+        band.pixelWidth = info.width();
+        band.pixelHeight = height;
+    }
+
+    const int count = canvas->save();
+    canvas->resetMatrix();
+    band.surface->draw (canvas, 0.0f, 0.0f, sk::SkSamplingOptions(), nullptr);
+    canvas->restoreToCount (count);
+}
+
 void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
 {
     for (auto& fade : fades)
@@ -614,14 +684,7 @@ void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
     grid.setColor (sk::SkColorSetA (scaleColour, sk::SkColorGetA (scaleColour) / 4));
     canvas->drawPath (gridPath, grid);
 
-    {
-        const int count = canvas->save();
-        canvas->clipRect (sk::SkRect::MakeLTRB (0.0f, 0.0f, w, std::max (0.0f, y0)));
-        sk::SkPaint hatch = grid;
-        hatch.setMaskFilter (sk::SkMaskFilter::MakeBlur (sk::kNormal_SkBlurStyle, 0.57735f * 0.075f + 0.5f));
-        canvas->drawPath (hatchPath, hatch);
-        canvas->restoreToCount (count);
-    }
+    drawHatch (canvas, grid, w, y0);
 
     canvas->drawLine (0.0f, y0, w, y0, grid);
 

@@ -2,6 +2,7 @@
 
 #include "framework/ui/canvas/SkPath.h"
 #include "framework/ui/canvas/SkShader.h"
+#include "framework/ui/canvas/SkSurface.h"
 #include "framework/ui/sketch/QNTSketch.h"
 #include "vector/frontend/vQNT_Ranges.h"
 
@@ -146,6 +147,7 @@ public:
     std::vector<float> screenPoints; // (x, y) pairs
     bool rebuildShaders = true;
     float lastDepth = -1.0f;
+    float lastTop = 0.0f;
     float appliedSpan = 0.0f;
     Easing easing;
     float displayedValue = 0.0f;
@@ -162,11 +164,24 @@ private:
     void recomputeFillEdge();
     void drawCurve (corvane::sk::SkCanvas* canvas);
     void drawBackground (corvane::sk::SkCanvas* canvas);
+    void drawHatch (corvane::sk::SkCanvas* canvas, const corvane::sk::SkPaint& grid, float width, float y0);
     void buildScalePaths (float width, float height);
 
     corvane::sk::sk_sp<corvane::sk::SkShader> fillShader, strokeShader, strokeOverride;
     Fade fades[2];
     corvane::sk::SkPath tickPaths[2], gridPath, hatchPath;
     std::vector<std::pair<float, float>> labels; // (y, value); value 0 draws the unit
+
+    /** The blurred hatch above 0 dB in device pixels, kept while what it depends on stays. */
+    struct HatchBand
+    {
+        QNTArray<char> pixels;
+        corvane::sk::sk_sp<corvane::sk::SkSurface> surface;
+        corvane::sk::SkMatrix matrix;
+        corvane::sk::SkColorType colourType = corvane::sk::kUnknown_SkColorType;
+        corvane::sk::SkColor colour = 0;
+        float width = 0.0f, y0 = 0.0f;
+        int pixelWidth = 0, pixelHeight = 0;
+    } hatchBand;
 };
 } // namespace juce
