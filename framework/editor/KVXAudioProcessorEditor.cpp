@@ -991,8 +991,7 @@ void KVXAudioProcessorEditor::onToolbarButton (unsigned state, unsigned id)
             break;
         case KVXBannerToolbar::settingsURLButton:
             if (menuDriver != nullptr)
-                menuDriver->openWebPage (
-                    KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)).toStdString());
+                menuDriver->openWebPage (KVXSettingsUrl::currentSettingsUrl (processor).toStdString());
             break;
         case KVXMainToolbar::slotAButton:
         case KVXMainToolbar::slotBButton:
@@ -1042,8 +1041,7 @@ void KVXAudioProcessorEditor::onTaskButton (unsigned state, unsigned id)
     else if (menuDriver == nullptr)
         return;
     else if (id == getCurrentSettingsTask)
-        menuDriver->openWebPage (
-            KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)).toStdString());
+        menuDriver->openWebPage (KVXSettingsUrl::currentSettingsUrl (processor).toStdString());
     else if (id == prereleaseVersionTask)
         menuDriver->openWebPage (QNT0007Constants::productPage() + "/prerelease/" +
                                  QNT0007Constants::productCode().substr (2));

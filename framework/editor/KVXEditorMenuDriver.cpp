@@ -342,8 +342,7 @@ KVXDiagnostics::Sources KVXEditorMenuDriver::diagnosticsSources()
 
     s.hostDescription = PluginHostType().getHostDescription();
     s.hostExecutable = File::getSpecialLocation (File::hostApplicationPath).getFullPathName();
-    s.settingsUrl = [this]
-    { return KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)); };
+    s.settingsUrl = [this] { return KVXSettingsUrl::currentSettingsUrl (processor); };
     s.prefs = &editor.userPrefs;
     s.physicalCores = SystemStats::getNumPhysicalCpus();
     return s;
@@ -400,8 +399,7 @@ void KVXEditorMenuDriver::menuClosed (Component* clickedComponent)
 
 void KVXEditorMenuDriver::copySettingsToClipboard()
 {
-    SystemClipboard::copyTextToClipboard (
-        KVXSettingsUrl::buildSettingsUrl (KVXSettingsUrl::collectParameterValues (processor)));
+    SystemClipboard::copyTextToClipboard (KVXSettingsUrl::currentSettingsUrl (processor));
 }
 
 void KVXEditorMenuDriver::pasteSettingsFromClipboard()

@@ -35,6 +35,12 @@ public:
     /** The settings address of these values; "power" is never written. Any thread. */
     static String buildSettingsUrl (const Values& values);
 
+    /** The settings address of the processor's current values. Message thread. */
+    static String currentSettingsUrl (const KVXAudioProcessor& processor)
+    {
+        return buildSettingsUrl (collectParameterValues (processor));
+    }
+
     /** Reads a pasted text and sets every parameter from it as one undo step: the values it gives
         to the parameters it names, the product default to the others. A text without "?" (no
         settings address at all) therefore resets everything. A value that is not a number

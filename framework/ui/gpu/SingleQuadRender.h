@@ -91,10 +91,6 @@ public:
     */
     void draw (const KVXTexture& texture, const Placement& placement);
 
-    /** Where the current target lies and its size, as given to `setViewport`. */
-    Point<float> getViewportOrigin () const noexcept { return viewportOrigin; }
-    Point<int> getViewportSize () const noexcept { return viewportSize; }
-
     /** Deletes the vertex array and both buffers (the program goes with the GL context). */
     void release ();
 

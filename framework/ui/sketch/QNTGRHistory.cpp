@@ -587,9 +587,9 @@ void QNTGRHistory::drawHatch (sk::SkCanvas* canvas, const sk::SkPaint& grid, flo
     const int height = std::clamp (static_cast<int> (std::ceil (bandBottom)) + 1, 1, std::max (info.height(), 1));
     auto& band = hatchBand;
 
-    if (band.surface == nullptr || !(band.matrix == matrix) || band.colourType != info.colorType()
-        || band.colour != grid.getColor() || band.width != w || band.y0 != y0 || band.pixelWidth != info.width()
-        || band.pixelHeight != height)
+    if (band.surface == nullptr || !(band.matrix == matrix) || band.surface->imageInfo().colorType() != info.colorType()
+        || band.surface->width() != info.width() || band.surface->height() != height || band.colour != grid.getColor()
+        || band.width != w || band.y0 != y0)
     {
         // The surface draws into the pixels: it goes first.
         band.surface = nullptr;
@@ -612,12 +612,9 @@ void QNTGRHistory::drawHatch (sk::SkCanvas* canvas, const sk::SkPaint& grid, flo
         band.surface->getCanvas()->concat (matrix);
         drawInto (band.surface->getCanvas());
         band.matrix = matrix;
-        band.colourType = info.colorType();
         band.colour = grid.getColor();
         band.width = w;
         band.y0 = y0;
-        band.pixelWidth = info.width();
-        band.pixelHeight = height;
     }
 
     const int count = canvas->save();

@@ -178,10 +178,8 @@ private:
         QNTArray<char> pixels;
         corvane::sk::sk_sp<corvane::sk::SkSurface> surface;
         corvane::sk::SkMatrix matrix;
-        corvane::sk::SkColorType colourType = corvane::sk::kUnknown_SkColorType;
         corvane::sk::SkColor colour = 0;
         float width = 0.0f, y0 = 0.0f;
-        int pixelWidth = 0, pixelHeight = 0;
     } hatchBand;
 };
 } // namespace juce
