@@ -247,10 +247,12 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
 
     openGLContext.setRenderer (this);
     openGLContext.setComponentPaintingEnabled (false);
-    openGLContext.setMultisamplingEnabled (true);
-    OpenGLPixelFormat format (8, 8, 16, 0);
-    format.multisamplingLevel = 4;
-    openGLContext.setPixelFormat (format);
+    // The window's surface only ever receives the compositor's picture, copied texel for pixel,
+    // so samples there would change no pixel. They would cost a resolve at every swap, four times
+    // the surface's memory and, on a software GL, about 100 ms at the first window of a process,
+    // where the driver compiles the copy that fills new sample buffers.
+    openGLContext.setMultisamplingEnabled (false);
+    openGLContext.setPixelFormat (OpenGLPixelFormat (8, 8, 16, 0));
     openGLContext.setOpenGLVersionRequired (OpenGLContext::openGL3_2);
     openGLContext.setContinuousRepainting (false);
 
@@ -1320,7 +1322,10 @@ void KVXAudioProcessorEditor::publishSnapshot (std::vector<KVXRenderNode> nodes,
 //==============================================================================
 void KVXAudioProcessorEditor::releaseGLResources()
 {
-    frameImage = {};
+    if (backgroundTexture != nullptr)
+        backgroundTexture->release();
+
+    backgroundTexture.reset();
 
     if (windowCompositor != nullptr)
         windowCompositor->release();
@@ -1344,16 +1349,6 @@ void KVXAudioProcessorEditor::newOpenGLContextCreated()
     gpuContext = std::make_unique<KVXGPUContext>();
     gpuContext->uiScale = uiScale.load();
     windowCompositor = std::make_unique<KVXWindowCompositor> (std::array<float, 4>{0.2f, 0.2f, 0.2f, 1.0f});
-    windowCompositor->backgroundPainter = [this]
-    {
-        if (auto* buffer = OpenGLImageType::getFrameBufferFrom (frameImage))
-        {
-            glBindTexture (GL_TEXTURE_2D, buffer->getTextureID());
-            const Rectangle<int> all (0, 0, frameImageSize.x, frameImageSize.y);
-            openGLContext.copyTexture (all, all, frameImageSize.x, frameImageSize.y, false);
-            glBindTexture (GL_TEXTURE_2D, 0);
-        }
-    };
     gpuContext->setWindowCompositor (windowCompositor.get());
     needsFullRedraw.store (true);
 }
@@ -1438,7 +1433,7 @@ void KVXAudioProcessorEditor::renderOpenGL()
 
     glEnable (GL_MULTISAMPLE);
 
-    if (frameImage.isNull() || OpenGLImageType::getFrameBufferFrom (frameImage) == nullptr)
+    if (backgroundTexture == nullptr)
         needsFullRedraw.store (true);
 
     if (needsFullRedraw.exchange (false) || size != frameImageSize || renderScale != contextScale)
@@ -1449,7 +1444,9 @@ void KVXAudioProcessorEditor::renderOpenGL()
         if (frameImage.isValid() && frameImage.getWidth() == size.x && frameImage.getHeight() == size.y)
             frameImage.clear (frameImage.getBounds());
         else if (size.x > 0 && size.y > 0)
-            frameImage = Image (OpenGLImageType().create (Image::ARGB, size.x, size.y, true));
+            frameImage = Image (Image::ARGB, size.x, size.y, true, SoftwareImageType());
+        else
+            frameImage = {};
 
         if (frameImage.isNull())
         {
@@ -1464,10 +1461,7 @@ void KVXAudioProcessorEditor::renderOpenGL()
             mainLayout->paintEntireComponent (g, true);
         }
 
-        backgroundStamp = KVXTexture::nextContentStamp();
-        // The image's own drawing bound its framebuffer.
-        glBindFramebuffer (GL_FRAMEBUFFER, windowCompositor->getFramebuffer());
-        glViewport (0, 0, size.x, size.y);
+        uploadBackground();
     }
 
     if (!snapshotConsumed.exchange (true))
@@ -1478,7 +1472,9 @@ void KVXAudioProcessorEditor::renderOpenGL()
 
     const auto& snapshot = snapshotSlots[static_cast<size_t> (readSlot)];
 
-    windowCompositor->recordBackground (backgroundStamp);
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gpuContext->drawTexture (*backgroundTexture);
 
     if (displayDrawn)
     {
@@ -1511,6 +1507,41 @@ void KVXAudioProcessorEditor::renderOpenGL()
 
     glState.store (2);
     completedFrames.fetch_add (1);
+}
+
+void KVXAudioProcessorEditor::uploadBackground()
+{
+    const auto width = frameImage.getWidth();
+    const auto height = frameImage.getHeight();
+
+    if (backgroundTexture == nullptr || backgroundTexture->getWidth() != width || backgroundTexture->getHeight() != height)
+    {
+        if (backgroundTexture != nullptr)
+            backgroundTexture->release();
+
+        backgroundTexture = std::make_unique<KVXTexture> (width, height);
+    }
+
+    // JUCE keeps a pixel as one 32-bit ARGB word, blue in the lowest byte; the texture takes bytes
+    // in R, G, B, A order. Both are premultiplied.
+    backgroundPixels.resize (static_cast<size_t> (width) * static_cast<size_t> (height) * 4u);
+    const Image::BitmapData pixels (frameImage, Image::BitmapData::readOnly);
+    auto* out = backgroundPixels.data();
+
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* in = pixels.getLinePointer (y);
+
+        for (int x = 0; x < width; ++x, in += pixels.pixelStride, out += 4)
+        {
+            out[0] = in[PixelARGB::indexR];
+            out[1] = in[PixelARGB::indexG];
+            out[2] = in[PixelARGB::indexB];
+            out[3] = in[PixelARGB::indexA];
+        }
+    }
+
+    backgroundTexture->update (backgroundPixels.data(), 0.0f, 0.0f);
 }
 
 //==============================================================================

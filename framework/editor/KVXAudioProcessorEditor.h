@@ -292,6 +292,8 @@ private:
     void publishSnapshot (std::vector<KVXRenderNode> nodes, std::shared_ptr<KVXFocusRing::Data> ring);
     void dimControls (bool mainPaneOnly);
     void releaseGLResources();
+    /** Hands the painted layouts to the background texture, made again when the size changed. */
+    void uploadBackground();
     bool checkGLVersion();
     void applyDisplaySettingsToControls();
     void fallBackToSoftware();
@@ -326,13 +328,16 @@ private:
     };
     std::atomic<int> contextClaim{contextPending};
 
-    // Drawing thread.
+    // Drawing thread. The layouts are painted in software and the picture is uploaded whole:
+    // JUCE's OpenGL renderer would compile its own shaders, and on a software GL a rasteriser for
+    // each of its paths, only to copy images the canvas had already painted.
     Image frameImage;
     Point<int> frameImageSize;
+    std::unique_ptr<KVXTexture> backgroundTexture;
+    std::vector<uint8_t> backgroundPixels;
     float renderScale = 0.0f;
     std::unique_ptr<KVXGPUContext> gpuContext;
     std::unique_ptr<KVXWindowCompositor> windowCompositor;
-    uint64_t backgroundStamp = 0;
     float displayScale = 0.0f;
 
     // The display's share of each frame; its sketch-queue consumer. Goes before the host.

@@ -13,7 +13,10 @@ namespace
 struct Load
 {
     std::thread thread;
-    ::Display* display = nullptr; // written by the thread, read after it was joined
+    // Written by the thread, read after it was joined.
+    ::Display* display = nullptr;
+    GLXPbuffer pbuffer = 0;
+    GLXContext context = nullptr;
     bool started = false;
 };
 
@@ -23,6 +26,56 @@ Load& load()
     // std::thread (which would end the process).
     static auto* l = new Load();
     return *l;
+}
+
+/** The first shader a process compiles builds the GLSL compiler's library of built-in functions
+    (with Mesa, about a third of the window's first frame), and the driver gives it up again when
+    no context is left that needs it. One is compiled here, in a context kept until the loader is
+    let go, by when the window's own context has compiled its shaders.
+*/
+void compileFirstShader (Load& l)
+{
+    const int attributes[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, None};
+    int count = 0;
+    auto* configs = glXChooseFBConfig (l.display, DefaultScreen (l.display), attributes, &count);
+
+    if (configs == nullptr)
+        return;
+
+    const auto createContext = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC> (
+        glXGetProcAddressARB (reinterpret_cast<const GLubyte*> ("glXCreateContextAttribsARB")));
+
+    if (count > 0 && createContext != nullptr)
+    {
+        const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 2,
+                                         GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
+        const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+        l.pbuffer = glXCreatePbuffer (l.display, configs[0], pbufferAttributes);
+        l.context = createContext (l.display, configs[0], nullptr, True, contextAttributes);
+    }
+
+    XFree (configs);
+
+    if (l.pbuffer == 0 || l.context == nullptr || !glXMakeContextCurrent (l.display, l.pbuffer, l.pbuffer, l.context))
+        return;
+
+    const auto procedure = [] (const char* name) { return glXGetProcAddressARB (reinterpret_cast<const GLubyte*> (name)); };
+    const auto createShader = reinterpret_cast<PFNGLCREATESHADERPROC> (procedure ("glCreateShader"));
+    const auto shaderSource = reinterpret_cast<PFNGLSHADERSOURCEPROC> (procedure ("glShaderSource"));
+    const auto compileShader = reinterpret_cast<PFNGLCOMPILESHADERPROC> (procedure ("glCompileShader"));
+    const auto deleteShader = reinterpret_cast<PFNGLDELETESHADERPROC> (procedure ("glDeleteShader"));
+
+    if (createShader != nullptr && shaderSource != nullptr && compileShader != nullptr && deleteShader != nullptr)
+    {
+        // Any shader will do.
+        const char* source = "#version 150\nout vec4 colour;\nvoid main() { colour = vec4 (1.0); }\n";
+        const auto shader = createShader (GL_FRAGMENT_SHADER);
+        shaderSource (shader, 1, &source, nullptr);
+        compileShader (shader);
+        deleteShader (shader);
+    }
+
+    glXMakeContextCurrent (l.display, None, None, nullptr);
 }
 
 void loadDriver (Load& l)
@@ -41,6 +94,7 @@ void loadDriver (Load& l)
         XFree (configs);
 
     l.display = display;
+    compileFirstShader (l);
 }
 } // namespace
 
@@ -72,8 +126,16 @@ KVXGLDriverPreload::~KVXGLDriverPreload()
 
     if (l.display != nullptr)
     {
+        if (l.context != nullptr)
+            glXDestroyContext (l.display, l.context);
+
+        if (l.pbuffer != 0)
+            glXDestroyPbuffer (l.display, l.pbuffer);
+
         XCloseDisplay (l.display);
         l.display = nullptr;
+        l.context = nullptr;
+        l.pbuffer = 0;
     }
 }
 } // namespace juce

@@ -7,9 +7,10 @@ namespace juce
 
     The first OpenGL call of a process loads the driver (with Mesa, its rasteriser and the compiler
     it links), which takes about as long as building the whole window; left to the window's own
-    context it is a wait between the window being built and its context starting. The first object made in
-    the process starts the load on a private display connection; every later one does nothing.
-    Destroying any of them waits for a load still running and closes that connection: by then the
+    context it is a wait between the window being built and its context starting. The first object
+    made in the process starts the load on a private display connection, where it also compiles a
+    first shader in a small context of its own; every later one does nothing. Destroying any of
+    them waits for a load still running and lets the context and the connection go: by then the
     window's own context holds the driver, or it loads it as it always would.
 
     Message thread only. Without an X display or GLX the thread finds nothing and ends.
@@ -20,7 +21,7 @@ public:
     /** Starts the load the first time in the process. */
     KVXGLDriverPreload();
 
-    /** Waits for a load still running and lets its display connection go. */
+    /** Waits for a load still running and lets its context and display connection go. */
     ~KVXGLDriverPreload();
 
     KVXGLDriverPreload (const KVXGLDriverPreload&) = delete;

@@ -98,7 +98,6 @@ struct Scene
         context.pushRenderTarget (&picture);
         glEnable (GL_BLEND);
         glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        compositor.recordBackground (1);
 
         for (const auto& quad : quads)
         {

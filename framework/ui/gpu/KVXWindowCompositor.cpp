@@ -92,14 +92,6 @@ void KVXWindowCompositor::recordDraw (const KVXTexture& texture, const SingleQua
     addDraw (draw);
 }
 
-void KVXWindowCompositor::recordBackground (uint64_t stamp)
-{
-    Draw draw;
-    draw.stamp = stamp;
-    draw.area = {pictureSize.x, pictureSize.y};
-    addDraw (draw);
-}
-
 void KVXWindowCompositor::endFrame ()
 {
     if (! recording)
@@ -165,7 +157,7 @@ void KVXWindowCompositor::addChange (const Draw& now, const Draw& before)
     changedOnly.stamp = now.stamp;
 
     // The same texture drawn the same way, changed once since: only what the change touched.
-    if (now.texture != nullptr && now.previousStamp == before.stamp && ! now.placement.flipVertically
+    if (now.previousStamp == before.stamp && ! now.placement.flipVertically
         && now.looksTheSameAs (changedOnly))
     {
         const auto& p = now.placement;
@@ -213,10 +205,7 @@ void KVXWindowCompositor::redraw ()
             glBlendFuncSeparate (static_cast<GLenum> (draw.blendFactors[0]), static_cast<GLenum> (draw.blendFactors[1]),
                                  static_cast<GLenum> (draw.blendFactors[2]), static_cast<GLenum> (draw.blendFactors[3]));
 
-            if (draw.texture != nullptr)
-                quadRenderer->draw (*draw.texture, draw.placement);
-            else if (backgroundPainter)
-                backgroundPainter ();
+            quadRenderer->draw (*draw.texture, draw.placement);
         }
     }
 

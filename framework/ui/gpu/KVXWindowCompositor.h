@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,14 +50,6 @@ public:
     */
     void recordDraw (const KVXTexture& texture, const SingleQuadRender::Placement& placement);
 
-    /** Records the background, painted over the whole picture by the painter given below; `stamp`
-        changes whenever its pixels do (`KVXTexture::nextContentStamp`).
-    */
-    void recordBackground (uint64_t stamp);
-
-    /** What paints the background into the bound framebuffer, its viewport the picture's. */
-    std::function<void ()> backgroundPainter;
-
     /** Redraws where this frame's draws differ from the last one's and presents the picture to the
         framebuffer that was bound at `beginFrame`, which is bound again; blending is left enabled.
     */
@@ -76,7 +67,7 @@ public:
 private:
     struct Draw
     {
-        const KVXTexture* texture = nullptr; // none: the background; alive only in its own frame
+        const KVXTexture* texture = nullptr; // alive only in its own frame
         uint64_t stamp = 0, previousStamp = 0;
         Rectangle<int> lastChange; // texels
         GLuint name = 0;
