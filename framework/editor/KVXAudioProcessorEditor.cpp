@@ -1522,8 +1522,8 @@ void KVXAudioProcessorEditor::uploadBackground()
         backgroundTexture = std::make_unique<KVXTexture> (width, height);
     }
 
-    // JUCE keeps a pixel as one 32-bit ARGB word, blue in the lowest byte; the texture takes bytes
-    // in R, G, B, A order. Both are premultiplied.
+    // JUCE keeps a pixel as one 32-bit ARGB word (on this machine blue comes first in memory); the
+    // texture takes bytes in R, G, B, A order. Both are premultiplied.
     backgroundPixels.resize (static_cast<size_t> (width) * static_cast<size_t> (height) * 4u);
     const Image::BitmapData pixels (frameImage, Image::BitmapData::readOnly);
     auto* out = backgroundPixels.data();

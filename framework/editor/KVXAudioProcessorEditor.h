@@ -334,6 +334,9 @@ private:
     Image frameImage;
     Point<int> frameImageSize;
     std::unique_ptr<KVXTexture> backgroundTexture;
+    // Kept between redraws: when the block went back to the C library after each upload, every
+    // later frame of the drawing thread faulted fresh pages in (at 200 % on llvmpipe, about 5.5
+    // instead of 3 ms a frame).
     std::vector<uint8_t> backgroundPixels;
     float renderScale = 0.0f;
     std::unique_ptr<KVXGPUContext> gpuContext;
