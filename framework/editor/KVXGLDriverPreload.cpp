@@ -42,22 +42,28 @@ void compileFirstShader (Load& l)
     if (configs == nullptr)
         return;
 
-    const auto createContext = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC> (
-        glXGetProcAddressARB (reinterpret_cast<const GLubyte*> ("glXCreateContextAttribsARB")));
-
-    if (count > 0 && createContext != nullptr)
+    // A context of the oldest kind: asking for a newer version than the driver offers would raise
+    // an X error, which ends the process where nobody installed a handler that forgives it.
+    if (count > 0)
     {
-        const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 2,
-                                         GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
         const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
         l.pbuffer = glXCreatePbuffer (l.display, configs[0], pbufferAttributes);
-        l.context = createContext (l.display, configs[0], nullptr, True, contextAttributes);
+        l.context = glXCreateNewContext (l.display, configs[0], GLX_RGBA_TYPE, nullptr, True);
     }
 
     XFree (configs);
 
     if (l.pbuffer == 0 || l.context == nullptr || !glXMakeContextCurrent (l.display, l.pbuffer, l.pbuffer, l.context))
         return;
+
+    // Shaders came with OpenGL 2.0; an older context would only note an error.
+    const auto* version = reinterpret_cast<const char*> (glGetString (GL_VERSION));
+
+    if (version == nullptr || version[0] < '2' || version[0] > '9')
+    {
+        glXMakeContextCurrent (l.display, None, None, nullptr);
+        return;
+    }
 
     const auto procedure = [] (const char* name) { return glXGetProcAddressARB (reinterpret_cast<const GLubyte*> (name)); };
     const auto createShader = reinterpret_cast<PFNGLCREATESHADERPROC> (procedure ("glCreateShader"));
@@ -67,8 +73,8 @@ void compileFirstShader (Load& l)
 
     if (createShader != nullptr && shaderSource != nullptr && compileShader != nullptr && deleteShader != nullptr)
     {
-        // Any shader will do.
-        const char* source = "#version 150\nout vec4 colour;\nvoid main() { colour = vec4 (1.0); }\n";
+        // Any shader will do: the library is built whole, for every version.
+        const char* source = "void main() { gl_FragColor = vec4 (1.0); }\n";
         const auto shader = createShader (GL_FRAGMENT_SHADER);
         shaderSource (shader, 1, &source, nullptr);
         compileShader (shader);
