@@ -3,6 +3,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -59,7 +60,7 @@ void compileFirstShader (Load& l)
     // Shaders came with OpenGL 2.0; an older context would only note an error.
     const auto* version = reinterpret_cast<const char*> (glGetString (GL_VERSION));
 
-    if (version == nullptr || version[0] < '2' || version[0] > '9')
+    if (version == nullptr || std::atoi (version) < 2)
     {
         glXMakeContextCurrent (l.display, None, None, nullptr);
         return;
