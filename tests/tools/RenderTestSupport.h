@@ -1,18 +1,23 @@
 #pragma once
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,6 +201,26 @@ public:
         }
     }
 
+    /** Waits up to timeout for the program to end, without collecting its output (which must
+        be small); true when it has ended. finish() then gives how it ended. */
+    bool endsWithin (std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+
+        while (!reaped)
+        {
+            reaped = ::wait4 (pid, &reapedStatus, WNOHANG, &reapedUsage) == pid;
+
+            if (!reaped && std::chrono::steady_clock::now() > deadline)
+                return false;
+
+            if (!reaped)
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        return true;
+    }
+
     /** Collects the output until the program has closed it, then waits for it to end. */
     RunResult finish()
     {
@@ -234,9 +259,11 @@ public:
         ::close (outFd);
         ::close (errFd);
 
-        rusage usage{};
-        ::wait4 (pid, &result.status, 0, &usage);
-        result.peakKilobytes = usage.ru_maxrss;
+        if (!reaped)
+            reaped = ::wait4 (pid, &reapedStatus, 0, &reapedUsage) == pid;
+
+        result.status = reapedStatus;
+        result.peakKilobytes = reapedUsage.ru_maxrss;
         return result;
     }
 
@@ -245,6 +272,106 @@ public:
 private:
     int outFd = -1;
     int errFd = -1;
+    bool reaped = false;
+    int reapedStatus = -1;
+    rusage reapedUsage{};
+};
+
+/** The file type (S_IFREG, S_IFLNK, S_IFIFO...) of a path itself, links not followed; 0 when
+    nothing is there. */
+inline mode_t fileType (const std::string& path)
+{
+    struct stat status
+    {
+    };
+    return ::lstat (path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+/** A file's bytes. */
+inline std::string readAll (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return std::string (std::istreambuf_iterator<char> (in), {});
+}
+
+/** Opens the writing end of a FIFO once its reader has opened it, giving up after timeout: a
+    program that never opens its input must fail its test, not hang it. -1 when it gave up. */
+inline int openFifoForWriting (const std::string& path, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+
+    for (;;)
+    {
+        const int fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd >= 0)
+        {
+            ::fcntl (fd, F_SETFL, 0);
+            return fd;
+        }
+
+        if (errno != ENXIO || std::chrono::steady_clock::now() > deadline)
+            return -1;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+}
+
+/** Everything a program writes into a FIFO, read on a thread of its own so that the program
+    never waits for the test; opened before the program starts, so the program finds a reader. */
+class FifoDrain
+{
+public:
+    explicit FifoDrain (const std::string& path) : fd (::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {
+        reader = std::thread (
+            [this]
+            {
+                for (;;)
+                {
+                    char buffer[65536];
+                    const auto n = ::read (fd, buffer, sizeof (buffer));
+
+                    if (n > 0)
+                    {
+                        bytes.append (buffer, static_cast<size_t> (n));
+                        continue;
+                    }
+
+                    // Nothing there: either no writer yet, or the writer has gone; only the
+                    // caller knows which, once the program has ended.
+                    if (done.load())
+                        return;
+
+                    pollfd wait{fd, POLLIN, 0};
+                    ::poll (&wait, 1, 10);
+                }
+            });
+    }
+
+    /** Reads what is left once the writer has ended, and gives everything read. */
+    std::string finish()
+    {
+        done = true;
+        reader.join();
+        ::close (fd);
+        return bytes;
+    }
+
+    ~FifoDrain()
+    {
+        if (reader.joinable())
+            finish();
+    }
+
+    FifoDrain (const FifoDrain&) = delete;
+    FifoDrain& operator= (const FifoDrain&) = delete;
+
+private:
+    const int fd;
+    std::atomic<bool> done{false};
+    std::string bytes;
+    std::thread reader;
 };
 
 /** Runs a program to its end. */

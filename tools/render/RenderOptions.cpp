@@ -148,6 +148,10 @@ RenderOptions parseRenderOptions (int argc, const char* const* argv)
         {
             options.demo = true;
         }
+        else if (argument == "--overwrite-input")
+        {
+            options.overwriteInput = true;
+        }
         else if (argument == "--hq")
         {
             options.settings.emplace_back (P::hqMode, 1.0f);
@@ -201,19 +205,30 @@ void printRenderUsage (std::ostream& out)
     out << "Usage: corvane-render [options] IN.wav OUT.wav\n"
            "       corvane-render [options] --demo OUT.wav\n"
            "\n"
-           "Renders IN.wav (PCM 8/16/24/32-bit or float, mono or stereo, 22.05 to 384 kHz) through the\n"
-           "Corvane Limiter plug-in, as a host plays it, into OUT.wav (32-bit float, same rate,\n"
-           "channels and length; the latency the plug-in reports is taken out, so OUT lines up with\n"
-           "IN), then prints one line of JSON: the reported latency in samples, the output's sample\n"
-           "peak in dBFS, the largest gain reduction the output received in dB (0 or negative; 0 with\n"
-           "Master On/Off off), and the output's integrated loudness in LUFS and loudness range in LU\n"
-           "(null when the programme is too short or too quiet to measure). The file is read, processed\n"
-           "and written block by block, so memory does not grow with its length; on a terminal the\n"
-           "progress is shown. OUT.wav appears only once complete: an error, Ctrl-C or SIGTERM leaves\n"
-           "no partial output behind. A file whose audio ends before its header says is rendered as\n"
-           "far as it goes, with a warning. Nothing is routed to the sidechain input: it is silent,\n"
-           "so with scs=External nothing is limited. Parameters not set start at the product's\n"
+           "Renders IN.wav (PCM 8/16/24/32-bit or float, mono or stereo, 8 to 768 kHz: every rate the\n"
+           "plug-in runs at) through the Corvane Limiter plug-in, as a host plays it, into OUT.wav\n"
+           "(32-bit float, same rate, channels and length; the latency the plug-in reports is taken out,\n"
+           "so OUT lines up with IN), then prints one line of JSON: the reported latency in samples,\n"
+           "the output's sample peak in dBFS, the largest gain reduction the output received in dB (0 or\n"
+           "negative; 0 with Master On/Off off), and the output's integrated loudness in LUFS and\n"
+           "loudness range in LU (null when the programme is too short or too quiet to measure). The\n"
+           "file is read, processed and written block by block, so memory does not grow with its\n"
+           "length; on a terminal the progress is shown. IN.wav may be a pipe. A WAV whose audio ends\n"
+           "before its header says is rendered as far as it goes, with a warning, and so is one with an\n"
+           "odd-sized chunk missing its pad byte. Nothing is routed to the sidechain input: it is\n"
+           "silent, so with scs=External nothing is limited. Parameters not set start at the product's\n"
            "defaults; your own presets are never read or written.\n"
+           "\n"
+           "Output: a file (or a new name) is written into a temporary file of the render's own beside\n"
+           "it, OUT.wav.XXXXXX.partial, which replaces OUT.wav only once complete: an error, Ctrl-C,\n"
+           "SIGTERM or SIGHUP leaves no partial output behind. A symbolic link is followed: the file it\n"
+           "points at is replaced and the link stays. A FIFO or a character device (/dev/null,\n"
+           "/dev/stdout on a pipe or terminal) is written directly as the render goes, with no\n"
+           "temporary file, and the WAV header's sizes say \"unknown\" (0xFFFFFFFF), as for any WAV\n"
+           "streamed through a pipe; a FIFO is waited for until it has a reader. When OUT is standard\n"
+           "output, the summary goes to standard error. A folder, a block device, a socket or a link\n"
+           "to nothing is refused, and so is OUT being IN (by name or through a link) unless\n"
+           "--overwrite-input is given.\n"
            "\n"
            "Options:\n"
            "  --set ID=VALUE  set a parameter by its short id (below) to a number in its own unit,\n"
@@ -221,6 +236,8 @@ void printRenderUsage (std::ostream& out)
            "                  may be repeated\n"
            "  --block N       block size in frames, 1 to 8192 (default 512)\n"
            "  --hq            HQ Mode (2x oversampling), the same as --set hq=On\n"
+           "  --overwrite-input\n"
+           "                  let OUT.wav replace IN.wav when they are the same file\n"
            "  --demo          render an 8 s stereo demo signal made by the tool instead of IN.wav\n"
            "  --help          show this text\n"
            "\n"

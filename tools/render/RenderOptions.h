@@ -14,6 +14,9 @@ struct RenderOptions
     /** Render the built-in demo signal instead of an input file. */
     bool demo = false;
 
+    /** Let the output replace the input file when they are the same file. */
+    bool overwriteInput = false;
+
     /** Frames per processor call, 1 to 8192. */
     unsigned blockSize = 512;
 

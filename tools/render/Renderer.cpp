@@ -27,14 +27,12 @@
 #include <system_error>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 using P = QNT0007Parameters;
-
-constexpr unsigned lowestRate = 22050;
-constexpr unsigned highestRate = 384000;
 
 static_assert (std::atomic<int>::is_always_lock_free, "the stop flag is set from a signal handler");
 
@@ -43,7 +41,8 @@ nlohmann::json optionalNumber (std::optional<double> value, double scale = 10.0)
     if (!value || !std::isfinite (*value))
         return nullptr;
 
-    return std::round (*value * scale) / scale;
+    // Adding zero turns a negative zero (a value just below zero, rounded) into a plain zero.
+    return std::round (*value * scale) / scale + 0.0;
 }
 
 // The plug-in keeps its user presets (and the favourite that sets its defaults) under HOME. The
@@ -136,47 +135,18 @@ private:
     int shown = -1;
 };
 
-void checkStop (const std::atomic<int>& stopSignal)
-{
-    if (const auto signal = stopSignal.load (std::memory_order_relaxed); signal != 0)
-        throw RenderStopped (signal);
-}
-
 std::string sourceName (const RenderOptions& options)
 {
     return options.demo ? std::string ("the demo") : "'" + options.inputPath + "'";
 }
-} // namespace
 
-std::string renderThroughPlugin (const RenderOptions& options, const std::atomic<int>& stopSignal)
+// The render itself, once the source and the output are open: the processor as a host runs it,
+// block by block, and the summary of what reached the output.
+std::string renderInto (WavWriter& writer, AudioSource& source, const WavReader* file, const RenderOptions& options,
+                        const std::atomic<int>& stopSignal)
 {
-    std::unique_ptr<AudioSource> source;
-    WavReader* file = nullptr;
-
-    if (options.demo)
-    {
-        source = std::make_unique<DemoSignal>();
-    }
-    else
-    {
-        auto reader = std::make_unique<WavReader> (options.inputPath);
-        file = reader.get();
-        source = std::move (reader);
-    }
-
-    const auto numChannels = source->getNumChannels();
-    const auto sampleRate = source->getSampleRate();
-
-    if (numChannels != 1 && numChannels != 2)
-        throw std::runtime_error (sourceName (options) + ": " + std::to_string (numChannels) +
-                                  " channels; only mono and stereo are supported");
-
-    if (sampleRate < lowestRate || sampleRate > highestRate)
-        throw std::runtime_error (sourceName (options) + ": sample rate " + std::to_string (sampleRate) +
-                                  " Hz is outside 22050 to 384000 Hz");
-
-    // Made before anything is rendered, so that an output that cannot be written fails at once.
-    WavWriter writer (options.outputPath, sampleRate, numChannels);
+    const auto numChannels = source.getNumChannels();
+    const auto sampleRate = source.getSampleRate();
 
     // Declared in this order so that the processor goes first and the private home last.
     const PrivateHome home;
@@ -226,7 +196,7 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
     QNTAudioBuffer<double> meterBlock (numChannels);
     meterBlock.setSize (options.blockSize);
 
-    Progress progress (source->getExpectedFrames());
+    Progress progress (source.getExpectedFrames());
     float peak = 0.0f;
     std::uint64_t inputFrames = 0;
     std::uint64_t processedFrames = 0;
@@ -236,12 +206,12 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
     // dropped, so the output lines up with the input.
     for (;;)
     {
-        checkStop (stopSignal);
+        throwIfStopRequested (stopSignal);
         size_t got = 0;
 
         if (!inputEnded)
         {
-            got = source->read (channels, options.blockSize);
+            got = source.read (channels, options.blockSize);
             inputFrames += got;
             inputEnded = got < options.blockSize;
 
@@ -298,7 +268,7 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
         progress.update (inputFrames);
     }
 
-    checkStop (stopSignal);
+    throwIfStopRequested (stopSignal);
     progress.clear();
     writer.commit();
 
@@ -329,4 +299,60 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
     summary["integrated_lufs"] = optionalNumber (integrated);
     summary["loudness_range_lu"] = optionalNumber (range);
     return summary.dump();
+}
+} // namespace
+
+std::string renderThroughPlugin (const RenderOptions& options, const std::atomic<int>& stopSignal)
+{
+    std::unique_ptr<AudioSource> source;
+    WavReader* file = nullptr;
+
+    if (options.demo)
+    {
+        source = std::make_unique<DemoSignal>();
+    }
+    else
+    {
+        auto reader = std::make_unique<WavReader> (options.inputPath, stopSignal);
+        file = reader.get();
+        source = std::move (reader);
+
+        for (const auto& warning : file->getWarnings())
+            std::cerr << "corvane-render: warning: '" << options.inputPath << "': " << warning << std::endl;
+    }
+
+    const auto numChannels = source->getNumChannels();
+    const auto sampleRate = source->getSampleRate();
+
+    if (numChannels != 1 && numChannels != 2)
+        throw std::runtime_error (sourceName (options) + ": " + std::to_string (numChannels) +
+                                  " channels; only mono and stereo are supported");
+
+    // Every rate the plug-in runs at; at any other it would only pass the input through.
+    using Processor = juce::KVXAudioProcessor;
+
+    if (sampleRate < Processor::minimumSampleRate || sampleRate > Processor::maximumSampleRate)
+        throw std::runtime_error (sourceName (options) + ": sample rate " + std::to_string (sampleRate) +
+                                  " Hz is outside 8000 to 768000 Hz");
+
+    // Compared as files, not names, so that a link to the input is found too.
+    if (struct stat output{}; file != nullptr && !options.overwriteInput &&
+                              ::stat (options.outputPath.c_str(), &output) == 0 && file->isSameFile (output))
+        throw std::runtime_error ("'" + options.outputPath + "': is the same file as the input '" + options.inputPath +
+                                  "' (--overwrite-input replaces it)");
+
+    // Made before anything is rendered, so that an output that cannot be written fails at once.
+    WavWriter writer (options.outputPath, sampleRate, numChannels, stopSignal);
+
+    try
+    {
+        return renderInto (writer, *source, file, options, stopSignal);
+    }
+    catch (const RenderStopped& stopped)
+    {
+        if (writer.isDirect())
+            throw RenderStopped (stopped.signal, "stopped; the output received only part of the render");
+
+        throw;
+    }
 }

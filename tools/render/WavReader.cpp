@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,12 @@ std::uint32_t readLittle (const unsigned char* p, int bytes) noexcept
     return value;
 }
 
+// A chunk id is four printable ASCII characters ("fmt ", "LIST").
+bool isChunkId (const unsigned char* p) noexcept
+{
+    return std::all_of (p, p + 4, [] (unsigned char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
 template <typename Decode>
 void deinterleave (const unsigned char* source, float* const* channels, unsigned numChannels, unsigned bytesPerSample,
                    size_t frames, Decode decodeSample) noexcept
@@ -47,9 +54,12 @@ void deinterleave (const unsigned char* source, float* const* channels, unsigned
 }
 } // namespace
 
-WavReader::WavReader (std::string pathToRead) : path (std::move (pathToRead))
+WavReader::WavReader (std::string pathToRead, const std::atomic<int>& stop)
+    : path (std::move (pathToRead)), stopSignal (stop)
 {
-    fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that neither opening a FIFO nobody writes to nor reading one that stalls
+    // can hold off a stop: waits happen in poll, which a stop ends.
+    fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 
     if (fd < 0)
         fail (std::string ("cannot open the file (") + std::strerror (errno) + ")");
@@ -67,6 +77,8 @@ WavReader::WavReader (std::string pathToRead) : path (std::move (pathToRead))
             fail ("is a folder, not a WAV file");
 
         regularFile = S_ISREG (status.st_mode);
+        device = status.st_dev;
+        inode = status.st_ino;
         fileSize = static_cast<std::uint64_t> (status.st_size);
         readHeader();
     }
@@ -83,32 +95,67 @@ void WavReader::fail (const std::string& cause) const { throw std::runtime_error
 
 size_t WavReader::readBytes (unsigned char* destination, size_t count)
 {
-    size_t done = 0;
+    size_t done = std::min (count, numPending);
+    std::memcpy (destination, pending, done);
+    std::memmove (pending, pending + done, numPending - done);
+    numPending -= done;
 
     while (done < count)
     {
-        const auto got = ::read (fd, destination + done, count - done);
+        const auto got = readFromFile (destination + done, count - done);
 
         if (got == 0)
             break;
 
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-
-            fail (std::string ("cannot read the file (") + std::strerror (errno) + ")");
-        }
-
-        done += static_cast<size_t> (got);
+        done += got;
     }
 
     position += done;
     return done;
 }
 
+size_t WavReader::readFromFile (unsigned char* destination, size_t count)
+{
+    for (;;)
+    {
+        if (!regularFile)
+            waitForInput();
+
+        const auto got = ::read (fd, destination, count);
+
+        if (got >= 0)
+            return static_cast<size_t> (got);
+
+        if (errno != EINTR && errno != EAGAIN)
+            fail (std::string ("cannot read the file (") + std::strerror (errno) + ")");
+
+        throwIfStopRequested (stopSignal);
+    }
+}
+
+void WavReader::waitForInput()
+{
+    for (;;)
+    {
+        throwIfStopRequested (stopSignal);
+        pollfd input{fd, POLLIN, 0};
+
+        // The timeout catches a stop signal that came just before poll began waiting.
+        const auto ready = ::poll (&input, 1, 100);
+
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return;
+    }
+}
+
 void WavReader::skipBytes (std::uint64_t count)
 {
+    const auto given = static_cast<size_t> (std::min<std::uint64_t> (count, numPending));
+    std::memmove (pending, pending + given, numPending - given);
+    numPending -= given;
+    position += given;
+    count -= given;
+
     if (regularFile)
     {
         position = std::min (position + count, fileSize);
@@ -145,11 +192,59 @@ void WavReader::readHeader()
     unsigned blockAlign = 0;
     bool haveFormat = false;
 
+    // The last chunk skipped, when its size was odd: a pad byte should follow it.
+    std::string oddChunk;
+    std::uint64_t oddChunkAt = 0;
+    std::uint32_t oddSize = 0;
+
     for (;;)
     {
         unsigned char chunk[8];
+        auto chunkAt = position;
+        size_t got = 0;
 
-        if (readBytes (chunk, sizeof (chunk)) < sizeof (chunk))
+        if (oddChunk.empty())
+        {
+            got = readBytes (chunk, sizeof (chunk));
+        }
+        else
+        {
+            // Some writers leave the pad byte out. When the header after the pad byte makes no
+            // sense but the one in its place does, the file is read as it was written.
+            unsigned char padded[9];
+            got = readBytes (padded, sizeof (padded));
+
+            if (got == 9 && isChunkId (padded + 1))
+            {
+                std::memcpy (chunk, padded + 1, 8);
+                got = 8;
+                chunkAt += 1;
+            }
+            else if (got >= 8 && isChunkId (padded))
+            {
+                std::memcpy (chunk, padded, 8);
+                numPending = got - 8;
+                pending[0] = padded[8];
+                position -= numPending;
+                got = 8;
+                warnings.push_back ("the '" + oddChunk + "' chunk at byte " + std::to_string (oddChunkAt) +
+                                    " has an odd size (" + std::to_string (oddSize) +
+                                    ") and no pad byte after it; read without one");
+            }
+            else if (got == 9)
+            {
+                fail ("the chunk after the '" + oddChunk + "' chunk at byte " + std::to_string (oddChunkAt) +
+                      " is damaged");
+            }
+            else
+            {
+                got = 0;
+            }
+
+            oddChunk.clear();
+        }
+
+        if (got < sizeof (chunk))
             fail (haveFormat ? "no audio data" : "no format chunk");
 
         const std::uint32_t size = readLittle (chunk + 4, 4);
@@ -216,7 +311,14 @@ void WavReader::readHeader()
         }
         else
         {
-            skipBytes (std::uint64_t (size) + (size & 1u));
+            skipBytes (size);
+
+            if ((size & 1u) != 0)
+            {
+                oddChunk.assign (reinterpret_cast<const char*> (chunk), 4);
+                oddChunkAt = chunkAt;
+                oddSize = size;
+            }
         }
     }
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "AudioSource.h"
+#include "RenderStopped.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 /** Reads a WAV file block by block, so that memory stays the same however long the file is.
 
@@ -12,13 +16,16 @@
     or 64 bits (plain or in the extensible format). The file is read front to back only, so a pipe
     works as well as a file. Every failure throws std::runtime_error "'PATH': CAUSE". A data chunk
     that ends before the size its header gives is not an error: the frames that are there are
-    read, and isShort() says so. Main thread only.
+    read, and isShort() says so; nor is an odd-sized chunk without the pad byte RIFF asks for
+    after it, which getWarnings() reports. A pipe or device that has nothing to give is waited
+    for, and the wait ends with RenderStopped as soon as the stop signal is set. Main thread only.
 */
 class WavReader : public AudioSource
 {
 public:
-    /** Opens the file and reads its header up to the first audio frame. */
-    explicit WavReader (std::string path);
+    /** Opens the file and reads its header up to the first audio frame. stopSignal is watched
+        while a pipe or device makes the reader wait (see RenderStopped.h). */
+    explicit WavReader (std::string path, const std::atomic<int>& stopSignal = noStopRequest);
 
     ~WavReader() override;
 
@@ -46,6 +53,16 @@ public:
     /** The path as given. */
     const std::string& getPath() const noexcept { return path; }
 
+    /** What the header had wrong that reading got past, one message each ("CAUSE", without the
+        path). */
+    const std::vector<std::string>& getWarnings() const noexcept { return warnings; }
+
+    /** True when status (from stat) is of the file being read, whatever its name. */
+    bool isSameFile (const struct stat& status) const noexcept
+    {
+        return status.st_dev == device && status.st_ino == inode;
+    }
+
 private:
     enum class Encoding
     {
@@ -59,13 +76,18 @@ private:
 
     [[noreturn]] void fail (const std::string& cause) const;
     size_t readBytes (unsigned char* destination, size_t count);
+    size_t readFromFile (unsigned char* destination, size_t count);
+    void waitForInput();
     void skipBytes (std::uint64_t count);
     void readHeader();
     void decode (const unsigned char* source, float* const* channels, size_t frames) const noexcept;
 
     const std::string path;
+    const std::atomic<int>& stopSignal;
     int fd = -1;
     bool regularFile = false;
+    dev_t device = 0;
+    ino_t inode = 0;
     std::uint64_t fileSize = 0;
     std::uint64_t position = 0;
     unsigned sampleRate = 0;
@@ -77,4 +99,10 @@ private:
     std::uint64_t expectedFrames = 0;
     std::uint64_t framesRead = 0;
     std::vector<unsigned char> bytes;
+    std::vector<std::string> warnings;
+
+    // Bytes read ahead while looking for a chunk that a missing pad byte moved, given back
+    // before anything more is read.
+    unsigned char pending[8]{};
+    size_t numPending = 0;
 };

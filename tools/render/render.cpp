@@ -9,14 +9,20 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 std::atomic<int> stopSignal{0};
 
-// Only records the request: the render loop sees it between blocks and unwinds, and the ordinary
-// destructors remove the temporary folder and the partial output.
+// Only records the request: the render loop sees it between blocks, or a wait on a pipe sees it
+// at once, and unwinds; the ordinary destructors remove the temporary folder and the partial
+// output.
 extern "C" void requestStop (int signal) { stopSignal.store (signal, std::memory_order_relaxed); }
 
+// Closing the terminal (SIGHUP) and a pipe reader that goes away (SIGPIPE) stop the render as
+// Ctrl-C does. Without SA_RESTART, so that a read or write waiting on a pipe returns at once.
 void catchStopSignals()
 {
     struct sigaction action
@@ -24,9 +30,25 @@ void catchStopSignals()
     };
     action.sa_handler = requestStop;
     sigemptyset (&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction (SIGINT, &action, nullptr);
-    sigaction (SIGTERM, &action, nullptr);
+    action.sa_flags = 0;
+
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaction (signal, &action, nullptr);
+}
+
+// The output is where standard output goes (/dev/stdout, or the same file): the summary must not
+// go into the audio.
+bool outputIsStandardOutput (const std::string& path)
+{
+    struct stat output
+    {
+    };
+    struct stat standardOutput
+    {
+    };
+
+    return ::stat (path.c_str(), &output) == 0 && ::fstat (STDOUT_FILENO, &standardOutput) == 0 &&
+           output.st_dev == standardOutput.st_dev && output.st_ino == standardOutput.st_ino;
 }
 
 // Ends the way the signal would have ended the program, so that a shell or a parent sees it.
@@ -52,12 +74,13 @@ int main (int argc, char** argv)
             return EXIT_SUCCESS;
         }
 
-        std::cout << renderThroughPlugin (options, stopSignal) << std::endl;
+        auto& summaryStream = outputIsStandardOutput (options.outputPath) ? std::cerr : std::cout;
+        summaryStream << renderThroughPlugin (options, stopSignal) << std::endl;
         return EXIT_SUCCESS;
     }
     catch (const RenderStopped& stopped)
     {
-        std::cerr << "corvane-render: stopped; no output written" << std::endl;
+        std::cerr << "corvane-render: " << stopped.what() << std::endl;
         endBySignal (stopped.signal);
     }
     catch (const std::invalid_argument& error)
