@@ -273,7 +273,7 @@ void KVXDiagnostics::endDrawingMeasurement (KVXCPUUsage& drawing, int64_t nowNs)
         drawing.m2 = drawing.newM2;
     }
 
-    drawing.meanPercent.exchange (c < 0 ? 0.0f : static_cast<float> (drawing.mean));
+    drawing.meanPercent.exchange (static_cast<float> (drawing.mean));
 }
 
 String KVXDiagnostics::latencyMilliseconds (const String& latencySamples, const String& sampleRateKHz)
