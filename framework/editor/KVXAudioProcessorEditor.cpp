@@ -1,5 +1,6 @@
 #include "framework/editor/KVXAudioProcessorEditor.h"
 
+#include "framework/editor/KVXDiagnostics.h"
 #include "framework/editor/KVXEditorMenuDriver.h"
 #include "framework/editor/KVXParameterLockStates.h"
 #include "framework/editor/KVXPresetModal.h"
@@ -380,18 +381,15 @@ void KVXAudioProcessorEditor::buildInterface()
             continue;
 
         const auto style = control->getDescriptor().controlStyle;
-        control->doubleClickKeyEntry = doubleClick ? 1 : 0;
-        control->setMouseClickGrabsKeyboardFocus (!doubleClick);
+        control->setKeyboardFocusMode (doubleClick ? 1 : 0);
         control->wheelEnabled = userPrefs.scrolling.value == KVXUserPrefs::Scrolling::enabled
                                 && (style == 0 || style == 6 || style == 13);
-        control->tooltipsEnabled = userPrefs.tooltips.value == KVXUserPrefs::Tooltips::enabled;
-        control->granularity = userPrefs.granularity.value == KVXUserPrefs::Granularity::coarse ? 1 : 0;
+        control->setGranularity (userPrefs.granularity.value == KVXUserPrefs::Granularity::coarse ? 1 : 0);
     }
 
     applyDisplaySettingsToControls();
 
     // Views, back to front.
-    const bool tooltips = userPrefs.tooltips.value == KVXUserPrefs::Tooltips::enabled;
     root->addAndMakeVisible (*advancedPane);
     root->addAndMakeVisible (*mainArea);
     root->addAndMakeVisible (*sideColumn);
@@ -416,7 +414,6 @@ void KVXAudioProcessorEditor::buildInterface()
     {
         for (auto& [id, button] : toolbar->buttons)
         {
-            button->setTooltip (tooltips ? button->getStoredTooltip() : String());
             button->clickSignal.connect ([this] (unsigned s, unsigned b) { onToolbarButton (s, b); }, this);
             button->optionClickSignal.connect ([this] (unsigned b) { onToolbarButtonAltClick (b); }, this);
             button->commandClickSignal.connect ([this] (unsigned b) { onToolbarButtonCommandClick (b); }, this);
@@ -468,6 +465,7 @@ void KVXAudioProcessorEditor::buildInterface()
     modalViewer->closeSignal.connect ([this] { popModalState(); }, this);
 
     root->heldChildren = {bannerToolbar, presetView, mainToolbar, taskButtons, focusRingParent};
+    applyTooltipPreference();
 
     // Behind every view: it gets the clicks that land on no control (the meters), and hands the
     // ones no meter takes on to the window.
@@ -678,11 +676,40 @@ void KVXAudioProcessorEditor::setControlValue (unsigned p, float normalised, flo
         }
     }
 
+    // Element rules: a value marks drawings of the display inactive (Master On/Off off dims the
+    // gain-reduction history and the readout).
+    if (!d.sketchDisableMap.empty())
+        for (const auto element : d.sketchDependents)
+            sketchHost->setElementState (static_cast<unsigned> (element), p, d.disablesDrawing (real, element));
+
     presetController->updateModifiedFlag (p, normalised);
 
     // The values the window opens with are no change the user needs pointing at.
     if (!advancedPaneOpen && changed && inAdvancedPane (p) && isTimerRunning())
         taskButtons->getButton (advancedControlsTask).getPainter().animations[1].start();
+}
+
+void KVXAudioProcessorEditor::applyTooltipPreference()
+{
+    // A flag, not an emptied text: the buttons change their own texts (the zoom steps, the A/B
+    // copy direction, a theme change), and a text emptied here would come back with them.
+    const bool on = userPrefs.tooltips.value == KVXUserPrefs::Tooltips::enabled;
+
+    for (const auto& control : controls)
+        if (control != nullptr)
+            control->setTooltipsEnabled (on);
+
+    for (auto* toolbar : {static_cast<KVXToolbar*> (bannerToolbar.get()), static_cast<KVXToolbar*> (mainToolbar.get())})
+        if (toolbar != nullptr)
+            for (auto& entry : toolbar->buttons)
+                entry.second->setTooltipsEnabled (on);
+
+    if (taskButtons != nullptr)
+        for (auto& entry : taskButtons->buttons)
+            entry.second->setTooltipsEnabled (on);
+
+    if (modalViewer != nullptr && modalViewer->closeButton != nullptr)
+        modalViewer->closeButton->setTooltipsEnabled (on);
 }
 
 void KVXAudioProcessorEditor::applyParameterLockStates (const std::array<bool, 22>& locks)
@@ -1380,7 +1407,12 @@ bool KVXAudioProcessorEditor::checkGLVersion()
 
 void KVXAudioProcessorEditor::renderOpenGL()
 {
-    lastFrameStartNs.store (steadyNowNs());
+    const auto frameStart = steadyNowNs();
+    lastFrameStartNs.store (frameStart);
+
+    // Only frames that come to their end are timed: a later start replaces an abandoned one.
+    if (drawingUsage != nullptr)
+        KVXDiagnostics::beginDrawingMeasurement (*drawingUsage, frameStart);
 
     // The timer gave up on this context and is detaching it: a frame now would mark it drawn.
     if (contextClaim.load() == contextAbandoned)
@@ -1507,6 +1539,9 @@ void KVXAudioProcessorEditor::renderOpenGL()
 
     glState.store (2);
     completedFrames.fetch_add (1);
+
+    if (drawingUsage != nullptr)
+        KVXDiagnostics::endDrawingMeasurement (*drawingUsage, steadyNowNs());
 }
 
 void KVXAudioProcessorEditor::uploadBackground()
@@ -1684,8 +1719,14 @@ void KVXAudioProcessorEditor::paintOverChildren (Graphics& g)
 
     const auto scale = uiScale.load();
 
-    // No render thread runs the display's frame any more: this paint is its frame.
-    if (!openGLContext.isAttached())
+    // No render thread runs the display's frame any more: this paint is its frame, and the
+    // drawing time the diagnostics show is this paint's.
+    const bool ownFrame = !openGLContext.isAttached();
+
+    if (ownFrame && drawingUsage != nullptr)
+        KVXDiagnostics::beginDrawingMeasurement (*drawingUsage, steadyNowNs());
+
+    if (ownFrame)
         softwareDisplayFrame();
 
     paintWithSkia (
@@ -1696,6 +1737,9 @@ void KVXAudioProcessorEditor::paintOverChildren (Graphics& g)
             drawInSoftware (canvas);
         },
         getLocalBounds().toFloat());
+
+    if (ownFrame && drawingUsage != nullptr)
+        KVXDiagnostics::endDrawingMeasurement (*drawingUsage, steadyNowNs());
 }
 
 //==============================================================================

@@ -158,6 +158,10 @@ public:
     /** Takes the stored MIDI map again. */
     void reloadMidiMap();
 
+    /** Lets every control, toolbar, task and dialog button show its tooltip, or none, by the
+        Tooltips preference. */
+    void applyTooltipPreference();
+
     //==============================================================================
     // Modal states
 

@@ -236,6 +236,46 @@ String KVXDiagnostics::drawingLoadText (const KVXCPUUsage* drawing)
     return whole < 1.0f ? String ("< 1%") : String (static_cast<int64> (whole)) + "%";
 }
 
+void KVXDiagnostics::beginDrawingMeasurement (KVXCPUUsage& drawing, int64_t nowNs) noexcept
+{
+    if (!drawing.enabled.load())
+        return;
+
+    if (drawing.meanPercent.load() == -1.0f)
+        drawing.count = 0;
+
+    drawing.start = nowNs;
+    drawing.timing = true;
+}
+
+void KVXDiagnostics::endDrawingMeasurement (KVXCPUUsage& drawing, int64_t nowNs) noexcept
+{
+    if (!drawing.timing)
+        return;
+
+    drawing.timing = false;
+    // Milliseconds, then percent of a 1/60 s frame.
+    const auto x = static_cast<double> (nowNs - drawing.start) * 1e-6 * 60.0 * 0.1;
+    const auto c = drawing.count;
+    drawing.count = c + 1;
+
+    if (c == 0)
+    {
+        drawing.mean = drawing.newMean = x;
+        drawing.m2 = drawing.newM2 = 0.0;
+    }
+    else
+    {
+        const auto delta = x - drawing.mean;
+        drawing.newMean = drawing.mean + delta / static_cast<double> (c + 1);
+        drawing.newM2 = drawing.m2 + (x - drawing.newMean) * delta;
+        drawing.mean = drawing.newMean;
+        drawing.m2 = drawing.newM2;
+    }
+
+    drawing.meanPercent.exchange (static_cast<float> (drawing.mean));
+}
+
 String KVXDiagnostics::latencyMilliseconds (const String& latencySamples, const String& sampleRateKHz)
 {
     auto latencyText = latencySamples.getCharPointer();

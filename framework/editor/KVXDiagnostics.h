@@ -86,6 +86,15 @@ public:
     /** "12%" or "< 1%" from the drawing record's mean; "Loading..." when none is measured yet. */
     static String drawingLoadText (const KVXCPUUsage* drawing);
 
+    /** Starts timing one frame of the window's drawing while the record is enabled; a mean of -1
+        (the record was just switched on) restarts the statistics. The thread that draws: the
+        OpenGL render thread, or the message thread while the window paints in software. */
+    static void beginDrawingMeasurement (KVXCPUUsage& drawing, int64_t nowNs) noexcept;
+
+    /** Ends a started timing: the frame time in percent of a 60 Hz frame (2 ms gives 12) joins
+        the running mean, which is published. Without a start nothing happens. Same thread. */
+    static void endDrawingMeasurement (KVXCPUUsage& drawing, int64_t nowNs) noexcept;
+
     /** The latency in milliseconds as the report writes it ("1", "0.3", "0.07"); "?" when the
         sample rate gives no finite value. */
     static String latencyMilliseconds (const String& latencySamples, const String& sampleRateKHz);

@@ -484,6 +484,7 @@ void KVXEditorMenuDriver::setKeyboardFocusMode (int mode)
 {
     editor.userPrefs.doubleClickKeyEntry.set (static_cast<KVXUserPrefs::DoubleClickKeyEntry> (mode));
     editor.setWantsKeyboardFocus (mode != 1);
+    editor.setMouseClickGrabsKeyboardFocus (mode != 1);
     editor.sketchHost->setUISetting (KVXSketchPublic::Setting::doubleClickKeyEntry, mode == 1 ? 1 : 0);
     editor.sketchHost->setMouseClickGrabsKeyboardFocus (mode != 1);
 
@@ -521,15 +522,17 @@ void KVXEditorMenuDriver::toggleTooltips()
 {
     const bool on = static_cast<int> (editor.userPrefs.tooltips.value) == 0;
     editor.userPrefs.tooltips.set (on ? KVXUserPrefs::Tooltips::enabled : KVXUserPrefs::Tooltips::disabled);
-
-    for (const auto& control : editor.controls)
-        if (control != nullptr)
-            control->tooltipsEnabled = on;
+    editor.applyTooltipPreference();
 }
 
 void KVXEditorMenuDriver::setGranularity (int value)
 {
     editor.userPrefs.granularity.set (static_cast<KVXUserPrefs::Granularity> (value));
+
+    for (const auto& control : editor.controls)
+        if (control != nullptr)
+            control->setGranularity (value);
+
     editor.sketchHost->setUISetting (KVXSketchPublic::Setting::granularity, value);
 }
 
@@ -565,12 +568,12 @@ void KVXEditorMenuDriver::toggleMidiLearn()
 //==============================================================================
 void KVXEditorMenuDriver::applyFocusGrabbing()
 {
-    const bool doubleClick = static_cast<int> (editor.userPrefs.doubleClickKeyEntry.value) == 1;
+    // Each control also leaves its click-grab off for High Quality Mode while it learns.
+    const int mode = static_cast<int> (editor.userPrefs.doubleClickKeyEntry.value) == 1 ? 1 : 0;
 
     for (const auto& control : editor.controls)
         if (control != nullptr)
-            control->setMouseClickGrabsKeyboardFocus (!doubleClick &&
-                                                      !(learning && control->getIndex() == QNT0007Parameters::hqMode));
+            control->setKeyboardFocusMode (mode);
 }
 
 void KVXEditorMenuDriver::applyLearnMode()

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace juce;
 
@@ -80,6 +81,67 @@ TEST (KVXDiagnostics, LoadTexts)
 
     EXPECT_EQ (KVXDiagnostics::processingLoadText (nullptr), "Loading...");
     EXPECT_EQ (KVXDiagnostics::drawingLoadText (nullptr), "Loading...");
+}
+
+TEST (KVXDiagnostics, DrawingTimeBecomesPercentOfASixtyHertzFrame)
+{
+    constexpr int64_t ms = 1000000; // ns
+
+    struct Frame
+    {
+        int64_t durationNs; // -1: a frame that began and never ended (abandoned)
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool enabled;
+        float meanBefore; // -1: the record was just switched on
+        int64_t countBefore;
+        std::vector<Frame> frames;
+        float published; // exact: every value here is a sum of binary fractions
+        int64_t countAfter;
+    };
+
+    const Case cases[] = {
+        {"a frame of 2 ms records 12", true, -1.0f, 0, {{2 * ms}}, 12.0f, 1},
+        {"the mean of 2 ms and 4 ms frames", true, -1.0f, 0, {{2 * ms}, {4 * ms}}, 18.0f, 2},
+        {"switching on restarts the statistics", true, -1.0f, 7, {{4 * ms}}, 24.0f, 1},
+        {"a frame that never ended is not counted", true, -1.0f, 0, {{-1}, {2 * ms}}, 12.0f, 1},
+        {"switched off nothing is measured", false, -1.0f, 0, {{2 * ms}}, -1.0f, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KVXCPUUsage usage;
+        usage.enabled = c.enabled;
+        usage.meanPercent = c.meanBefore;
+        usage.count = c.countBefore;
+        int64_t now = 5000 * ms;
+
+        for (const auto& frame : c.frames)
+        {
+            KVXDiagnostics::beginDrawingMeasurement (usage, now);
+
+            if (frame.durationNs >= 0)
+            {
+                now += frame.durationNs;
+                KVXDiagnostics::endDrawingMeasurement (usage, now);
+            }
+
+            now += 16 * ms;
+        }
+
+        EXPECT_EQ (usage.meanPercent.load(), c.published);
+        EXPECT_EQ (usage.count, c.countAfter);
+    }
+
+    // An end without a begin publishes nothing.
+    KVXCPUUsage idle;
+    idle.enabled = true;
+    KVXDiagnostics::endDrawingMeasurement (idle, 3 * ms);
+    EXPECT_EQ (idle.meanPercent.load(), -1.0f);
 }
 
 TEST (KVXDiagnostics, LatencyMilliseconds)

@@ -261,6 +261,22 @@ void KVXControl::setDimmed (bool dimmed)
     painter->animations[dimSlot].start();
 }
 
+void KVXControl::setKeyboardFocusMode (int mode)
+{
+    doubleClickKeyEntry = mode;
+    setMouseClickGrabsKeyboardFocus (mode != 1 && !(midiLearnMode && index == QNT0007Parameters::hqMode));
+}
+
+void KVXControl::setGranularity (int value) noexcept { granularity = value == 1 ? 1 : 0; }
+
+void KVXControl::setTooltipsEnabled (bool enabled)
+{
+    tooltipsEnabled = enabled;
+
+    if (!enabled)
+        hideTooltip();
+}
+
 void KVXControl::applyDisplaySettings (DisplaySettings display, bool markers)
 {
     const auto tag = languageCode (display.language).toStdString();

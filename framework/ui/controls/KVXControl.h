@@ -284,11 +284,23 @@ public:
     const QNTParameterDescriptor& getDescriptor() const noexcept { return descriptor; }
     const QNTControlSettings& getSettings() const noexcept { return settings; }
 
-    /** Copies of the editor's preferences, written by the editor. */
+    /** Copies of the editor's preferences, written by the editor through the setters below. */
     int doubleClickKeyEntry = 0;
     bool wheelEnabled = false;
     bool tooltipsEnabled = false;
     int granularity = 0;
+
+    /** The Keyboard Focus preference: 1, only a double click takes keyboard focus (and opens
+        typed entry instead of resetting); 0, a single click does. A click grabs the focus only
+        under mode 0 and never for High Quality Mode while learning MIDI, so set `midiLearnMode`
+        first. Message thread. */
+    void setKeyboardFocusMode (int mode);
+
+    /** The Control Granularity preference: 1 coarse, 0 standard. Message thread. */
+    void setGranularity (int value) noexcept;
+
+    /** The Enable Tooltips preference; turning it off hides a tooltip that shows. Message thread. */
+    void setTooltipsEnabled (bool enabled);
 
     /** Written by the editor while MIDI learn is on. */
     bool midiLearnMode = false;

@@ -245,6 +245,14 @@ void KVXTextButton::mouseEnter (const MouseEvent&)
     changed = true;
 }
 
+void KVXTextButton::setTooltipsEnabled (bool enabled)
+{
+    tooltipsEnabled = enabled;
+
+    if (!enabled)
+        hideTooltip();
+}
+
 void KVXTextButton::mouseExit (const MouseEvent&) { resetInteractionState(); }
 
 void KVXTextButton::resetInteractionState()

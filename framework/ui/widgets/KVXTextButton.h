@@ -132,6 +132,10 @@ public:
     /** When clear, hovering never shows the tooltip. */
     bool tooltipsEnabled = true;
 
+    /** Sets `tooltipsEnabled`; clearing it also hides a tooltip that shows. The stored text stays,
+        so turning tooltips on again shows it. Message thread. */
+    void setTooltipsEnabled (bool enabled);
+
     /** Not read by the button. */
     String name;
 
