@@ -1311,12 +1311,7 @@ void KVXAudioProcessorEditor::fallBackToSoftware()
 void KVXAudioProcessorEditor::publishSnapshot (std::vector<KVXRenderNode> nodes,
                                                std::shared_ptr<KVXFocusRing::Data> ring)
 {
-    auto& slot = snapshotSlots[static_cast<size_t> (writeSlot)];
-    slot.nodes = std::move (nodes);
-    slot.ring = std::move (ring);
-    writeSlot = middleSlot.exchange (writeSlot);
-    snapshotConsumed.store (false);
-    anySnapshotPublished.store (true);
+    snapshots.write ({std::move (nodes), std::move (ring)});
 }
 
 //==============================================================================
@@ -1464,13 +1459,12 @@ void KVXAudioProcessorEditor::renderOpenGL()
         uploadBackground();
     }
 
-    if (!snapshotConsumed.exchange (true))
-        readSlot = middleSlot.exchange (readSlot);
+    const auto* newest = snapshots.read();
 
-    if (!anySnapshotPublished.load())
+    if (newest == nullptr)
         return;
 
-    const auto& snapshot = snapshotSlots[static_cast<size_t> (readSlot)];
+    const auto& snapshot = *newest;
 
     glEnable (GL_BLEND);
     glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
