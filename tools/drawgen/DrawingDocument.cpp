@@ -402,10 +402,16 @@ std::vector<NamePlace> namePlaces()
         {
             case P::threshold:
             case P::outputGain:
-                // The strip above the slider's body.
-                places.push_back (
-                    {i, {d.bounds.width * 0.5f, d.bodyOffset.y * 0.5f, Placement::centre, d.bounds.width - 6}});
+            {
+                // Below the lowest reach of the handle (half its 20-point thickness past the body):
+                // above the body, the handle at the top of its range covered the name. A margin
+                // on both sides keeps long names off the column's edges.
+                const float handleReach = bodyBottom + 10.0f;
+                places.push_back ({i,
+                                   {d.bounds.width * 0.5f, (handleReach + d.bounds.height) * 0.5f, Placement::centre,
+                                    d.bounds.width - 16}});
                 break;
+            }
             case P::ratio:
                 places.push_back (
                     {i, {d.bounds.width * 0.5f, (bodyBottom + d.bounds.height) * 0.5f, Placement::centre, 200}});
@@ -457,6 +463,10 @@ std::vector<ValueLabel> valueLabels()
     const auto& readout = P::descriptor (P::topBarReadout);
     const float halfSwitch = P::descriptor (P::linkMode).choiceHitAreas.front().width - 8;
 
+    // Inside the reset button's well (inset 1.5 on each side where the strip's buttons touch) with
+    // 2 points to spare on each side: wider texts ran into the quality button beside it.
+    const float resetText = reset.bodySize.width - 2 * 1.5f - 2 * 2.0f;
+
     // A lit listen button is filled with its colour: its label turns to the pane's colour.
     const ThemeColour onListenFill{0xFFFFFFFF, 0xFF1C1C22};
 
@@ -467,8 +477,8 @@ std::vector<ValueLabel> valueLabels()
         {P::sidechainListen, 1, "choice.12", bottomButtonStyle, onListenFill, listen.bodySize.width - 4},
         {P::sidechainSource, 0, "choice.13.0", valueStyle, valueText, halfSwitch},
         {P::sidechainSource, 1, "choice.13.1", valueStyle, valueText, halfSwitch},
-        {P::resetMeters, 0, "choice.19", bottomButtonStyle, stripQuietText, reset.bodySize.width - 2},
-        {P::resetMeters, 1, "choice.19", bottomButtonStyle, stripValueText, reset.bodySize.width - 2},
+        {P::resetMeters, 0, "choice.19", bottomButtonStyle, stripQuietText, resetText},
+        {P::resetMeters, 1, "choice.19", bottomButtonStyle, stripValueText, resetText},
     };
 
     for (unsigned v = 0; v < 3; ++v)
