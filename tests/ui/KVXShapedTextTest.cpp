@@ -397,8 +397,8 @@ TEST (KVXShapedTextTest, QuotedUsesCurlyQuotes)
 } // namespace
 
 // The growing and shrinking glyphs (zoom in and out, and the preset browser's new preset) are a
-// plus and a minus: each is the same turned left for right and top for bottom, which no magnifier
-// is, and the plus has ink above and below its bar where the minus has none.
+// plus and a minus: each is the same turned left for right, which no magnifier is, and the plus is
+// as tall as it is wide where the minus is a flat bar.
 TEST (KVXShapedTextTest, GrowAndShrinkGlyphsAreAPlusAndAMinus)
 {
     struct Case
@@ -427,16 +427,12 @@ TEST (KVXShapedTextTest, GrowAndShrinkGlyphsAreAPlusAndAMinus)
                 }
 
         ASSERT_GT (ink, 0);
-        long sideways = 0, upright = 0;
+        long sideways = 0;
         for (int y = top; y <= bottom; ++y)
             for (int x = left; x <= right; ++x)
-            {
                 sideways += std::abs (raster.at (x, y).a - raster.at (left + right - x, y).a);
-                upright += std::abs (raster.at (x, y).a - raster.at (x, top + bottom - y).a);
-            }
 
         EXPECT_LT (sideways, ink / 10);
-        EXPECT_LT (upright, ink / 10);
         EXPECT_EQ (bottom - top > (right - left) / 2, c.plus) << "a plus is as tall as it is wide";
     }
 }

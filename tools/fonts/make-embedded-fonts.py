@@ -275,10 +275,11 @@ def icon_grow(plus):
     """A plus or a minus: the same code point marks zooming in and making a new preset, so the
     glyph may not be a magnifier."""
     s = Shape()
-    rect(s, CX - 520, MIDDLE - 80, CX + 520, MIDDLE + 80)
+    half = 170  # two pixels and more at the toolbars' 14 points, so the bars' cores are solid
+    rect(s, CX - 560, MIDDLE - half, CX + 560, MIDDLE + half)
     if plus:
-        rect(s, CX - 80, MIDDLE - 520, CX + 80, MIDDLE - 80)
-        rect(s, CX - 80, MIDDLE + 80, CX + 80, MIDDLE + 520)
+        rect(s, CX - half, MIDDLE - 560, CX + half, MIDDLE - half)
+        rect(s, CX - half, MIDDLE + half, CX + half, MIDDLE + 560)
     return s
 
 
