@@ -1338,12 +1338,7 @@ void KVXAudioProcessorEditor::fallBackToSoftware()
 void KVXAudioProcessorEditor::publishSnapshot (std::vector<KVXRenderNode> nodes,
                                                std::shared_ptr<KVXFocusRing::Data> ring)
 {
-    auto& slot = snapshotSlots[static_cast<size_t> (writeSlot)];
-    slot.nodes = std::move (nodes);
-    slot.ring = std::move (ring);
-    writeSlot = middleSlot.exchange (writeSlot);
-    snapshotConsumed.store (false);
-    anySnapshotPublished.store (true);
+    snapshots.write ({std::move (nodes), std::move (ring)});
 }
 
 //==============================================================================
@@ -1496,13 +1491,12 @@ void KVXAudioProcessorEditor::renderOpenGL()
         uploadBackground();
     }
 
-    if (!snapshotConsumed.exchange (true))
-        readSlot = middleSlot.exchange (readSlot);
+    const auto* newest = snapshots.read();
 
-    if (!anySnapshotPublished.load())
+    if (newest == nullptr)
         return;
 
-    const auto& snapshot = snapshotSlots[static_cast<size_t> (readSlot)];
+    const auto& snapshot = *newest;
 
     glEnable (GL_BLEND);
     glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -354,14 +354,8 @@ private:
     KVXAudioParamsForUI configuration;
     bool hasConfiguration = false;
 
-    // Render snapshots: the timer writes one slot, the frame reads another, the middle is swapped.
-    std::array<RenderSnapshot, 3> snapshotSlots;
-    int writeSlot = 0;
-    int readSlot = 1;
-    std::atomic<int> middleSlot{2};
-    std::atomic<bool> snapshotConsumed{true};
-    bool snapshotPublished = false;           // message thread
-    std::atomic<bool> anySnapshotPublished{false};
+    // Render snapshots: the timer writes, the frame reads.
+    KVXTripleBuffer<RenderSnapshot> snapshots;
     std::atomic<int64> lastFrameStartNs{0};
 
     // Right-click and toolbar menus; made last, over the finished window, and gone first.

@@ -24,6 +24,19 @@ int selectionOf (const KVXPresetController& controller)
     return controller.selectedIndex.has_value() ? static_cast<int> (*controller.selectedIndex) : -1;
 }
 
+/** The ink of a row's texts and star: the theme's text colour, except on the selection, whose
+    fill is light in both themes: there a light (dark theme) text colour gives way to the dark ink
+    at the same alpha, which alone reads on it. */
+uint32_t rowInk (uint32_t text, bool selected)
+{
+    const auto channel = [text] (int shift) { return (text >> shift) & 0xFFu; };
+    const bool lightInk = channel (16) + channel (8) + channel (0) > 3u * 0x80u;
+    return selected && lightInk ? (text & 0xFF000000u) : text;
+}
+
+// Notes are set back from the names by their alpha, yet must still read on every row fill.
+constexpr uint32_t noteAlpha = 0xB3;
+
 sk::SkPaint fillPaint (uint32_t argb)
 {
     sk::SkPaint paint;
@@ -58,10 +71,12 @@ bool KVXPresetElement::computeModified() const
 
 int KVXPresetElement::layoutForWidth (int width)
 {
-    const uint32_t text = scaffold->findColour (KVXLookAndFeel::textColour);
+    const bool selected = controller->selectedIndex.has_value() && *controller->selectedIndex == presetIndex;
+    const uint32_t text = rowInk (scaffold->findColour (KVXLookAndFeel::textColour), selected);
 
-    if (width != layoutWidth)
+    if (width != layoutWidth || selected != laidOutSelected)
     {
+        laidOutSelected = selected;
         auto built = std::make_shared<KVXParagraph>();
         built->resetBuilder (false);
         built->addText (record.name.toStdString(), KVXFont (0, text, 0, outlineColour, 0, 14.0f));
@@ -70,7 +85,7 @@ int KVXPresetElement::layoutForWidth (int width)
         {
             // Thin space, en dash, thin space.
             built->addText ("\xe2\x80\x89\xe2\x80\x93\xe2\x80\x89", KVXFont (1, withAlpha (text, 0x40), 1, outlineColour, 0, 14.0f));
-            built->addText (record.note.toStdString(), KVXFont (1, withAlpha (text, 0x80), 0, outlineColour, 0, 14.0f));
+            built->addText (record.note.toStdString(), KVXFont (1, withAlpha (text, noteAlpha), 0, outlineColour, 0, 14.0f));
         }
 
         built->layout (static_cast<float> (width - getLookAndFeel().getDefaultScrollbarWidth() - gutterWidth));
@@ -100,7 +115,14 @@ void KVXPresetElement::updateModified (bool)
     scaffold->dirty.store (true);
 }
 
-void KVXPresetElement::setSelectedIndex (unsigned index) { painter->selectedIndex.store (static_cast<int> (index)); }
+void KVXPresetElement::setSelectedIndex (unsigned index)
+{
+    painter->selectedIndex.store (static_cast<int> (index));
+
+    // The text's ink follows the selection; its size does not change.
+    if (layoutWidth != 0 && (index == presetIndex) != laidOutSelected)
+        layoutForWidth (layoutWidth);
+}
 
 void KVXPresetElement::updateFavorite() { painter->favoriteIndex.store (favoriteOf (*controller)); }
 
@@ -145,7 +167,8 @@ void KVXPresetElement::Painter::paint (sk::SkCanvas* canvas)
     }
 
     if (favoriteIndex.load() == index)
-        drawSymbol (canvas, "\xee\xa4\x87", scaffold->findColour (KVXLookAndFeel::textColour),
+        drawSymbol (canvas, "\xee\xa4\x87",
+                    rowInk (scaffold->findColour (KVXLookAndFeel::textColour), selectedIndex.load() == index),
                     sk::SkRect::MakeLTRB (4.0f, 0.0f, static_cast<float> (gutterWidth), 20.0f), 18.0f);
 
     if (const auto text = paragraph.load())

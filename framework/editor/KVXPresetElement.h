@@ -81,6 +81,7 @@ private:
     const unsigned presetIndex;
     int layoutWidth = 0;
     int textHeight = 0;
+    bool laidOutSelected = false; // the text's ink depends on it
     bool modified = false;
     bool sizingItself = false;
     std::shared_ptr<Painter> painter;

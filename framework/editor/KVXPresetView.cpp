@@ -381,7 +381,8 @@ void KVXPresetView::Painter::paint (sk::SkCanvas* canvas)
         return;
 
     sk::SkPaint fill;
-    fill.setColor ((scaffold->findColour (KVXLookAndFeel::frameworkColour8) & 0x00FFFFFFu) | 0xF2000000u);
+    // Opaque: at any translucency the control names below showed through the list's texts.
+    fill.setColor (scaffold->findColour (KVXLookAndFeel::frameworkColour8) | 0xFF000000u);
     canvas->drawRect (sk::SkRect::MakeXYWH (0.0f, 0.0f, static_cast<float> (scaffold->bounds.getWidth()),
                                             static_cast<float> (scaffold->bounds.getHeight())),
                       fill);

@@ -1,9 +1,14 @@
 #include "editor/PresetBrowserTestSupport.h"
 #include "framework/editor/KVXPresetComponent.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
+#include "framework/ui/colour/KVXLookAndFeelWrapper.h"
 #include "tools/snapshot/SnapshotRenderer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include <memory>
 #include <optional>
@@ -333,3 +338,82 @@ TEST_F (KVXPresetListTest, RowsShowSelectionBarStarAndDropLine)
     EXPECT_EQ (line.at (150, 17)[3], 0);
 }
 } // namespace
+
+namespace
+{
+/** WCAG contrast of two opaque colours given as R, G, B. */
+double contrastOf (const std::array<double, 3>& a, const std::array<double, 3>& b)
+{
+    const auto luminance = [] (const std::array<double, 3>& c)
+    {
+        const auto linear = [] (double v)
+        {
+            v /= 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c[0]) + 0.7152 * linear (c[1]) + 0.0722 * linear (c[2]);
+    };
+    const auto la = luminance (a), lb = luminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
+
+/** A premultiplied pixel laid over an opaque colour. */
+std::array<double, 3> overOpaque (const corvane::snapshot::Rgba& p, uint32_t below)
+{
+    const double keep = 1.0 - p[3] / 255.0;
+    return {p[0] + keep * ((below >> 16) & 0xFF), p[1] + keep * ((below >> 8) & 0xFF), p[2] + keep * (below & 0xFF)};
+}
+} // namespace
+
+// The names, notes and star of rows read on the list's fill and on the selection in both themes:
+// texts at 4.5:1 at least, the star at 3:1. Each figure is the strongest pixel of its ink over
+// the row's own fill next to it, painted at twice the size so that stems have solid pixels.
+TEST_F (KVXPresetListTest, RowTextsReadOnTheListAndOnTheSelection)
+{
+    const std::string note (16, 'M');
+    PresetFixture fixture ({{"Mine", {{"MMMM", "u1", ""}, {"I", "u2", note}, {"MMMM", "u3", ""}, {"I", "u4", note}}}},
+                           {}, "u1");
+    auto& controller = fixture.controller();
+    auto shared = juce::KVXLookAndFeelWrapper::sharedInstance();
+
+    struct Case
+    {
+        int theme;
+        bool selected;
+    };
+
+    for (const auto& c : {Case{2, false}, Case{2, true}, Case{1, false}, Case{1, true}})
+    {
+        SCOPED_TRACE (std::string (c.theme == 1 ? "dark" : "light") + (c.selected ? ", selected" : ", plain"));
+        shared->setTheme (c.theme);
+        // Rows 0 and 1 (the favourite and a noted one) are selected in turn, rows 2 and 3 never.
+        const unsigned nameRow = c.selected ? 0 : 2, noteRow = c.selected ? 1 : 3;
+        auto list = makeList (fixture);
+        const auto& rows = list->getSections()[0]->getRows();
+        const uint32_t listFill = shared->getPalette().find (juce::KVXLookAndFeel::frameworkColour8)->load() | 0xFF000000u;
+
+        const auto measure = [&] (unsigned index, int fromX, int toX)
+        {
+            controller.applyPreset (c.selected ? index : 0u, false, false);
+            auto& row = *rows[index];
+            row.layoutForWidth (300);
+            row.scaffold->bounds = row.getBounds();
+            const auto pixels = corvane::snapshot::paintToRaster (row.getPainter(), row.getWidth(), row.getHeight(), 2.0f);
+            const auto fill = overOpaque (pixels.at (2 * row.getWidth() - 6, row.getHeight()), listFill);
+            double best = 1.0;
+            for (int y = 0; y < 2 * row.getHeight(); ++y)
+                for (int x = 2 * fromX; x < 2 * toX; ++x)
+                    best = std::max (best, contrastOf (overOpaque (pixels.at (x, y), listFill), fill));
+            return best;
+        };
+
+        EXPECT_GE (measure (nameRow, 28, 120), 4.5) << "name";
+        EXPECT_GE (measure (noteRow, 60, 220), 4.5) << "note";
+        if (c.selected)
+        {
+            EXPECT_GE (measure (nameRow, 5, 27), 3.0) << "star";
+        }
+    }
+
+    shared->setTheme (2);
+}

@@ -268,3 +268,42 @@ TEST (DrawingDocument, EveryDrawingReadsInBothThemes)
         }
     }
 }
+
+// In every language: the level sliders' names lie outside the reach of their handles (a handle is
+// 20 points thick and centred on the value) and keep 8 points from the column's sides, and the
+// reset button's text keeps 2 points inside its well (inset 1.5 where the strip's buttons touch),
+// so it does not run into the quality button beside it.
+TEST (DrawingDocument, LabelsKeepClearOfHandlesAndNeighbours)
+{
+    const auto& document = merged();
+    using P = QNT0007Parameters;
+
+    for (const unsigned slider : {P::threshold, P::outputGain})
+    {
+        const auto& d = P::descriptor (slider);
+        const float reachTop = d.bodyOffset.y - 10, reachBottom = d.bodyOffset.y + d.bodySize.height + 10;
+
+        for (const auto& [language, elements] : document["param-labels"][std::to_string (slider)].items())
+            for (const auto& e : elements)
+            {
+                SCOPED_TRACE (std::string (d.name) + " " + language);
+                const auto box = e["bounds"].get<std::vector<float>>();
+                EXPECT_TRUE (box[1] + box[3] <= reachTop || box[1] >= reachBottom)
+                    << "name from " << box[1] << " to " << box[1] + box[3] << ", handle from " << reachTop << " to "
+                    << reachBottom;
+                EXPECT_GE (box[0], 8.0f);
+                EXPECT_LE (box[0] + box[2], d.bounds.width - 8.0f);
+            }
+    }
+
+    const auto& reset = P::descriptor (P::resetMeters);
+    const float room = reset.bodySize.width - 2 * 1.5f - 2 * 2.0f;
+
+    for (const auto& [value, byLanguage] : document["param-string-translations"]["19"].items())
+        for (const auto& [language, elements] : byLanguage.items())
+            for (const auto& e : elements)
+            {
+                SCOPED_TRACE ("reset " + value + " " + language);
+                EXPECT_LE (e["bounds"][2].get<float>(), room + 0.01f);
+            }
+}

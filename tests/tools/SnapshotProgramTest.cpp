@@ -128,8 +128,8 @@ TEST (SnapshotProgram, LayoutSceneDrawsTheThemeAsked)
             int x, y;
         };
 
-        for (const auto& probe :
-             {Probe{"bg", "preset bar", 200, 350}, Probe{"bg-adv", "advanced bottom bar", 600, 377}})
+        // Elements whose colour differs between the themes (the bottom strips are dark in both).
+        for (const auto& probe : {Probe{"bg", "preset bar", 200, 350}, Probe{"bg-adv", "advanced pane", 600, 160}})
         {
             SCOPED_TRACE (probe.tag);
             uint32_t expected = 0;

@@ -170,7 +170,11 @@ uint32_t fillOf (const json& document, const std::string& entry, const std::stri
 {
     for (const auto& element : document.at (entry))
         if (element.value ("tag", "") == tag)
-            return element.at (KVDrawingJSON::themeKey (theme)).at ("fill").at (1).get<uint32_t>();
+        {
+            // An element the same in both themes has only its "default" style.
+            const auto key = element.contains (KVDrawingJSON::themeKey (theme)) ? KVDrawingJSON::themeKey (theme) : "default";
+            return element.at (key).at ("fill").at (1).get<uint32_t>();
+        }
 
     ADD_FAILURE() << "no element " << tag << " in " << entry;
     return 0;

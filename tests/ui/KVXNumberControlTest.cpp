@@ -4,6 +4,7 @@
 // come from the descriptor's value rectangle and the control colour.
 
 #include "framework/ui/controls/KVXNumberControl.h"
+#include "framework/ui/colour/KVXLookAndFeel.h"
 
 #include "ui/ControlTestSupport.h"
 #include "ui/GLTestSupport.h"
@@ -202,5 +203,44 @@ TEST_F (KVXNumberControlTest, TheLevelDotIsLargestAtTheEnds)
                 else
                     EXPECT_TRUE (pixelNear (painted, outer.x, outer.y, reference.at (outer.x, outer.y), 12));
             }
+}
+} // namespace
+
+namespace
+{
+// A window drawn before its first frame (off the desktop, as the snapshot tool and some hosts draw
+// it) shows what the controls hold right after the editor handed them its display settings: the
+// value text must already be in the new theme's colour, not the one the control was built in.
+TEST_F (KVXNumberControlTest, TheValueTextTakesTheThemeAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned index;
+        int theme;
+    };
+
+    const Case cases[] = {
+        {"Color, dark", P::color, 1},
+        {"Link Side Gain, dark", P::linkSideGain, 1},
+        {"Color, dark and back to light", P::color, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ControlTestProcessor processor;
+        KVXNumberControl control (&processor.parameter (c.index), c.index);
+
+        if (c.theme == 0)
+            control.applyDisplaySettings ({0, 1}, false);
+
+        control.applyDisplaySettings ({0, c.theme}, false);
+        const auto text = control.getPainter().mover.writerData.text;
+        ASSERT_NE (text, nullptr);
+        ASSERT_FALSE (text->lines[0].runs.empty());
+        EXPECT_EQ (text->lines[0].runs[0].font.textColour,
+                   parameterAccentColour (control.getDescriptor(), c.theme, false));
+    }
 }
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <hb.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 using namespace corvane::sk;
@@ -393,3 +395,44 @@ TEST (KVXShapedTextTest, QuotedUsesCurlyQuotes)
     EXPECT_EQ (juce::quoted ({}).toStdString(), "\u201c\u201d");
 }
 } // namespace
+
+// The growing and shrinking glyphs (zoom in and out, and the preset browser's new preset) are a
+// plus and a minus: each is the same turned left for right, which no magnifier is, and the plus is
+// as tall as it is wide where the minus is a flat bar.
+TEST (KVXShapedTextTest, GrowAndShrinkGlyphsAreAPlusAndAMinus)
+{
+    struct Case
+    {
+        const char* name;
+        const char* glyph;
+        bool plus;
+    };
+
+    for (const auto& c : {Case{"U+E23B", "\xee\x88\xbb", true}, Case{"U+E23A", "\xee\x88\xba", false}})
+    {
+        SCOPED_TRACE (c.name);
+        constexpr int size = 64;
+        const auto raster = paintRaster (size, size, 1.0f, [&] (SkCanvas& canvas)
+                                         { juce::drawSymbol (&canvas, c.glyph, 0xFF000000u, SkRect::MakeWH (size, size), 48.0f); });
+
+        // Ink mirrored about the ink's own centre, so the glyph's placement does not matter.
+        int left = size, right = -1, top = size, bottom = -1, ink = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (raster.at (x, y).a > 0)
+                {
+                    left = std::min (left, x), right = std::max (right, x);
+                    top = std::min (top, y), bottom = std::max (bottom, y);
+                    ink += raster.at (x, y).a;
+                }
+
+        ASSERT_GT (ink, 0);
+        long sideways = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                sideways += std::abs (raster.at (x, y).a - raster.at (left + right - x, y).a);
+
+        EXPECT_LT (sideways, ink / 10);
+        EXPECT_EQ (bottom - top > (right - left) / 2, c.plus) << "a plus is as tall as it is wide";
+    }
+}

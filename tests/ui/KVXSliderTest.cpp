@@ -444,3 +444,62 @@ TEST_F (KVXSliderTest, TheHandleIsDrawnAtTheValueAndTiltedOnHorizontalSliders)
                     EXPECT_FALSE (pixelNear (raster, px, py, body, 24));
             }
 }
+
+// A value text wider than the handle (a negative value with its unit) is set smaller so that it
+// stays inside the pill, clear of its rounded ends, rather than being cut off at them: no bright
+// text pixel lies within the ends' 4 points across the text's rows.
+TEST_F (KVXSliderTest, WideValueTextsStayInsideTheHandle)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned index;
+        float real;
+    };
+
+    const Case cases[] = {
+        {"Threshold at -16 dB", P::threshold, -16.0f},
+        {"Threshold at -36 dB", P::threshold, -36.0f},
+        {"Output Gain at -24.5 dB", P::outputGain, -24.5f},
+        {"Output Gain at 0 dB", P::outputGain, 0.0f},
+    };
+
+    for (const auto theme : {0, 1})
+        for (const auto scale : {1.0f, 2.0f})
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (std::string (c.name) + (theme == 1 ? ", dark" : ", light") + ", scale " +
+                              std::to_string (int (scale)));
+                ControlRig rig;
+                auto& p = rig.processor.parameter (c.index);
+                auto control = makeControl (Kind::slider, p);
+                control->applyDisplaySettings ({0, theme}, false);
+                const auto value = normaliseParameter (c.index, c.real);
+                control->setNormalisedValue (value);
+                settle (*control);
+
+                const auto& d = descriptor (c.index);
+                const auto& b = d.bounds;
+                const auto raster =
+                    paintRaster (int (b.width), int (b.height), scale,
+                                 [&control] (sk::SkCanvas& canvas) { control->getPainter().paint (&canvas); });
+
+                const float length = float (d.trackLength), left = across (c.index) - length / 2;
+                const float centreY = d.bodyOffset.y + (1 - value) * d.bodySize.height;
+                int inEnds = 0, inMiddle = 0;
+
+                for (int py = int ((centreY - 6) * scale); py < int ((centreY + 6) * scale); ++py)
+                    for (int px = int (left * scale); px < int ((left + length) * scale); ++px)
+                    {
+                        const auto pixel = raster.at (px, py);
+                        if (pixel.a < 200 || std::min ({pixel.r, pixel.g, pixel.b}) < 200)
+                            continue;
+
+                        const float x = (float (px) + 0.5f) / scale;
+                        (x < left + 4 || x > left + length - 4 ? inEnds : inMiddle)++;
+                    }
+
+                EXPECT_GT (inMiddle, 0) << "the value is drawn";
+                EXPECT_EQ (inEnds, 0);
+            }
+}

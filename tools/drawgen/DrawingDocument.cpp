@@ -23,9 +23,11 @@ using Layout = QNT0007EditorLayout;
 constexpr ThemeColour windowFill{0xFFE4E4EA, 0xFF141418};
 constexpr ThemeColour paneFill{0xFFF0F0F3, 0xFF1C1C22};
 constexpr ThemeColour headerFill{0xFFE3E3E9, 0xFF24242B};
-constexpr ThemeColour sideFill{0xFFE0E0E6, 0xFF19191E};
+// The side column and the two bottom strips are dark in both themes: the glyphs, values and
+// labels on them are white or near white in both.
+constexpr ThemeColour sideFill{0xFF19191E, 0xFF19191E};
 constexpr ThemeColour presetBarFill{0xFFE6E6EB, 0xFF202026};
-constexpr ThemeColour bottomFill{0xFFD9D9E0, 0xFF121216};
+constexpr ThemeColour bottomFill{0xFF121216, 0xFF121216};
 constexpr ThemeColour displayFill{0xFFFBFBFC, 0xFF101013};
 constexpr ThemeColour displayEdge{0xFFCDCDD5, 0xFF30303A};
 constexpr ThemeColour divider{0xFFD0D0D8, 0xFF2E2E37};
@@ -33,10 +35,15 @@ constexpr ThemeColour edge{0xFFC4C4CE, 0xFF0A0A0C};
 
 // Texts.
 constexpr ThemeColour nameText{0xFF4C4C5A, 0xFFA8A8B4};
-constexpr ThemeColour groupText{0xFF80808F, 0xFF767686};
+constexpr ThemeColour groupText{0xFF64646F, 0xFF8A8A98};
 constexpr ThemeColour groupRule{0xFFD0D0D8, 0xFF2E2E37};
 constexpr ThemeColour valueText{0xFF3A3A48, 0xFFD4D4DC};
 constexpr ThemeColour quietValueText{0xFF9E9EAA, 0xFF60606E};
+// On the dark strips, in both themes.
+constexpr ThemeColour stripDivider{0xFF2E2E37, 0xFF2E2E37};
+constexpr ThemeColour stripGroupText{0xFF8A8A98, 0xFF8A8A98};
+constexpr ThemeColour stripValueText{0xFFD4D4DC, 0xFFD4D4DC};
+constexpr ThemeColour stripQuietText{0xFF9494A2, 0xFF9494A2};
 
 const TextStyle nameStyle{10.0f, 500.0f, false, 0.1f};
 const TextStyle groupStyle{8.5f, 680.0f, true, 0.9f};
@@ -126,7 +133,7 @@ Json mainBackground()
     const auto& paneButton = Layout::controlLayout (3);
     const auto& power = P::descriptor (P::masterOnOff).bounds;
     for (const float y : {paneButton.y + paneButton.height + 0.5f, power.y - 8.5f, power.y + power.height + 7.5f})
-        list.push_back (stroked ("side column rule", hairline (side.x + 8, y, right - 8, y), divider));
+        list.push_back (stroked ("side column rule", hairline (side.x + 8, y, right - 8, y), stripDivider));
 
     list.push_back (filled ("accent", rectPath (0, 0, right, 2), tint (P::threshold, 0xFF, 0xFF)));
     return list;
@@ -189,8 +196,8 @@ Json controlWells()
 
         const float radius = std::max (d.cornerRadius, 3.0f);
         const auto white = d.primaryColour == QNTColour::fromRGB (0xFFFFFF);
-        const ThemeColour fill = white ? ThemeColour{0xFFE8E8EE, 0xFF26262E} : tint (i, 0x0F, 0x0C);
-        const ThemeColour stroke = white ? ThemeColour{0xFFCACAD3, 0xFF34343E} : tint (i, 0x38, 0x30);
+        const ThemeColour fill = white ? ThemeColour{0xFF26262E, 0xFF26262E} : tint (i, 0x0F, 0x0C);
+        const ThemeColour stroke = white ? ThemeColour{0xFF34343E, 0xFF34343E} : tint (i, 0x38, 0x30);
 
         // The bottom strip's buttons touch: their wells keep a gap.
         if (d.bounds.y >= Layout::rectangles[Layout::bottomBar].y)
@@ -395,10 +402,16 @@ std::vector<NamePlace> namePlaces()
         {
             case P::threshold:
             case P::outputGain:
-                // The strip above the slider's body.
-                places.push_back (
-                    {i, {d.bounds.width * 0.5f, d.bodyOffset.y * 0.5f, Placement::centre, d.bounds.width - 6}});
+            {
+                // Below the lowest reach of the handle (half its 20-point thickness past the body):
+                // above the body, the handle at the top of its range covered the name. A margin
+                // on both sides keeps long names off the column's edges.
+                const float handleReach = bodyBottom + 10.0f;
+                places.push_back ({i,
+                                   {d.bounds.width * 0.5f, (handleReach + d.bounds.height) * 0.5f, Placement::centre,
+                                    d.bounds.width - 16}});
                 break;
+            }
             case P::ratio:
                 places.push_back (
                     {i, {d.bounds.width * 0.5f, (bodyBottom + d.bounds.height) * 0.5f, Placement::centre, 200}});
@@ -450,6 +463,10 @@ std::vector<ValueLabel> valueLabels()
     const auto& readout = P::descriptor (P::topBarReadout);
     const float halfSwitch = P::descriptor (P::linkMode).choiceHitAreas.front().width - 8;
 
+    // Inside the reset button's well (inset 1.5 on each side where the strip's buttons touch) with
+    // 2 points to spare on each side: wider texts ran into the quality button beside it.
+    const float resetText = reset.bodySize.width - 2 * 1.5f - 2 * 2.0f;
+
     // A lit listen button is filled with its colour: its label turns to the pane's colour.
     const ThemeColour onListenFill{0xFFFFFFFF, 0xFF1C1C22};
 
@@ -460,8 +477,8 @@ std::vector<ValueLabel> valueLabels()
         {P::sidechainListen, 1, "choice.12", bottomButtonStyle, onListenFill, listen.bodySize.width - 4},
         {P::sidechainSource, 0, "choice.13.0", valueStyle, valueText, halfSwitch},
         {P::sidechainSource, 1, "choice.13.1", valueStyle, valueText, halfSwitch},
-        {P::resetMeters, 0, "choice.19", bottomButtonStyle, quietValueText, reset.bodySize.width - 2},
-        {P::resetMeters, 1, "choice.19", bottomButtonStyle, valueText, reset.bodySize.width - 2},
+        {P::resetMeters, 0, "choice.19", bottomButtonStyle, stripQuietText, resetText},
+        {P::resetMeters, 1, "choice.19", bottomButtonStyle, stripValueText, resetText},
     };
 
     for (unsigned v = 0; v < 3; ++v)
@@ -571,7 +588,8 @@ DrawingDocuments buildDrawingDocuments (LabelOutliner& outliner, const Translati
             auto o = labels.outline (g.key, language, groupStyle, true);
             const auto bounds = place (o, where, LabelOutliner::rightToLeft (language));
             auto& list = entry (language)[g.advanced ? "clump-labels-adv" : "clump-labels"][language];
-            list.push_back (labelElement (g.key, o, bounds, groupText, language == "zxx"));
+            const bool onStrip = g.align == Placement::right;
+            list.push_back (labelElement (g.key, o, bounds, onStrip ? stripGroupText : groupText, language == "zxx"));
 
             if (!g.advanced)
             {
@@ -604,10 +622,10 @@ DrawingDocuments buildDrawingDocuments (LabelOutliner& outliner, const Translati
 
     // Choice values.
     auto& values = document["param-string-translations"];
-    values["0"]["0"]["en"] = Json::array ({powerSymbol (quietValueText)});
-    values["0"]["1"]["en"] = Json::array ({powerSymbol (valueText)});
-    values["16"]["0"]["en"] = Json::array ({qualityLabel (outliner, quietValueText)});
-    values["16"]["1"]["en"] = Json::array ({qualityLabel (outliner, valueText)});
+    values["0"]["0"]["en"] = Json::array ({powerSymbol (stripQuietText)});
+    values["0"]["1"]["en"] = Json::array ({powerSymbol (stripValueText)});
+    values["16"]["0"]["en"] = Json::array ({qualityLabel (outliner, stripQuietText)});
+    values["16"]["1"]["en"] = Json::array ({qualityLabel (outliner, stripValueText)});
 
     for (const auto& v : valueLabels())
         for (const auto& language : codes)

@@ -271,13 +271,15 @@ def icon_ab_arrow(to_b):
     return s if to_b else s.transformed(-1, 0, 0, 1, W, 0)
 
 
-def icon_zoom(plus):
+def icon_grow(plus):
+    """A plus or a minus: the same code point marks zooming in and making a new preset, so the
+    glyph may not be a magnifier."""
     s = Shape()
-    ring(s, CX - 120, MIDDLE + 120, 460, 120)
-    bar(s, CX + 200, MIDDLE - 200, CX + 620, MIDDLE - 620, 200)
-    rect(s, CX - 360, MIDDLE + 60, CX + 120, MIDDLE + 180)
+    half = 170  # two pixels and more at the toolbars' 14 points, so the bars' cores are solid
+    rect(s, CX - 560, MIDDLE - half, CX + 560, MIDDLE + half)
     if plus:
-        rect(s, CX - 180, MIDDLE - 120, CX - 60, MIDDLE + 360)
+        rect(s, CX - half, MIDDLE - 560, CX + half, MIDDLE - half)
+        rect(s, CX - half, MIDDLE + half, CX + half, MIDDLE + 560)
     return s
 
 
@@ -399,7 +401,7 @@ def build_numbers(regular, narrow):
         0xE113: icon_disclosure(True), 0xE114: icon_disclosure(False), 0xE118: icon_menu(),
         0xE11B: icon_book(), 0xE11C: icon_globe(), 0xE11D: icon_link(), 0xE11E: icon_pulse(),
         0xE11F: icon_reset(), 0xE120: icon_midi(), 0xE207: icon_ab_arrow(True), 0xE208: icon_ab_arrow(False),
-        0xE23A: icon_zoom(False), 0xE23B: icon_zoom(True), 0xE238: icon_chevron(True, 0.6),
+        0xE23A: icon_grow(False), 0xE23B: icon_grow(True), 0xE238: icon_chevron(True, 0.6),
         0xE809: icon_times(), 0xE80A: icon_chevron(False), 0xE80B: icon_chevron(True),
         0xE80C: icon_arrowhead(False), 0xE80D: icon_arrowhead(True), 0xE906: icon_close(),
         0xE907: icon_star(), 0xE946: icon_close(),

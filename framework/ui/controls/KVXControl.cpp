@@ -295,6 +295,11 @@ void KVXControl::applyDisplaySettings (DisplaySettings display, bool markers)
 
     painter->mover.publish();
     markTextChanged();
+
+    // At once, not at the next frame of a window on the desktop: a window drawn before its first
+    // tick (a host that paints it off screen, the snapshot tool) showed texts and rings in the theme
+    // the control was built in.
+    updateAnimations (true);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "framework/ui/controls/KVXControl.h"
 #include "product/QNTParameterConversions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace juce
@@ -34,6 +35,20 @@ inline corvane::sk::SkRect drawingBounds (const KVDrawingList& drawing)
     }
 
     return bounds;
+}
+
+/** How far a value text is scaled down to fit a box's width less `inset` on each side: 1 when it
+    fits, else the fitting factor, but never below `smallest`, which keeps it readable (what still
+    does not fit is clipped by the caller). Drawing thread. */
+inline float fittingTextScale (const KVXTextLine& line, float boxWidth, float inset, float smallest = 0.7f)
+{
+    const auto width = textLineBounds (line, corvane::sk::SkRect::MakeWH (0, 0)).width();
+    const auto room = boxWidth - 2.0f * inset;
+
+    if (width <= room || width <= 0.0f)
+        return 1.0f;
+
+    return std::max (smallest, room / width);
 }
 
 /** The real value a painter shows for its data: denormalised and display-quantised. Any thread. */

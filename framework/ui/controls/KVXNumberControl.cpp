@@ -1,6 +1,7 @@
 #include "framework/ui/controls/KVXNumberControl.h"
 
 #include "framework/ui/canvas/SkRRect.h"
+#include "framework/ui/controls/KVXControlDrawing.h"
 #include "product/QNTParameterConversions.h"
 #include "product/QNTParameterSteps.h"
 
@@ -210,7 +211,8 @@ void KVXNumberControl::ControlPainter::drawControl (sk::SkCanvas* canvas, const 
     if (descriptor.displayStyle == 9)
     {
         if (line != nullptr)
-            drawTextLine (*line, canvas, sk::SkRect::MakeXYWH (x + 2, y, w - 4, h), 1.0f);
+            drawTextLine (*line, canvas, sk::SkRect::MakeXYWH (x + 2, y, w - 4, h),
+                          fittingTextScale (*line, w - 4, 0.0f));
 
         canvas->restoreToCount (saved);
         return;

@@ -4,6 +4,7 @@
 #include "framework/ui/canvas/SkMaskFilter.h"
 #include "framework/ui/canvas/SkRRect.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
+#include "framework/ui/controls/KVXControlDrawing.h"
 #include "product/QNTParameterConversions.h"
 #include "product/QNTParameterSteps.h"
 
@@ -578,13 +579,16 @@ void KVXSlider::ControlPainter::drawControl (sk::SkCanvas* canvas, const Data& d
         }
         else
         {
-            // The text is centred on the handle already; a wider one is only clipped to it.
+            // A text wider than the handle (negative values with their unit) is made smaller to
+            // stay inside the pill, clear of its rounded ends; only what is still too wide at the
+            // smallest size is clipped.
+            const auto scale = fittingTextScale (line, h.width, std::min (descriptor.cornerRadius, 4.0f));
             const auto clipped = canvas->save();
 
-            if (textWidth > h.width)
+            if (textWidth * scale > h.width)
                 canvas->clipRRect (outline, true);
 
-            drawTextLine (line, canvas, box, 1.0f);
+            drawTextLine (line, canvas, box, scale);
             canvas->restoreToCount (clipped);
         }
     }
