@@ -27,6 +27,10 @@ run()
 }
 
 run pass "SandyBridge,+fma" CORVANE_EXPECTED_SIMD=AVXFMA QNTSIMDChoiceTest
+# Without FMA3 the fused classes' comparisons skip, saying so, instead of reaching a class that
+# cannot run there.
+run pass Nehalem "" FusedKernelsTest
+run pass SandyBridge "" FusedKernelsTest
 run pass "SandyBridge,+fma" CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest
 run pass Haswell CORVANE_EXPECTED_SIMD=AVX2FMA QNTSIMDChoiceTest
 # The Haswell model holds every instruction the AVX2+FMA class may use: its forced run only shows
