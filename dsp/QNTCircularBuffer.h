@@ -16,14 +16,18 @@
 template <typename T> class QNTCircularBuffer
 {
 public:
-    /** Allocates 2 x capacity zeroed samples per channel. Set-up only; throws std::bad_alloc. */
-    QNTCircularBuffer (unsigned numChannels, unsigned ringCapacity, bool overwriteOldest)
+    /** Allocates 2 x capacity samples per channel, zeroed unless zeroStorage is false, which only
+        a ring without overwrite may ask for: it reads only what was written since (see forget),
+        and a large ring's zeroing is a large part of its owner's construction. Set-up only; throws
+        std::bad_alloc.
+    */
+    QNTCircularBuffer (unsigned numChannels, unsigned ringCapacity, bool overwriteOldest, bool zeroStorage = true)
         : channels (numChannels), capacity (ringCapacity), overwrite (overwriteOldest)
     {
         storage.reserve (numChannels);
 
         for (unsigned c = 0; c < numChannels; ++c)
-            storage.emplace_back (2 * ringCapacity, true);
+            storage.emplace_back (2 * ringCapacity, zeroStorage || overwriteOldest);
 
         fill = overwrite ? capacity : 0;
     }

@@ -1,7 +1,7 @@
 #include "product/QNTExp.h"
 
 #include "product/QNTExpAVX2Entry.h"
-#include "vector/QNTCPUDetect.h"
+#include "vector/QNTSIMDChoice.h"
 
 #include <bit>
 #include <cstdint>
@@ -24,8 +24,6 @@ double scaled (double y, double k) noexcept
 
     return y * twoTo (ki);
 }
-
-bool probeAVX2() noexcept { return QNTCPUDetect::instrset_detect() >= 8; }
 } // namespace
 
 double QNTExp::exp (double x) noexcept
@@ -60,16 +58,24 @@ void QNTExp::expScalar (double const* x, double* y, unsigned n) noexcept
         y[i] = exp (x[i]);
 }
 
-bool QNTExp::hasAVX2() noexcept
+QNTExp::Form QNTExp::form() noexcept
 {
-    static const bool available = probeAVX2();
-    return available;
+    const int level = vQNT_heldLevel();
+
+    if (level >= 8)
+        return Form::avx2;
+
+    return level >= 5 ? Form::sse41 : Form::scalar;
 }
+
+bool QNTExp::hasAVX2() noexcept { return form() == Form::avx2; }
 
 void QNTExp::exp (double const* x, double* y, unsigned n) noexcept
 {
-    if (hasAVX2())
-        QNTExpAVX2Entry::exp (x, y, n);
-    else
-        expScalar (x, y, n);
+    switch (form())
+    {
+        case Form::avx2: QNTExpAVX2Entry::exp (x, y, n); break;
+        case Form::sse41: expSSE41 (x, y, n); break;
+        case Form::scalar: expScalar (x, y, n); break;
+    }
 }

@@ -7,8 +7,8 @@
 
     Reduction x = k ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so k ln 2 is exact), then
     exp (r) from a degree-10 rational form, scaled by 2^k. Only plain multiplications, additions,
-    subtractions and one division, in a fixed order: the scalar code and the four-lane AVX2 code
-    (QNTExpAVX2.h) compute the same numbers. Any thread; no allocation.
+    subtractions and one division, in a fixed order: the scalar code, the two-lane SSE4.1 code
+    (QNTExpSSE41.h) and the four-lane AVX2 code (QNTExpAVX2.h) compute the same numbers. Any thread; no allocation.
 */
 class QNTExp
 {
@@ -16,15 +16,32 @@ public:
     /** exp (x): NaN for NaN, +inf above about 709.78, 0 below about -745.13. */
     static double exp (double x) noexcept;
 
-    /** y[i] = exp (x[i]) for n values; x and y may be the same array. Four lanes at a time where
-        the processor has AVX2, the same bits as exp (double) either way.
+    /** y[i] = exp (x[i]) for n values; x and y may be the same array. In the form form() names,
+        the same bits as exp (double) in every form.
     */
     static void exp (double const* x, double* y, unsigned n) noexcept;
 
     /** exp (double) over a block without the vector path (to compare the two). */
     static void expScalar (double const* x, double* y, unsigned n) noexcept;
 
-    /** True when the processor runs the AVX2 path (probed once). */
+    /** The two-lane block form; only where form() is sse41 or avx2. */
+    static void expSSE41 (double const* x, double* y, unsigned n) noexcept;
+
+    /** The block forms, and of the limiter's other kernels with the same three forms. */
+    enum class Form
+    {
+        scalar,
+        sse41,
+        avx2
+    };
+
+    /** The form that runs now: the widest the vector library's held class allows (AVX2 from the
+        AVX2+FMA class up, SSE4.1 for the SSE4.1, AVX and AVX+FMA classes), never read from the
+        processor itself, so that lowering the class for a test or a benchmark lowers this too.
+    */
+    static Form form() noexcept;
+
+    /** True when form() is avx2. */
     static bool hasAVX2() noexcept;
 
     /** Lanes whose input lies in this range take the straight path: there 2^k is a normal number. */

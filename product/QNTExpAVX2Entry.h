@@ -1,7 +1,7 @@
 #pragma once
 
 /** The AVX2 block form of QNTExp::exp, compiled for AVX2 alone (QNTExpAVX2.cpp). Call it only
-    when QNTExp::hasAVX2() is true. Any thread.
+    when QNTExp::form() is avx2. Any thread.
 */
 struct QNTExpAVX2Entry
 {

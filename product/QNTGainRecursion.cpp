@@ -7,10 +7,12 @@
 
 void QNTGainRecursion::run (Lane* lanes, unsigned numLanes, const Shared& shared, unsigned n) noexcept
 {
-    if (QNTExp::hasAVX2())
-        runAVX2 (lanes, numLanes, shared, n);
-    else
-        runScalar (lanes, numLanes, shared, n);
+    switch (QNTExp::form())
+    {
+        case QNTExp::Form::avx2: runAVX2 (lanes, numLanes, shared, n); break;
+        case QNTExp::Form::sse41: runSSE41 (lanes, numLanes, shared, n); break;
+        case QNTExp::Form::scalar: runScalar (lanes, numLanes, shared, n); break;
+    }
 }
 
 void QNTGainRecursion::runScalar (Lane* lanes, unsigned numLanes, const Shared& shared, unsigned n) noexcept

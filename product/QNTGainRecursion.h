@@ -4,7 +4,7 @@
     times two channels), stepped side by side: each pass is a one-pole smoother in dB whose
     coefficient comes from two exponentials of its own previous output, so within a pass nothing
     can run ahead, but the passes fill the lanes of one vector. The level statistics arrive
-    precomputed. Scalar and AVX2 forms give the same bits (QNTExp). Audio thread; no allocation.
+    precomputed. The scalar, SSE4.1 and AVX2 forms give the same bits (QNTExp). Audio thread; no allocation.
 */
 class QNTGainRecursion
 {
@@ -39,13 +39,18 @@ public:
         bool toGain = false;
     };
 
-    /** Runs numLanes (1 … 4) passes over n samples, updating each lane's state. */
+    /** Runs numLanes (1 … 4) passes over n samples, updating each lane's state, in the form
+        QNTExp::form() names.
+    */
     static void run (Lane* lanes, unsigned numLanes, const Shared& shared, unsigned n) noexcept;
 
-    /** The scalar form (to compare with run on a processor with AVX2). */
+    /** The scalar form (to compare the vector forms with). */
     static void runScalar (Lane* lanes, unsigned numLanes, const Shared& shared, unsigned n) noexcept;
 
-    /** The four-lane form; only where QNTExp::hasAVX2(). */
+    /** Two pairs of lanes; only where QNTExp::form() is sse41 or avx2. */
+    static void runSSE41 (Lane* lanes, unsigned numLanes, const Shared& shared, unsigned n) noexcept;
+
+    /** The four-lane form; only where QNTExp::form() is avx2. */
     static void runAVX2 (Lane* lanes, unsigned numLanes, const Shared& shared, unsigned n) noexcept;
 
     /** The law's ceiling in dBFS and ln 0.85, its attack shortening per dB of overshoot. */

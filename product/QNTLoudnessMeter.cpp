@@ -216,8 +216,8 @@ QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, uns
       momentaryWindow (roundedSamples (0.4, sampleRate)),
       hop (std::max (roundedSamples (0.1, sampleRate), 1u)),
       weighted (numChannels),
-      queue (numChannels, maxBlockSize + shortTermWindow, false),
-      gatedHistory (1, gatedHistoryCapacity, false),
+      queue (numChannels, maxBlockSize + shortTermWindow, false, false),
+      gatedHistory (1, gatedHistoryCapacity, false, false),
       gatedScratch (gatedHistoryCapacity, true)
 {
     for (const auto kind : requestedKinds)
@@ -243,8 +243,8 @@ QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, uns
     shortTermLists.assign (numChannels, HopList { std::vector<double> (hopsIn (shortTermWindow), 0.0), 0, 0 });
 
     summary.reserve (summaryCapacity);
-    // The rings were zeroed when they were allocated: zeroing them again doubles the cost of a
-    // meter's construction (megabytes at high rates).
+    // The rings are not zeroed at all: they read only what was written since (as after reset),
+    // and zeroing megabytes at high rates was most of a meter's construction.
     resetState();
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs vector test programs under qemu-user, which enforces the emulated processor's instruction
+# Runs vector and product test programs under qemu-user, which enforces the emulated processor's instruction
 # sets: a Sandy Bridge with FMA3 must hold the AVX+FMA class and pass the fused classes' tests, and a
 # Haswell the AVX2+FMA class; a class forced onto a processor below its level must stop at
 # its first instruction beyond that level. This is the only proof, on a machine with AVX-512, that
@@ -27,6 +27,10 @@ run()
 }
 
 run pass "SandyBridge,+fma" CORVANE_EXPECTED_SIMD=AVXFMA QNTSIMDChoiceTest
+# Without FMA3 the fused classes' comparisons skip, saying so, instead of reaching a class that
+# cannot run there.
+run pass Nehalem "" FusedKernelsTest
+run pass SandyBridge "" FusedKernelsTest
 run pass "SandyBridge,+fma" CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest
 run pass Haswell CORVANE_EXPECTED_SIMD=AVX2FMA QNTSIMDChoiceTest
 # The Haswell model holds every instruction the AVX2+FMA class may use: its forced run only shows
@@ -37,6 +41,23 @@ run illegal "SandyBridge,+fma" CORVANE_FORCE_SIMD=AVX2FMA FusedKernelsTest --gte
 run illegal SandyBridge CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
 # qemu has no AVX-512: the AVX-512 class, forced on a Haswell, must stop at its first 512-bit kernel.
 run illegal Haswell CORVANE_FORCE_SIMD=AVX512F FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
+
+# The product's kernels with forms for several levels (the exponential, the gain recursion, the FFT)
+# follow the vector library's held class: on a Nehalem (SSE4.1 class) and a Sandy Bridge (AVX class)
+# they must run, and give the bits their tests pin, without an instruction beyond that class. The
+# FFT's direct-sum comparisons and the limiter's long settling runs are left to the native run.
+fftFilter='--gtest_filter=-*MatchDirectSums:*RealForwardLeavesPackedTwiceTheSpectrum:*RealInverseSums*'
+limiterFilter='--gtest_filter=*GainComputerFollowsItsLaw:*BlockSizesDoNotChangeTheOutput:*LookaheadLatencyAndBandSplitLengthFollowTheRunningRate'
+for cpu in Nehalem SandyBridge; do
+    run pass $cpu "" QNTExpTest
+    run pass $cpu "" QNTGainRecursionTest
+    run pass $cpu "" vDSPFFTTest "$fftFilter"
+    run pass $cpu "" QNT0007DSPTest "$limiterFilter"
+done
+run pass Nehalem CORVANE_EXPECTED_SIMD=SSE41 QNTSIMDChoiceTest
+run pass SandyBridge CORVANE_EXPECTED_SIMD=AVX QNTSIMDChoiceTest
+# The four-lane forms on the lowest processor the AVX2+FMA class needs.
+run pass Haswell "" QNTGainRecursionTest
 
 rm -f /tmp/qemu_vector_$$.log
 [ "$failures" -eq 0 ]

@@ -6,7 +6,9 @@
 #include "fma/QNTAVX2FMA.h"
 #include "fma/QNTAVXFMA.h"
 #include "sse41/QNTSSE41.h"
+#include "platform/accelerate/vDSPFFT.h"
 
+#include <atomic>
 #include <cstdint>
 #include <immintrin.h>
 #include <stdexcept>
@@ -30,13 +32,39 @@ QNTSIMD* makeFor (int level, bool fma)
     return nullptr;
 }
 
+// The instruction-set level of the class makeFor gives: 0 for none.
+int levelOfClass (int level, bool fma)
+{
+    if (level >= 9 && fma)
+        return 9;
+    if (level >= 8 && fma)
+        return 8;
+    if (level >= 7)
+        return 7;
+    return level >= 5 ? 5 : 0;
+}
+
+// Constant-initialised: a kernel that asks before the initialiser below has run sees no class and
+// takes its plain form.
+std::atomic<int> heldLevel { 0 };
+
+// Every dispatched kernel outside this library follows the held class, so what a lowered class
+// measures or tests is what a processor of that level runs.
+void announceLevel (int level)
+{
+    heldLevel.store (level, std::memory_order_relaxed);
+    vDSP_FFT_setHighestLevel (level);
+}
+
 // A throw out of a static initialiser would abort the host while it scans plug-ins, so a missing
 // instruction set leaves the holder empty and is reported when an instance is created.
 std::unique_ptr<QNTSIMD> chooseAtLoad() noexcept
 {
     try
     {
-        return ChooseSIMD();
+        auto chosen = ChooseSIMD();
+        announceLevel (levelOfClass (QNTCPUDetect::instrset_detect(), QNTCPUDetect::hasFMA3()));
+        return chosen;
     }
     catch (...)
     {
@@ -67,12 +95,15 @@ bool vQNT_vSSETestInit (int level, bool fma)
     if (level < 5)
         return false;
     vQNT_simd.reset (makeFor (level, fma));
+    announceLevel (levelOfClass (level, fma));
     return true;
 }
 
 bool vQNT_wrapperReset() { return vQNT_vSSETestInit (QNTCPUDetect::instrset_detect(), QNTCPUDetect::hasFMA3()); }
 
 void vQNT_vInit() {}
+
+int vQNT_heldLevel() { return heldLevel.load (std::memory_order_relaxed); }
 
 void vQNT_requireSIMD()
 {

@@ -24,6 +24,13 @@ bool vQNT_vSSETestInit (int level, bool fma);
 /** Re-runs the choice for the running processor. */
 bool vQNT_wrapperReset();
 
+/** The instruction-set level the held object works at: 9 for the AVX-512 class, 8 for AVX2+FMA, 7
+    for the AVX and AVX+FMA classes, 5 for SSE4.1, 0 while the holder is empty. Kernels outside the
+    object that have forms for several levels pick theirs from this, never from the processor, so
+    that a lowered class (vQNT_vSSETestInit) lowers them too. Any thread.
+*/
+int vQNT_heldLevel();
+
 /** Nothing to do: the object exists once the library is loaded. */
 void vQNT_vInit();
 

@@ -1,5 +1,6 @@
 #include "platform/accelerate/vDSPFFT.h"
 
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -40,13 +41,25 @@ struct FFTTables
     bool avx = false; // the processor and the operating system run AVX: use the AVX build of the transforms
 };
 
+// Constant-initialised, so it holds before any initialiser at load may set it.
+std::atomic<int> highestLevel { 9 };
+
+bool processorRunsAVX() noexcept
+{
+    static const bool runs = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx") != 0;
+    }();
+    return runs;
+}
+
 template <typename T>
 void buildTables (FFTTables<T>& tables, vDSP_Length log2n)
 {
     const std::size_t n = std::size_t { 1 } << log2n;
     tables.maxLog2n = log2n;
-    __builtin_cpu_init();
-    tables.avx = __builtin_cpu_supports ("avx");
+    tables.avx = processorRunsAVX();
     tables.twiddleRe.resize (n > 1 ? n - 1 : 0);
     tables.twiddleIm.resize (tables.twiddleRe.size());
     const double pi = 3.14159265358979323846;
@@ -807,7 +820,7 @@ template <typename T>
 void realTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
                     vDSPFFTDirection direction)
 {
-    if (tables.avx)
+    if (tables.avx && highestLevel.load (std::memory_order_relaxed) >= 7)
         realTransformAvx (tables, ar, ai, cr, ci, log2n, direction);
     else
         realTransformPortable (tables, ar, ai, cr, ci, log2n, direction);
@@ -817,7 +830,7 @@ template <typename T>
 void complexTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci, vDSP_Length log2n,
                        vDSPFFTDirection direction)
 {
-    if (tables.avx)
+    if (tables.avx && highestLevel.load (std::memory_order_relaxed) >= 7)
         complexTransformAvx (tables, ar, ai, cr, ci, log2n, direction);
     else
         complexTransformPortable (tables, ar, ai, cr, ci, log2n, direction);
@@ -922,3 +935,7 @@ void vDSP_fft_zoptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Strid
     (void)strideC;
     complexTransform<double> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
 }
+
+void vDSP_FFT_setHighestLevel (int level) noexcept { highestLevel.store (level, std::memory_order_relaxed); }
+
+bool vDSP_FFT_runsAVX() noexcept { return processorRunsAVX() && highestLevel.load (std::memory_order_relaxed) >= 7; }

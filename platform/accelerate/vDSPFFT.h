@@ -77,3 +77,14 @@ void vDSP_fft_zopt (vDSPFFTSetup setup, const vDSPSplitComplex* A, vDSP_Stride s
 void vDSP_fft_zoptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stride strideA, const vDSPSplitComplexD* C,
                      vDSP_Stride strideC, const vDSPSplitComplexD* temp, vDSP_Length log2n,
                      vDSPFFTDirection direction);
+
+/** Not in vDSP: the highest instruction-set level (5 = SSE4.1, 7 = AVX, 8 = AVX2, 9 = AVX-512F) the
+    transforms may use, so that they never run above the level of the rest of the processing. The
+    vector library sets it whenever it chooses its implementation (at load, and when a test or a
+    benchmark lowers it). Until then, and from 7 up, the transforms use AVX where the processor and
+    the operating system run it. Any thread; applies from the next transform.
+*/
+void vDSP_FFT_setHighestLevel (int level) noexcept;
+
+/** True when the next transform runs the AVX build (the processor runs AVX and the level allows it). */
+bool vDSP_FFT_runsAVX() noexcept;

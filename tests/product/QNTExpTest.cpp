@@ -1,4 +1,6 @@
 #include "product/QNTExp.h"
+#include "vector/QNTCPUDetect.h"
+#include "vector/QNTSIMDChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +53,10 @@ TEST (QNTExp, WithinOneUlpAndTheSameBitsInEveryForm)
             v = pick (random);
 
         std::vector<double> block (x.size());
+        std::vector<double> twoLanes (x.size());
         std::vector<double> scalar (x.size());
         QNTExp::exp (x.data(), block.data(), static_cast<unsigned> (x.size()));
+        QNTExp::expSSE41 (x.data(), twoLanes.data(), static_cast<unsigned> (x.size()));
         QNTExp::expScalar (x.data(), scalar.data(), static_cast<unsigned> (x.size()));
 
         double worst = 0.0;
@@ -60,6 +64,7 @@ TEST (QNTExp, WithinOneUlpAndTheSameBitsInEveryForm)
         for (size_t i = 0; i < x.size(); ++i)
         {
             ASSERT_EQ (bits (block[i]), bits (scalar[i])) << "x = " << x[i];
+            ASSERT_EQ (bits (twoLanes[i]), bits (scalar[i])) << "x = " << x[i];
             ASSERT_EQ (bits (scalar[i]), bits (QNTExp::exp (x[i]))) << "x = " << x[i];
 
             const long double exact = std::exp (static_cast<long double> (x[i]));
@@ -93,16 +98,56 @@ TEST (QNTExp, ExactAndSpecialValues)
     {
         SCOPED_TRACE (testing::Message() << "x = " << c.x);
         double block[5] = { c.x, c.x, c.x, c.x, c.x };
+        double twoLanes[5] = { c.x, c.x, c.x, c.x, c.x };
         QNTExp::exp (block, block, 5);
+        QNTExp::expSSE41 (twoLanes, twoLanes, 5);
         EXPECT_EQ (QNTExp::exp (c.x), c.expected);
 
         for (double y : block)
             EXPECT_EQ (y, c.expected);
+
+        for (double y : twoLanes)
+            EXPECT_EQ (y, c.expected);
     }
 
-    double nan[4] = { std::nan (""), 0.0, 1.0, -1.0 };
-    QNTExp::exp (nan, nan, 4);
-    EXPECT_TRUE (std::isnan (nan[0]));
+    for (const auto run : { &QNTExp::exp, &QNTExp::expSSE41 })
+    {
+        double nan[4] = { std::nan (""), 0.0, 1.0, -1.0 };
+        run (nan, nan, 4);
+        EXPECT_TRUE (std::isnan (nan[0]));
+        EXPECT_EQ (nan[1], 1.0);
+    }
+
     EXPECT_TRUE (std::isnan (QNTExp::exp (std::nan (""))));
-    EXPECT_EQ (nan[1], 1.0);
+}
+
+// The block forms follow the vector library's held class, not the processor: a class lowered for a
+// test or a benchmark runs what a processor of that level runs.
+TEST (QNTExp, FormFollowsTheHeldVectorClass)
+{
+    struct Case
+    {
+        int level;
+        bool fma;
+        QNTExp::Form expected;
+    };
+
+    const Case cases[] = {
+        { 5, false, QNTExp::Form::sse41 }, { 7, false, QNTExp::Form::sse41 }, { 7, true, QNTExp::Form::sse41 },
+        { 8, true, QNTExp::Form::avx2 },   { 9, true, QNTExp::Form::avx2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "level " << c.level << (c.fma ? " with FMA3" : ""));
+
+        if (! vQNT_vSSETestInit (c.level, c.fma))
+            continue; // beyond this processor
+
+        EXPECT_EQ (QNTExp::form(), c.expected);
+        EXPECT_EQ (QNTExp::hasAVX2(), c.expected == QNTExp::Form::avx2);
+    }
+
+    vQNT_wrapperReset();
+    EXPECT_EQ (QNTExp::hasAVX2(), QNTCPUDetect::instrset_detect() >= 8 && QNTCPUDetect::hasFMA3());
 }

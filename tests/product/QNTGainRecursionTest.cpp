@@ -1,5 +1,6 @@
 #include "product/QNTExp.h"
 #include "product/QNTGainRecursion.h"
+#include "vector/QNTCPUDetect.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,22 @@ namespace
 {
 using Lane = QNTGainRecursion::Lane;
 using Shared = QNTGainRecursion::Shared;
+
+using Run = void (*) (Lane*, unsigned, const Shared&, unsigned);
+
+/** A vector form and whether this processor runs it. */
+struct VectorForm
+{
+    const char* name;
+    Run run;
+    bool runs;
+};
+
+std::vector<VectorForm> vectorForms()
+{
+    const int level = QNTCPUDetect::instrset_detect();
+    return { { "SSE4.1", &QNTGainRecursion::runSSE41, level >= 5 }, { "AVX2", &QNTGainRecursion::runAVX2, level >= 8 } };
+}
 
 // Statistics of a limited programme: a sliding peak that holds and steps, in and out of the
 // ceiling, with a crest factor that reaches both of its bounds.
@@ -111,11 +128,8 @@ TEST (QNTGainRecursion, FormsAgreeAndFollowTheLaw)
             lane.releaseFloorMs = 15.0 - 3.0 * r;
         }
 
-        Lane vectorLanes[QNTGainRecursion::maxLanes];
-        std::copy (scalarLanes, scalarLanes + c.numLanes, vectorLanes);
-
-        for (unsigned r = 0; r < c.numLanes; ++r)
-            vectorLanes[r].curve = vectorCurves[r].data();
+        Lane initialLanes[QNTGainRecursion::maxLanes];
+        std::copy (scalarLanes, scalarLanes + c.numLanes, initialLanes);
 
         // The reference runs first: the forms overwrite the states.
         std::vector<std::vector<double>> reference (c.numLanes, std::vector<double> (n));
@@ -141,19 +155,33 @@ TEST (QNTGainRecursion, FormsAgreeAndFollowTheLaw)
             EXPECT_EQ (scalarLanes[r].state, scalarCurves[r][n - 1]);
         }
 
-        if (! QNTExp::hasAVX2())
-            continue;
-
-        QNTGainRecursion::runAVX2 (vectorLanes, c.numLanes, shared, n);
-
-        for (unsigned r = 0; r < c.numLanes; ++r)
+        for (const auto& form : vectorForms())
         {
-            SCOPED_TRACE (testing::Message() << "lane " << r);
+            if (! form.runs)
+                continue;
 
-            for (unsigned i = 0; i < n; ++i)
-                ASSERT_EQ (std::bit_cast<std::uint64_t> (vectorCurves[r][i]), std::bit_cast<std::uint64_t> (scalarCurves[r][i])) << "sample " << i;
+            SCOPED_TRACE (form.name);
+            Lane vectorLanes[QNTGainRecursion::maxLanes];
+            std::copy (initialLanes, initialLanes + c.numLanes, vectorLanes);
 
-            EXPECT_EQ (std::bit_cast<std::uint64_t> (vectorLanes[r].state), std::bit_cast<std::uint64_t> (scalarLanes[r].state));
+            for (unsigned r = 0; r < c.numLanes; ++r)
+            {
+                std::fill (vectorCurves[r].begin(), vectorCurves[r].end(), 0.0);
+                vectorLanes[r].curve = vectorCurves[r].data();
+            }
+
+            form.run (vectorLanes, c.numLanes, shared, n);
+
+            for (unsigned r = 0; r < c.numLanes; ++r)
+            {
+                SCOPED_TRACE (testing::Message() << "lane " << r);
+
+                for (unsigned i = 0; i < n; ++i)
+                    ASSERT_EQ (std::bit_cast<std::uint64_t> (vectorCurves[r][i]), std::bit_cast<std::uint64_t> (scalarCurves[r][i])) << "sample " << i;
+
+                EXPECT_EQ (std::bit_cast<std::uint64_t> (vectorLanes[r].state), std::bit_cast<std::uint64_t> (scalarLanes[r].state));
+                EXPECT_EQ (std::bit_cast<std::uint64_t> (vectorLanes[r].lowest), std::bit_cast<std::uint64_t> (scalarLanes[r].lowest));
+            }
         }
     }
 }
@@ -163,28 +191,40 @@ TEST (QNTGainRecursion, FormsAgreeAndFollowTheLaw)
 // dB value and leaves the same states.
 TEST (QNTGainRecursion, GainOutputIsTheConvertedDecibelOutput)
 {
+    enum class Form
+    {
+        scalar,
+        sse41,
+        avx2
+    };
+
     struct Case
     {
         unsigned numLanes;
         double releaseControl;
-        bool vectorForm;
+        Form form;
     };
 
     const Case cases[] = {
-        { 1, 1.0, false }, { 4, 0.125, false }, { 2, 1.0, true }, { 3, 0.5, true }, { 4, 1.0, true }, { 4, 0.125, true },
+        { 1, 1.0, Form::scalar }, { 4, 0.125, Form::scalar }, { 2, 1.0, Form::avx2 },  { 3, 0.5, Form::avx2 },
+        { 4, 1.0, Form::avx2 },   { 4, 0.125, Form::avx2 },   { 1, 1.0, Form::sse41 }, { 3, 0.5, Form::sse41 },
+        { 4, 0.125, Form::sse41 },
     };
+    const auto forms = vectorForms();
 
     std::mt19937_64 random (11);
     const unsigned n = 900;
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.numLanes << " lanes, cre " << c.releaseControl << (c.vectorForm ? ", AVX2" : ", scalar"));
+        const VectorForm scalarForm { "scalar", &QNTGainRecursion::runScalar, true };
+        const auto& form = c.form == Form::scalar ? scalarForm : forms[c.form == Form::sse41 ? 0 : 1];
+        SCOPED_TRACE (testing::Message() << c.numLanes << " lanes, cre " << c.releaseControl << ", " << form.name);
 
-        if (c.vectorForm && ! QNTExp::hasAVX2())
+        if (! form.runs)
             continue;
 
-        const auto run = c.vectorForm ? &QNTGainRecursion::runAVX2 : &QNTGainRecursion::runScalar;
+        const auto run = form.run;
         std::vector<Statistics> statistics;
         std::vector<std::vector<double>> decibels (c.numLanes, std::vector<double> (n));
         std::vector<std::vector<double>> gains (c.numLanes, std::vector<double> (n));

@@ -21,6 +21,9 @@ namespace
 {
 template <typename T> using Limits = std::numeric_limits<T>;
 
+/** Why the comparisons of a fused class with the unfused AVX class do not run here. */
+constexpr const char* lacksFMA3 = "this processor lacks AVX with FMA3 (level 7 or more); the fused classes cannot run here";
+
 /** The implementation of the given name, if this processor runs it. */
 const Implementation* findImplementation (const std::string& name)
 {
@@ -741,6 +744,8 @@ template <typename T> void checkAgainstUnfused()
 // steps and put NaN and infinities at the same elements.
 TEST (FusedKernels, CloseToTheUnfusedClass)
 {
+    if (findImplementation ("AVXFMA") == nullptr)
+        GTEST_SKIP() << lacksFMA3;
     checkAgainstUnfused<float>();
     checkAgainstUnfused<double>();
 }
@@ -783,6 +788,8 @@ template <typename T> void checkBiquadAgainstUnfused()
 
 TEST (FusedKernels, BiquadCloseToTheUnfusedClass)
 {
+    if (findImplementation ("AVXFMA") == nullptr)
+        GTEST_SKIP() << lacksFMA3;
     checkBiquadAgainstUnfused<float>();
     checkBiquadAgainstUnfused<double>();
 }

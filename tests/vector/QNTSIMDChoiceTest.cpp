@@ -6,6 +6,7 @@
 #include "vector/fma/QNTAVXFMA.h"
 #include "vector/sse41/QNTSSE41.h"
 #include "vector/vQNT_dazftzSentry.h"
+#include "platform/accelerate/vDSPFFT.h"
 
 #include <cstdlib>
 #include <string>
@@ -113,6 +114,38 @@ TEST (QNTSIMDChoice, TestInitRefusesWhatItCannotHold)
     EXPECT_TRUE (vQNT_wrapperReset());
     EXPECT_NE (vQNT_simd, nullptr);
     EXPECT_NO_THROW (vQNT_requireSIMD());
+}
+
+// The held class's level is announced to the kernels outside the library: the FFT's AVX build runs
+// only while the held class is an AVX one, whatever the processor has.
+TEST (QNTSIMDChoice, HeldLevelReachesTheOtherKernels)
+{
+    struct Case
+    {
+        int level;
+        bool fma;
+        int heldLevel;
+    };
+
+    const Case cases[] = { { 5, false, 5 }, { 6, true, 5 }, { 7, false, 7 }, { 7, true, 7 },
+                           { 8, false, 7 }, { 8, true, 8 },  { 9, true, 9 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "level " << c.level << (c.fma ? " with FMA3" : ""));
+
+        if (! vQNT_vSSETestInit (c.level, c.fma))
+            continue; // beyond this processor
+
+        EXPECT_EQ (vQNT_heldLevel(), c.heldLevel);
+        EXPECT_EQ (vDSP_FFT_runsAVX(), c.heldLevel >= 7);
+    }
+
+    EXPECT_TRUE (vQNT_wrapperReset());
+    const int level = QNTCPUDetect::instrset_detect();
+    const bool fma = QNTCPUDetect::hasFMA3();
+    EXPECT_EQ (vQNT_heldLevel(), level >= 9 && fma ? 9 : level >= 8 && fma ? 8 : level >= 7 ? 7 : 5);
+    EXPECT_EQ (vDSP_FFT_runsAVX(), level >= 7);
 }
 
 TEST (QNTSIMDChoice, QueriesPerImplementation)
