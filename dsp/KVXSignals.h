@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -240,7 +241,8 @@ public:
         collector.result ();
     }
 
-    /** Number of connection objects held, including disconnected ones. */
+    /** Number of connection objects held: the live ones and those disconnected since the last
+        connect. */
     size_t getNumConnectionRecords () const noexcept { return connections.size (); }
 
 private:
@@ -282,7 +284,8 @@ public:
                 connection->disconnect ();
     }
 
-    /** Number of tracked connection records, including expired and disconnected ones. */
+    /** Number of tracked connection records: the live ones and those that ended since this
+        receiver last connected. */
     size_t getNumTrackedConnections () const noexcept { return trackedConnections.size (); }
 
 private:
@@ -323,10 +326,24 @@ Lib::ProtoSignal<void (Args...), Collector>::connectCallable (Callback callback,
     ring->previous->next = node;
     ring->previous = node;
 
+    // Records of ended connections are reclaimed here, on the connecting thread: a long-lived
+    // signal whose short-lived receivers come and go (a preset row per window opening) would
+    // otherwise grow for as long as the plug-in lives. Emission never frees anything, so a signal
+    // emitted on the audio thread stays free of deallocation.
+    connections.erase (std::remove_if (connections.begin (), connections.end (),
+                                       [] (const auto& c) { return ! c->isConnected (); }),
+                       connections.end ());
+
     auto connection = std::make_shared<ConnectionType> (&ring, node);
 
     if (receiver != nullptr)
-        receiver->trackedConnections.push_back (connection);
+    {
+        auto& tracked = receiver->trackedConnections;
+        tracked.erase (std::remove_if (tracked.begin (), tracked.end (),
+                                       [] (const auto& weak) { return weak.expired (); }),
+                       tracked.end ());
+        tracked.push_back (connection);
+    }
 
     connections.push_back (connection);
     return connection;

@@ -174,19 +174,68 @@ TEST (KVXSignalsTest, ChangesDuringEmission)
     }
 }
 
-TEST (KVXSignalsTest, RepeatedConnectAndDisconnectKeepsRecordsUntilDestruction)
+// A long-lived signal (the preset controller's) outlives receivers that come and go with every
+// window opening: the records of ended connections must not pile up on either side.
+TEST (KVXSignalsTest, EndedConnectionsAreReclaimedAtTheNextConnect)
 {
-    Log log;
-    Receiver r (log, "r");
-    KVXSignals::Signal<void (int)> signal;
+    enum class Ending
+    {
+        disconnectedByHand,
+        receiverDestroyed,
+        signalDestroyed
+    };
 
-    for (int i = 0; i < 5; ++i)
-        signal.connect (&Receiver::onInt, &r).lock ()->disconnect ();
+    struct Case
+    {
+        const char* name;
+        Ending ending;
+    };
 
-    EXPECT_EQ (signal.getNumConnectionRecords (), 5u);
-    EXPECT_EQ (r.getNumTrackedConnections (), 5u);
-    signal.emit (1);
-    EXPECT_TRUE (log.empty ());
+    const Case cases[] = {
+        {"a connection disconnected by hand", Ending::disconnectedByHand},
+        {"a short-lived receiver", Ending::receiverDestroyed},
+        {"a short-lived signal", Ending::signalDestroyed},
+    };
+
+    constexpr int rounds = 500;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Log log;
+        Receiver kept (log, "kept");
+        KVXSignals::Signal<void (int)> signal;
+        signal.connect (&Receiver::onInt, &kept);
+
+        for (int i = 0; i < rounds; ++i)
+        {
+            switch (c.ending)
+            {
+                case Ending::disconnectedByHand:
+                    signal.connect (&Receiver::onInt, &kept).lock ()->disconnect ();
+                    break;
+                case Ending::receiverDestroyed:
+                {
+                    Receiver row (log, "row");
+                    signal.connect (&Receiver::onInt, &row);
+                    break;
+                }
+                case Ending::signalDestroyed:
+                {
+                    KVXSignals::Signal<void (int)> shortLived;
+                    shortLived.connect (&Receiver::onInt, &kept);
+                    break;
+                }
+            }
+
+            // The one live connection, plus at most the one that ended since the last connect.
+            ASSERT_LE (signal.getNumConnectionRecords (), 2u);
+            ASSERT_LE (kept.getNumTrackedConnections (), 3u);
+        }
+
+        signal.emit (1);
+        EXPECT_EQ (log, (Log {"kept:1"}));
+    }
 }
 
 TEST (KVXSignalsTest, ThrowingCallbackEndsEmissionAndReachesEmitter)

@@ -5,7 +5,9 @@
 
 #include "framework/editor/KVXAudioProcessorEditor.h"
 #include "processor/AUStyleHost.h"
+#include "ui/LiveHeap.h"
 #include "ui/RenderThreadSupport.h"
+#include "editor/PresetBrowserTestSupport.h"
 
 // Last: X11 comes with it.
 #include "editor/WindowTestSupport.h"
@@ -180,6 +182,48 @@ TEST_F (EditorLifecycleTest, OpensAndClosesAHundredTimesWhileTheHostRenders)
     EXPECT_TRUE (lasting.has_value()) << "no window drew a frame";
     EXPECT_EQ (p.drawingUsage.use_count(), usageOwners);
     EXPECT_EQ (p.presetController.use_count(), controllerOwners);
+}
+
+// A host opens the window each time the user clicks the plug-in's slot: over hundreds of openings
+// with a user's long preset list, nothing a window made may stay behind on the heap, and the preset
+// controller, which lives as long as the plug-in, must not keep the rows' ended connections.
+TEST_F (EditorLifecycleTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
+{
+    writeUserPresetList (300);
+    KVXAudioProcessor p;
+    RenderingThread audio (p);
+
+    constexpr int openings = 300;
+    constexpr int warmUp = 40;
+    corvane_ui_test::HeapTrend heap (40);
+    size_t recordsAfterWarmUp = 0;
+
+    for (int i = 0; i < openings; ++i)
+    {
+        SCOPED_TRACE (i);
+        auto editor = openOnDisplay (p);
+
+        // Every fifth window draws before it closes; the others close while their context starts.
+        if (i % 5 == 0)
+            ASSERT_TRUE (pumpUntil ([&] { return editor->getGLState() != 0; }));
+        else
+            MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        editor.reset();
+        MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        if (i == warmUp)
+            recordsAfterWarmUp = p.presetController->presetSelected.getNumConnectionRecords();
+
+        if (i >= warmUp)
+            heap.sample();
+    }
+
+    // One window's rows at most: those of the last window, ended since the controller's last connect.
+    EXPECT_LE (p.presetController->presetSelected.getNumConnectionRecords(), recordsAfterWarmUp);
+
+    if (heap.counted())
+        EXPECT_LT (heap.growthPerSample(), 64.0) << "bytes left on the heap per opening";
 }
 
 TEST_F (EditorLifecycleTest, TheWindowLeftOpenGoesOnDrawingAfterTheOtherCloses)

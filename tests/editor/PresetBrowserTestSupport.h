@@ -69,6 +69,27 @@ inline std::string presetFileText (const std::vector<FixtureSection>& sections, 
     return juce::JSON::toString (juce::var (root)).toStdString();
 }
 
+/** Writes a user preset file of `count` presets in sections of 25 where the plug-in looks for it
+    in the current home, every third preset with a note: a list as long as a user's. */
+inline void writeUserPresetList (int count)
+{
+    std::vector<FixtureSection> sections;
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (i % 25 == 0)
+            sections.push_back ({"Section " + std::to_string (i / 25 + 1), {}});
+
+        sections.back().presets.push_back ({"Preset " + std::to_string (i + 1),
+                                            juce::Uuid().toString().toStdString(),
+                                            i % 3 == 0 ? "A note that wraps onto a second line of the row" : ""});
+    }
+
+    const auto file = juce::File ("~/Music/Quintrel/QntUserPresets.json");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (presetFileText (sections));
+}
+
 /** The uuids of the presets of each section of a preset file, in file order. */
 inline std::vector<std::vector<std::string>> fileOrder (const juce::File& file)
 {
