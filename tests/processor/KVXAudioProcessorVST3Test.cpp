@@ -281,3 +281,66 @@ TEST_F (VST3Test, AnOversizedHostBlockIsProcessedInSlicesOfThePreparedSize)
         }
     }
 }
+
+// JUCE's hosting asks for a whole layout at once: every layout the plug-in supports is accepted
+// in that one request, from every other supported layout, and the rest are refused. (A VST3 host
+// may deactivate the sidechain bus whatever the plug-in prefers; the wrapper then feeds it silence,
+// so a disabled sidechain is not among the refusals here.)
+TEST_F (VST3Test, EveryAllowedBusLayoutIsAcceptedInOneRequest)
+{
+    using Set = juce::AudioChannelSet;
+
+    const auto layoutOf = [] (Set in, Set out, Set sidechain)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.inputBuses.add (sidechain);
+        layout.outputBuses.add (out);
+        return layout;
+    };
+
+    const juce::AudioProcessor::BusesLayout allowed[] = {
+        layoutOf (Set::mono(), Set::mono(), Set::mono()),
+        layoutOf (Set::mono(), Set::stereo(), Set::mono()),
+        layoutOf (Set::stereo(), Set::stereo(), Set::stereo()),
+        layoutOf (Set::stereo(), Set::stereo(), Set::mono()),
+    };
+
+    struct Refused
+    {
+        const char* name;
+        juce::AudioProcessor::BusesLayout layout;
+    };
+
+    const Refused refused[] = {
+        {"stereo to mono", layoutOf (Set::stereo(), Set::mono(), Set::stereo())},
+        {"mono with a stereo sidechain", layoutOf (Set::mono(), Set::mono(), Set::stereo())},
+        {"5.1", layoutOf (Set::create5point1(), Set::create5point1(), Set::create5point1())},
+    };
+
+    const auto describe = [] (const juce::AudioProcessor::BusesLayout& l)
+    {
+        return (l.inputBuses[0].getDescription() + " to " + l.outputBuses[0].getDescription() + ", sidechain "
+                + l.inputBuses[1].getDescription()).toStdString();
+    };
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    for (const auto& from : allowed)
+        for (const auto& to : allowed)
+        {
+            SCOPED_TRACE (describe (from) + " then " + describe (to));
+            ASSERT_TRUE (plugin->setBusesLayout (from));
+            EXPECT_TRUE (plugin->setBusesLayout (to));
+            EXPECT_EQ (plugin->getBusesLayout(), to);
+        }
+
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE (r.name);
+        ASSERT_TRUE (plugin->setBusesLayout (allowed[2]));
+        EXPECT_FALSE (plugin->setBusesLayout (r.layout));
+        EXPECT_EQ (plugin->getBusesLayout(), allowed[2]);
+    }
+}
