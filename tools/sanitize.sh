@@ -57,6 +57,9 @@ asan_programs=(
     KVXAudioProcessorEditorLifecycleTest
     # The built VST3's window in JUCE's hosting: opened and closed, two instances, typing.
     KVXAudioProcessorVST3WindowTest
+    # The built VST3 in JUCE's hosting: damaged project states, blocks longer than prepared.
+    KVXAudioProcessorVST3StateFuzzTest
+    KVXAudioProcessorVST3Test
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run

@@ -139,17 +139,14 @@ TEST_F (VST3Test, LatencyAfterAnHQChangeIsSettledWhenPreparationReturns)
     EXPECT_EQ (plugin->getLatencySamples(), hqLatency);
 }
 
-TEST_F (VST3Test, ThroughTheFormatOnlyJUCEsWrapperAllocatesOnTheAudioThread)
+TEST_F (VST3Test, ThroughTheFormatNothingAllocatesOnTheAudioThread)
 {
     if (! AudioThreadProbe::available)
         GTEST_SKIP() << "allocation counting is not available under a sanitizer";
 
-    // JUCE 7.0.5's VST3 wrapper (JuceVST3Component::processAudio, through
-    // ClientBufferMapperData::setUpInputChannels) copies each input bus's DynamicChannelMapping by
-    // value in every block, and with it a std::vector<int> of one int per channel: one allocation
-    // of 4 bytes per channel for each input bus, main input and sidechain. Every effect has a main
-    // input, so no bus layout avoids it. The processor's own path adds nothing, also with MIDI
-    // mapped from a restored state.
+    // Neither the VST3 wrapper (which once copied each input bus's channel mapping, with its
+    // std::vector<int>, in every block) nor the processor allocates, also with MIDI mapped from a
+    // state restored while playing.
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (rate, blockSize);
@@ -163,12 +160,6 @@ TEST_F (VST3Test, ThroughTheFormatOnlyJUCEsWrapperAllocatesOnTheAudioThread)
     vst3State.createNewChildElement ("IComponent")->addTextElement (processorState.toBase64Encoding());
     juce::MemoryBlock state;
     juce::AudioProcessor::copyXmlToBinary (vst3State, state);
-
-    const auto layout = plugin->getBusesLayout();
-    std::vector<size_t> expectedSizes;
-
-    for (const auto& bus : layout.inputBuses)
-        expectedSizes.push_back (sizeof (int) * static_cast<size_t> (bus.size()));
 
     const int channels = std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
 
@@ -196,10 +187,7 @@ TEST_F (VST3Test, ThroughTheFormatOnlyJUCEsWrapperAllocatesOnTheAudioThread)
             continue;
 
         const auto counts = AudioThreadProbe::current();
-        ASSERT_EQ (static_cast<size_t> (counts.allocations), expectedSizes.size()) << "block " << block;
-
-        for (size_t i = 0; i < expectedSizes.size(); ++i)
-            EXPECT_EQ (counts.firstSizes[i], expectedSizes[i]) << "block " << block << ", input bus " << i;
+        ASSERT_EQ (counts.allocations, 0) << "block " << block << ", first of " << counts.firstSizes[0] << " bytes";
 
         AUStyleHost::pump (1);
     }
@@ -209,4 +197,150 @@ TEST_F (VST3Test, ThroughTheFormatOnlyJUCEsWrapperAllocatesOnTheAudioThread)
     const auto* threshold = plugin->getParameters()[static_cast<int> (QNT0007Parameters::threshold)];
     EXPECT_TRUE (AUStyleHost::pumpUntil ([&] { return std::abs (threshold->getValue() - 111.0f / 127.0f) < 0.01f; }))
         << threshold->getValue();
+}
+
+// A host must not send a block longer than the size it prepared; some do. The plug-in processes
+// it in slices of the prepared size (main and sidechain buses), with the output an instance gives
+// for the same signal in prepared-size blocks, and without allocating.
+TEST_F (VST3Test, AnOversizedHostBlockIsProcessedInSlicesOfThePreparedSize)
+{
+    struct Case
+    {
+        int hostBlock;
+    };
+
+    for (const auto& c : {Case {blockSize + 1}, Case {2 * blockSize}, Case {3 * blockSize + 100}, Case {8192}})
+    {
+        SCOPED_TRACE ("host block " + std::to_string (c.hostBlock));
+        auto plugin = load();
+        auto reference = load();
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_NE (reference, nullptr);
+
+        // The sidechain drives the gain reduction, so a sidechain slice out of place shows.
+        for (auto* p : {plugin.get(), reference.get()})
+        {
+            p->getParameters()[static_cast<int> (QNT0007Parameters::sidechainSource)]->setValueNotifyingHost (1.0f);
+            p->getParameters()[static_cast<int> (QNT0007Parameters::threshold)]->setValueNotifyingHost (0.2f);
+            p->prepareToPlay (rate, blockSize);
+            ASSERT_EQ (p->getTotalNumInputChannels(), 4);
+        }
+
+        const auto signal = [] (int channel, int i)
+        {
+            const auto t = static_cast<double> (i);
+            return channel < 2 ? 0.5f * static_cast<float> (std::sin (0.013 * t + channel))
+                               : static_cast<float> ((0.2 + 0.8 * std::abs (std::sin (0.0007 * t))) * std::sin (0.05 * t));
+        };
+
+        double largestDifference = 0.0;
+        double largestOutput = 0.0;
+        long allocations = 0;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            const int offset = block * c.hostBlock;
+            juce::AudioBuffer<float> whole (4, c.hostBlock);
+
+            for (int ch = 0; ch < 4; ++ch)
+                for (int i = 0; i < c.hostBlock; ++i)
+                    whole.setSample (ch, i, signal (ch, offset + i));
+
+            juce::AudioBuffer<float> expected (whole);
+            juce::MidiBuffer midi;
+
+            AudioThreadProbe::clear();
+            {
+                const AudioThreadProbe::Scope counting;
+                plugin->processBlock (whole, midi);
+            }
+            // JUCE's hosting side sets itself up in the first block.
+            allocations += block > 0 ? AudioThreadProbe::current().allocations : 0;
+
+            for (int start = 0; start < c.hostBlock; start += blockSize)
+            {
+                const int length = std::min (blockSize, c.hostBlock - start);
+                juce::AudioBuffer<float> slice (expected.getArrayOfWritePointers(), 4, start, length);
+                reference->processBlock (slice, midi);
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.hostBlock; ++i)
+                {
+                    largestDifference = std::max (largestDifference, static_cast<double> (std::abs (whole.getSample (ch, i) - expected.getSample (ch, i))));
+                    largestOutput = std::max (largestOutput, static_cast<double> (std::abs (expected.getSample (ch, i))));
+                }
+        }
+
+        EXPECT_EQ (largestDifference, 0.0);
+        EXPECT_GT (largestOutput, 0.01);
+
+        if (AudioThreadProbe::available)
+        {
+            EXPECT_EQ (allocations, 0);
+        }
+    }
+}
+
+// JUCE's hosting asks for a whole layout at once: every layout the plug-in supports is accepted
+// in that one request, from every other supported layout, and the rest are refused. (A VST3 host
+// may deactivate the sidechain bus whatever the plug-in prefers; the wrapper then feeds it silence,
+// so a disabled sidechain is not among the refusals here.)
+TEST_F (VST3Test, EveryAllowedBusLayoutIsAcceptedInOneRequest)
+{
+    using Set = juce::AudioChannelSet;
+
+    const auto layoutOf = [] (Set in, Set out, Set sidechain)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.inputBuses.add (sidechain);
+        layout.outputBuses.add (out);
+        return layout;
+    };
+
+    const juce::AudioProcessor::BusesLayout allowed[] = {
+        layoutOf (Set::mono(), Set::mono(), Set::mono()),
+        layoutOf (Set::mono(), Set::stereo(), Set::mono()),
+        layoutOf (Set::stereo(), Set::stereo(), Set::stereo()),
+        layoutOf (Set::stereo(), Set::stereo(), Set::mono()),
+    };
+
+    struct Refused
+    {
+        const char* name;
+        juce::AudioProcessor::BusesLayout layout;
+    };
+
+    const Refused refused[] = {
+        {"stereo to mono", layoutOf (Set::stereo(), Set::mono(), Set::stereo())},
+        {"mono with a stereo sidechain", layoutOf (Set::mono(), Set::mono(), Set::stereo())},
+        {"5.1", layoutOf (Set::create5point1(), Set::create5point1(), Set::create5point1())},
+    };
+
+    const auto describe = [] (const juce::AudioProcessor::BusesLayout& l)
+    {
+        return (l.inputBuses[0].getDescription() + " to " + l.outputBuses[0].getDescription() + ", sidechain "
+                + l.inputBuses[1].getDescription()).toStdString();
+    };
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    for (const auto& from : allowed)
+        for (const auto& to : allowed)
+        {
+            SCOPED_TRACE (describe (from) + " then " + describe (to));
+            ASSERT_TRUE (plugin->setBusesLayout (from));
+            EXPECT_TRUE (plugin->setBusesLayout (to));
+            EXPECT_EQ (plugin->getBusesLayout(), to);
+        }
+
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE (r.name);
+        ASSERT_TRUE (plugin->setBusesLayout (allowed[2]));
+        EXPECT_FALSE (plugin->setBusesLayout (r.layout));
+        EXPECT_EQ (plugin->getBusesLayout(), allowed[2]);
+    }
 }

@@ -375,11 +375,10 @@ TEST_F (VST3WindowTest, TwoInstancesWindowsOpenAtOnceAndCloseInEitherOrder)
     }
 }
 
-// JUCE 7.0.5's VST3 wrapper keeps the host's run loops in a multiset and erases a closing view's
-// loop by value: when the host hands every view the same run loop (JUCE's own hosting does), the
-// first close removes it for all views, and the plug-in's other windows get no timer or X events
-// any more until a view is attached again. Enable once the wrapper erases one entry only.
-TEST_F (VST3WindowTest, DISABLED_TheWindowLeftOpenGoesOnDrawingAfterTheOtherCloses)
+// Where the host hands every view the same run loop (JUCE's own hosting does), closing one view
+// must unregister that view only: JUCE 7.0.5's wrapper erased the loop for all of them, and the
+// plug-in's other windows got no timer or X events any more until a view was attached again.
+TEST_F (VST3WindowTest, TheWindowLeftOpenGoesOnDrawingAfterTheOtherCloses)
 {
     const XScreenProbe screen;
     ASSERT_TRUE (screen.usable());
