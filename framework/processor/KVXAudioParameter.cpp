@@ -83,7 +83,7 @@ float KVXAudioParameter::getValue () const
 
 void KVXAudioParameter::setValue (float normalised)
 {
-    if (! available.load () || ! linkEnabled.load ())
+    if (! isUsableValue (normalised) || ! available.load () || ! linkEnabled.load ())
         return;
 
     const auto old = setRealValueFromNormalised (normalised);
@@ -203,6 +203,9 @@ void KVXAudioParameter::metaLinkChanged (unsigned sourceMetaId)
 //==============================================================================
 float KVXAudioParameter::setRealValueFromNormalised (float normalised)
 {
+    if (! isUsableValue (normalised))
+        return value.load ();
+
     const auto real = denormaliseParameter (index, normalised);
     const auto q = quantiseParameterValue (index, real);
     const auto old = value.exchange (q);
