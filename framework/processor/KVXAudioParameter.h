@@ -79,12 +79,15 @@ public:
     int getNumSteps () const override;
 
     /** The values in the parameter's unit, for formats that show those (LV2): the row's range and
-        formula for continuous rows, the positions 0..1 for choices, because JUCE's LV2 wrapper
-        writes a choice's labelled points at those positions. Any thread. */
+        formula, a choice by its index; a choice range ends at its last valid choice (the readout's
+        reserved choices are no values to offer). Any thread. */
     const NormalisableRange<float>& getNormalisableRange () const override;
 
     /** True for the rows whose values are choices. */
     bool isDiscrete () const override;
+
+    /** True for the choices "Off" and "On", which formats may show as a switch. */
+    bool isBoolean () const override;
 
     /** The English text of a normalised value with its unit, in parentheses for an excluded
         choice. The length limit is not applied. Any thread; allocates. */
