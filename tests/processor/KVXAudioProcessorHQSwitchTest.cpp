@@ -152,6 +152,7 @@ TEST_F (HQSwitchTest, TheOwnOutputAcrossASwitchStaysWithinBothModesLevels)
             }
         }
 
+        RecordProperty (toHQ ? "largestExcessToHQ" : "largestExcessFromHQ", std::to_string (worst) + " dB");
         EXPECT_TRUE (wentSilent) << "no swap happened";
         EXPECT_LE (worst, allowedExcessDecibels) << "at frame " << worstAt << ", the switch at " << switchFrame;
 

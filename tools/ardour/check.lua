@@ -114,9 +114,8 @@ if format == "LV2" then
 	-- Evoral's interpolation styles: 0 discrete, 1 linear, 2 logarithmic, 3 exponential.
 	print ("HQ Mode lane: " .. list:size () .. " points, interpolation " .. tostring (list:interpolation ()) .. " (0 is stepwise)")
 	exportRange (s, "lv2-hq")
+	-- The lane stays in the session, switched off (clearing it here crashed Ardour 7.3).
 	hq:set_automation_state (ARDOUR.AutoState.Off)
-	list:clear_list ()
-	hq:set_value (0, PBD.GroupControlDisposition.NoGroup)
 end
 
 s:save_state ("", false, false, false, false, false)
