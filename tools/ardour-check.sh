@@ -50,6 +50,9 @@ for format in LV2 VST3; do
         grep -v -E '^(error: failed to open|lilv_world|\[ERROR\]: Ignored format|\[WARNING\]: No synth|Butler drops)'
 done
 
+# The test signal is made inside the track, after the point Ardour compensates latency for, so
+# its exports come out late by the plug-in's latency (557 samples at 48 kHz) and are compared at
+# the best offset; corvane-render's output is aligned.
 for name in lv2 vst3; do
     python3 tools/ardour/compare.py compare "$work/$name.wav" "$work/render.wav"
 done
