@@ -12,7 +12,8 @@ packages=(
     libxtst-dev
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     libcairo2-dev libharfbuzz-dev libicu-dev libgl1-mesa-dri mesa-utils
-    liblilv-dev lv2-dev
+    # lv2_validate (lv2-dev) runs sordi's sord_validate.
+    liblilv-dev lv2-dev sordi
     qemu-user binutils
     # Fonts and font tools: the installed text fonts and their regeneration, system fallback fonts.
     woff2 fonts-inter-variable python3-fonttools fonts-noto-core fonts-noto-cjk fonts-dejavu-core

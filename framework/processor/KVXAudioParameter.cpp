@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace juce
@@ -23,15 +24,58 @@ int stepCountOf (const QNTParameterDescriptor& row)
     return steps < 2 ? 1 : steps;
 }
 
+// The highest choice a host may pick: the readout's last valid choice, not its reserved ones.
+float highestValidChoice (const QNTParameterDescriptor& row)
+{
+    auto highest = static_cast<int> (row.maximum);
+
+    while (highest > static_cast<int> (row.minimum) && static_cast<size_t> (highest) < row.excludedIntegers.size ()
+           && row.excludedIntegers[static_cast<size_t> (highest)])
+        --highest;
+
+    return static_cast<float> (highest);
+}
+
 NormalisableRange<float> hostRangeOf (unsigned i)
 {
     const auto& row = rowOf (i);
+    const auto end = row.valueKind == 1 ? highestValidChoice (row) : row.maximum;
 
-    if (row.valueKind == 1)
-        return {0.0f, 1.0f};
+    // A value that is no finite number stays none on its way to 0..1, where JUCE would otherwise
+    // clamp an infinity to a range end before setValue could ignore it.
+    const auto none = std::numeric_limits<float>::quiet_NaN ();
+    return {row.minimum, end, [i] (float, float, float n) { return denormaliseParameter (i, n); },
+            [i, none] (float, float, float v) { return KVXAudioParameter::isUsableValue (v) ? normaliseParameter (i, v) : none; },
+            [none] (float lo, float hi, float v) { return KVXAudioParameter::isUsableValue (v) ? jlimit (lo, hi, v) : none; }};
+}
 
-    return {row.minimum, row.maximum, [i] (float, float, float n) { return denormaliseParameter (i, n); },
-            [i] (float, float, float v) { return normaliseParameter (i, v); }};
+// A unit a format can show beside the value (LV2 maps these to its units).
+String unitLabelOf (unsigned i)
+{
+    switch (rowOf (i).unitCode)
+    {
+        case 1: return "%";
+        case 4: return "dB";
+        case 5: return "Hz";
+        case 9: return "x";
+        default: return {};
+    }
+}
+
+AudioProcessorParameterWithIDAttributes attributesFor (unsigned i, AudioProcessor::WrapperType wrapper)
+{
+    // Only LV2 hosts get the unit apart: VST3 hosts show the label after the text, which already
+    // ends in the unit.
+    if (wrapper == AudioProcessor::wrapperType_LV2)
+        return AudioProcessorParameterWithIDAttributes ().withLabel (unitLabelOf (i));
+
+    return {};
+}
+
+bool isOnOff (const QNTParameterDescriptor& row)
+{
+    return row.valueKind == 1 && row.choiceNames.size () == 2 && String (row.choiceNames[0]) == "Off"
+           && String (row.choiceNames[1]) == "On";
 }
 
 // Half away from zero, as the choice positions of the table count.
@@ -52,7 +96,8 @@ String KVXAudioParameter::hostIdFor (unsigned i, AudioProcessor::WrapperType wra
 }
 
 KVXAudioParameter::KVXAudioParameter (unsigned i, float initialValue, AudioProcessor::WrapperType wrapper)
-    : RangedAudioParameter (ParameterID (hostIdFor (i, wrapper), rowOf (i).sinceVersion.asInteger ()), rowOf (i).name),
+    : RangedAudioParameter (ParameterID (hostIdFor (i, wrapper), rowOf (i).sinceVersion.asInteger ()), rowOf (i).name,
+                            attributesFor (i, wrapper)),
       index (i),
       stepCount (stepCountOf (rowOf (i))),
       excludedIntegers (rowOf (i).excludedIntegers),
@@ -83,7 +128,7 @@ float KVXAudioParameter::getValue () const
 
 void KVXAudioParameter::setValue (float normalised)
 {
-    if (! available.load () || ! linkEnabled.load ())
+    if (! isUsableValue (normalised) || ! available.load () || ! linkEnabled.load ())
         return;
 
     const auto old = setRealValueFromNormalised (normalised);
@@ -123,6 +168,11 @@ const NormalisableRange<float>& KVXAudioParameter::getNormalisableRange () const
 bool KVXAudioParameter::isDiscrete () const
 {
     return discrete;
+}
+
+bool KVXAudioParameter::isBoolean () const
+{
+    return isOnOff (rowOf (index));
 }
 
 String KVXAudioParameter::getText (float normalised, int) const
@@ -203,6 +253,9 @@ void KVXAudioParameter::metaLinkChanged (unsigned sourceMetaId)
 //==============================================================================
 float KVXAudioParameter::setRealValueFromNormalised (float normalised)
 {
+    if (! isUsableValue (normalised))
+        return value.load ();
+
     const auto real = denormaliseParameter (index, normalised);
     const auto q = quantiseParameterValue (index, real);
     const auto old = value.exchange (q);

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <unordered_set>
@@ -67,7 +68,8 @@ public:
     float getValue () const override;
 
     /** Stores the normalised value, quantised, unless the parameter is unavailable or
-        link-disabled; raises the UI change flag. Notifies nobody. Any thread. */
+        link-disabled or the value is no finite number (isUsableValue); raises the UI change flag.
+        Notifies nobody. Any thread. */
     void setValue (float normalised) override;
 
     /** The default value, normalised and limited to 0..1 (NaN gives 0). Any thread. */
@@ -77,12 +79,15 @@ public:
     int getNumSteps () const override;
 
     /** The values in the parameter's unit, for formats that show those (LV2): the row's range and
-        formula for continuous rows, the positions 0..1 for choices, because JUCE's LV2 wrapper
-        writes a choice's labelled points at those positions. Any thread. */
+        formula, a choice by its index; a choice range ends at its last valid choice (the readout's
+        reserved choices are no values to offer). Any thread. */
     const NormalisableRange<float>& getNormalisableRange () const override;
 
     /** True for the rows whose values are choices. */
     bool isDiscrete () const override;
+
+    /** True for the choices "Off" and "On", which formats may show as a switch. */
+    bool isBoolean () const override;
 
     /** The English text of a normalised value with its unit, in parentheses for an excluded
         choice. The length limit is not applied. Any thread; allocates. */
@@ -113,8 +118,14 @@ public:
 
     //==============================================================================
     /** Stores a normalised value as a quantised real value, keeping the replaced value as the
-        previous value for the audio thread and the editor; returns the replaced real value. */
+        previous value for the audio thread and the editor; returns the replaced real value. A value
+        that isUsableValue refuses changes nothing and returns the current real value. */
     float setRealValueFromNormalised (float normalised);
+
+    /** Whether a value offered from outside (a host's parameter set or automation, a saved state)
+        may replace the current one: NaN and the infinities are no value, and quantising them
+        would turn them into a range end (a NaN into the minimum), so they are ignored. */
+    static bool isUsableValue (double offered) noexcept { return std::isfinite (offered); }
 
     /** Exchanges the editor's previous value with the current one and returns what it held,
         normalised. Editor timer. */

@@ -252,10 +252,10 @@ void KVXAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
             auto v = static_cast<double> (p->getValue());
             const auto name = stateAttributeName (*p);
 
-            // A stored value that is not a finite number keeps the current one; one beyond the
-            // normalised range is taken as its nearest end.
+            // A stored value that is not a finite number keeps the current one, as from a host;
+            // one beyond the normalised range is taken as its nearest end.
             if (root->hasAttribute (name))
-                if (const auto stored = root->getStringAttribute (name).getDoubleValue(); std::isfinite (stored))
+                if (const auto stored = root->getStringAttribute (name).getDoubleValue(); KVXAudioParameter::isUsableValue (stored))
                     v = std::clamp (stored, 0.0, 1.0);
 
             values[i] = static_cast<float> (v);

@@ -11,11 +11,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,7 +157,7 @@ bool hasDescendantOfSize (Display* display, Window parent, int width, int height
 class StartedProgram
 {
 public:
-    StartedProgram (const std::string& path, const std::string& home)
+    StartedProgram (const std::string& path, const std::string& home, const std::string& errorFile = "/dev/null")
     {
         std::vector<std::string> environment;
 
@@ -178,8 +181,15 @@ public:
         std::string program = path;
         char* argv[] = {program.data(), nullptr};
 
-        if (posix_spawn (&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        // What it writes on stderr goes to a file the test reads.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+        if (posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
             pid = -1;
+
+        posix_spawn_file_actions_destroy (&actions);
     }
 
     /** Ends a program the test left running (a failed check), the same way. */
@@ -244,7 +254,8 @@ TEST (StandaloneApp, ShowsItsWindowAndEndsWhenAsked)
     std::filesystem::create_directories (home);
 
     {
-        StartedProgram app (CORVANE_STANDALONE_PROGRAM, home.string());
+        const auto errors = home / "stderr.txt";
+        StartedProgram app (CORVANE_STANDALONE_PROGRAM, home.string(), errors.string());
         ASSERT_GT (app.pid, 0) << "could not start " << CORVANE_STANDALONE_PROGRAM;
 
         // Its window appears once the program built it, and the view inside it once JUCE put its
@@ -279,6 +290,25 @@ TEST (StandaloneApp, ShowsItsWindowAndEndsWhenAsked)
         }
 
         EXPECT_TRUE (app.end (std::chrono::seconds (30))) << "the program did not end on SIGTERM";
+
+        // Without a sound card (and no sound server) no output device opens: the program says so
+        // on stderr, once (the window's notice bar says it too).
+        std::ifstream file (errors);
+        std::stringstream text;
+        text << file.rdbuf();
+        const auto said = text.str();
+        const std::string notice = "Corvane Limiter: No audio output device could be opened";
+        const auto first = said.find (notice);
+
+        if (! std::filesystem::exists ("/dev/snd") && std::getenv ("JACK_DEFAULT_SERVER") == nullptr)
+        {
+            EXPECT_NE (first, std::string::npos) << "stderr: " << said;
+        }
+
+        if (first != std::string::npos)
+        {
+            EXPECT_EQ (said.find (notice, first + 1), std::string::npos) << "said more than once: " << said;
+        }
     }
 
     XCloseDisplay (display);

@@ -333,3 +333,23 @@ TEST (KVXAudioParameterTest, HostFacingProperties)
         EXPECT_EQ (std::string (e.what ()), "array::at");
     }
 }
+
+TEST (KVXAudioParameterTest, AHostValueThatIsNoNumberStaysNoneInTheUnitRange)
+{
+    // Formats that take values in the unit (LV2) convert them to 0..1 first, where JUCE would
+    // clamp an infinity to a range end: it stays no number, and the parameter ignores it.
+    ProductProcessor processor;
+
+    for (const auto offered : {std::numeric_limits<float>::quiet_NaN (), std::numeric_limits<float>::infinity (),
+                               -std::numeric_limits<float>::infinity ()})
+        for (const unsigned index : {1u, 2u, 5u})
+        {
+            SCOPED_TRACE (std::to_string (offered) + " for row " + std::to_string (index));
+            auto& p = *processor.parameters[index];
+            const auto before = p.getValue ();
+            const auto normalised = p.convertTo0to1 (offered);
+            EXPECT_TRUE (std::isnan (normalised)) << normalised;
+            p.setValueNotifyingHost (normalised);
+            EXPECT_EQ (p.getValue (), before);
+        }
+}

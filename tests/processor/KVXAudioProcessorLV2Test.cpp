@@ -11,6 +11,7 @@
 // one of our warnings.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wparentheses")
 #include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
@@ -19,8 +20,10 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,13 +59,9 @@ float inputSample (int channel, int64_t frame)
     return static_cast<float> (0.5 * std::sin (0.005 * t + channel));
 }
 
-/** The value a host writes for a real value: the unit value for continuous rows, the position
-    0..1 for choices. */
-float lv2ValueFor (unsigned index, float real)
+/** The value a host writes for a real value: the value in the row's unit, a choice's index. */
+float lv2ValueFor (unsigned, float real)
 {
-    if (QNT0007Parameters::descriptor (index).valueKind == 1)
-        return normaliseParameter (index, real);
-
     return real;
 }
 
@@ -70,6 +69,9 @@ float lv2ValueFor (unsigned index, float real)
 class UridMap
 {
 public:
+    /** The URID of a URI, mapping it when it is new. */
+    LV2_URID find (const char* uri) const { return const_cast<UridMap*> (this)->map (uri); }
+
     LV2_URID map (const char* uri)
     {
         for (size_t i = 0; i < uris.size(); ++i)
@@ -207,6 +209,55 @@ public:
     /** Sends a patch:Set with the next block. */
     void set (const std::string& parameterUri, float value) { pending.push_back ({parameterUri, value}); }
 
+    /** Sends a patch:Get (no subject: the instance) with the next block. */
+    void requestValues () { getPending = true; }
+
+    /** A value the plug-in reported in its last block: the atom's type and its number. */
+    struct Reported
+    {
+        std::string type;
+        double value = 0.0;
+    };
+
+    /** The patch:Set messages of the plug-in's control output after the last block, by URI. */
+    std::map<std::string, Reported> reported () const
+    {
+        std::map<std::string, Reported> found;
+        const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (controlOut.data());
+
+        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+        {
+            if (event->body.type != urids.find (LV2_ATOM__Object))
+                continue;
+
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+            if (object->body.otype != urids.find (LV2_PATCH__Set))
+                continue;
+
+            const LV2_Atom* property = nullptr;
+            const LV2_Atom* value = nullptr;
+            lv2_atom_object_get (object, urids.find (LV2_PATCH__property), &property, urids.find (LV2_PATCH__value), &value, 0);
+
+            if (property == nullptr || value == nullptr)
+                continue;
+
+            Reported r;
+            r.type = urids.unmap (value->type);
+
+            if (value->type == urids.find (LV2_ATOM__Float))
+                r.value = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+            else if (value->type == urids.find (LV2_ATOM__Int))
+                r.value = reinterpret_cast<const LV2_Atom_Int*> (value)->body;
+            else if (value->type == urids.find (LV2_ATOM__Bool))
+                r.value = reinterpret_cast<const LV2_Atom_Bool*> (value)->body;
+
+            found[urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body)] = r;
+        }
+
+        return found;
+    }
+
     /** Runs one block of the shared input; the two output channels land in out. */
     void run (int64_t firstFrame, juce::AudioBuffer<float>& out)
     {
@@ -244,6 +295,15 @@ private:
         LV2_Atom_Forge_Frame sequence;
         lv2_atom_forge_sequence_head (&forge, &sequence, 0);
 
+        if (getPending)
+        {
+            lv2_atom_forge_frame_time (&forge, 0);
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_PATCH__Get));
+            lv2_atom_forge_pop (&forge, &object);
+            getPending = false;
+        }
+
         for (const auto& [uri, value] : pending)
         {
             lv2_atom_forge_frame_time (&forge, 0);
@@ -276,6 +336,7 @@ private:
     float freeWheeling = 0.0f;
     float enabled = 1.0f;
     std::vector<std::pair<std::string, float>> pending;
+    bool getPending = false;
 };
 
 /** The processor built directly, driven as a host would, as the reference. */
@@ -362,14 +423,13 @@ TEST_F (LV2Test, DescribesEveryParameterOnceWithItsShortIdNameRangeAndDefault)
         const auto& uri = found->second.front();
         EXPECT_EQ (uri, std::string (pluginUri) + ":" + row.ids.at (0));
 
-        const bool choice = row.valueKind == 1;
         auto* node = lilv_new_uri (world.world, uri.c_str());
         const auto number = [&] (const char* predicate) { return std::stod (world.get (node, predicate)); };
 
-        // The file holds six significant digits.
+        // The file holds six significant digits. A choice is its index, up to its last valid one.
         const auto tolerance = [] (double v) { return 1.0e-5 * std::max (1.0, std::abs (v)); };
-        const double minimum = choice ? 0.0 : row.minimum;
-        const double maximum = choice ? 1.0 : row.maximum;
+        const double minimum = row.minimum;
+        const double maximum = i == QNT0007Parameters::topBarReadout ? 2.0 : row.maximum;
         const double defaultValue = lv2ValueFor (i, row.defaultValue);
         EXPECT_NEAR (number (LV2_CORE__minimum), minimum, tolerance (minimum));
         EXPECT_NEAR (number (LV2_CORE__maximum), maximum, tolerance (maximum));
@@ -546,5 +606,182 @@ TEST_F (LV2Test, LatencyPortFollowsHQModeFromTheBlockThatSwaps)
     {
         SCOPED_TRACE ("block " + std::to_string (b) + " after the change, swap at " + std::to_string (swapBlock));
         EXPECT_EQ (latencies[static_cast<size_t> (b)], static_cast<float> (b < swapBlock ? normalLatency : hqLatency));
+    }
+}
+
+TEST_F (LV2Test, SwitchesAndChoicesAreDeclaredWithTheirTypeLabelsAndUnits)
+{
+    using P = QNT0007Parameters;
+    constexpr const char* atom = "http://lv2plug.in/ns/ext/atom#";
+    constexpr const char* units = "http://lv2plug.in/ns/extensions/units#";
+
+    const struct Case
+    {
+        unsigned index;
+        std::string range;                          // atom type
+        std::string unit;                           // units:unit URI, "x" for the multiplier's own unit, or none
+        std::vector<std::pair<std::string, int>> choices; // scale points: label and value
+    } cases[] = {
+        {P::masterOnOff, "Bool", "", {{"Off", 0}, {"On", 1}}},
+        {P::threshold, "Float", "db", {}},
+        {P::ratio, "Int", "", {{"2:1", 0}, {"4:1", 1}, {"8:1", 2}, {"20:1", 3}}},
+        {P::color, "Float", "pc", {}},
+        {P::attackTimeConstant, "Float", "x", {}},
+        {P::linkMode, "Int", "", {{"Left/Right", 0}, {"Mid/Side", 1}}},
+        {P::sidechainListen, "Bool", "", {{"Off", 0}, {"On", 1}}},
+        {P::sidechainSource, "Int", "", {{"Internal", 0}, {"External", 1}}},
+        {P::sidechainHPF, "Float", "hz", {}},
+        {P::hqMode, "Bool", "", {{"Off", 0}, {"On", 1}}},
+        {P::topBarReadout, "Int", "", {{"Max GR", 0}, {"LUFS (LT)", 1}, {"Loudness Range", 2}}},
+        {P::resetMeters, "Bool", "", {{"Off", 0}, {"On", 1}}},
+        {P::preprocessInputGain, "Float", "db", {}},
+    };
+
+    auto* rangePredicate = lilv_new_uri (world.world, "http://www.w3.org/2000/01/rdf-schema#range");
+    auto* unitPredicate = lilv_new_uri (world.world, "http://lv2plug.in/ns/extensions/units#unit");
+    auto* scalePointPredicate = lilv_new_uri (world.world, LV2_CORE__scalePoint);
+    auto* portPropertyPredicate = lilv_new_uri (world.world, LV2_CORE__portProperty);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (P::descriptor (c.index).name);
+        const auto uri = uriOf (c.index);
+        ASSERT_FALSE (uri.empty());
+        auto* node = lilv_new_uri (world.world, uri.c_str());
+
+        EXPECT_EQ (world.get (node, "http://www.w3.org/2000/01/rdf-schema#range"), atom + c.range);
+
+        // Port properties belong to ports; a parameter carrying them is an invalid description.
+        EXPECT_FALSE (lilv_world_ask (world.world, node, portPropertyPredicate, nullptr));
+
+        auto* unit = lilv_world_get (world.world, node, unitPredicate, nullptr);
+
+        if (c.unit.empty())
+            EXPECT_EQ (unit, nullptr);
+        else if (c.unit == "x")
+            EXPECT_TRUE (unit != nullptr && lilv_node_is_blank (unit) && world.get (unit, "http://lv2plug.in/ns/extensions/units#symbol") == "x");
+        else
+            EXPECT_TRUE (unit != nullptr && lilv_node_is_uri (unit) && std::string (lilv_node_as_uri (unit)) == units + c.unit);
+
+        lilv_node_free (unit);
+
+        std::vector<std::pair<std::string, int>> points;
+        auto* found = lilv_world_find_nodes (world.world, node, scalePointPredicate, nullptr);
+
+        LILV_FOREACH (nodes, it, found)
+        {
+            const auto* point = lilv_nodes_get (found, it);
+            const auto value = world.get (point, "http://www.w3.org/1999/02/22-rdf-syntax-ns#value");
+            points.emplace_back (world.get (point, "http://www.w3.org/2000/01/rdf-schema#label"), std::stoi (value));
+            EXPECT_EQ (value.find ('.'), std::string::npos) << "a choice's value is an integer";
+        }
+
+        lilv_nodes_free (found);
+        std::sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_EQ (points, c.choices);
+        lilv_node_free (node);
+    }
+
+    lilv_node_free (portPropertyPredicate);
+    lilv_node_free (scalePointPredicate);
+    lilv_node_free (unitPredicate);
+    lilv_node_free (rangePredicate);
+}
+
+TEST_F (LV2Test, NoPresetWithoutANameIsOffered)
+{
+    auto* presetClass = lilv_new_uri (world.world, "http://lv2plug.in/ns/ext/presets#Preset");
+    auto* related = lilv_plugin_get_related (world.plugin, presetClass);
+    int nameless = 0;
+
+    LILV_FOREACH (nodes, it, related)
+    {
+        const auto* preset = lilv_nodes_get (related, it);
+        lilv_world_load_resource (world.world, preset);
+        nameless += world.get (preset, "http://www.w3.org/2000/01/rdf-schema#label").empty() ? 1 : 0;
+    }
+
+    EXPECT_EQ (nameless, 0);
+    lilv_nodes_free (related);
+    lilv_node_free (presetClass);
+}
+
+TEST_F (LV2Test, EveryValueIsReportedWithTheFirstBlockAndWhenTheHostAsks)
+{
+    LV2Instance lv2 (world);
+    ASSERT_TRUE (lv2.isValid());
+    juce::AudioBuffer<float> out (2, blockSize);
+
+    // The values a new instance holds: the product's defaults (no favourite preset here).
+    const auto expectAll = [&] (const std::map<std::string, LV2Instance::Reported>& reported, unsigned changedIndex, float changedValue)
+    {
+        EXPECT_EQ (reported.size(), QNT0007Parameters::count);
+
+        for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
+        {
+            const auto& row = QNT0007Parameters::descriptor (i);
+            SCOPED_TRACE (row.name);
+            const auto found = reported.find (uriOf (i));
+            ASSERT_NE (found, reported.end());
+
+            const bool onOff = row.valueKind == 1 && row.choiceNames.size() == 2 && std::string (row.choiceNames[0]) == "Off";
+            const auto type = std::string ("http://lv2plug.in/ns/ext/atom#") + (onOff ? "Bool" : row.valueKind == 1 ? "Int" : "Float");
+            EXPECT_EQ (found->second.type, type);
+            EXPECT_NEAR (found->second.value, i == changedIndex ? changedValue : row.defaultValue, 1.0e-5);
+        }
+    };
+
+    lv2.run (0, out);
+    expectAll (lv2.reported(), QNT0007Parameters::count, 0.0f);
+
+    lv2.run (blockSize, out);
+    EXPECT_TRUE (lv2.reported().empty()) << "nothing changed, nothing reported";
+
+    lv2.set (uriOf (QNT0007Parameters::ratio), 1.0f);
+    lv2.run (2 * blockSize, out);
+    lv2.requestValues();
+    lv2.run (3 * blockSize, out);
+    expectAll (lv2.reported(), QNT0007Parameters::ratio, 1.0f);
+}
+
+TEST_F (LV2Test, AValueThatIsNoNumberIsIgnored)
+{
+    constexpr int blocks = 6;
+    const auto render = [] (auto& source)
+    {
+        juce::AudioBuffer<float> all (2, blocks * blockSize);
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            source.run (static_cast<int64_t> (b) * blockSize, block);
+
+            for (int c = 0; c < 2; ++c)
+                all.copyFrom (c, b * blockSize, block, c, 0, blockSize);
+        }
+
+        return all;
+    };
+
+    DirectRender defaults;
+    const auto reference = render (defaults);
+
+    for (const auto offered : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE (offered);
+        LV2Instance lv2 (world);
+        ASSERT_TRUE (lv2.isValid());
+        lv2.set (uriOf (QNT0007Parameters::threshold), offered);
+        lv2.set (uriOf (QNT0007Parameters::attackTimeConstant), offered);
+        const auto viaLV2 = render (lv2);
+
+        float largest = 0.0f;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < viaLV2.getNumSamples(); ++i)
+                largest = std::max (largest, std::abs (viaLV2.getSample (c, i) - reference.getSample (c, i)));
+
+        EXPECT_LE (largest, 1.0e-6f);
     }
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -569,6 +570,80 @@ TEST_F (ProcessorTest, StatesNameValuesByIndexWhateverIdsTheFormatGivesTheParame
 
         for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
             EXPECT_EQ (loader->parameters[i]->getValue(), saver->parameters[i]->getValue()) << i;
+    }
+}
+
+TEST_F (ProcessorTest, ValuesThatAreNoNumberKeepTheCurrentValueOnEveryPath)
+{
+    using P = QNT0007Parameters;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    // How a value reaches the parameter: a host's set (the value is announced), a wrapper's
+    // automation on the audio thread (stored only, as JUCE's VST3 wrapper does) and a saved state.
+    enum class Path { hostSet, automation, state };
+
+    const struct Case
+    {
+        const char* name;
+        Path path;
+        float offered;
+    } cases[] = {
+        {"host set NaN", Path::hostSet, nan},
+        {"host set +inf", Path::hostSet, inf},
+        {"host set -inf", Path::hostSet, -inf},
+        {"automation NaN", Path::automation, nan},
+        {"automation +inf", Path::automation, inf},
+        {"automation -inf", Path::automation, -inf},
+        {"state NaN", Path::state, nan},
+        {"state +inf", Path::state, inf},
+        {"state -inf", Path::state, -inf},
+    };
+
+    // A choice, a linear and a logarithmic row, each away from its default and its range ends.
+    const std::pair<unsigned, float> settings[] = {{P::ratio, 1.0f}, {P::threshold, -12.0f}, {P::attackTimeConstant, 2.0f}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto p = makePrepared();
+        AUStyleHost host (*p);
+
+        for (const auto& [index, real] : settings)
+            p->parameters[index]->setValueNotifyingHost (normaliseParameter (index, real));
+
+        const auto saved = host.getState();
+
+        for (const auto& [index, real] : settings)
+        {
+            auto* parameter = p->parameters[index];
+
+            switch (c.path)
+            {
+                case Path::hostSet: parameter->setValueNotifyingHost (c.offered); break;
+                case Path::automation: parameter->setValue (c.offered); break;
+                case Path::state:
+                {
+                    auto root = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+                    ASSERT_NE (root, nullptr);
+                    const auto text = std::isnan (c.offered) ? "nan" : c.offered > 0.0f ? "inf" : "-inf";
+                    root->setAttribute ("_" + juce::String (index), text);
+                    host.setState (blobOf (*root));
+                    break;
+                }
+            }
+
+            EXPECT_EQ (parameter->getRealValue(), real) << P::descriptor (index).name;
+            EXPECT_EQ (parameter->getValue(), normaliseParameter (index, real)) << P::descriptor (index).name;
+        }
+
+        // What the audio thread hands the DSP next is the kept value too.
+        juce::AudioBuffer<float> block (4, preparedBlock);
+        block.clear();
+        host.render (block);
+
+        for (const auto& [index, real] : settings)
+            EXPECT_EQ (p->parameters[index]->getRealValue(), real) << P::descriptor (index).name;
     }
 }
 

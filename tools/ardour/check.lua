@@ -1,0 +1,139 @@
+-- Run by tools/ardour-check.sh through ardour7-lua: arg[1] the work folder, arg[2] the format
+-- ("LV2" or "VST3"), arg[3] for LV2 the Ratio choice to pick by its label, as "label=value" read
+-- from the bundle's description. Prints what Ardour reads of the plug-in's parameters and exports
+-- the renders the shell script compares. One session per format.
+
+local work = arg[1]
+local format = arg[2]
+local lv2Choice = arg[3]
+local rate = 48000
+local seconds = 10
+
+assert (AudioEngine:set_backend ("None (Dummy)", "", ""), "no dummy backend")
+
+-- Evoral parameter types of Ardour 7: plug-in controls (VST3) and plug-in properties (LV2).
+local pluginControl, property = 7, 8
+
+local function controls (insert)
+	local list = {}
+	local automatable = insert:to_automatable ()
+	for _, param in ipairs (automatable:all_automatable_params ():table ()) do
+		local ac = automatable:automation_control (param, false)
+		local d = ac:desc ()
+		-- LV2 parameters are properties; the VST3's are plug-in controls. The wrappers' own
+		-- controls (bypass, free-wheeling) are left out.
+		if param:type () == property
+			or (param:type () == pluginControl and d.label ~= "Enabled" and d.label ~= "Free Wheeling"
+				and d.label ~= "Bypass" and d.label ~= "Program") then
+			list[#list + 1] = { label = d.label, ac = ac, desc = d }
+		end
+	end
+	return list
+end
+
+local function show (title, insert)
+	print (title)
+	local list = controls (insert)
+	for _, c in ipairs (list) do
+		print (string.format ("  %-26s %10.4f  toggle %-5s integer %-5s range %g..%g", c.label, c.ac:get_value (),
+			tostring (c.desc.toggled), tostring (c.desc.integer_step), c.desc.lower, c.desc.upper))
+	end
+	print (string.format ("  (%d parameters)", #list))
+end
+
+local function find (insert, label)
+	for _, c in ipairs (controls (insert)) do
+		if c.label == label then return c.ac end
+	end
+	error ("no parameter " .. label)
+end
+
+local function insertPlugin (session, route, name, kind)
+	local uri = nil
+	for info in ARDOUR.LuaAPI.list_plugins ():iter () do
+		if info.name == name and info.type == kind then uri = info.unique_id end
+	end
+	assert (uri, "Ardour does not know " .. name .. " as " .. tostring (kind))
+	local p = ARDOUR.LuaAPI.new_plugin (session, uri, kind, "")
+	assert (not p:isnil (), "cannot load " .. uri)
+	assert (route:add_processor_by_index (p, -1, nil, true) == 0, "cannot insert " .. uri)
+	return p:to_plugininsert ()
+end
+
+local function exportRange (session, name)
+	local e = session:simple_export ()
+	e:set_folder (work)
+	e:set_name (name)
+	e:set_range (0, seconds * rate)
+	assert (e:set_preset ("8c1e4a52-7d3f-4b0e-a9c2-3e5f6a7b8c90"), "no export preset")
+	assert (e:check_outputs (), "nothing to export")
+	assert (e:run_export (), "export failed")
+	print ("exported " .. name)
+end
+
+local function track (session, name)
+	local t = session:new_audio_track (2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
+	local signal = ARDOUR.LuaAPI.new_luaproc (session, "Corvane Test Signal")
+	assert (not signal:isnil (), "no test signal processor")
+	t:add_processor_by_index (signal, 0, nil, true)
+	return t
+end
+
+local dir = work .. "/session-" .. format
+local s = create_session (dir, "check", rate)
+assert (s, "no session")
+
+-- Insertion, then Threshold -6 dB and Ratio 8:1 set through Ardour.
+local t = track (s, format)
+local kind = format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
+local plugin = insertPlugin (s, t, "Corvane Limiter", kind)
+ARDOUR.LuaAPI.usleep (300000)
+show (format .. " at insertion (the values Ardour reads)", plugin)
+
+if format == "LV2" then
+	local ratioLabel, ratioValue = lv2Choice:match ("^(.*)=(%d+)$")
+	find (plugin, "Threshold"):set_value (-6, PBD.GroupControlDisposition.NoGroup)
+	find (plugin, "Ratio"):set_value (tonumber (ratioValue), PBD.GroupControlDisposition.NoGroup)
+	print ("Ratio set to " .. ratioLabel .. " (value " .. ratioValue .. " from the description's labels)")
+else
+	-- The VST3 takes normalised values: Threshold -6 dB is 30/36 of its range, 8:1 the third of four.
+	find (plugin, "Threshold"):set_value (30 / 36, PBD.GroupControlDisposition.NoGroup)
+	find (plugin, "Ratio"):set_value (2 / 3, PBD.GroupControlDisposition.NoGroup)
+end
+
+ARDOUR.LuaAPI.usleep (300000)
+exportRange (s, string.lower (format))
+
+if format == "LV2" then
+	-- HQ Mode automated from Off at 0 s to On at 6 s.
+	local hq = find (plugin, "HQ Mode")
+	local list = hq:alist ()
+	list:add (Temporal.timepos_t (0), 0, false, false)
+	list:add (Temporal.timepos_t (6 * rate), 1, false, false)
+	hq:set_automation_state (ARDOUR.AutoState.Play)
+	-- Evoral's interpolation styles: 0 discrete, 1 linear, 2 logarithmic, 3 exponential.
+	print ("HQ Mode lane: " .. list:size () .. " points, interpolation " .. tostring (list:interpolation ()) .. " (0 is stepwise)")
+	exportRange (s, "lv2-hq")
+	-- The lane stays in the session, switched off (clearing it here crashed Ardour 7.3).
+	hq:set_automation_state (ARDOUR.AutoState.Off)
+end
+
+s:save_state ("", false, false, false, false, false)
+close_session ()
+
+-- Reload: what Ardour reads after the session's state went back into the plug-in.
+s = load_session (dir, "check")
+assert (s, "cannot reload")
+ARDOUR.LuaAPI.usleep (300000)
+local r = s:route_by_name (format)
+local reloaded = nil
+local i = 0
+while true do
+	local p = r:nth_plugin (i)
+	if p:isnil () then break end
+	if p:display_name () ~= "Corvane Test Signal" then reloaded = p:to_plugininsert () end
+	i = i + 1
+end
+assert (reloaded, "no plug-in after the reload")
+show (format .. " after reload (Threshold -6 dB and Ratio 8:1 were set)", reloaded)
+close_session ()
