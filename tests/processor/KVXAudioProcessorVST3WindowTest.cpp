@@ -5,6 +5,7 @@
 
 #include "processor/TemporaryHome.h"
 #include "processor/VST3TestSupport.h"
+#include "editor/PresetBrowserTestSupport.h"
 
 #include "framework/editor/KVXAudioProcessorEditor.h"
 #include "framework/editor/KVXMainToolbar.h"
@@ -15,6 +16,7 @@
 
 // X11's macros would replace these names below.
 #include "ui/GLTestSupport.h"
+#include "ui/LiveHeap.h"
 #include "ui/PrivateDisplay.h"
 #include "ui/RenderThreadSupport.h"
 #include <X11/extensions/XTest.h>
@@ -448,4 +450,40 @@ TEST_F (VST3WindowTest, TypingReachesTheNameFieldOfTheSaveDialog)
         return false;
     };
     EXPECT_TRUE (pumpUntil (saved)) << "no preset named \"" << typed << "\" was saved";
+}
+
+// The host opens the plug-in's window each time the user clicks its slot: hundreds of openings of
+// the built plug-in, with a user's long preset list, leave nothing behind on the heap.
+TEST_F (VST3WindowTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
+{
+    corvane_editor_test::writeUserPresetList (300);
+    auto plugin = corvane_vst3_test::loadBundle (rate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    const XScreenProbe screen;
+    ASSERT_TRUE (screen.usable());
+    BlockRenderer audio (*plugin);
+    corvane_ui_test::HeapTrend heap (40);
+
+    for (int i = 0; i < 300; ++i)
+    {
+        SCOPED_TRACE (i);
+        auto window = std::make_unique<HostWindow> (*plugin);
+        ASSERT_NE (window->view, nullptr);
+
+        // Every fifth window shows the plug-in's drawing before it closes.
+        if (i % 5 == 0)
+            ASSERT_TRUE (pumpUntil ([&] { return drawn (screen, *window); }));
+        else
+            MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        window.reset();
+        MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        if (i >= 40)
+            heap.sample();
+    }
+
+    if (heap.counted())
+        EXPECT_LT (heap.growthPerSample(), 64.0) << "bytes left on the heap per opening";
 }
