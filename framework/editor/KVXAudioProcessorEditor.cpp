@@ -1042,6 +1042,8 @@ void KVXAudioProcessorEditor::onTaskButton (unsigned state, unsigned id)
         setAdvancedPaneOpen (state == 1, false);
     else if (menuDriver == nullptr)
         return;
+    else if (id == showPluginOptionsTask)
+        menuDriver->showPluginOptions();
     else if (id == getCurrentSettingsTask)
         menuDriver->openWebPage (KVXSettingsUrl::currentSettingsUrl (processor).toStdString());
     else if (id == prereleaseVersionTask)
