@@ -1140,6 +1140,16 @@ int KVXAudioProcessorEditor::getControlParameterIndex (Component& component)
 
 void KVXAudioProcessorEditor::globalFocusChanged (Component* focused)
 {
+    // A dialog owns the keys while it shows. When the window gets the system focus back after a
+    // menu closed, JUCE restores the component that had it before the menu opened, perhaps the
+    // control under the dialog that was right-clicked: the dialog takes it back.
+    if (focused != nullptr && modalViewer != nullptr && modalViewer->isShowing() &&
+        modalViewer->currentView != nullptr && isParentOf (focused) && !modalViewer->isParentOf (focused))
+    {
+        modalViewer->currentView->grabKeyboardFocus();
+        return;
+    }
+
     int id = -1;
 
     if (auto* ring = dynamic_cast<KVXFocusRing*> (focused))
