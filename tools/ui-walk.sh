@@ -88,7 +88,9 @@ find_view 492 388
 read_url same
 [[ $url != *"="* ]] || fail "a fresh window is not at the defaults: $url"
 
-click 453 229;          expect_key "Master On/Off pressed off" power
+# Master On/Off stays out of the URL (a shared address must not switch the receiver off): it is
+# pressed off and on again, and the steps after it show the window still answering.
+click 453 229; click 469 229
 drag 38 135 0 60;       expect_key "Threshold dragged down" th
 click 122 187;          expect_key "Ratio pressed on its track" rt
 drag 111 244 0 30;      expect_key "Color dragged down" co
@@ -129,10 +131,11 @@ xdotool key Down Down Down Return; settle
 read_url; [[ $url != *"="* ]] || fail "Reset All to Defaults left settings: $url"; echo "ok: Reset All from the options menu"
 
 # A right click on the background opens the same menu; its first item copies the URL.
-click 453 229; read_url
+click 122 187; read_url
+echo -n "none" | xclip -selection clipboard
 right_click 470 150
 xdotool key Down Return; settle
-[[ $(timeout 5 xclip -o -selection clipboard) == *"power="* ]] || fail "Copy as URL from the right-click menu"
+[[ $(timeout 5 xclip -o -selection clipboard) == *"rt="* ]] || fail "Copy as URL from the right-click menu"
 echo "ok: Copy as URL from the right-click menu"
 
 # A new preset from the right-click menu: its dialog takes the typed name and Return saves it.
