@@ -303,7 +303,7 @@ TEST_F (EditorMouseTest, RightClicksOpenTheMenuOfWhatTheyLandOn)
     press (control (P::hqMode), bodyCentre (P::hqMode), {}, right);
     ASSERT_TRUE (pumpUntil ([this] { return contains (shownMenuItems (*editor), "Show in Plugin Manual"); }, 3000));
     PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE (pumpUntil ([this] { return shownMenuItems (*editor).empty(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([this] { return shownMenuItems (*editor).empty() && !editor->isMenuShowing(); }, 3000));
 
     // The preset browser over the controls, with a preset of the user's.
     KVXPresetController::Values values{};
@@ -316,10 +316,7 @@ TEST_F (EditorMouseTest, RightClicksOpenTheMenuOfWhatTheyLandOn)
     pumpUntil ([] { return false; }, 200);
 
     std::vector<KVXPresetElement*> rows;
-    std::vector<KVXHeaderElement*> headers;
     collect (*editor->presetView, rows);
-    collect (*editor->presetView, headers);
-    ASSERT_FALSE (headers.empty());
 
     KVXPresetElement* mine = nullptr;
     for (auto* row : rows)
@@ -338,11 +335,13 @@ TEST_F (EditorMouseTest, RightClicksOpenTheMenuOfWhatTheyLandOn)
     EXPECT_TRUE (contains (items, "Update"));
     EXPECT_FALSE (contains (items, "Copy as URL to Clipboard"));
     PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE (pumpUntil ([this] { return shownMenuItems (*editor).empty(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([this] { return shownMenuItems (*editor).empty() && !editor->isMenuShowing(); }, 3000));
 
-    // A section header: it stays as it was, and no menu opens (not even one of the control that
+    // The header of the row's section: it stays as it was, and no menu opens (not even one of the control that
     // the browser hides).
-    auto& header = *headers.front();
+    auto* mineHeader = mine->findParentComponentOfClass<KVXHeaderElement>();
+    ASSERT_NE (mineHeader, nullptr);
+    auto& header = *mineHeader;
     const auto heightBefore = header.getHeight();
     press (header, {40.0f, 10.0f}, {}, right);
     pumpUntil ([] { return false; }, 300);
