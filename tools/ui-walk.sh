@@ -108,6 +108,10 @@ click 237 12;           expect_key "Top Bar Readout's right arrow" tbr
 click 17 351; read_url; [[ $url != *"tbr="* ]] || fail "Undo left the readout: $url"; echo "ok: Undo"
 click 42 351; expect_key "Redo" tbr
 
+# The banner's zoom buttons: 80 %, then back to 100 % (the button has moved with the window).
+click 390 377; find_view 393 309; echo "ok: Zoom Out"
+click 331 301; find_view 492 388; echo "ok: Zoom In"
+
 # The advanced pane from its task button: the window widens.
 click 461 286; find_view 732 388; echo "ok: the advanced pane opened"
 click 669 57;           expect_key "Link Mode pressed on Mid/Side" lm
