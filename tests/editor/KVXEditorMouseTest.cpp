@@ -71,7 +71,7 @@ bool contains (const std::vector<String>& items, const String& text)
     return std::find (items.begin(), items.end(), text) != items.end();
 }
 
-/** The top-left corner, on screen, of the popup menu window that shows an item. */
+/** The screen bounds of a shown popup menu item. */
 std::optional<Rectangle<int>> menuItemScreenBounds (const Component& window, const String& text)
 {
     std::optional<Rectangle<int>> bounds;
