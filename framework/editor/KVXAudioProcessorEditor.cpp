@@ -1138,18 +1138,16 @@ int KVXAudioProcessorEditor::getControlParameterIndex (Component& component)
     return -1;
 }
 
+void KVXAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    // A dialog owns the keys while it shows: the focus that comes to the window (from a control
+    // under the dialog that JUCE handed it back to, or from a click elsewhere) goes on to it.
+    if (modalViewer != nullptr && modalViewer->isShowing() && modalViewer->currentView != nullptr)
+        modalViewer->currentView->grabKeyboardFocus();
+}
+
 void KVXAudioProcessorEditor::globalFocusChanged (Component* focused)
 {
-    // A dialog owns the keys while it shows. When the window gets the system focus back after a
-    // menu closed, JUCE restores the component that had it before the menu opened, perhaps the
-    // control under the dialog that was right-clicked: the dialog takes it back.
-    if (focused != nullptr && modalViewer != nullptr && modalViewer->isShowing() &&
-        modalViewer->currentView != nullptr && isParentOf (focused) && !modalViewer->isParentOf (focused))
-    {
-        modalViewer->currentView->grabKeyboardFocus();
-        return;
-    }
-
     int id = -1;
 
     if (auto* ring = dynamic_cast<KVXFocusRing*> (focused))

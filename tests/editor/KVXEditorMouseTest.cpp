@@ -394,7 +394,12 @@ TEST_F (EditorMouseTest, ADialogOpenedFromTheMenuTakesTheKeystrokes)
             auto* field = dynamic_cast<KVXTextEditor*> (Component::getCurrentlyFocusedComponent());
             return field != nullptr && field->getText().endsWith ("xy");
         },
-        5000));
+        5000))
+        << "focused: "
+        << (Component::getCurrentlyFocusedComponent() != nullptr
+                ? typeid (*Component::getCurrentlyFocusedComponent()).name()
+                : "nothing")
+        << ", window has the system focus: " << (editor->getPeer() != nullptr && editor->getPeer()->isFocused());
     XCloseDisplay (display);
 }
 
