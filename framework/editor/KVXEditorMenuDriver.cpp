@@ -268,10 +268,7 @@ void KVXEditorMenuDriver::showContextMenu (Point<int> pointInRoot, Component* cl
     show (KVXEditorMenus::contextMenu (context), pointInRoot, {clicked, context.parameter}, true);
 }
 
-void KVXEditorMenuDriver::showPluginOptions()
-{
-    showContextMenu (tableCorner (showPluginOptionsTask, true), nullptr);
-}
+void KVXEditorMenuDriver::showPluginOptions() { showContextMenu (tableCorner (showPluginOptionsTask, true), nullptr); }
 
 void KVXEditorMenuDriver::showSubMenuAt (Point<int> pointInRoot, const PopupMenu& menu)
 {

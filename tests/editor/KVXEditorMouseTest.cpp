@@ -33,8 +33,7 @@ using corvane_editor_test::pumpUntil;
 namespace
 {
 /** Every component of a tree of a type, depth first. */
-template <typename T>
-void collect (Component& from, std::vector<T*>& found)
+template <typename T> void collect (Component& from, std::vector<T*>& found)
 {
     if (auto* t = dynamic_cast<T*> (&from))
         found.push_back (t);
@@ -49,8 +48,8 @@ std::vector<String> shownMenuItems (const Component& window)
     std::vector<String> items;
     std::function<void (Component&)> walk = [&] (Component& c)
     {
-        if (auto* handler = c.getAccessibilityHandler(); handler != nullptr &&
-                                                       handler->getRole() == AccessibilityRole::menuItem)
+        if (auto* handler = c.getAccessibilityHandler();
+            handler != nullptr && handler->getRole() == AccessibilityRole::menuItem)
             items.push_back (handler->getTitle());
 
         for (auto* child : c.getChildren())
@@ -77,8 +76,8 @@ std::optional<Rectangle<int>> menuItemScreenBounds (const Component& window, con
     std::optional<Rectangle<int>> bounds;
     std::function<void (Component&)> walk = [&] (Component& c)
     {
-        if (auto* handler = c.getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text &&
-                                                       handler->getRole() == AccessibilityRole::menuItem)
+        if (auto* handler = c.getAccessibilityHandler();
+            handler != nullptr && handler->getTitle() == text && handler->getRole() == AccessibilityRole::menuItem)
             bounds = c.getScreenBounds();
 
         for (auto* child : c.getChildren())
@@ -266,7 +265,8 @@ TEST_F (EditorMouseTest, AClickThroughTheXServerSwitchesTheMasterOff)
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE (XTestQueryExtension (display, &event, &error, &major, &minor));
 
-    const auto at = control (P::masterOnOff).localPointToGlobal (bodyCentre (P::masterOnOff) + Point<float> (-8, 0)).roundToInt();
+    const auto at =
+        control (P::masterOnOff).localPointToGlobal (bodyCentre (P::masterOnOff) + Point<float> (-8, 0)).roundToInt();
     XTestFakeMotionEvent (display, -1, at.x, at.y, 0);
     XTestFakeButtonEvent (display, 1, True, 0);
     XTestFakeButtonEvent (display, 1, False, 0);
@@ -371,12 +371,13 @@ TEST_F (EditorMouseTest, ADialogOpenedFromTheMenuTakesTheKeystrokes)
     XFlush (display);
 
     std::optional<Rectangle<int>> item;
-    ASSERT_TRUE (pumpUntil ([&] { return (item = menuItemScreenBounds (*editor, "Create New Preset")).has_value(); }, 5000));
+    ASSERT_TRUE (
+        pumpUntil ([&] { return (item = menuItemScreenBounds (*editor, "Create New Preset")).has_value(); }, 5000));
     pumpUntil ([] { return false; }, 300); // a press right after the menu opened counts as its own release
     clickAt (item->getCentre());
 
-    ASSERT_TRUE (pumpUntil ([] { return dynamic_cast<KVXTextEditor*> (Component::getCurrentlyFocusedComponent()) != nullptr; },
-                            5000));
+    ASSERT_TRUE (pumpUntil (
+        [] { return dynamic_cast<KVXTextEditor*> (Component::getCurrentlyFocusedComponent()) != nullptr; }, 5000));
     ASSERT_TRUE (pumpUntil ([this] { return shownMenuItems (*editor).empty(); }, 5000));
     pumpUntil ([] { return false; }, 300);
 
