@@ -10,6 +10,8 @@ packages=(
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl1-mesa-dev xvfb xauth
     # The hosted window's test clicks and types through the X server's test extension.
     libxtst-dev
+    # The window walk drives the Standalone with xdotool and reads the clipboard and windows back.
+    xdotool xclip x11-utils
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     libcairo2-dev libharfbuzz-dev libicu-dev libgl1-mesa-dri mesa-utils
     # lv2_validate (lv2-dev) runs sordi's sord_validate.

@@ -1069,6 +1069,8 @@ void KVXAudioProcessorEditor::onTaskButton (unsigned state, unsigned id)
         setAdvancedPaneOpen (state == 1, false);
     else if (menuDriver == nullptr)
         return;
+    else if (id == showPluginOptionsTask)
+        menuDriver->showPluginOptions();
     else if (id == getCurrentSettingsTask)
         menuDriver->openWebPage (KVXSettingsUrl::currentSettingsUrl (processor).toStdString());
     else if (id == prereleaseVersionTask)
@@ -1161,6 +1163,14 @@ int KVXAudioProcessorEditor::getControlParameterIndex (Component& component)
         return static_cast<int> (control->getIndex());
 
     return -1;
+}
+
+void KVXAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    // A dialog owns the keys while it shows: the focus that comes to the window (from a control
+    // under the dialog that JUCE handed it back to, or from a click elsewhere) goes on to it.
+    if (modalViewer != nullptr && modalViewer->isShowing() && modalViewer->currentView != nullptr)
+        modalViewer->currentView->grabKeyboardFocus();
 }
 
 void KVXAudioProcessorEditor::globalFocusChanged (Component* focused)

@@ -203,6 +203,7 @@ public:
     void mouseDown (const MouseEvent& event) override;
     int getControlParameterIndex (Component& component) override;
     void globalFocusChanged (Component* focused) override;
+    void focusGained (FocusChangeType cause) override;
     void darkModeSettingChanged() override;
     bool isInterestedInFileDrag (const StringArray& files) override;
     void filesDropped (const StringArray& files, int x, int y) override;

@@ -104,15 +104,6 @@ KVXEditorMenuDriver::KVXEditorMenuDriver (KVXAudioProcessorEditor& e)
                 this);
     }
 
-    if (editor.taskButtons != nullptr)
-        editor.taskButtons->taskSignal.connect (
-            [this] (KVTaskButtonId id, int)
-            {
-                if (static_cast<int> (id) == showPluginOptionsTask)
-                    showContextMenu (tableCorner (showPluginOptionsTask, true), nullptr);
-            },
-            this);
-
     editor.addMouseListener (&rightClicks, true);
 
     if (editor.root != nullptr)
@@ -161,11 +152,26 @@ void KVXEditorMenuDriver::RightClicks::mouseDown (const MouseEvent& event)
     auto& editor = driver.editor;
     const auto mods = event.mods;
 
-    if (!mods.isPopupMenu() || mods.isShiftDown() || mods.isAltDown() || editor.root == nullptr)
+    if (!mods.isPopupMenu() || mods.isShiftDown() || mods.isAltDown() || editor.root == nullptr ||
+        !driver.opensContextMenu (event.originalComponent))
         return;
 
     const auto point = event.getEventRelativeTo (editor.root.get()).getPosition();
     driver.showContextMenu (point, editor.root.get());
+}
+
+bool KVXEditorMenuDriver::opensContextMenu (const Component* clicked) const
+{
+    // The views over the window have right clicks of their own (the preset rows' menu) or none:
+    // the window's menu, with a control hidden underneath as its target, must not open there.
+    const Component* views[] = {editor.presetView.get(), editor.modalViewer.get(), editor.bannerToolbar.get(),
+                                editor.mainToolbar.get(), editor.taskButtons.get()};
+
+    for (const auto* view : views)
+        if (view != nullptr && clicked != nullptr && (view == clicked || view->isParentOf (clicked)))
+            return false;
+
+    return true;
 }
 
 void KVXEditorMenuDriver::componentMovedOrResized (Component&, bool, bool wasResized)
@@ -261,6 +267,8 @@ void KVXEditorMenuDriver::showContextMenu (Point<int> pointInRoot, Component* cl
     const auto context = makeContext (pointInRoot, clicked);
     show (KVXEditorMenus::contextMenu (context), pointInRoot, {clicked, context.parameter}, true);
 }
+
+void KVXEditorMenuDriver::showPluginOptions() { showContextMenu (tableCorner (showPluginOptionsTask, true), nullptr); }
 
 void KVXEditorMenuDriver::showSubMenuAt (Point<int> pointInRoot, const PopupMenu& menu)
 {
@@ -584,6 +592,11 @@ void KVXEditorMenuDriver::applyLearnMode()
 
     editor.sketchHost->setMidiLearnMode (learning);
     applyFocusGrabbing();
+
+    // The number controls show the plain pointer while learning: a press picks, it does not drag.
+    for (const auto& control : editor.controls)
+        if (control != nullptr)
+            control->updateMouseCursor();
 
     if (auto* highlight = learnHighlight())
     {

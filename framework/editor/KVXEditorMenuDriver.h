@@ -38,6 +38,10 @@ public:
     /** Builds and shows the right-click menu at `pointInRoot`; `clicked` is null for task button 2. */
     void showContextMenu (Point<int> pointInRoot, Component* clicked);
 
+    /** The "Show Plugin Options" task button: the right-click menu, without a clicked component,
+        at the button's bottom-left corner. */
+    void showPluginOptions();
+
     /** Shows a menu at a position in root coordinates, with no clicked component. */
     void showSubMenuAt (Point<int> pointInRoot, const PopupMenu& menu);
 
@@ -103,7 +107,8 @@ public:
 private:
     class LearnOverlay;
 
-    /** Hears right clicks anywhere in the window. */
+    /** Hears right clicks anywhere in the window; only those on the window's own background or on
+        a control open the right-click menu. */
     struct RightClicks : MouseListener
     {
         explicit RightClicks (KVXEditorMenuDriver& d) : driver (d) {}
@@ -118,6 +123,7 @@ private:
     void switchLoadRecordsOff();
     void applyFocusGrabbing();
     bool controlDisabled (unsigned index) const;
+    bool opensContextMenu (const Component* clicked) const;
 
     KVXAudioProcessorEditor& editor;
     KVXAudioProcessor& processor;

@@ -142,8 +142,12 @@ void KVXHeaderElement::applyExpanded (bool expanded)
     layoutChanged.emit();
 }
 
-void KVXHeaderElement::mouseDown (const MouseEvent&)
+void KVXHeaderElement::mouseDown (const MouseEvent& event)
 {
+    // A right click on the bar (or one forwarded by its disclosure button) is no request to fold.
+    if (event.mods.isPopupMenu())
+        return;
+
     toggleExpanded (0, 0);
     scaffold->dirty.store (true);
 }

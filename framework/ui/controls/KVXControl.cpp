@@ -1171,6 +1171,15 @@ bool KVXControl::hitTest (int x, int y)
 
 void KVXControl::focusGained (FocusChangeType)
 {
+    // Covered by a view, the control is no place for keys, yet JUCE hands it the focus back when
+    // the window regains the system focus after a menu that opened a dialog: the window takes it
+    // (and gives it to the dialog) before a key arrives.
+    if (painter->mover.writerData.dimmed)
+    {
+        giveFocusToEditor();
+        return;
+    }
+
     // Keys pressed elsewhere must not reach this control as releases.
     keysReleased = true;
     heldKeys.clear();

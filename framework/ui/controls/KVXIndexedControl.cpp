@@ -137,6 +137,8 @@ KVXIndexedControl::KVXIndexedControl (KVXAudioParameter* p, unsigned i)
 
     popupAnchor.setBounds (int (v.getX()), int (v.getY() - 6.0f), int (std::max (v.getWidth(), 0.0f)),
                            int (std::max (v.getHeight(), -12.0f) + 12.0f));
+    // Only a place to open the menu from: presses, hovering and tooltips belong to the control.
+    popupAnchor.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (popupAnchor);
 
     indexedDrawer = std::make_shared<ControlPainter> (*this, QNTControlTable::descriptor (i),

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Walks the Standalone's window as a user does, on an X server of its own: presses, drags, wheel
+# turns and typing on every control, the task and toolbar buttons and the window's menu. Each step
+# is checked through the settings URL that a Ctrl+click on the banner's "Settings URL" button
+# copies to the clipboard. Positions are the window's points at 100 %.
+# Usage: tools/ui-walk.sh <Standalone program>
+set -euo pipefail
+
+program=${1:?usage: ui-walk.sh <Standalone program>}
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "ui-walk: $*" >&2; exit 1; }
+
+# A display of its own: the focus changes of other window tests running at the same time must not
+# reach this window.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LIBGL_ALWAYS_SOFTWARE=1
+mkdir -p "$XDG_CONFIG_HOME"
+
+"$program" > "$work/app.log" 2>&1 &
+pids+=($!)
+
+# The window's view is an X window of its own (the OpenGL surface): its absolute position is where
+# the window's points start.
+origin_x=0 origin_y=0
+find_view() { # width height
+    local line
+    for _ in $(seq 300); do
+        line=$(xwininfo -root -tree 2>/dev/null | grep -E " $1x$2\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+" | head -n 1 || true)
+        if [ -n "$line" ]; then
+            read -r origin_x origin_y < <(echo "$line" | sed -E 's/.* \+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2/')
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no ${1}x${2} view on the display"
+}
+
+settle() { sleep 0.4; }
+at() { xdotool mousemove --sync $((origin_x + $1)) $((origin_y + $2)); }
+click() { at "$1" "$2"; xdotool click 1; settle; }
+right_click() { at "$1" "$2"; xdotool click 3; settle; }
+drag() { # x y dx dy
+    at "$1" "$2"; xdotool mousedown 1; sleep 0.05
+    for step in 1 2 3 4 5; do
+        xdotool mousemove --sync $((origin_x + $1 + $3 * step / 5)) $((origin_y + $2 + $4 * step / 5)); sleep 0.03
+    done
+    xdotool mouseup 1; settle
+}
+wheel_up() { at "$1" "$2"; for _ in 1 2 3; do xdotool click 4; sleep 0.1; done; settle; }
+
+url=""
+read_url() {
+    local previous=$url
+    for _ in $(seq 8); do
+        at 152 377
+        xdotool keydown ctrl click 1 keyup ctrl
+        sleep 0.3
+        url=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+        [[ $url == *corvane-lim* && $url != "$previous" ]] && return 0
+        [[ $url == *corvane-lim* && ${1:-} == same ]] && return 0
+    done
+    [[ $url == *corvane-lim* ]] || fail "no settings URL on the clipboard"
+}
+
+# A step must change the URL and leave the parameter's key in it.
+expect_key() { # description key
+    read_url
+    [[ $url == *"$2="* ]] || fail "$1: '$2' not in $url"
+    echo "ok: $1"
+}
+
+find_view 492 388
+read_url same
+[[ $url != *"="* ]] || fail "a fresh window is not at the defaults: $url"
+
+# Master On/Off stays out of the URL (a shared address must not switch the receiver off): it is
+# pressed off and on again, and the steps after it show the window still answering.
+click 453 229; click 469 229
+drag 38 135 0 60;       expect_key "Threshold dragged down" th
+click 122 187;          expect_key "Ratio pressed on its track" rt
+drag 111 244 0 30;      expect_key "Color dragged down" co
+wheel_up 180 244;       expect_key "Warmth turned by the wheel" wm
+click 249 244; xdotool type --delay 80 "2"; xdotool key Return; settle
+expect_key "Attack typed in" cat
+[[ $url == *"cat=2"* ]] || fail "Attack typed 2: $url"
+drag 318 244 0 30;      expect_key "Release dragged down" cre
+drag 391 102 0 40;      expect_key "Output Gain dragged down" out
+drag 391 244 0 30;      expect_key "Auto Gain dragged down" auto
+click 117 311;          expect_key "Master Mix pressed on its track" mix
+click 237 12;           expect_key "Top Bar Readout's right arrow" tbr
+
+# Undo and redo on the main toolbar: the readout back to its default, then forward again.
+click 17 351; read_url; [[ $url != *"tbr="* ]] || fail "Undo left the readout: $url"; echo "ok: Undo"
+click 42 351; expect_key "Redo" tbr
+
+# The banner's zoom buttons: 80 %, then back to 100 % (the button has moved with the window).
+click 390 377; find_view 393 309; echo "ok: Zoom Out"
+click 331 301; find_view 492 388; echo "ok: Zoom In"
+
+# The advanced pane from its task button: the window widens.
+click 461 286; find_view 732 388; echo "ok: the advanced pane opened"
+click 669 57;           expect_key "Link Mode pressed on Mid/Side" lm
+drag 669 104 -40 0;     expect_key "Link Side Gain dragged left" lsg
+drag 669 156 -40 0;     expect_key "Link Amount dragged left" la
+click 722 201;          expect_key "Sidechain Listen pressed on" scl
+click 670 240;          expect_key "Sidechain Source pressed on External" scs
+drag 669 287 -40 0;     expect_key "Sidechain Trim dragged left" sct
+drag 669 339 40 0;      expect_key "Sidechain HPF dragged right" scf
+click 511 377;          expect_key "HQ Mode pressed on" hq
+drag 615 376 0 30;      expect_key "Preprocess Input Gain dragged down" ppig
+drag 657 376 0 30;      expect_key "Postprocess Output Gain dragged down" ppog
+
+# Reset Meters springs back: the settings stay as they were.
+before=$url; click 537 377; read_url same; [[ $url == "$before" ]] || fail "Reset Meters changed a setting"
+echo "ok: Reset Meters"
+
+# The "Show Plugin Options" task button opens the window's menu; its third item resets all.
+click 461 367
+xdotool key Down Down Down Return; settle
+read_url; [[ $url != *"="* ]] || fail "Reset All to Defaults left settings: $url"; echo "ok: Reset All from the options menu"
+
+# A right click on the background opens the same menu; its first item copies the URL.
+click 122 187; read_url
+echo -n "none" | xclip -selection clipboard
+right_click 470 150
+xdotool key Down Return; settle
+[[ $(timeout 5 xclip -o -selection clipboard) == *"rt="* ]] || fail "Copy as URL from the right-click menu"
+echo "ok: Copy as URL from the right-click menu"
+
+# A new preset from the right-click menu: its dialog takes the typed name and Return saves it.
+right_click 470 150
+xdotool key Up Up Up Up Up Up Return; settle; sleep 0.5
+xdotool type --delay 60 "WalkPreset"; xdotool key Return; sleep 1
+grep -rqs "WalkPreset" "$HOME" || fail "the preset typed into the dialog was not saved"
+echo "ok: Create New Preset from the menu, typed and saved"
+
+echo "ui-walk: every step answered"
