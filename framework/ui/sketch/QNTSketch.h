@@ -5,6 +5,7 @@
 #include "framework/ui/canvas/SkPaint.h"
 #include "framework/ui/canvas/SkSamplingOptions.h"
 #include "framework/ui/canvas/SkSurface.h"
+#include "framework/ui/gpu/KVXTexture.h"
 #include "product/QNTMeterDescriptor.h"
 #include "vector/array/QNTArray.h"
 
@@ -18,6 +19,7 @@
 
 namespace juce
 {
+class KVXGPUContext;
 class KVXSketchControl;
 class SkiaCanvasWithBackingTexture;
 
@@ -76,9 +78,13 @@ public:
         SkiaDrawLayer (const SkiaDrawLayer&) = delete;
         SkiaDrawLayer& operator= (const SkiaDrawLayer&) = delete;
 
-        /** 2 forces a raster surface; every surface is a raster one on this platform. */
+        /** Kept from the view's constructor; the layer's drawing is rasterised on the CPU in
+            either drawing mode, as the canvas has no GPU back end. */
         int surfaceKind = 0;
         corvane::sk::sk_sp<corvane::sk::SkSurface> surface;
+        /** GPU drawing: the surface's pixels, uploaded each time the layer is rendered, which GL
+            composites into the view's framebuffer. */
+        std::shared_ptr<KVXTexture> texture;
         QNTArray<char> pixels;
         int pixelWidth = 0, pixelHeight = 0;
         std::function<void (corvane::sk::SkCanvas*)> draw;
@@ -126,6 +132,14 @@ public:
         the draw functions of the layers that need rendering (state updates without pixels).
     */
     virtual void draw (corvane::sk::SkCanvas* canvas, bool force);
+
+    /** The GPU drawing of `draw`: renders the layers that need it, uploads each rendered one into
+        its texture, and draws every shown layer's texture with the current blending into the render
+        target bound on gpu, which lies at origin (device pixels) and takes layer pixels made with
+        deviceMatrix. The dim is not applied here: it is the opacity the view's target is
+        composited with. Drawing thread, GL context current.
+    */
+    void drawInto (KVXGPUContext& gpu, const corvane::sk::SkMatrix& deviceMatrix, Point<float> origin, bool force);
 
     /** Clears the view's measurements (Reset Meters, the processor's restart). */
     virtual void restartMeter() {}
@@ -237,7 +251,10 @@ public:
 
 private:
     bool needsRendering (const SkiaDrawLayer& layer, bool force) const noexcept;
-    void renderLayer (SkiaDrawLayer& layer, corvane::sk::SkCanvas* target);
+    void renderLayer (SkiaDrawLayer& layer, const corvane::sk::SkMatrix& deviceMatrix,
+                      corvane::sk::SkColorType colourType);
+    void renderLayers (const corvane::sk::SkMatrix& deviceMatrix, corvane::sk::SkColorType colourType, bool force,
+                       bool upload);
 
     std::deque<SkiaDrawLayer> layers;
     std::vector<std::shared_ptr<KVXSketchControl>> controls;
