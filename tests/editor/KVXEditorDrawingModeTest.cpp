@@ -39,7 +39,7 @@ std::string gpuItems (const PopupMenu& preferences)
 
         for (PopupMenu::MenuItemIterator sub (*item.subMenu); sub.next();)
         {
-            if (! texts.empty())
+            if (!texts.empty())
                 texts += '|';
 
             texts += sub.getItem().text.toStdString();
@@ -81,20 +81,20 @@ int displayMode (KVXAudioProcessorEditor& editor)
                     return;
                 }
 
-                bool gpu = display->size.gpu, raster = ! display->size.gpu;
+                bool gpu = display->size.gpu, raster = !display->size.gpu;
 
                 for (const auto& view : display->getDrawList())
                 {
                     const auto& canvas = view->offscreenCanvas;
                     gpu = gpu && canvas != nullptr && canvas->gpu && canvas->renderTarget != nullptr;
-                    raster = raster && canvas != nullptr && ! canvas->gpu && canvas->pixels.size() != 0;
+                    raster = raster && canvas != nullptr && !canvas->gpu && canvas->pixels.size() != 0;
                 }
 
                 mode->store (gpu ? 1 : raster ? 0 : -1);
             },
             false);
 
-        if (! pumpUntil ([done] { return done->load(); }, 30000))
+        if (!pumpUntil ([done] { return done->load(); }, 30000))
             break;
     }
 
@@ -111,10 +111,10 @@ TEST_F (EditorDrawingModeTest, ThePreferenceChoosesTheDisplaysDrawingWhenTheWind
     struct Case
     {
         const char* name;
-        int storedAtOpen;       // GPUAcceleration when the window opens
-        int chosenWhileOpen;    // chosen in the open window's menu, -1 for nothing
-        int expectedMode;       // 1 through GL, 0 raster
-        const char* menuItems;  // the sub-menu afterwards, ticked item marked *
+        int storedAtOpen;      // GPUAcceleration when the window opens
+        int chosenWhileOpen;   // chosen in the open window's menu, -1 for nothing
+        int expectedMode;      // 1 through GL, 0 raster
+        const char* menuItems; // the sub-menu afterwards, ticked item marked *
     };
 
     const Case cases[]{

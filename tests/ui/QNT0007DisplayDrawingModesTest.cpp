@@ -63,8 +63,8 @@ TEST_F (QNT0007DisplayDrawingModesTest, BothModesDrawTheSamePicture)
         const char* name;
         bool dark;
         float scale;
-        bool dimmed;        // the history and the readout dimmed from outside, as with the power off
-        bool hiddenInput;   // every layer of the input meter hidden
+        bool dimmed;      // the history and the readout dimmed from outside, as with the power off
+        bool hiddenInput; // every layer of the input meter hidden
     };
 
     const Case cases[]{
@@ -89,8 +89,8 @@ TEST_F (QNT0007DisplayDrawingModesTest, BothModesDrawTheSamePicture)
         for (auto* display : {raster.get(), gpu.get()})
         {
             if (c.dimmed)
-                display->setElementStates ({{QNT0007Meters::grHistory, {{0, true}}},
-                                            {QNT0007Meters::topBarDisplay, {{0, true}}}});
+                display->setElementStates (
+                    {{QNT0007Meters::grHistory, {{0, true}}}, {QNT0007Meters::topBarDisplay, {{0, true}}}});
 
             if (c.hiddenInput)
                 display->inputOutput.inputMeter->setLayersHidden (true);
@@ -99,21 +99,22 @@ TEST_F (QNT0007DisplayDrawingModesTest, BothModesDrawTheSamePicture)
         snap::Pixels pictures[2];
         Structure structures[2];
 
-        ASSERT_TRUE (gl.run ([&]
-        {
-            KVXGPUContext context;
-            int i = 0;
-
-            for (auto* display : {raster.get(), gpu.get()})
+        ASSERT_TRUE (gl.run (
+            [&]
             {
-                pictures[i] = snap::drawDisplayFrame (*display, context, c.scale);
-                structures[i] = structureOf (*display);
-                display->releaseGPUResources();
-                ++i;
-            }
+                KVXGPUContext context;
+                int i = 0;
 
-            context.releaseGPUResources();
-        }));
+                for (auto* display : {raster.get(), gpu.get()})
+                {
+                    pictures[i] = snap::drawDisplayFrame (*display, context, c.scale);
+                    structures[i] = structureOf (*display);
+                    display->releaseGPUResources();
+                    ++i;
+                }
+
+                context.releaseGPUResources();
+            }));
 
         ASSERT_EQ (pictures[0].width, pictures[1].width);
         ASSERT_EQ (pictures[0].height, pictures[1].height);

@@ -7,13 +7,9 @@ namespace sk = corvane::sk;
 SkiaCanvasWithBackingTexture::SkiaCanvasWithBackingTexture (int x, int y, int width, int height, float fractionX,
                                                             float fractionY, float scale, bool makeTexture,
                                                             bool gpuTarget)
-    : gpu (gpuTarget),
-      originX (x),
-      originY (y),
-      pixelWidth (width),
-      pixelHeight (height),
-      deviceMatrix (sk::SkMatrix::Concat (sk::SkMatrix::Translate (fractionX, fractionY),
-                                          sk::SkMatrix::Scale (scale, scale))),
+    : gpu (gpuTarget), originX (x), originY (y), pixelWidth (width), pixelHeight (height),
+      deviceMatrix (
+          sk::SkMatrix::Concat (sk::SkMatrix::Translate (fractionX, fractionY), sk::SkMatrix::Scale (scale, scale))),
       pixels (gpuTarget || width <= 0 || height <= 0
                   ? 0u
                   : static_cast<unsigned> (width) * static_cast<unsigned> (height) * 4u,
@@ -26,9 +22,9 @@ SkiaCanvasWithBackingTexture::SkiaCanvasWithBackingTexture (int x, int y, int wi
     {
         if (makeTexture)
         {
-            renderTarget = KVXRenderTarget::createWithFramebuffer (
-                {static_cast<float> (x), static_cast<float> (y)},
-                {static_cast<float> (width), static_cast<float> (height)});
+            renderTarget =
+                KVXRenderTarget::createWithFramebuffer ({static_cast<float> (x), static_cast<float> (y)},
+                                                        {static_cast<float> (width), static_cast<float> (height)});
             texture = renderTarget->getColourTexture();
         }
 
@@ -55,15 +51,15 @@ SkiaCanvasWithBackingTexture::SkiaCanvasWithBackingTexture (int x, int y, int wi
 bool SkiaCanvasWithBackingTexture::isUsable() const noexcept
 {
     if (gpu)
-        return renderTarget != nullptr && renderTarget->getFramebuffer() != 0 && texture != nullptr
-               && texture->getName() != 0;
+        return renderTarget != nullptr && renderTarget->getFramebuffer() != 0 && texture != nullptr &&
+               texture->getName() != 0;
 
     return texture != nullptr && surface != nullptr && pixels.size() != 0;
 }
 
 void SkiaCanvasWithBackingTexture::upload()
 {
-    if (! gpu && isUsable())
+    if (!gpu && isUsable())
         texture->updateChanged (pixels.data(), static_cast<float> (originX), static_cast<float> (originY));
 }
 
