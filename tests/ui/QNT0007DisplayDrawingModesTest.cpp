@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace juce;
@@ -48,6 +49,37 @@ Structure structureOf (const KVXSketchAbstract& display)
     }
 
     return s;
+}
+
+/** The GL names of a display's textures and framebuffers (view targets and layers). */
+struct Names
+{
+    std::set<GLuint> textures, framebuffers;
+};
+
+Names namesOf (const KVXSketchAbstract& display)
+{
+    Names n;
+
+    for (const auto& view : display.getViews())
+    {
+        if (const auto& canvas = view->offscreenCanvas)
+        {
+            if (canvas->texture != nullptr)
+                n.textures.insert (canvas->texture->getName());
+
+            if (canvas->renderTarget != nullptr)
+                n.framebuffers.insert (canvas->renderTarget->getFramebuffer());
+        }
+
+        for (const auto& layer : view->getLayers())
+            if (layer.texture != nullptr)
+                n.textures.insert (layer.texture->getName());
+    }
+
+    n.textures.erase (0);
+    n.framebuffers.erase (0);
+    return n;
 }
 
 class QNT0007DisplayDrawingModesTest : public ::testing::Test
@@ -146,6 +178,43 @@ TEST_F (QNT0007DisplayDrawingModesTest, BothModesDrawTheSamePicture)
         // A picture of the fed display covers a good part of it (bars, history, readout).
         EXPECT_GT (drawn, pictures[0].width * pictures[0].height / 20);
         EXPECT_EQ (differing, 0) << "largest channel difference " << worst;
+    }
+}
+
+TEST_F (QNT0007DisplayDrawingModesTest, AScaleChangeDeletesTheSurfacesOfTheOldScale)
+{
+    for (const bool gpu : {false, true})
+    {
+        SCOPED_TRACE (gpu ? "GPU drawing" : "raster drawing");
+        auto display = snap::fedMetersDisplay (false, gpu);
+        Names before, after;
+        int leftTextures = 0, leftFramebuffers = 0;
+
+        ASSERT_TRUE (gl.run (
+            [&]
+            {
+                using namespace juce::gl;
+                KVXGPUContext context;
+                snap::drawDisplayFrame (*display, context, 1.0f);
+                before = namesOf (*display);
+                snap::drawDisplayFrame (*display, context, 2.0f);
+                after = namesOf (*display);
+
+                // GL may hand an old name to a new object; the others must be gone.
+                for (const auto name : before.textures)
+                    leftTextures += after.textures.count (name) == 0 && glIsTexture (name) == GL_TRUE;
+
+                for (const auto name : before.framebuffers)
+                    leftFramebuffers += after.framebuffers.count (name) == 0 && glIsFramebuffer (name) == GL_TRUE;
+
+                display->releaseGPUResources();
+                context.releaseGPUResources();
+            }));
+
+        EXPECT_GE (before.textures.size(), display->getDrawList().size());
+        EXPECT_EQ (before.framebuffers.empty(), !gpu);
+        EXPECT_EQ (leftTextures, 0);
+        EXPECT_EQ (leftFramebuffers, 0);
     }
 }
 } // namespace
