@@ -380,21 +380,45 @@ void KVXSketchAbstract::renderViewOnGPU (SkiaCanvasWithBackingTexture& canvas, Q
     GLfloat clearColour[4] = {};
     glGetFloatv (GL_COLOR_CLEAR_VALUE, clearColour);
     const bool scissor = glIsEnabled (GL_SCISSOR_TEST) == GL_TRUE;
+    GLint scissorBox[4] = {};
+    glGetIntegerv (GL_SCISSOR_BOX, scissorBox);
     const bool blend = glIsEnabled (GL_BLEND) == GL_TRUE;
 
     const double start = KVXSketchClock::now();
-    ownGPUContext->pushRenderTarget (canvas.renderTarget.get());
-    glDisable (GL_SCISSOR_TEST);
-    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
-    glClear (GL_COLOR_BUFFER_BIT);
-    glEnable (GL_BLEND);
-    glBlendEquation (GL_FUNC_ADD);
-    glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    view.drawInto (*ownGPUContext, canvas.deviceMatrix, canvas.renderTarget->position, fullRedraw);
-    ownGPUContext->popRenderTarget();
+    const bool recomposite = view.redrawAll || view.compositeChanged;
+
+    const Rectangle<int> whole (canvas.pixelWidth, canvas.pixelHeight);
+    auto changed = view.renderLayerTextures (canvas.deviceMatrix, fullRedraw).getIntersection (whole);
+
+    if (recomposite)
+        changed = whole;
+
+    // Only where a layer changed is composited again and counts as changed, so the window redraws
+    // no more than the raster path's upload would make it. A view whose layers came out as they
+    // were keeps its framebuffer as it is.
+    if (! changed.isEmpty())
+    {
+        // The framebuffer's rows, like the scissor's, count from the bottom.
+        const Rectangle<int> stored (changed.getX(), canvas.pixelHeight - changed.getBottom(), changed.getWidth(),
+                                     changed.getHeight());
+        ownGPUContext->pushRenderTarget (canvas.renderTarget.get(), false);
+        glEnable (GL_SCISSOR_TEST);
+        glScissor (stored.getX(), stored.getY(), stored.getWidth(), stored.getHeight());
+        glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+        glEnable (GL_BLEND);
+        glBlendEquation (GL_FUNC_ADD);
+        glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        view.compositeLayerTextures (*ownGPUContext, canvas.renderTarget->position);
+        glDisable (GL_SCISSOR_TEST);
+        ownGPUContext->popRenderTarget();
+        canvas.texture->markContentChanged (stored);
+    }
+
     const auto t = static_cast<float> ((KVXSketchClock::now() - start) * 1000.0);
 
     glClearColor (clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glScissor (scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
 
     if (scissor)
         glEnable (GL_SCISSOR_TEST);

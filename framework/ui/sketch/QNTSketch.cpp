@@ -178,8 +178,11 @@ void QNTSketch::renderLayer (SkiaDrawLayer& layer, const sk::SkMatrix& deviceMat
     layer.dirty = clean;
 }
 
-void QNTSketch::renderLayers (const sk::SkMatrix& deviceMatrix, sk::SkColorType colourType, bool force, bool upload)
+Rectangle<int> QNTSketch::renderLayers (const sk::SkMatrix& deviceMatrix, sk::SkColorType colourType, bool force,
+                                        bool upload)
 {
+    Rectangle<int> changed;
+
     for (auto& layer : layers)
     {
         if (! needsRendering (layer, force))
@@ -193,8 +196,14 @@ void QNTSketch::renderLayers (const sk::SkMatrix& deviceMatrix, sk::SkColorType 
         if (layer.texture == nullptr)
             layer.texture = std::make_shared<KVXTexture> (layer.pixelWidth, layer.pixelHeight);
 
-        layer.texture->update (layer.pixels.data(), 0.0f, 0.0f);
+        const auto stamp = layer.texture->getContentStamp();
+        layer.texture->updateChanged (layer.pixels.data(), 0.0f, 0.0f);
+        if (layer.texture->getContentStamp() != stamp)
+            changed = changed.isEmpty() ? layer.texture->getLastChange()
+                                        : changed.getUnion (layer.texture->getLastChange());
     }
+
+    return changed;
 }
 
 void QNTSketch::draw (sk::SkCanvas* canvas, bool force)
@@ -231,11 +240,14 @@ void QNTSketch::draw (sk::SkCanvas* canvas, bool force)
     canvas->restoreToCount (count);
 }
 
-void QNTSketch::drawInto (KVXGPUContext& gpu, const sk::SkMatrix& deviceMatrix, Point<float> origin, bool force)
+Rectangle<int> QNTSketch::renderLayerTextures (const sk::SkMatrix& deviceMatrix, bool force)
 {
     // The texture upload wants R, G, B, A bytes.
-    renderLayers (deviceMatrix, sk::kRGBA_8888_SkColorType, force, true);
+    return renderLayers (deviceMatrix, sk::kRGBA_8888_SkColorType, force, true);
+}
 
+void QNTSketch::compositeLayerTextures (KVXGPUContext& gpu, Point<float> origin)
+{
     for (auto& layer : layers)
     {
         if (layer.surface == nullptr || layer.texture == nullptr || layer.hidden

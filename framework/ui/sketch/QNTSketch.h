@@ -133,13 +133,18 @@ public:
     */
     virtual void draw (corvane::sk::SkCanvas* canvas, bool force);
 
-    /** The GPU drawing of `draw`: renders the layers that need it, uploads each rendered one into
-        its texture, and draws every shown layer's texture with the current blending into the render
-        target bound on gpu, which lies at origin (device pixels) and takes layer pixels made with
-        deviceMatrix. The dim is not applied here: it is the opacity the view's target is
-        composited with. Drawing thread, GL context current.
+    /** The first half of the GPU drawing of `draw`: renders the layers that need it with
+        deviceMatrix and uploads what changed in each into its texture. Returns the texels (rows
+        top-down) where any layer texture's pixels changed, empty for none. Drawing thread, GL
+        context current.
     */
-    void drawInto (KVXGPUContext& gpu, const corvane::sk::SkMatrix& deviceMatrix, Point<float> origin, bool force);
+    Rectangle<int> renderLayerTextures (const corvane::sk::SkMatrix& deviceMatrix, bool force);
+
+    /** The second half: draws every shown layer's texture, with the current blending, into the
+        render target bound on gpu, which lies at origin (device pixels). The dim is not applied
+        here: it is the opacity the view's target is composited with. Drawing thread.
+    */
+    void compositeLayerTextures (KVXGPUContext& gpu, Point<float> origin);
 
     /** Clears the view's measurements (Reset Meters, the processor's restart). */
     virtual void restartMeter() {}
@@ -253,8 +258,8 @@ private:
     bool needsRendering (const SkiaDrawLayer& layer, bool force) const noexcept;
     void renderLayer (SkiaDrawLayer& layer, const corvane::sk::SkMatrix& deviceMatrix,
                       corvane::sk::SkColorType colourType);
-    void renderLayers (const corvane::sk::SkMatrix& deviceMatrix, corvane::sk::SkColorType colourType, bool force,
-                       bool upload);
+    Rectangle<int> renderLayers (const corvane::sk::SkMatrix& deviceMatrix, corvane::sk::SkColorType colourType,
+                                 bool force, bool upload);
 
     std::deque<SkiaDrawLayer> layers;
     std::vector<std::shared_ptr<KVXSketchControl>> controls;
