@@ -4,7 +4,8 @@
 //   window opened again (goal 150 ms);
 // - one steady frame with the meters moving and nothing else changing, the audio of the frame
 //   rendered before it and not timed, the GL work finished (glFinish) inside the time, at window
-//   sizes 100 % and 200 % (goals 5 and 10 ms);
+//   sizes 100 % and 200 % (goals 5 and 10 ms), with the display drawn through GL (the GPU
+//   Acceleration default) and, for comparison, in raster;
 // - one timer tick with nothing changed, the frame it asks for left to finish before the next
 //   tick as at the timer's pace (goal 0.5 ms).
 // Preferences live in a private folder; the instance plays a 1 kHz sine that swells and falls.
@@ -171,10 +172,12 @@ void BM_OpenToFirstFrameFirst (benchmark::State& state) { openToFirstFrame (stat
 /** Every later window. */
 void BM_OpenToFirstFrameAgain (benchmark::State& state) { openToFirstFrame (state); }
 
-void BM_SteadyFrameWithMovingMeters (benchmark::State& state)
+/** Steady frames with the product display drawn as the GPU Acceleration preference says. */
+void steadyFrames (benchmark::State& state, KVXUserPrefs::GPUAcceleration gpu)
 {
     environment();
     KVXUserPrefs().uiScale.set (static_cast<int> (state.range (0)));
+    KVXUserPrefs().gpuAcceleration.set (gpu);
     Instance instance;
     auto editor = openWindow (instance.processor);
 
@@ -228,6 +231,19 @@ void BM_SteadyFrameWithMovingMeters (benchmark::State& state)
     state.counters["redrawn_pixels"] = benchmark::Counter (redrawnPixels, benchmark::Counter::kAvgIterations);
     editor.reset();
     KVXUserPrefs().uiScale.set (100);
+    KVXUserPrefs().gpuAcceleration.set (KVXUserPrefs::GPUAcceleration::enabled);
+}
+
+/** The display's views composited by GL (GPU Acceleration enabled, the default). */
+void BM_SteadyFrameWithMovingMeters (benchmark::State& state)
+{
+    steadyFrames (state, KVXUserPrefs::GPUAcceleration::enabled);
+}
+
+/** The display's views composited into raster surfaces (GPU Acceleration reduced). */
+void BM_SteadyFrameWithMovingMetersReduced (benchmark::State& state)
+{
+    steadyFrames (state, KVXUserPrefs::GPUAcceleration::reduced);
 }
 
 void BM_TimerTickWithoutChange (benchmark::State& state)
@@ -261,4 +277,9 @@ void BM_TimerTickWithoutChange (benchmark::State& state)
 BENCHMARK (BM_OpenToFirstFrameFirst)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenToFirstFrameAgain)->Iterations (20)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SteadyFrameWithMovingMeters)->Arg (100)->Arg (200)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SteadyFrameWithMovingMetersReduced)
+    ->Arg (100)
+    ->Arg (200)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TimerTickWithoutChange)->Iterations (300)->UseManualTime()->Unit (benchmark::kMicrosecond);

@@ -200,8 +200,9 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
             factory = [] (KVXSketchAbstract::Size size, const KVXAudioParamsForUI& config, MeterMessaging* hub)
                 -> std::unique_ptr<KVXSketchAbstract> { return std::make_unique<QNT0007KVXSketch> (size, config, hub); };
 
-        // No Skia GPU back end here: every view surface is a raster one uploaded to a texture.
-        sketchHost = std::make_unique<KVXSketchPublic> (parameters, std::move (factory), false);
+        // The preference is read once: a display changes its drawing mode only when the window
+        // opens again.
+        sketchHost = std::make_unique<KVXSketchPublic> (parameters, std::move (factory), gpuAcceleration == 1);
     }
 
     buildInterface();

@@ -195,6 +195,7 @@ protected:
         prefs.uiScale.set (100);
         prefs.darkMode.set (KVXUserPrefs::DarkMode::off);
         prefs.metering.set (KVXUserPrefs::Metering::enabled);
+        prefs.gpuAcceleration.set (KVXUserPrefs::GPUAcceleration::enabled);
     }
 
     void TearDown() override { KVXAudioProcessorEditor::displayFactory() = nullptr; }
@@ -809,52 +810,60 @@ TEST_F (EditorMetersTest, FramesThatRedrawOnlyWhatChangedShowWhatAWholeFrameShow
     // The display's clock stands still, so that the history does not scroll and the window comes
     // to rest once the audio stops.
     KVXSketchClock::setSource ([] { return 1000.0; });
-    WindowRig rig;
-    ASSERT_TRUE (rig.firstFrame());
-    // The test ticks the window itself, one tick before each frame, so that nothing changes
-    // between the last of those frames and the one redrawn whole.
-    rig.editor->stopTimer();
 
-    for (const auto& c : cases)
+    // The display draws in the mode the preference chose when the window opened.
+    for (const auto gpu : {KVXUserPrefs::GPUAcceleration::reduced, KVXUserPrefs::GPUAcceleration::enabled})
     {
-        SCOPED_TRACE (c.name);
-        ASSERT_TRUE (c.change (rig));
+        SCOPED_TRACE (gpu == KVXUserPrefs::GPUAcceleration::enabled ? "display drawn through GL"
+                                                                    : "display drawn in raster");
+        KVXUserPrefs().gpuAcceleration.set (gpu);
+        WindowRig rig;
+        ASSERT_TRUE (rig.firstFrame());
+        // The test ticks the window itself, one tick before each frame, so that nothing changes
+        // between the last of those frames and the one redrawn whole.
+        rig.editor->stopTimer();
 
-        // Ticks and frames until ten frames in a row look alike: whatever a frame failed to
-        // redraw would stay so.
-        Frame partial;
-        int alike = 0;
-
-        for (int i = 0; i < 600 && alike < 10; ++i)
+        for (const auto& c : cases)
         {
-            rig.editor->timerCallback();
-            Frame next;
+            SCOPED_TRACE (c.name);
+            ASSERT_TRUE (c.change (rig));
+
+            // Ticks and frames until ten frames in a row look alike: whatever a frame failed to
+            // redraw would stay so.
+            Frame partial;
+            int alike = 0;
+
+            for (int i = 0; i < 600 && alike < 10; ++i)
+            {
+                rig.editor->timerCallback();
+                Frame next;
+                ASSERT_TRUE (rig.onRenderThread (
+                    [&]
+                    {
+                        rig.editor->renderOpenGL();
+                        next = readFrame();
+                    }));
+                alike = next == partial ? alike + 1 : 0;
+                partial = std::move (next);
+            }
+
+            ASSERT_GE (alike, 10) << "the window never came to rest";
+
+            Frame whole;
             ASSERT_TRUE (rig.onRenderThread (
                 [&]
                 {
+                    if (auto* compositor = rig.editor->getWindowCompositor())
+                        compositor->redrawEverything();
+
                     rig.editor->renderOpenGL();
-                    next = readFrame();
+                    whole = readFrame();
                 }));
-            alike = next == partial ? alike + 1 : 0;
-            partial = std::move (next);
+
+            ASSERT_EQ (partial.width, whole.width);
+            ASSERT_EQ (partial.height, whole.height);
+            EXPECT_EQ (differingPixels (partial, whole), 0) << "exact: the same draws over the same pixels";
         }
-
-        ASSERT_GE (alike, 10) << "the window never came to rest";
-
-        Frame whole;
-        ASSERT_TRUE (rig.onRenderThread (
-            [&]
-            {
-                if (auto* compositor = rig.editor->getWindowCompositor())
-                    compositor->redrawEverything();
-
-                rig.editor->renderOpenGL();
-                whole = readFrame();
-            }));
-
-        ASSERT_EQ (partial.width, whole.width);
-        ASSERT_EQ (partial.height, whole.height);
-        EXPECT_EQ (differingPixels (partial, whole), 0) << "exact: the same draws over the same pixels";
     }
 
     KVXSketchClock::setSource (nullptr);

@@ -4,6 +4,8 @@
 
 #include "tools/snapshot/MetersScene.h"
 
+#include "framework/ui/gpu/KVXGPUContext.h"
+#include "framework/ui/gpu/KVXRenderTarget.h"
 #include "framework/ui/sketch/KVXSketchClock.h"
 #include "framework/ui/sketch/KVXSketchPublic.h"
 #include "product/QNT0007Meters.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -47,7 +50,7 @@ float inputPeakDb (double seconds)
 }
 
 /** A display of the product with a hub, its parameters at threshold and output gain, fed. */
-std::shared_ptr<QNT0007KVXSketch> fedDisplay (bool dark)
+std::shared_ptr<QNT0007KVXSketch> fedDisplay (bool dark, bool gpu)
 {
     KVXAudioParamsForUI config;
     config.runningBlockSize = 512;
@@ -61,7 +64,7 @@ std::shared_ptr<QNT0007KVXSketch> fedDisplay (bool dark)
 
     auto hub = std::make_shared<MeterMessaging> (QNT0007Meters::count);
     hub->detach();
-    auto display = std::make_shared<QNT0007KVXSketch> (KVXSketchAbstract::Size{width, height, false}, config, hub.get());
+    auto display = std::make_shared<QNT0007KVXSketch> (KVXSketchAbstract::Size{width, height, gpu}, config, hub.get());
     hub->completeAttach();
 
     KVXSketchAbstract::ValueSlots slots;
@@ -82,6 +85,8 @@ std::shared_ptr<QNT0007KVXSketch> fedDisplay (bool dark)
         view->themeChanged();
     }
 
+    // Every display is fed over the same six seconds, so two of them show the same picture.
+    feedTime.store (1000.0);
     KVXSketchClock::setSource (&readFeedTime);
 
     QNTAudioBuffer<float> input (2);
@@ -214,8 +219,8 @@ SkPaint solid (SkColor colour)
 
 std::unique_ptr<SceneComponent> buildMeters (const SceneOptions&)
 {
-    auto light = std::make_shared<DisplayDrawing> (fedDisplay (false));
-    auto dark = std::make_shared<DisplayDrawing> (fedDisplay (true));
+    auto light = std::make_shared<DisplayDrawing> (fedDisplay (false, false));
+    auto dark = std::make_shared<DisplayDrawing> (fedDisplay (true, false));
 
     auto root = std::make_unique<SceneComponent> (Rectangle<int> (0, 0, 2 * width, height),
                                                   [] (SkCanvas* canvas)
@@ -229,5 +234,70 @@ std::unique_ptr<SceneComponent> buildMeters (const SceneOptions&)
     root->addChild (Rectangle<int> (0, 0, width, height), [light] (SkCanvas* canvas) { light->draw (canvas); });
     root->addChild (Rectangle<int> (width, 0, width, height), [dark] (SkCanvas* canvas) { dark->draw (canvas); });
     return root;
+}
+
+std::shared_ptr<QNT0007KVXSketch> fedMetersDisplay (bool dark, bool gpu) { return fedDisplay (dark, gpu); }
+
+Pixels drawDisplayFrame (KVXSketchAbstract& display, KVXGPUContext& gpu, float scale)
+{
+    using namespace juce::gl;
+
+    const int w = static_cast<int> (std::ceil (static_cast<float> (width) * scale));
+    const int h = static_cast<int> (std::ceil (static_cast<float> (height) * scale));
+    auto target = KVXRenderTarget::createWithFramebuffer ({0.0f, 0.0f}, {static_cast<float> (w), static_cast<float> (h)});
+
+    // The views' frame steps are measured on the clock the signal was fed on: the frame comes
+    // right after the feed, whatever the time now.
+    KVXSketchClock::setSource (&readFeedTime);
+    gpu.pushRenderTarget (target.get());
+    glDisable (GL_SCISSOR_TEST);
+    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+    glClear (GL_COLOR_BUFFER_BIT);
+    glEnable (GL_BLEND);
+    display.prepareSurfaces (OpenGLContext::getCurrentContext(), scale, true);
+    display.composite (nullptr, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    auto pixels = readFramebuffer (target->getFramebuffer(), w, h);
+    gpu.popRenderTarget();
+    target->release();
+    KVXSketchClock::setSource (nullptr);
+    return pixels;
+}
+
+Pixels captureMeters (SnapshotRenderer& renderer, const SceneOptions&, float displayScale, int frames, bool gpu)
+{
+    const std::shared_ptr<KVXSketchAbstract> displays[] = {fedDisplay (false, gpu), fedDisplay (true, gpu)};
+    const Rgba backgrounds[] = {{226, 228, 230, 255}, {36, 39, 43, 255}};
+    Pixels halves[2];
+
+    renderer.onGLThread (
+        [&] (KVXGPUContext& gpuContext)
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                for (int f = 0; f < frames; ++f)
+                    halves[i] = drawDisplayFrame (*displays[i], gpuContext, displayScale);
+
+                displays[i]->releaseGPUResources();
+            }
+        });
+
+    // Side by side over the backgrounds, blended as the window blends premultiplied colour.
+    Pixels result;
+    result.width = 2 * halves[0].width;
+    result.height = halves[0].height;
+    result.rgba.resize (static_cast<size_t> (result.width * result.height));
+
+    for (int i = 0; i < 2; ++i)
+        for (int y = 0; y < result.height; ++y)
+            for (int x = 0; x < halves[i].width; ++x)
+            {
+                const auto p = halves[i].at (x, y);
+                auto& out = result.rgba[static_cast<size_t> (y * result.width + i * halves[0].width + x)];
+
+                for (size_t c = 0; c < 4; ++c)
+                    out[c] = static_cast<uint8_t> (p[c] + (backgrounds[i][c] * (255 - p[3]) + 127) / 255);
+            }
+
+    return result;
 }
 } // namespace corvane::snapshot

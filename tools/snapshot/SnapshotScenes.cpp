@@ -1192,7 +1192,19 @@ const std::vector<Scene>& scenes()
          [] (const SceneOptions& o) { return buildPresetDialog (KVXPresetModal::replaceKind, o); }},
         {"controls", "every parameter's control over both panes, one focused and one hovered (--theme, --language)",
          buildControls},
-        {"meters", "the product display fed by a generated signal, light and dark", buildMeters},
+        {"meters", "the product display fed by a generated signal, light and dark (--gpu)", nullptr,
+         [] (SnapshotRenderer& renderer, const SceneOptions& o, float scale, int frames)
+         {
+             if (o.gpu)
+                 return captureMeters (renderer, o, scale, frames, true);
+
+             auto root = buildMeters (o);
+
+             for (int frame = 0; frame < frames; ++frame)
+                 renderer.renderFrame (*root, scale);
+
+             return renderer.readPixels();
+         }},
         {"midi-learn", "the window learning MIDI at 100 % and 140 %, pane closed and open (--theme, --language)",
          nullptr, captureMidiLearn},
         {"menus", "the right-click menu on the window's background, a real popup window (--theme, --language)", nullptr,

@@ -67,6 +67,7 @@ struct SceneOptions
 {
     int theme = 0;    ///< 1 dark, any other value the default theme
     int language = 0; ///< an editor language number (0 English)
+    bool gpu = false; ///< the product display draws its views through GL (meters scene)
 };
 
 /** The picture of a scene that is more than one component tree in one frame (several windows

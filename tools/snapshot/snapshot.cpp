@@ -17,7 +17,7 @@ using namespace corvane::snapshot;
 void printHelp (std::ostream& out)
 {
     out << "Usage: corvane-snapshot --scene NAME [--scale S] [--frames N] [--theme T] [--language L]\n"
-           "                        [--out FILE.png]\n"
+           "                        [--gpu] [--out FILE.png]\n"
            "Renders a scene of Skia components through the layer compositing of the editor\n"
            "(OpenGL 3.2 core on an X display; use xvfb-run -a without one) and writes a PNG.\n\n"
            "  --scene NAME   the scene to draw (below)\n"
@@ -26,6 +26,8 @@ void printHelp (std::ostream& out)
            "  --theme T      light or dark (default light)\n"
            "  --language L   a language code: en, ko, ja, pt, fr, it, es, ar, zh-Hans, zh-Hant, zxx, he\n"
            "                 (default en)\n"
+           "  --gpu          the product display draws its views through GL, as with GPU\n"
+           "                 Acceleration enabled (meters scene; default raster)\n"
            "  --out FILE     the PNG to write (default NAME.png)\n"
            "  --help         this text\n\nScenes:\n";
 
@@ -105,6 +107,12 @@ Options parse (int argc, char** argv)
         {
             printHelp (std::cout);
             std::exit (0);
+        }
+
+        if (arg == "--gpu")
+        {
+            options.sceneOptions.gpu = true;
+            continue;
         }
 
         if (i + 1 >= argc)

@@ -12,7 +12,7 @@ KVXGPUContext::KVXGPUContext () : quadRenderer (std::make_shared<SingleQuadRende
 
 KVXGPUContext::~KVXGPUContext () = default;
 
-void KVXGPUContext::pushRenderTarget (KVXRenderTarget* target)
+void KVXGPUContext::pushRenderTarget (KVXRenderTarget* target, bool marksChange)
 {
     // JUCE draws its component image into whatever framebuffer is bound after our frame, so the
     // framebuffer binding is saved with the others.
@@ -23,7 +23,7 @@ void KVXGPUContext::pushRenderTarget (KVXRenderTarget* target)
     {
         bind (*target);
 
-        if (const auto& colour = target->getColourTexture ())
+        if (const auto& colour = target->getColourTexture (); colour != nullptr && marksChange)
             colour->markContentChanged ();
     }
 

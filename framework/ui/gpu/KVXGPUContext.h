@@ -33,9 +33,10 @@ public:
     KVXGPUContext& operator= (const KVXGPUContext&) = delete;
 
     /** Binds `target` (null binds nothing) and makes it the one quads are drawn into; its colour
-        texture counts as changed. The caller keeps it alive until the matching pop.
+        texture counts as changed, all of it, unless `marksChange` is false and the caller marks
+        what it changes. The caller keeps it alive until the matching pop.
     */
-    void pushRenderTarget (KVXRenderTarget* target);
+    void pushRenderTarget (KVXRenderTarget* target, bool marksChange = true);
 
     /** Returns to the previous target; the outermost pop restores the saved bindings and releases
         every registered object whose release was requested. Never call it on an empty stack.

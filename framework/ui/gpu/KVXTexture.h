@@ -47,6 +47,11 @@ public:
     */
     void markContentChanged () noexcept { markChanged ({width, height}); }
 
+    /** Notes that only these texels changed (storage rows, as uploaded or as GL stores a
+        framebuffer's rows). Drawing thread.
+    */
+    void markContentChanged (Rectangle<int> texels) noexcept { markChanged (texels); }
+
     /** A stamp unique to these pixels: no other texture, and no other content of this one, has
         the same. Drawing thread.
     */

@@ -157,13 +157,22 @@ void KVXWindowCompositor::addChange (const Draw& now, const Draw& before)
     changedOnly.stamp = now.stamp;
 
     // The same texture drawn the same way, changed once since: only what the change touched.
-    if (now.previousStamp == before.stamp && ! now.placement.flipVertically
+    // A framebuffer's texture stores its rows bottom-up; drawn flipped from its first texel,
+    // its changed rows land mirrored.
+    const bool flipped = now.placement.flipVertically;
+
+    if (now.previousStamp == before.stamp && (! flipped || now.placement.sourceOffset == Point<float> ())
         && now.looksTheSameAs (changedOnly))
     {
         const auto& p = now.placement;
         const auto scaleX = p.size.x / static_cast<float> (now.textureSize.x);
         const auto scaleY = p.size.y / static_cast<float> (now.textureSize.y);
-        const auto texels = now.lastChange.toFloat () - p.sourceOffset;
+        auto change = now.lastChange;
+
+        if (flipped)
+            change.setY (now.textureSize.y - now.lastChange.getBottom ());
+
+        const auto texels = change.toFloat () - p.sourceOffset;
         const Rectangle<float> changed (p.position.x + texels.getX () * scaleX, p.position.y + texels.getY () * scaleY,
                                         texels.getWidth () * scaleX, texels.getHeight () * scaleY);
         // One pixel more each way for what bilinear sampling carries across a changed edge.

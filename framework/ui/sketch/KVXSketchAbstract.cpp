@@ -66,9 +66,6 @@ float KVXSketchAbstract::earlierOf (uint64_t pair) noexcept
 
 KVXSketchAbstract::KVXSketchAbstract (Size sizeRecord) : size (sizeRecord)
 {
-    // No GPU back end exists here: every view draws into a raster surface that is uploaded.
-    size.gpu = false;
-
     for (unsigned i = 0; i < numParameters; ++i)
     {
         targetValues.push_back ({&targetReal[i], &targetChanged[i], &targetRose[i], &targetFell[i]});
@@ -240,7 +237,7 @@ void KVXSketchAbstract::makeSurface (QNTSketch& view)
     const int height = static_cast<int> (std::ceil (py + h - oy));
 
     auto canvas = std::make_shared<SkiaCanvasWithBackingTexture> (static_cast<int> (ox), static_cast<int> (oy), width,
-                                                                  height, px - ox, py - oy, s, true);
+                                                                  height, px - ox, py - oy, s, true, size.gpu);
     canvas->extentX = w + (px - ox);
     canvas->extentY = h + (py - oy);
     view.offscreenCanvas = std::move (canvas);
@@ -355,6 +352,12 @@ void KVXSketchAbstract::renderView (SkiaCanvasWithBackingTexture& canvas, QNTSke
         return;
     }
 
+    if (canvas.gpu)
+    {
+        renderViewOnGPU (canvas, view, fullRedraw);
+        return;
+    }
+
     auto* target = canvas.surface->getCanvas();
     const int count = target->save();
     target->drawColor (0, sk::SkBlendMode::kSrc);
@@ -366,6 +369,66 @@ void KVXSketchAbstract::renderView (SkiaCanvasWithBackingTexture& canvas, QNTSke
     view.redrawAll = false;
     view.compositeChanged = false;
     target->restoreToCount (count);
+}
+
+void KVXSketchAbstract::renderViewOnGPU (SkiaCanvasWithBackingTexture& canvas, QNTSketch& view, bool fullRedraw)
+{
+    using namespace juce::gl;
+
+    // The frame's clear colour, scissor and blending are the editor's; only the view's own
+    // framebuffer sees these settings.
+    GLfloat clearColour[4] = {};
+    glGetFloatv (GL_COLOR_CLEAR_VALUE, clearColour);
+    const bool scissor = glIsEnabled (GL_SCISSOR_TEST) == GL_TRUE;
+    GLint scissorBox[4] = {};
+    glGetIntegerv (GL_SCISSOR_BOX, scissorBox);
+    const bool blend = glIsEnabled (GL_BLEND) == GL_TRUE;
+
+    const double start = KVXSketchClock::now();
+    const bool recomposite = view.redrawAll || view.compositeChanged;
+
+    const Rectangle<int> whole (canvas.pixelWidth, canvas.pixelHeight);
+    auto changed = view.renderLayerTextures (canvas.deviceMatrix, fullRedraw).getIntersection (whole);
+
+    if (recomposite)
+        changed = whole;
+
+    // Only where a layer changed is composited again and counts as changed, so the window redraws
+    // no more than the raster path's upload would make it. A view whose layers came out as they
+    // were keeps its framebuffer as it is.
+    if (! changed.isEmpty())
+    {
+        // The framebuffer's rows, like the scissor's, count from the bottom.
+        const Rectangle<int> stored (changed.getX(), canvas.pixelHeight - changed.getBottom(), changed.getWidth(),
+                                     changed.getHeight());
+        ownGPUContext->pushRenderTarget (canvas.renderTarget.get(), false);
+        glEnable (GL_SCISSOR_TEST);
+        glScissor (stored.getX(), stored.getY(), stored.getWidth(), stored.getHeight());
+        glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+        glEnable (GL_BLEND);
+        glBlendEquation (GL_FUNC_ADD);
+        glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        view.compositeLayerTextures (*ownGPUContext, canvas.renderTarget->position);
+        glDisable (GL_SCISSOR_TEST);
+        ownGPUContext->popRenderTarget();
+        canvas.texture->markContentChanged (stored);
+    }
+
+    const auto t = static_cast<float> ((KVXSketchClock::now() - start) * 1000.0);
+
+    glClearColor (clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glScissor (scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+
+    if (scissor)
+        glEnable (GL_SCISSOR_TEST);
+
+    if (! blend)
+        glDisable (GL_BLEND);
+
+    view.drawTimeAverage = (view.drawTimeAverage - t) * QNTSketch::drawTimeSmoothing + t;
+    view.redrawAll = false;
+    view.compositeChanged = false;
 }
 
 void KVXSketchAbstract::composite (KVXRenderTarget* target, int lowest, int highest, KVXWindowCompositor* compositor)
@@ -414,6 +477,11 @@ void KVXSketchAbstract::composite (KVXRenderTarget* target, int lowest, int high
 
         if (needsRendering (*view))
             renderView (*canvas, *view, fullRedrawThisFrame);
+
+        // The raster target has the dim drawn into its pixels; the GPU one is dimmed as a whole
+        // when composited, as a layer of that opacity would be.
+        if (canvas->gpu)
+            canvas->texture->extraAlpha = view->dimmed ? dimOpacity : 1.0f;
 
         glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         ownGPUContext->drawTexture (*canvas->texture);

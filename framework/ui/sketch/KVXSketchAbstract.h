@@ -37,8 +37,11 @@ public:
     /** Number of parameters whose values the sketch follows. */
     static constexpr unsigned numParameters = 22;
 
-    /** Size in editor points and whether views draw through a GPU back end (never on this
-        platform, which has only raster surfaces).
+    /** Size in editor points and how views are drawn. Either way a layer's drawing is rasterised
+        by the canvas on the CPU. Raster (gpu false): the layers are composited into the view's
+        pixels on the CPU and the changed pixels uploaded into the view's texture. GPU: each layer
+        keeps a texture of its own, uploaded only when that layer is rendered, and GL composites
+        the layers into the view's framebuffer and the view, dimmed or not, into the window.
     */
     struct Size
     {
@@ -76,6 +79,9 @@ public:
     /** x and width of the advanced pane, points; a pane-bound view is drawn while it overlaps it. */
     static constexpr float paneX = 492.0f;
     static constexpr float paneWidth = 240.0f;
+
+    /** Opacity of a dimmed view: the 8-bit alpha of 0.4 the raster path's layer gets. */
+    static constexpr float dimOpacity = 102.0f / 255.0f;
 
     /** A view's smoothed draw time from which it is skipped, milliseconds. */
     static constexpr float drawTimeLimit = 4.1666665f;
@@ -204,6 +210,7 @@ private:
     void applyValue (unsigned index, float value) noexcept;
     void makeSurface (QNTSketch& view);
     void renderView (SkiaCanvasWithBackingTexture& canvas, QNTSketch& view, bool fullRedraw);
+    void renderViewOnGPU (SkiaCanvasWithBackingTexture& canvas, QNTSketch& view, bool fullRedraw);
     bool needsRendering (QNTSketch& view) const;
     bool dispatch (unsigned index, int kind, const MouseEvent& event, std::vector<QNTSketch::Request>& requests);
     bool moveFocusFromElement (bool backwards);

@@ -1,5 +1,8 @@
 #include "framework/ui/sketch/QNTSketch.h"
 
+#include "framework/ui/gpu/KVXGPUContext.h"
+#include "framework/ui/sketch/SkiaCanvasWithBackingTexture.h"
+
 #include "framework/ui/canvas/SkFontMetrics.h"
 #include "framework/ui/controls/KVXSketchControl.h"
 #include "framework/ui/text/KVXFont.h"
@@ -66,10 +69,20 @@ void QNTSketch::updateFrame (float) {}
 
 void QNTSketch::releaseGPUResources()
 {
+    if (offscreenCanvas != nullptr)
+        offscreenCanvas->release();
+
     offscreenCanvas.reset();
 
     for (auto& layer : layers)
+    {
         layer.surface = nullptr;
+
+        if (layer.texture != nullptr)
+            layer.texture->release();
+
+        layer.texture = nullptr;
+    }
 }
 
 bool QNTSketch::handleMouseEvent (int kind, const MouseEvent& event, std::vector<Request>& requests)
@@ -131,7 +144,7 @@ bool QNTSketch::needsRendering (const SkiaDrawLayer& layer, bool force) const no
     return layer.dirty != clean;
 }
 
-void QNTSketch::renderLayer (SkiaDrawLayer& layer, sk::SkCanvas* target)
+void QNTSketch::renderLayer (SkiaDrawLayer& layer, const sk::SkMatrix& deviceMatrix, sk::SkColorType colourType)
 {
     if (layer.surface == nullptr)
     {
@@ -144,7 +157,7 @@ void QNTSketch::renderLayer (SkiaDrawLayer& layer, sk::SkCanvas* target)
 
         // Layer pixels share the target's byte order, so composing them is a plain blend with no
         // converted copy.
-        const auto info = sk::SkImageInfo::Make (width, height, target->imageInfo().colorType(), sk::kPremul_SkAlphaType);
+        const auto info = sk::SkImageInfo::Make (width, height, colourType, sk::kPremul_SkAlphaType);
         layer.surface = sk::SkSurface::MakeRasterDirect (info, layer.pixels.data(), static_cast<size_t> (width) * 4);
 
         if (layer.surface == nullptr)
@@ -154,7 +167,7 @@ void QNTSketch::renderLayer (SkiaDrawLayer& layer, sk::SkCanvas* target)
         layer.pixelHeight = height;
         auto* canvas = layer.surface->getCanvas();
         canvas->resetMatrix();
-        canvas->concat (target->getLocalToDeviceAs3x3());
+        canvas->concat (deviceMatrix);
     }
 
     auto* canvas = layer.surface->getCanvas();
@@ -165,26 +178,51 @@ void QNTSketch::renderLayer (SkiaDrawLayer& layer, sk::SkCanvas* target)
     layer.dirty = clean;
 }
 
-void QNTSketch::draw (sk::SkCanvas* canvas, bool force)
+Rectangle<int> QNTSketch::renderLayers (const sk::SkMatrix& deviceMatrix, sk::SkColorType colourType, bool force,
+                                        bool upload)
 {
+    Rectangle<int> changed;
+
     for (auto& layer : layers)
     {
         if (! needsRendering (layer, force))
             continue;
 
-        if (canvas == nullptr)
-        {
-            layer.draw (nullptr);
-            layer.dirty = clean;
-        }
-        else
-        {
-            renderLayer (layer, canvas);
-        }
+        renderLayer (layer, deviceMatrix, colourType);
+
+        if (! upload || layer.surface == nullptr)
+            continue;
+
+        if (layer.texture == nullptr)
+            layer.texture = std::make_shared<KVXTexture> (layer.pixelWidth, layer.pixelHeight);
+
+        const auto stamp = layer.texture->getContentStamp();
+        layer.texture->updateChanged (layer.pixels.data(), 0.0f, 0.0f);
+        if (layer.texture->getContentStamp() != stamp)
+            changed = changed.isEmpty() ? layer.texture->getLastChange()
+                                        : changed.getUnion (layer.texture->getLastChange());
     }
 
+    return changed;
+}
+
+void QNTSketch::draw (sk::SkCanvas* canvas, bool force)
+{
     if (canvas == nullptr)
+    {
+        for (auto& layer : layers)
+        {
+            if (needsRendering (layer, force))
+            {
+                layer.draw (nullptr);
+                layer.dirty = clean;
+            }
+        }
+
         return;
+    }
+
+    renderLayers (canvas->getLocalToDeviceAs3x3(), canvas->imageInfo().colorType(), force, false);
 
     const int count = canvas->save();
 
@@ -200,6 +238,28 @@ void QNTSketch::draw (sk::SkCanvas* canvas, bool force)
     }
 
     canvas->restoreToCount (count);
+}
+
+Rectangle<int> QNTSketch::renderLayerTextures (const sk::SkMatrix& deviceMatrix, bool force)
+{
+    // The texture upload wants R, G, B, A bytes.
+    return renderLayers (deviceMatrix, sk::kRGBA_8888_SkColorType, force, true);
+}
+
+void QNTSketch::compositeLayerTextures (KVXGPUContext& gpu, Point<float> origin)
+{
+    for (auto& layer : layers)
+    {
+        if (layer.surface == nullptr || layer.texture == nullptr || layer.hidden
+            || (layer.onlyWhileActive && ! active))
+            continue;
+
+        // The raster path's compose hook draws through a canvas; here the layer's paint only
+        // lends its opacity, the one thing it can change about a 1:1 copy of the layer.
+        layer.texture->drawPosition = origin;
+        layer.texture->extraAlpha = layer.usePaint ? static_cast<float> (layer.paint.getAlpha()) / 255.0f : 1.0f;
+        gpu.drawTexture (*layer.texture);
+    }
 }
 
 void QNTSketch::setDimmed (bool shouldBeDimmed)
@@ -267,9 +327,17 @@ void QNTSketch::setLayerPixelSize (int width, int height) noexcept
     layerPixelWidth = width;
     layerPixelHeight = height;
 
-    // Surfaces of the old size would be composited misplaced.
+    // Surfaces of the old size would be composited misplaced. Textures exist only where a GL
+    // context is current (the drawing thread makes the new size).
     for (auto& layer : layers)
+    {
         layer.surface = nullptr;
+
+        if (layer.texture != nullptr)
+            layer.texture->release();
+
+        layer.texture = nullptr;
+    }
 }
 
 bool QNTSketch::allLayersHidden() const noexcept

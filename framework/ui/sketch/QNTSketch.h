@@ -5,6 +5,7 @@
 #include "framework/ui/canvas/SkPaint.h"
 #include "framework/ui/canvas/SkSamplingOptions.h"
 #include "framework/ui/canvas/SkSurface.h"
+#include "framework/ui/gpu/KVXTexture.h"
 #include "product/QNTMeterDescriptor.h"
 #include "vector/array/QNTArray.h"
 
@@ -18,6 +19,7 @@
 
 namespace juce
 {
+class KVXGPUContext;
 class KVXSketchControl;
 class SkiaCanvasWithBackingTexture;
 
@@ -76,9 +78,13 @@ public:
         SkiaDrawLayer (const SkiaDrawLayer&) = delete;
         SkiaDrawLayer& operator= (const SkiaDrawLayer&) = delete;
 
-        /** 2 forces a raster surface; every surface is a raster one on this platform. */
+        /** Kept from the view's constructor; the layer's drawing is rasterised on the CPU in
+            either drawing mode, as the canvas has no GPU back end. */
         int surfaceKind = 0;
         corvane::sk::sk_sp<corvane::sk::SkSurface> surface;
+        /** GPU drawing: the surface's pixels, uploaded each time the layer is rendered, which GL
+            composites into the view's framebuffer. */
+        std::shared_ptr<KVXTexture> texture;
         QNTArray<char> pixels;
         int pixelWidth = 0, pixelHeight = 0;
         std::function<void (corvane::sk::SkCanvas*)> draw;
@@ -126,6 +132,19 @@ public:
         the draw functions of the layers that need rendering (state updates without pixels).
     */
     virtual void draw (corvane::sk::SkCanvas* canvas, bool force);
+
+    /** The first half of the GPU drawing of `draw`: renders the layers that need it with
+        deviceMatrix and uploads what changed in each into its texture. Returns the texels (rows
+        top-down) where any layer texture's pixels changed, empty for none. Drawing thread, GL
+        context current.
+    */
+    Rectangle<int> renderLayerTextures (const corvane::sk::SkMatrix& deviceMatrix, bool force);
+
+    /** The second half: draws every shown layer's texture, with the current blending, into the
+        render target bound on gpu, which lies at origin (device pixels). The dim is not applied
+        here: it is the opacity the view's target is composited with. Drawing thread.
+    */
+    void compositeLayerTextures (KVXGPUContext& gpu, Point<float> origin);
 
     /** Clears the view's measurements (Reset Meters, the processor's restart). */
     virtual void restartMeter() {}
@@ -237,7 +256,10 @@ public:
 
 private:
     bool needsRendering (const SkiaDrawLayer& layer, bool force) const noexcept;
-    void renderLayer (SkiaDrawLayer& layer, corvane::sk::SkCanvas* target);
+    void renderLayer (SkiaDrawLayer& layer, const corvane::sk::SkMatrix& deviceMatrix,
+                      corvane::sk::SkColorType colourType);
+    Rectangle<int> renderLayers (const corvane::sk::SkMatrix& deviceMatrix, corvane::sk::SkColorType colourType,
+                                 bool force, bool upload);
 
     std::deque<SkiaDrawLayer> layers;
     std::vector<std::shared_ptr<KVXSketchControl>> controls;
