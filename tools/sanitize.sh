@@ -57,6 +57,13 @@ asan_programs=(
     KVXAudioProcessorEditorLifecycleTest
     # The built VST3's window in JUCE's hosting: opened and closed, two instances, typing.
     KVXAudioProcessorVST3WindowTest
+    # Hostile machines: a display without GLX, preference files that are large, broken, out of
+    # range or left half-written by killed writers.
+    KVXAudioProcessorEditorNoGLXTest
+    KVXGLDriverPreloadTest
+    QNTPreferenceFilesTest
+    KVXPrefsEntryTest
+    KVXUserPrefsTest
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run
