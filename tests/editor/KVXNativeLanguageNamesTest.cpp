@@ -368,6 +368,34 @@ TEST (KVXNativeLanguageNamesTest, RunTimeTextKeepsEachWordInOneFont)
         }
         EXPECT_EQ (arabicRuns, c.arabicRuns);
     }
+
+    // For a person to look at: every case at 40 points, one a line.
+    if (const char* out = std::getenv ("CORVANE_TEXT_PNG"))
+    {
+        const int lineHeight = 60, height = lineHeight * static_cast<int> (std::size (cases));
+        const auto raster = paintRaster (500, height, 1.0f,
+                                         [&] (sk::SkCanvas& canvas)
+                                         {
+                                             float y = 45;
+                                             for (const auto& c : cases)
+                                             {
+                                                 KVXShapedText line;
+                                                 line.shape (c.text, menuFont (40));
+                                                 line.draw (&canvas, {20, y});
+                                                 y += lineHeight;
+                                             }
+                                         });
+        Image image (Image::ARGB, raster.width, raster.height, true);
+        for (int y = 0; y < raster.height; ++y)
+            for (int x = 0; x < raster.width; ++x)
+            {
+                const auto p = raster.at (x, y);
+                image.setPixelAt (x, y, Colour (0xff000000).interpolatedWith (Colours::white, 1.0f - p.a / 255.0f));
+            }
+        File (out).deleteFile();
+        FileOutputStream stream {File (out)};
+        PNGImageFormat().writeImageToStream (image, stream);
+    }
 }
 
 TEST (KVXNativeLanguageNamesTest, TheFallbackStretchSpansTheCharactersTheTextFontLacks)
