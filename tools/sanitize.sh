@@ -60,6 +60,13 @@ asan_programs=(
     # The built VST3 in JUCE's hosting: damaged project states, blocks longer than prepared.
     KVXAudioProcessorVST3StateFuzzTest
     KVXAudioProcessorVST3Test
+    # Hostile machines: a display without GLX, preference files that are large, broken, out of
+    # range or left half-written by killed writers.
+    KVXAudioProcessorEditorNoGLXTest
+    KVXGLDriverPreloadTest
+    QNTPreferenceFilesTest
+    KVXPrefsEntryTest
+    KVXUserPrefsTest
 )
 
 # Test programs run under ThreadSanitizer. The small JUCE-free programs of tests/tsan already run

@@ -254,7 +254,8 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
     // the surface's memory and, on a software GL, about 100 ms at the first window of a process,
     // where the driver compiles the copy that fills new sample buffers.
     openGLContext.setMultisamplingEnabled (false);
-    openGLContext.setPixelFormat (OpenGLPixelFormat (8, 8, 16, 0));
+    const OpenGLPixelFormat pixelFormat (8, 8, 16, 0);
+    openGLContext.setPixelFormat (pixelFormat);
     openGLContext.setOpenGLVersionRequired (OpenGLContext::openGL3_2);
     openGLContext.setContinuousRepainting (false);
 
@@ -263,7 +264,20 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
     p.renderQueue.discard();
 
     sketchDriver = std::make_unique<KVXSketchFrameDriver> (p, *sketchHost);
-    openGLContext.attachTo (*this);
+
+    // A display without GLX (or without a visual for the format) would end the host's process on
+    // JUCE's render thread: the window paints in software from the start, as for an old OpenGL.
+    if (KVXGLDriverPreload::displayOffersGLX (pixelFormat.redBits, pixelFormat.alphaBits, pixelFormat.depthBufferBits))
+    {
+        openGLContext.attachTo (*this);
+    }
+    else
+    {
+        contextClaim.store (contextAbandoned);
+        glState.store (1);
+        setOpaque (true);
+    }
+
     attachedAtMs = Time::getMillisecondCounter();
     menuDriver = std::make_unique<KVXEditorMenuDriver> (*this);
     timerCallback();
@@ -563,8 +577,10 @@ void KVXAudioProcessorEditor::storeAdvancedPaneOpen (KVXAudioProcessor::KVXPlugi
 bool KVXAudioProcessorEditor::setUIScale (bool advancedOpen, float scale)
 {
     const int base = advancedOpen ? openWidth : closedWidth;
-    const int width = std::clamp (static_cast<int> (std::floor (std::max (scale, 0.0f) * static_cast<float> (base))),
-                                  minimumWidth, maximumWidth);
+    // Clamped while still a float: a huge scale (or an infinite one) has no int to become.
+    const auto wanted = scale > 0.0f ? std::floor (scale * static_cast<float> (base)) : 0.0f;
+    const int width = static_cast<int> (
+        std::clamp (wanted, static_cast<float> (minimumWidth), static_cast<float> (maximumWidth)));
     auto g = static_cast<float> (width) / static_cast<float> (base);
     const int height = static_cast<int> (std::floor (static_cast<float> (windowHeight) * g));
 

@@ -85,12 +85,25 @@ void compileFirstShader (Load& l)
     glXMakeContextCurrent (l.display, None, None, nullptr);
 }
 
+// Any GLX call on a display without the extension ends in an X error or worse.
+bool hasGLXExtension (::Display* display)
+{
+    int opcode = 0, event = 0, error = 0;
+    return XQueryExtension (display, "GLX", &opcode, &event, &error) == True;
+}
+
 void loadDriver (Load& l)
 {
     auto* display = XOpenDisplay (nullptr);
 
     if (display == nullptr)
         return;
+
+    if (!hasGLXExtension (display))
+    {
+        XCloseDisplay (display);
+        return;
+    }
 
     // Choosing a frame-buffer configuration loads the GLX vendor library and the driver for the
     // screen, as the window's context does when it picks its own.
@@ -104,6 +117,41 @@ void loadDriver (Load& l)
     compileFirstShader (l);
 }
 } // namespace
+
+bool KVXGLDriverPreload::displayOffersGLX (int colourBits, int alphaBits, int depthBits)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return false;
+
+    bool offered = false;
+
+    if (hasGLXExtension (display))
+    {
+        // What JUCE's context asks for (a window is the default drawable); it takes the first
+        // configuration offered and makes its window with that one's visual.
+        const int attributes[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, colourBits,
+                                  GLX_GREEN_SIZE, colourBits, GLX_BLUE_SIZE, colourBits, GLX_ALPHA_SIZE, alphaBits,
+                                  GLX_DEPTH_SIZE, depthBits, None};
+        int count = 0;
+
+        if (auto* configs = glXChooseFBConfig (display, DefaultScreen (display), attributes, &count))
+        {
+            if (count > 0)
+                if (auto* visual = glXGetVisualFromFBConfig (display, configs[0]))
+                {
+                    offered = true;
+                    XFree (visual);
+                }
+
+            XFree (configs);
+        }
+    }
+
+    XCloseDisplay (display);
+    return offered;
+}
 
 KVXGLDriverPreload::KVXGLDriverPreload()
 {

@@ -13,11 +13,19 @@ namespace juce
     them waits for a load still running and lets the context and the connection go: by then the
     window's own context holds the driver, or it loads it as it always would.
 
-    Message thread only. Without an X display or GLX the thread finds nothing and ends.
+    Message thread only. Without an X display, or on one without GLX, the thread finds nothing
+    and ends without a GLX call.
 */
 class KVXGLDriverPreload
 {
 public:
+    /** Whether the X display that windows open on offers GLX with a double-buffered RGBA
+        frame-buffer configuration of at least the given bit depths that a window can show, which
+        an OpenGL context attached to a window needs. Without one, JUCE 7's context reports itself
+        made all the same and its render thread ends the process. Asks on a connection of its own;
+        false without a display. */
+    static bool displayOffersGLX (int colourBits, int alphaBits, int depthBits);
+
     /** Starts the load the first time in the process. */
     KVXGLDriverPreload();
 

@@ -15,6 +15,7 @@ KVXPrefsDomain::~KVXPrefsDomain()
     {
         QNTPreferenceFiles::synchronize (use->applicationId, use->changes);
         use->changes = nlohmann::json::object();
+        use->stored.reset();
     }
     catch (const std::exception&)
     {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace juce
@@ -10,8 +11,10 @@ namespace juce
 /** One use of the preference store under one application id: "com.quintrel" (shared by all of
     the maker's products) or "com.quintrel.<suffix>" (one product, suffix "0007").
 
-    Build it as a local object around one group of reads and writes (KVXPrefsEntry). The writes
-    of the group are kept until the domain ends; then they land together in the store
+    Build it as a local object around one group of reads and writes (KVXPrefsEntry). The store
+    is read once per use, at its first read: a window's opening reads every preference, and
+    reading the file for each key multiplied the time a large file takes. The writes of the group
+    are kept until the domain ends; then they land together in the store
     (QNTPreferenceFiles::synchronize), changing only the keys this use wrote. A use that wrote
     nothing writes nothing. Store failures are not reported. Message thread.
 */
@@ -35,6 +38,7 @@ public:
     {
         std::string applicationId;
         nlohmann::json changes = nlohmann::json::object(); /**< Key to value, not yet stored. */
+        std::optional<nlohmann::json> stored;              /**< The store as this use read it. */
         bool ended = false;                                /**< The domain has synchronised. */
     };
 

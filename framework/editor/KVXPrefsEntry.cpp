@@ -45,15 +45,17 @@ std::optional<int> exactInt (const Json& value)
     return std::nullopt;
 }
 
-// The value this use wrote, else the stored one; null when there is neither.
-Json lookUp (const KVXPrefsDomain::Use& use, const std::string& applicationId, const std::string& key)
+// The value this use wrote, else the stored one; null when there is neither. The store is read
+// once per use; after the domain ended, at every read (the writes land at once then).
+Json lookUp (KVXPrefsDomain::Use& use, const std::string& applicationId, const std::string& key)
 {
     if (const auto written = use.changes.find (key); written != use.changes.end())
         return *written;
 
-    const auto stored = QNTPreferenceFiles::read (applicationId);
+    if (!use.stored || use.ended)
+        use.stored = QNTPreferenceFiles::read (applicationId);
 
-    if (const auto value = stored.find (key); value != stored.end())
+    if (const auto value = use.stored->find (key); value != use.stored->end())
         return *value;
 
     return nullptr;

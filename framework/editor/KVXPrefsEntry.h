@@ -10,7 +10,8 @@ namespace juce
 /** One key under one application id of the preference store, read or written as an int or a
     text. The two types are distinct: a text never reads as an int, nor a number as a text.
 
-    A read takes the value this use has written, else the one in the store; nothing is cached.
+    A read takes the value this use has written, else the one in the store as the domain's use
+    first read it (KVXPrefsDomain).
     A write is kept by the domain the entry was made from and lands when that domain ends; an
     entry written after its domain ended lands at once, so that no write is lost. Copied by value.
     Message thread.

@@ -233,14 +233,23 @@ public:
         int toStored (Granularity v) const override { return static_cast<int> (v); }
     };
 
-    /** The window size in percent; any int is kept. */
+    /** The window size in percent. A stored size is kept from `lowestPercent` to
+        `highestPercent`, the sizes at which the window with the advanced pane closed lies within
+        its smallest and largest width (100 and 2000 pixels at 492 pixels for 100 percent);
+        anything else gives the default. */
     struct UIScalePref final : Pref<int, int>
     {
+        static constexpr int lowestPercent = 21;
+        static constexpr int highestPercent = 406;
+
         std::string getKey() const override { return "UIScale"; }
         std::string getTitle() const override { return "Window Size"; }
         std::string getLabel (int percent) const override;
         int getDefault() const override { return 100; }
-        int fromStored (const int& stored) const override { return stored; }
+        int fromStored (const int& stored) const override
+        {
+            return stored >= lowestPercent && stored <= highestPercent ? stored : getDefault();
+        }
         int toStored (int v) const override { return v; }
     };
 

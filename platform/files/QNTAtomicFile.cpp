@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -48,6 +50,54 @@ void syncFolder (const std::filesystem::path& folder)
     }
 }
 
+// The file a replacement writes: the one a symbolic link points to, else the file itself; none
+// when the link cannot be read.
+std::optional<std::filesystem::path> replacedFile (const std::filesystem::path& link)
+{
+    std::error_code error;
+
+    if (!std::filesystem::is_symlink (link, error))
+        return link;
+
+    const auto target = std::filesystem::read_symlink (link, error);
+
+    if (error)
+        return std::nullopt;
+
+    return target.is_absolute() ? target : link.parent_path() / target;
+}
+
+// The writer's process id of a temporary file's name ("." name "." pid "-" count ".tmp"), or 0
+// when the name is not one of the file's temporaries.
+pid_t writerOf (const std::string& name, const std::string& fileName)
+{
+    const auto prefix = "." + fileName + ".";
+    constexpr std::string_view suffix = ".tmp";
+
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with (prefix) || !name.ends_with (suffix))
+        return 0;
+
+    const auto middle = std::string_view (name).substr (prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto dash = middle.find ('-');
+
+    if (dash == std::string_view::npos || dash + 1 == middle.size())
+        return 0;
+
+    pid_t pid = 0;
+    const auto pidEnd = middle.data() + dash;
+
+    if (const auto [end, error] = std::from_chars (middle.data(), pidEnd, pid); error != std::errc() || end != pidEnd)
+        return 0;
+
+    unsigned long count = 0;
+    const auto countEnd = middle.data() + middle.size();
+
+    if (const auto [end, error] = std::from_chars (pidEnd + 1, countEnd, count); error != std::errc() || end != countEnd)
+        return 0;
+
+    return pid > 0 ? pid : 0;
+}
+
 // A name no other writer (thread or process) picks at the same moment; a writer killed before
 // its rename leaves its own temporary file, which never stands in the way of the next one.
 int createTemporary (const std::filesystem::path& file, std::filesystem::path& temporary)
@@ -80,19 +130,12 @@ bool QNTAtomicFile::replace (const std::filesystem::path& link, std::string_view
 {
     // Renaming over a symbolic link would replace the link (say, into a synchronised folder)
     // by a plain file; the file it points to is the one to replace.
-    std::error_code error;
-    auto file = link;
+    const auto resolved = replacedFile (link);
 
-    if (std::filesystem::is_symlink (link, error))
-    {
-        const auto target = std::filesystem::read_symlink (link, error);
+    if (!resolved)
+        return false;
 
-        if (error)
-            return false;
-
-        file = target.is_absolute() ? target : link.parent_path() / target;
-    }
-
+    const auto& file = *resolved;
     std::filesystem::path temporary;
     const auto descriptor = createTemporary (file, temporary);
 
@@ -136,4 +179,40 @@ std::optional<std::string> QNTAtomicFile::read (const std::filesystem::path& fil
         return std::nullopt;
 
     return std::move (bytes).str();
+}
+
+int QNTAtomicFile::removeStaleTemporaries (const std::filesystem::path& link,
+                                           std::filesystem::file_time_type::duration olderThan)
+{
+    const auto file = replacedFile (link);
+
+    if (!file)
+        return 0;
+
+    const auto fileName = file->filename().string();
+    const auto now = std::filesystem::file_time_type::clock::now();
+    int removed = 0;
+    std::error_code error;
+
+    for (std::filesystem::directory_iterator entry (file->parent_path(), error), end; !error && entry != end;
+         entry.increment (error))
+    {
+        const auto pid = writerOf (entry->path().filename().string(), fileName);
+
+        if (pid == 0 || !entry->is_regular_file (error))
+            continue;
+
+        // A writer that is gone never renames its file. A write takes moments: a temporary older
+        // than any write takes was left by a writer whose process id another process has now.
+        const bool writerGone = ::kill (pid, 0) != 0 && errno == ESRCH;
+        const auto written = entry->last_write_time (error);
+        const bool old = !error && now - written > olderThan;
+
+        if ((writerGone || old) && ::unlink (entry->path().c_str()) == 0)
+            ++removed;
+
+        error.clear();
+    }
+
+    return removed;
 }

@@ -23,4 +23,11 @@ public:
 
     /** The file's bytes as they are; none when it does not exist or cannot be read. */
     static std::optional<std::string> read (const std::filesystem::path& file);
+
+    /** Removes the temporary files that writers of this file left behind: those of a process
+        that no longer exists, and any older than `olderThan`. Call it holding the file's
+        QNTFileLock, so that no writer that takes the lock is between its write and its rename.
+        Returns how many were removed. */
+    static int removeStaleTemporaries (const std::filesystem::path& file,
+                                       std::filesystem::file_time_type::duration olderThan);
 };

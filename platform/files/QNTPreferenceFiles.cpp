@@ -4,6 +4,7 @@
 #include "platform/files/QNTFileLock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -41,6 +42,15 @@ std::optional<Json> parseObject (const std::string& bytes)
         return std::nullopt;
 
     return parsed;
+}
+
+// Beyond a preference file's size: unusable whatever it holds. A file that cannot be measured is
+// left to the read, which reports it.
+bool tooLarge (const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size (file, error);
+    return !error && bytes > QNTPreferenceFiles::maximumFileBytes;
 }
 
 // Renames the file to "<name>.unreadable-<n>" with the first n that names no file yet, so that an
@@ -85,7 +95,7 @@ Json QNTPreferenceFiles::read (const std::string& applicationId)
     {
         const auto file = fileOf (applicationId);
 
-        if (!file.empty())
+        if (!file.empty() && !tooLarge (file))
             if (const auto bytes = QNTAtomicFile::read (file))
                 if (auto stored = parseObject (*bytes))
                     return std::move (*stored);
@@ -118,9 +128,18 @@ bool QNTPreferenceFiles::synchronize (const std::string& applicationId, const Js
         if (!lock.isLocked())
             return false;
 
+        // Writers killed between their write and their rename leave their temporary files; each
+        // is named after its writer, so without this they pile up.
+        QNTAtomicFile::removeStaleTemporaries (file, std::chrono::minutes (1));
+
         auto stored = Json::object();
 
-        if (const auto bytes = QNTAtomicFile::read (file))
+        if (tooLarge (file))
+        {
+            if (!setAside (file))
+                return false;
+        }
+        else if (const auto bytes = QNTAtomicFile::read (file))
         {
             if (auto parsed = parseObject (*bytes))
                 stored = std::move (*parsed);

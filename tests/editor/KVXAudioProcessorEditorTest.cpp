@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,10 @@ TEST_F (EditorTest, OpensAtTheStoredPaneAndSize)
         {"no attribute: preference closed", std::nullopt, std::nullopt, false, 100, false, 492, 388},
         {"scaled 200 %, open", 1, std::nullopt, false, 200, true, 1464, 776},
         {"scaled 80 %, closed", 0, std::nullopt, false, 80, false, 393, 309},
+        // Sizes no window can take open at the standard size.
+        {"stored size the largest int", 0, std::nullopt, false, 2147483647, false, 492, 388},
+        {"stored size 0", 1, std::nullopt, false, 0, true, 732, 388},
+        {"stored size 1", 0, std::nullopt, false, 1, false, 492, 388},
     };
 
     for (const auto& c : cases)
@@ -177,6 +182,41 @@ TEST_F (EditorTest, TogglingThePaneWritesBothAttributesAndARefusedSizeChangesNot
     EXPECT_EQ (editor->getWidth(), 492);
     EXPECT_FLOAT_EQ (editor->getUIScale(), 1.0f);
     editor->setConstrainer (nullptr);
+}
+
+TEST_F (EditorTest, AnyScaleGivesAWidthWithinTheLimits)
+{
+    struct Case
+    {
+        const char* name;
+        bool paneOpen;
+        float scale;
+        int expectWidth, expectHeight;
+    };
+
+    const Case cases[] = {
+        {"largest int percent", false, 2147483647 * 0.01f, 2000, 1577},
+        {"largest float", true, std::numeric_limits<float>::max(), 2000, 1060},
+        {"infinite", true, std::numeric_limits<float>::infinity(), 2000, 1060},
+        {"not a number", false, std::numeric_limits<float>::quiet_NaN(), 100, 78},
+        {"negative", true, -3.0f, 100, 53},
+        {"zero", false, 0.0f, 100, 78},
+        {"double", true, 2.0f, 1464, 776},
+    };
+
+    KVXAudioProcessor p;
+    auto editor = open (p);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (editor->isAdvancedPaneOpen() != c.paneOpen)
+            editor->setAdvancedPaneOpen (c.paneOpen, true);
+
+        EXPECT_TRUE (editor->setUIScale (c.paneOpen, c.scale));
+        EXPECT_EQ (editor->getWidth(), c.expectWidth);
+        EXPECT_EQ (editor->getHeight(), c.expectHeight);
+    }
 }
 
 TEST_F (EditorTest, EveryParameterGetsOneControlInItsPane)

@@ -1,5 +1,6 @@
 #include "framework/editor/KVXEditorMenus.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
+#include "framework/ui/canvas/SkShaper.h"
 #include "framework/ui/text/KVXFallbackFontMgr.h"
 #include "framework/ui/text/KVXParagraph.h"
 #include "framework/ui/text/KVXShapedText.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -316,6 +318,105 @@ TEST (KVXNativeLanguageNamesTest, ArabicNameRunsRightToLeftInJoinedForms)
             if (run.clusters[i] == offset)
                 isolatedInWord = isolatedInWord || run.glyphs[i] == isolatedGlyph;
         EXPECT_EQ (isolatedInWord, !c.joined);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST (KVXNativeLanguageNamesTest, RunTimeTextKeepsEachWordInOneFont)
+{
+    // Text typed or named at run time holds letters the fallback fonts have (those of the
+    // language menu's names) beside letters they lack: a word drawn partly from them loses its
+    // joined forms. Every word here but the menu's own names mixes the two.
+    ASSERT_TRUE (isolated);
+    struct Case
+    {
+        const char* text;
+        const char* arabicFamily; // the one font of every run of Arabic letters
+        size_t arabicRuns;
+    };
+    const Case cases[] = {
+        {"\xd8\xa8\xd8\xad\xd8\xb1", "DejaVu Sans", 1},                  // "sea": beh, hah, reh
+        {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", "DejaVu Sans", 1}, // "hello", first letter lacking
+        {"Preset \xd8\xa8\xd8\xad\xd8\xb1 2", "DejaVu Sans", 1},        // a preset name
+        // A phrase keeps one font across its words (a run each), the menu's name included.
+        {"\xd8\xa8\xd8\xad\xd8\xb1 \xd8\xa7\xd9\x84\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a\xd8\xa9", "DejaVu Sans", 2},
+        // Only letters the Arabic fallback font has: the menu's name and a word of its letters.
+        {"\xd8\xa7\xd9\x84\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a\xd8\xa9", arabicFamily, 1},
+        {"\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a", arabicFamily, 1},
+    };
+    const auto textFamily = menuFont (14).font.refTypefaceOrDefault()->getFamilyName();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        KVXShapedText shaped;
+        shaped.shape (c.text, menuFont (14));
+        ASSERT_NE (shaped.blob, nullptr);
+        size_t arabicRuns = 0;
+        for (const auto& run : shaped.blob->runs())
+        {
+            ASSERT_NE (run.font.getTypeface(), nullptr);
+            for (const auto glyph : run.glyphs)
+                EXPECT_NE (glyph, 0) << "no .notdef";
+            // The text font has no Arabic: every run of another font is one of Arabic letters.
+            if (run.font.getTypeface()->getFamilyName() != textFamily)
+            {
+                ++arabicRuns;
+                EXPECT_EQ (run.font.getTypeface()->getFamilyName(), c.arabicFamily);
+            }
+        }
+        EXPECT_EQ (arabicRuns, c.arabicRuns);
+    }
+
+    // For a person to look at: every case at 40 points, one a line.
+    if (const char* out = std::getenv ("CORVANE_TEXT_PNG"))
+    {
+        const int lineHeight = 60, height = lineHeight * static_cast<int> (std::size (cases));
+        const auto raster = paintRaster (500, height, 1.0f,
+                                         [&] (sk::SkCanvas& canvas)
+                                         {
+                                             float y = 45;
+                                             for (const auto& c : cases)
+                                             {
+                                                 KVXShapedText line;
+                                                 line.shape (c.text, menuFont (40));
+                                                 line.draw (&canvas, {20, y});
+                                                 y += lineHeight;
+                                             }
+                                         });
+        Image image (Image::ARGB, raster.width, raster.height, true);
+        for (int y = 0; y < raster.height; ++y)
+            for (int x = 0; x < raster.width; ++x)
+            {
+                const auto p = raster.at (x, y);
+                image.setPixelAt (x, y, Colour (0xff000000).interpolatedWith (Colours::white, 1.0f - p.a / 255.0f));
+            }
+        File (out).deleteFile();
+        FileOutputStream stream {File (out)};
+        PNGImageFormat().writeImageToStream (image, stream);
+    }
+}
+
+TEST (KVXNativeLanguageNamesTest, TheFallbackStretchSpansTheCharactersTheTextFontLacks)
+{
+    // Latin letters stand for a requested font's characters, digits for those it lacks.
+    const auto requested = [] (sk::SkUnichar c) { return c >= 'a' && c <= 'z'; };
+    struct Case
+    {
+        const char* text;
+        size_t offset;
+        const char* stretch;
+    };
+    const Case cases[] = {
+        {"12", 0, "12"},         {"12", 1, "12"},          {"ab12cd", 2, "12"},   {"ab12cd", 3, "12"},
+        {"12 34", 3, "1234"},    {"12 a 34", 5, "34"},     {"a 12\n3 b", 2, "123"}, {"9", 0, "9"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.text) + " @" + std::to_string (c.offset));
+        const auto stretch = sk::fallbackStretch (c.text, std::strlen (c.text), c.offset, requested);
+        EXPECT_EQ (std::string (stretch.begin(), stretch.end()), c.stretch);
     }
 }
 } // namespace

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace
 {
 using juce::KVXLanguage;
@@ -108,12 +113,25 @@ TEST (KVXUserPrefsTest, LoadingRepairsWhatIsMissingOrInvalidAndNothingElse)
         {"language as a number", {{"Language", 4}}, {}, {{"Language", "None"}}, {}, {1, 0, 0, KVXLanguage::None, 140}},
         {"metering as a text", {{"Metering", "0"}}, {}, {{"Metering", 1}}, {}, {1, 0, 1, KVXLanguage::Hebrew, 140}},
         {"custom window size", {}, {{"UIScale", 150}}, {}, {{"UIScale", 150}}, {1, 0, 0, KVXLanguage::Hebrew, 150}},
-        {"extreme window size",
+        // Sizes no window can take are repaired; the narrowest and widest ones it can are kept.
+        {"smallest int as window size",
          {},
          {{"UIScale", -2147483647 - 1}},
          {},
-         {{"UIScale", -2147483647 - 1}},
-         {1, 0, 0, KVXLanguage::Hebrew, -2147483647 - 1}},
+         {{"UIScale", 100}},
+         {1, 0, 0, KVXLanguage::Hebrew, 100}},
+        {"largest int as window size",
+         {},
+         {{"UIScale", 2147483647}},
+         {},
+         {{"UIScale", 100}},
+         {1, 0, 0, KVXLanguage::Hebrew, 100}},
+        {"window size 0", {}, {{"UIScale", 0}}, {}, {{"UIScale", 100}}, {1, 0, 0, KVXLanguage::Hebrew, 100}},
+        {"window size 1", {}, {{"UIScale", 1}}, {}, {{"UIScale", 100}}, {1, 0, 0, KVXLanguage::Hebrew, 100}},
+        {"window size 20", {}, {{"UIScale", 20}}, {}, {{"UIScale", 100}}, {1, 0, 0, KVXLanguage::Hebrew, 100}},
+        {"window size 21", {}, {{"UIScale", 21}}, {}, {{"UIScale", 21}}, {1, 0, 0, KVXLanguage::Hebrew, 21}},
+        {"window size 406", {}, {{"UIScale", 406}}, {}, {{"UIScale", 406}}, {1, 0, 0, KVXLanguage::Hebrew, 406}},
+        {"window size 407", {}, {{"UIScale", 407}}, {}, {{"UIScale", 100}}, {1, 0, 0, KVXLanguage::Hebrew, 100}},
         {"window size only in the shared scope",
          {{"UIScale", 80}},
          {{"UIScale", nullptr}},
@@ -195,6 +213,75 @@ TEST (KVXUserPrefsTest, AnUnparsableStoreIsSetAsideAndGetsTheDefaults)
     EXPECT_EQ (jsonOf (config.sharedFile()).value ("DarkMode", -1), 2);
     EXPECT_EQ (jsonOf (config.sharedFile()).size(), 9u);
     EXPECT_EQ (bytesOf (config.folder().getChildFile ("com.quintrel.json.unreadable-1")), "{\"DarkMode\": 1");
+}
+
+TEST (KVXUserPrefsTest, AStoreLargerThanAPreferenceFileIsSetAsideAndGetsTheDefaults)
+{
+    // Valid, but far beyond what preferences take: reading it would hold up every window opening.
+    const PrivateConfigFolder config;
+    const auto large = with (completeShared(), {{"Padding", std::string (2 * 1024 * 1024, 'x')}}).dump();
+    writeBytes (config.sharedFile(), large);
+    writeBytes (config.productFile(), completeProduct().dump());
+
+    const KVXUserPrefs prefs;
+
+    EXPECT_EQ (static_cast<int> (prefs.darkMode.value), 2);
+    EXPECT_EQ (jsonOf (config.sharedFile()).value ("DarkMode", -1), 2);
+    EXPECT_FALSE (jsonOf (config.sharedFile()).contains ("Padding"));
+    EXPECT_EQ (bytesOf (config.folder().getChildFile ("com.quintrel.json.unreadable-1")), large);
+    EXPECT_EQ (prefs.uiScale.value, 140) << "the product file is untouched";
+}
+
+TEST (KVXUserPrefsTest, LoadingReadsEachFileOnce)
+{
+    struct Case
+    {
+        const char* label;
+        Json sharedPatch;
+        int sharedOpens, productOpens;
+    };
+
+    const Case cases[] = {
+        {"complete and valid", {}, 1, 1},
+        // The repair's synchronisation reads the file again under its lock.
+        {"one repair in the shared file", {{"DarkMode", 7}}, 2, 1},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const PrivateConfigFolder config;
+        writeBytes (config.sharedFile(), with (completeShared(), c.sharedPatch).dump());
+        writeBytes (config.productFile(), completeProduct().dump());
+
+        const auto watcher = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE (watcher, 0);
+        // Closes too: the kernel merges an event into an identical one still unread, so opens
+        // alone would count a run of reads as one.
+        ASSERT_GE (inotify_add_watch (watcher, config.folder().getFullPathName().toRawUTF8(),
+                                      IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE),
+                   0);
+
+        {
+            const KVXUserPrefs prefs;
+        }
+
+        std::map<std::string, int> opens;
+        alignas (inotify_event) char buffer[65536];
+
+        for (ssize_t length; (length = ::read (watcher, buffer, sizeof (buffer))) > 0;)
+            for (auto* p = buffer; p < buffer + length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (p);
+                if (event->len > 0 && (event->mask & IN_OPEN) != 0)
+                    ++opens[event->name];
+                p += sizeof (inotify_event) + event->len;
+            }
+
+        ::close (watcher);
+        EXPECT_EQ (opens["com.quintrel.json"], c.sharedOpens);
+        EXPECT_EQ (opens["com.quintrel.0007.json"], c.productOpens);
+    }
 }
 
 TEST (KVXUserPrefsTest, SettersWriteTheStoredFormAtOnce)

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -232,7 +234,108 @@ TEST_F (QNTPreferenceFilesTest, AWriterKilledAtAnyMomentLeavesAWholeFile)
         EXPECT_EQ (stored["Text"].get<std::string>().size(), stored["Length"].get<size_t>());
     }
 
-    // The temporary files of killed writers do not stand in the way of the next write.
+    // The temporary files of killed writers do not stand in the way of the next write, which
+    // removes them.
     EXPECT_TRUE (QNTPreferenceFiles::synchronize ("com.quintrel", Json{{"Text", "done"}}));
     EXPECT_EQ (QNTPreferenceFiles::read ("com.quintrel")["Text"], "done");
+
+    for (const auto& entry : fs::directory_iterator (sharedFile().parent_path()))
+        EXPECT_FALSE (entry.path().extension() == ".tmp") << entry.path();
+}
+
+TEST_F (QNTPreferenceFilesTest, ASynchronisationRemovesTheTemporariesOfGoneOrLongStuckWriters)
+{
+    // A process id that is free: a child that has ended and been waited for.
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+        ::_exit (0);
+    ASSERT_EQ (::waitpid (child, nullptr, 0), child);
+    const auto gone = std::to_string (child);
+    const auto alive = std::to_string (::getpid());
+
+    struct Case
+    {
+        std::string name;
+        std::chrono::seconds age;
+        bool removed;
+    };
+
+    const Case cases[] = {
+        {".com.quintrel.json." + gone + "-0.tmp", std::chrono::seconds (0), true},
+        {".com.quintrel.json." + gone + "-17.tmp", std::chrono::seconds (0), true},
+        {".com.quintrel.json." + alive + "-3.tmp", std::chrono::seconds (0), false},
+        {".com.quintrel.json." + alive + "-4.tmp", std::chrono::seconds (50), false},
+        {".com.quintrel.json." + alive + "-5.tmp", std::chrono::seconds (90), true},
+        // Not this file's temporaries: another file's, and names of another shape.
+        {".com.quintrel.0007.json." + gone + "-0.tmp", std::chrono::seconds (0), false},
+        {".com.quintrel.json." + gone + ".tmp", std::chrono::seconds (600), false},
+        {".com.quintrel.json.x" + gone + "-0.tmp", std::chrono::seconds (600), false},
+        {".com.quintrel.json." + gone + "-0.tmp.saved", std::chrono::seconds (600), false},
+        {"com.quintrel.json." + gone + "-0.tmp", std::chrono::seconds (600), false},
+    };
+
+    const auto folder = sharedFile().parent_path();
+    fs::create_directories (folder);
+
+    for (const auto& c : cases)
+    {
+        write (folder / c.name, "left behind");
+        fs::last_write_time (folder / c.name, fs::file_time_type::clock::now() - c.age);
+    }
+
+    EXPECT_TRUE (QNTPreferenceFiles::synchronize ("com.quintrel", Json{{"DarkMode", 0}}));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (fs::exists (folder / c.name), !c.removed);
+    }
+    EXPECT_EQ (QNTPreferenceFiles::read ("com.quintrel"), (Json{{"DarkMode", 0}}));
+}
+
+TEST_F (QNTPreferenceFilesTest, AFileLargerThanAPreferenceFileCanBeIsSetAsideWholeAndReadsAsEmpty)
+{
+    struct Case
+    {
+        const char* label;
+        std::uintmax_t bytes;
+        bool setAside;
+    };
+
+    const Case cases[] = {
+        {"at the limit", QNTPreferenceFiles::maximumFileBytes, false},
+        {"one byte over", QNTPreferenceFiles::maximumFileBytes + 1, true},
+        {"ten times over", 10 * QNTPreferenceFiles::maximumFileBytes, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto file = sharedFile();
+        fs::remove_all (file.parent_path());
+
+        // A valid object of exactly the size, padded out with white space.
+        const std::string frame = R"({"Language": "French"})";
+        auto bytes = frame;
+        bytes.insert (1, std::string (c.bytes - frame.size(), ' '));
+        ASSERT_EQ (bytes.size(), c.bytes);
+        write (file, bytes);
+
+        const auto read = QNTPreferenceFiles::read ("com.quintrel");
+        EXPECT_EQ (read.value ("Language", ""), c.setAside ? "" : "French");
+
+        EXPECT_TRUE (QNTPreferenceFiles::synchronize ("com.quintrel", Json{{"Tooltips", 0}}));
+        EXPECT_EQ (fs::exists (file.string() + ".unreadable-1"), c.setAside);
+
+        if (c.setAside)
+        {
+            EXPECT_EQ (bytesOf (file.string() + ".unreadable-1"), bytes);
+            EXPECT_EQ (QNTPreferenceFiles::read ("com.quintrel"), (Json{{"Tooltips", 0}}));
+        }
+        else
+        {
+            EXPECT_EQ (QNTPreferenceFiles::read ("com.quintrel").value ("Language", ""), "French");
+        }
+    }
 }

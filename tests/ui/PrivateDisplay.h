@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -22,11 +23,12 @@ namespace corvane_ui_test
 {
 /** Starts Xvfb on the first free display number (the server reports it through a pipe) and
     points DISPLAY at it while it lives; ends the server, by the process id it
-    started, when destroyed. Make it before anything opens the display. */
+    started, when destroyed. Make it before anything opens the display. `extraArguments` go to
+    the server after the usual ones ({"-extension", "GLX"}: a display without GLX). */
 class PrivateDisplay
 {
 public:
-    PrivateDisplay()
+    explicit PrivateDisplay (std::vector<std::string> extraArguments = {})
     {
         int fds[2] = {-1, -1};
 
@@ -40,10 +42,13 @@ public:
         std::string program = "Xvfb", displayFd = "-displayfd", screenFlag = "-screen", screenNumber = "0",
                     screenSize = "1920x1080x24", noTcp = "-nolisten", tcp = "tcp";
         std::string fdArgument = fdText;
-        char* argv[] = {program.data(),  displayFd.data(), fdArgument.data(), screenFlag.data(), screenNumber.data(),
-                        screenSize.data(), noTcp.data(),     tcp.data(),        nullptr};
+        std::vector<char*> argv = {program.data(),    displayFd.data(), fdArgument.data(), screenFlag.data(),
+                                   screenNumber.data(), screenSize.data(), noTcp.data(),      tcp.data()};
+        for (auto& argument : extraArguments)
+            argv.push_back (argument.data());
+        argv.push_back (nullptr);
 
-        if (posix_spawnp (&server, "Xvfb", &actions, nullptr, argv, environ) != 0)
+        if (posix_spawnp (&server, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
             server = -1;
 
         posix_spawn_file_actions_destroy (&actions);

@@ -125,6 +125,13 @@ sk_sp<SkFontMgr> SkFontMgr::RefDefault()
     return manager;
 }
 
+sk_sp<SkTypeface> SkFontMgr::matchFamilyStyleStretch (const char familyName[], const SkFontStyle& style,
+                                                      const char* bcp47[], int bcp47Count, SkUnichar character,
+                                                      const std::vector<SkUnichar>&) const
+{
+    return matchFamilyStyleCharacter (familyName, style, bcp47, bcp47Count, character);
+}
+
 sk_sp<SkTypeface> SkFontMgr::legacyMakeTypeface (const char familyName[], SkFontStyle style) const
 {
     // Fonts without a typeface ask for the default on every call: it is looked up once.

@@ -4,6 +4,8 @@
 
 #include "framework/ui/canvas/SkTypeface.h"
 
+#include <vector>
+
 namespace corvane::sk
 {
 /** Finds typefaces by family and style, and makes them from files and bytes. The system's manager
@@ -26,6 +28,14 @@ public:
     virtual sk_sp<SkTypeface> matchFamilyStyleCharacter (const char familyName[], const SkFontStyle& style,
                                                          const char* bcp47[], int bcp47Count,
                                                          SkUnichar character) const = 0;
+
+    /** A typeface for `character` as one of `stretch`: the characters of a stretch of text that
+        need a fallback font together (fallbackStretch, SkShaper.h). A manager that holds fonts
+        of a few characters answers with one of them only where it draws the whole stretch, so
+        that no word is split between two fonts. By default the match of `character` alone. */
+    virtual sk_sp<SkTypeface> matchFamilyStyleStretch (const char familyName[], const SkFontStyle& style,
+                                                       const char* bcp47[], int bcp47Count, SkUnichar character,
+                                                       const std::vector<SkUnichar>& stretch) const;
 
     /** Like matchFamilyStyle, and the system's default typeface when nothing matches. */
     sk_sp<SkTypeface> legacyMakeTypeface (const char familyName[], SkFontStyle style) const;

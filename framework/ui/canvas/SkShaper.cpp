@@ -3,6 +3,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -141,18 +142,23 @@ public:
 
     void consume() override
     {
+        const size_t start = position;
         SkUnichar u = nextUtf8 (text, end, &position);
         if (has (primary, u))
             current = &primary;
-        else if (fallbackFont.getTypeface() != nullptr && has (fallbackFont, u))
-            current = &fallbackFont;
-        else if (sk_sp<SkTypeface> candidate = findFallback (u))
-        {
-            fallbackFont.setTypeface (std::move (candidate));
-            current = &fallbackFont;
-        }
         else
-            current = &primary;
+        {
+            const auto stretch = fallbackStretch (text, end, start, [this] (SkUnichar c) { return has (primary, c); });
+            if (fallbackFont.getTypeface() != nullptr && hasAll (fallbackFont, stretch))
+                current = &fallbackFont;
+            else if (sk_sp<SkTypeface> candidate = findFallback (u, stretch))
+            {
+                fallbackFont.setTypeface (std::move (candidate));
+                current = &fallbackFont;
+            }
+            else
+                current = &primary;
+        }
 
         while (position < end)
         {
@@ -182,11 +188,23 @@ private:
         return font.getTypeface() != nullptr && font.getTypeface()->unicharToGlyph (u) != 0;
     }
 
+    static bool hasAll (const SkFont& font, const std::vector<SkUnichar>& characters)
+    {
+        return std::all_of (characters.begin(), characters.end(), [&font] (SkUnichar c) { return has (font, c); });
+    }
+
     sk_sp<SkTypeface> findFallback (SkUnichar u) const
     {
         const char* lang = language != nullptr ? language->currentLanguage() : nullptr;
         return manager->matchFamilyStyleCharacter (hasName ? requestName.c_str() : nullptr, requestStyle, &lang,
                                                    lang != nullptr ? 1 : 0, u);
+    }
+
+    sk_sp<SkTypeface> findFallback (SkUnichar u, const std::vector<SkUnichar>& stretch) const
+    {
+        const char* lang = language != nullptr ? language->currentLanguage() : nullptr;
+        return manager->matchFamilyStyleStretch (hasName ? requestName.c_str() : nullptr, requestStyle, &lang,
+                                                 lang != nullptr ? 1 : 0, u, stretch);
     }
 
     const char* text;
@@ -291,6 +309,41 @@ ShapedRun shapeRun (const char* utf8, size_t bytes, size_t start, size_t end, co
     return run;
 }
 } // namespace
+
+std::vector<SkUnichar> fallbackStretch (const char* utf8, size_t bytes, size_t offset,
+                                        const std::function<bool (SkUnichar)>& requested)
+{
+    const auto blank = [] (SkUnichar c)
+    { return u_isUWhiteSpace (c) || u_iscntrl (c) || u_hasBinaryProperty (c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT); };
+
+    // Back to the stretch's first character: the start of the text, or just after the nearest
+    // character before `offset` that a requested font maps and that is no blank.
+    size_t first = offset;
+    for (size_t at = offset; at > 0;)
+    {
+        size_t before = at - 1;
+        while (before > 0 && (static_cast<unsigned char> (utf8[before]) & 0xC0) == 0x80)
+            --before;
+        size_t next = before;
+        const SkUnichar c = nextUtf8 (utf8, bytes, &next);
+        if (!blank (c) && requested (c))
+            break;
+        first = at = before;
+    }
+
+    std::vector<SkUnichar> stretch;
+    for (size_t at = first; at < bytes;)
+    {
+        const SkUnichar c = nextUtf8 (utf8, bytes, &at);
+        if (blank (c))
+            continue;
+        // None before `offset`: the walk back stopped after the last one.
+        if (requested (c))
+            break;
+        stretch.push_back (c);
+    }
+    return stretch;
+}
 
 std::unique_ptr<SkShaper> SkShaper::Make (sk_sp<SkFontMgr> fallback)
 {

@@ -5,6 +5,7 @@
 #include "framework/ui/canvas/SkFontMgr.h"
 #include "framework/ui/canvas/SkTextBlob.h"
 
+#include <functional>
 #include <memory>
 
 namespace corvane::sk
@@ -69,9 +70,10 @@ public:
     };
 
     /** The font's typeface for every character that it maps; other characters take the last
-        fallback typeface that maps them, or else the one `fallback` finds for the character,
-        asked for family `requestName` in `requestStyle` and the language of `language` (when
-        given); characters that no font maps stay in `font`. Null without a manager. */
+        fallback typeface where it maps their whole stretch (fallbackStretch), or else the one
+        `fallback` finds for the stretch (SkFontMgr::matchFamilyStyleStretch), asked for family
+        `requestName` in `requestStyle` and the language of `language` (when given); characters
+        that no font maps stay in `font`. Null without a manager. */
     static std::unique_ptr<FontRunIterator> MakeFontMgrRunIterator (const char* utf8, size_t utf8Bytes,
                                                                     const SkFont& font, sk_sp<SkFontMgr> fallback,
                                                                     const char* requestName, SkFontStyle requestStyle,
@@ -167,4 +169,13 @@ protected:
 private:
     sk_sp<SkFontMgr> fallback;
 };
+/** The characters that need a fallback font together with the one starting at byte `offset` of
+    the UTF-8 text: those around it that `requested` says no requested font maps, across the
+    blanks between them (white space, controls, default-ignorable characters: any font draws
+    them) up to the first character on either side that a requested font maps. Blanks are left
+    out. Choosing one fallback for the whole stretch keeps a word, and a phrase of one script,
+    in one font. */
+std::vector<SkUnichar> fallbackStretch (const char* utf8, size_t bytes, size_t offset,
+                                        const std::function<bool (SkUnichar)>& requested);
+
 } // namespace corvane::sk

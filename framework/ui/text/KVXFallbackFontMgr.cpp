@@ -2,6 +2,8 @@
 
 #include "framework/ui/text/KVXInstalledFiles.h"
 
+#include <algorithm>
+
 namespace juce
 {
 namespace sk = corvane::sk;
@@ -54,5 +56,29 @@ sk::sk_sp<sk::SkTypeface> KVXFallbackFontMgr::matchFamilyStyleCharacter (const c
             return typeface;
 
     return system->matchFamilyStyleCharacter (familyName, style, bcp47, bcp47Count, character);
+}
+
+sk::sk_sp<sk::SkTypeface> KVXFallbackFontMgr::matchFamilyStyleStretch (const char familyName[],
+                                                                       const sk::SkFontStyle& style,
+                                                                       const char* bcp47[], int bcp47Count,
+                                                                       sk::SkUnichar character,
+                                                                       const std::vector<sk::SkUnichar>& stretch) const
+{
+    const auto maps = [] (const sk::SkTypeface& typeface, sk::SkUnichar c) { return typeface.unicharToGlyph (c) != 0; };
+
+    for (const auto& typeface : fallbacks)
+        if (maps (*typeface, character) &&
+            std::all_of (stretch.begin(), stretch.end(), [&] (sk::SkUnichar c) { return maps (*typeface, c); }))
+            return typeface;
+
+    if (auto found = system->matchFamilyStyleCharacter (familyName, style, bcp47, bcp47Count, character))
+        return found;
+
+    // No font of the system has it: the glyphs the fallback fonts have beat missing-glyph boxes.
+    for (const auto& typeface : fallbacks)
+        if (maps (*typeface, character))
+            return typeface;
+
+    return nullptr;
 }
 } // namespace juce

@@ -13,8 +13,10 @@ namespace juce
 
     The fallback fonts carry the language menu's Korean, Japanese, Chinese and Arabic names, which
     the text font cannot draw; asking them before fontconfig makes the names show on machines
-    without any such font, and the same on every machine. Family and style matching is the
-    system's alone.
+    without any such font, and the same on every machine. They hold only those names' characters:
+    for a stretch of text (a preset name, typed text) they draw only in part, the system's font
+    draws the whole stretch, so that a word never mixes the two and Arabic letters keep their
+    joined forms. Family and style matching is the system's alone.
 
     Any thread: the fallback typefaces are fixed at construction, the system's manager is safe
     from any thread.
@@ -42,6 +44,13 @@ public:
     corvane::sk::sk_sp<corvane::sk::SkTypeface>
     matchFamilyStyleCharacter (const char familyName[], const corvane::sk::SkFontStyle& style, const char* bcp47[],
                                int bcp47Count, corvane::sk::SkUnichar character) const override;
+
+    /** The first fallback font that maps `character` and every character of `stretch`, else the
+        system's match for `character`, else the first fallback font that maps it. */
+    corvane::sk::sk_sp<corvane::sk::SkTypeface>
+    matchFamilyStyleStretch (const char familyName[], const corvane::sk::SkFontStyle& style, const char* bcp47[],
+                             int bcp47Count, corvane::sk::SkUnichar character,
+                             const std::vector<corvane::sk::SkUnichar>& stretch) const override;
 
     /** The fallback typefaces, in the order they are asked. */
     const std::vector<corvane::sk::sk_sp<corvane::sk::SkTypeface>>& getFallbacks() const noexcept { return fallbacks; }

@@ -66,4 +66,14 @@ sk_sp<SkTypeface> FontCollection::defaultFallback (SkUnichar unichar, SkFontStyl
     const char* language = locale.c_str();
     return defaultManager->matchFamilyStyleCharacter (nullptr, style, &language, locale.empty() ? 0 : 1, unichar);
 }
+
+sk_sp<SkTypeface> FontCollection::defaultFallback (SkUnichar unichar, const std::vector<SkUnichar>& stretch,
+                                                   SkFontStyle style, const std::string& locale)
+{
+    if (!fallbackEnabled || defaultManager == nullptr)
+        return nullptr;
+    const char* language = locale.c_str();
+    return defaultManager->matchFamilyStyleStretch (nullptr, style, &language, locale.empty() ? 0 : 1, unichar,
+                                                    stretch);
+}
 } // namespace corvane::sk::textlayout

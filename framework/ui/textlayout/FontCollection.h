@@ -40,6 +40,10 @@ public:
     /** A typeface of the default manager that maps `unichar`; null when fallback is disabled or
         no font has it. */
     sk_sp<SkTypeface> defaultFallback (SkUnichar unichar, SkFontStyle style, const std::string& locale);
+    /** The same for `unichar` as one of a stretch that needs a fallback font together
+        (SkFontMgr::matchFamilyStyleStretch). */
+    sk_sp<SkTypeface> defaultFallback (SkUnichar unichar, const std::vector<SkUnichar>& stretch, SkFontStyle style,
+                                       const std::string& locale);
 
 private:
     sk_sp<SkTypeface> matchTypeface (const std::string& family, SkFontStyle style, bool anySubstitute) const;

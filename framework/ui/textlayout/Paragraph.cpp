@@ -392,10 +392,23 @@ void Paragraph::shape()
                                 chosen = t;
                                 break;
                             }
-                        if (chosen == nullptr && fallback != nullptr && fallback->unicharToGlyph (u) != 0)
+                        // One fallback for the whole stretch that the style's fonts lack, so that
+                        // no word is split between two fonts.
+                        std::vector<SkUnichar> stretch;
+                        if (chosen == nullptr)
+                            stretch = fallbackStretch (text.data(), text.size(), charStart,
+                                                       [&typefaces] (SkUnichar c)
+                                                       {
+                                                           return std::any_of (typefaces.begin(), typefaces.end(),
+                                                                               [c] (const auto& t)
+                                                                               { return t->unicharToGlyph (c) != 0; });
+                                                       });
+                        if (chosen == nullptr && fallback != nullptr &&
+                            std::all_of (stretch.begin(), stretch.end(),
+                                         [&fallback] (SkUnichar c) { return fallback->unicharToGlyph (c) != 0; }))
                             chosen = fallback;
                         if (chosen == nullptr && fonts != nullptr)
-                            if ((fallback = fonts->defaultFallback (u, b.style.getFontStyle(), "")))
+                            if ((fallback = fonts->defaultFallback (u, stretch, b.style.getFontStyle(), "")))
                                 chosen = fallback;
                         if (chosen == nullptr)
                             chosen = current;
