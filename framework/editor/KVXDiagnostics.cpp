@@ -256,24 +256,7 @@ void KVXDiagnostics::endDrawingMeasurement (KVXCPUUsage& drawing, int64_t nowNs)
     drawing.timing = false;
     // Milliseconds, then percent of a 1/60 s frame.
     const auto x = static_cast<double> (nowNs - drawing.start) * 1e-6 * 60.0 * 0.1;
-    const auto c = drawing.count;
-    drawing.count = c + 1;
-
-    if (c == 0)
-    {
-        drawing.mean = drawing.newMean = x;
-        drawing.m2 = drawing.newM2 = 0.0;
-    }
-    else
-    {
-        const auto delta = x - drawing.mean;
-        drawing.newMean = drawing.mean + delta / static_cast<double> (c + 1);
-        drawing.newM2 = drawing.m2 + (x - drawing.newMean) * delta;
-        drawing.mean = drawing.newMean;
-        drawing.m2 = drawing.newM2;
-    }
-
-    drawing.meanPercent.exchange (static_cast<float> (drawing.mean));
+    drawing.addMeasurement (x);
 }
 
 String KVXDiagnostics::latencyMilliseconds (const String& latencySamples, const String& sampleRateKHz)

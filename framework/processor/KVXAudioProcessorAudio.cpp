@@ -607,27 +607,7 @@ void KVXAudioProcessor::endMeasurement (int numFrames, double sampleRate) noexce
     usage.timing = false;
     const auto now = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
     const auto x = static_cast<double> (now - usage.start) * 1e-6 / numFrames * sampleRate * 0.1;
-    const auto c = usage.count;
-    usage.count = c + 1;
-    double published = 0.0;
-
-    if (c == 0)
-    {
-        usage.mean = usage.newMean = x;
-        usage.m2 = usage.newM2 = 0.0;
-        published = x;
-    }
-    else
-    {
-        const auto delta = x - usage.mean;
-        usage.newMean = usage.mean + delta / static_cast<double> (c + 1);
-        usage.newM2 = usage.m2 + (x - usage.newMean) * delta;
-        usage.mean = usage.newMean;
-        usage.m2 = usage.newM2;
-        published = usage.newMean;
-    }
-
-    usage.meanPercent.exchange (static_cast<float> (published));
+    usage.addMeasurement (x);
 }
 
 void KVXAudioProcessor::postLearntMap ()

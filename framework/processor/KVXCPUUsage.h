@@ -25,5 +25,29 @@ struct KVXCPUUsage
     double newMean = 0.0; /**< Equal to mean after every update. */
     double m2 = 0.0;      /**< Running sum of squared deviations. */
     double newM2 = 0.0;   /**< Equal to m2 after every update. */
+
+    /** Adds one measurement in percent to the running statistics (Welford's update) and publishes
+        the new mean. Measuring thread only; allocates nothing. */
+    void addMeasurement (double x) noexcept
+    {
+        const auto c = count;
+        count = c + 1;
+
+        if (c == 0)
+        {
+            mean = newMean = x;
+            m2 = newM2 = 0.0;
+        }
+        else
+        {
+            const auto delta = x - mean;
+            newMean = mean + delta / static_cast<double> (c + 1);
+            newM2 = m2 + (x - newMean) * delta;
+            mean = newMean;
+            m2 = newM2;
+        }
+
+        meanPercent.exchange (static_cast<float> (mean));
+    }
 };
 } // namespace juce
