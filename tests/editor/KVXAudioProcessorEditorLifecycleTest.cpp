@@ -189,7 +189,7 @@ TEST_F (EditorLifecycleTest, OpensAndClosesAHundredTimesWhileTheHostRenders)
 // controller, which lives as long as the plug-in, must not keep the rows' ended connections.
 TEST_F (EditorLifecycleTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
 {
-    writeUserPresetList (300);
+    corvane_editor_test::writeUserPresetList (300);
     KVXAudioProcessor p;
     RenderingThread audio (p);
 
@@ -223,7 +223,9 @@ TEST_F (EditorLifecycleTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
     EXPECT_LE (p.presetController->presetSelected.getNumConnectionRecords(), recordsAfterWarmUp);
 
     if (heap.counted())
+    {
         EXPECT_LT (heap.growthPerSample(), 64.0) << "bytes left on the heap per opening";
+    }
 }
 
 TEST_F (EditorLifecycleTest, TheWindowLeftOpenGoesOnDrawingAfterTheOtherCloses)

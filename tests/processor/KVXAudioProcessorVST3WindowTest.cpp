@@ -485,5 +485,7 @@ TEST_F (VST3WindowTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
     }
 
     if (heap.counted())
+    {
         EXPECT_LT (heap.growthPerSample(), 64.0) << "bytes left on the heap per opening";
+    }
 }
