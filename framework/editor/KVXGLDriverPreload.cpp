@@ -124,7 +124,9 @@ KVXGLDriverPreload::KVXGLDriverPreload()
     }
 }
 
-KVXGLDriverPreload::~KVXGLDriverPreload()
+KVXGLDriverPreload::~KVXGLDriverPreload() { letGo(); }
+
+void KVXGLDriverPreload::letGo()
 {
     auto& l = load();
 
