@@ -14,6 +14,8 @@ packages=(
     libcairo2-dev libharfbuzz-dev libicu-dev libgl1-mesa-dri mesa-utils
     liblilv-dev lv2-dev
     qemu-user binutils
+    # bench/editor-idle.sh: finding the window, and audio for the Standalone under Xvfb.
+    xdotool jackd2 libasound2-plugins
     # Fonts and font tools: the installed text fonts and their regeneration, system fallback fonts.
     woff2 fonts-inter-variable python3-fonttools fonts-noto-core fonts-noto-cjk fonts-dejavu-core
 )
