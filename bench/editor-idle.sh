@@ -48,7 +48,7 @@ start_display()
     exit 1
 }
 
-# run <label> <HOME for the application>
+# run <label> <HOME for the application> [the JACK port that must feed its input]
 run()
 {
     local label=$1 home=$2
@@ -63,6 +63,11 @@ run()
         sleep 0.1
     done
     sleep 5
+
+    if [[ $# -ge 3 ]] && ! jack_lsp -c 2> /dev/null | grep -A1 "^$3\$" | grep -q "Corvane"; then
+        echo "$label: $3 does not reach the application's input" >&2
+        exit 1
+    fi
 
     local before after
     before=$(cpu_ticks "$pid")
@@ -89,8 +94,13 @@ if command -v jackd > /dev/null && command -v jack_metro > /dev/null \
     sleep 1
     jack_metro -b 240 -f 880 -a 0.5 -d 50 > /dev/null 2>&1 &
     pids+=($!)
-    sleep 0.5
-    metro=$(jack_lsp | grep -m1 -i metro)
+    metro=
+    for _ in $(seq 100); do
+        metro=$(jack_lsp 2> /dev/null | grep -m1 '^metro:' || true)
+        [[ -n "$metro" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$metro" ]] || { echo "meters: jack_metro did not start" >&2; exit 1; }
 
     mkdir -p "$work/meters/.config"
     cat > "$work/meters/.asoundrc" << ASOUND
@@ -111,7 +121,7 @@ ASOUND
   <VALUE name="shouldMuteInput" val="0"/>
 </PROPERTIES>
 SETTINGS
-    run meters "$work/meters"
+    run meters "$work/meters" "$metro"
 else
     echo "meters: skipped (needs jackd, jack_metro and ALSA's JACK plug-in, Debian libasound2-plugins)"
 fi
