@@ -91,7 +91,7 @@ if command -v jackd > /dev/null && command -v jack_metro > /dev/null \
     export JACK_DEFAULT_SERVER="corvane-bench-$$"
     jackd --no-realtime -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
     pids+=($!)
-    sleep 1
+    for _ in $(seq 100); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
     jack_metro -b 240 -f 880 -a 0.5 -d 50 > /dev/null 2>&1 &
     pids+=($!)
     metro=
