@@ -22,7 +22,9 @@ work=$(mktemp -d)
 pids=()
 cleanup()
 {
-    for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
+    # The last started first: clients before their JACK server, everything before the display.
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2> /dev/null || true; done
     wait 2> /dev/null || true
     rm -rf "$work"
 }
@@ -42,7 +44,7 @@ start_display()
         [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
         Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
         pids+=($!)
-        for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && { echo ":$n"; return; }; sleep 0.1; done
+        for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && { display=":$n"; return; }; sleep 0.1; done
     done
     echo "no free display" >&2
     exit 1
@@ -80,7 +82,7 @@ run()
     wait "$pid" 2> /dev/null || true
 }
 
-display=$(start_display)
+start_display
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 
 mkdir -p "$work/silent"
@@ -88,7 +90,9 @@ run silent "$work/silent"
 
 if command -v jackd > /dev/null && command -v jack_metro > /dev/null \
     && ls /usr/lib/*/alsa-lib/libasound_module_pcm_jack.so > /dev/null 2>&1; then
-    export JACK_DEFAULT_SERVER="corvane-bench-$$"
+    # One name for every run: JACK keeps a few server names in a registry that a server killed
+    # with its clients does not always leave clean.
+    export JACK_DEFAULT_SERVER=corvane-bench
     jackd --no-realtime -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
