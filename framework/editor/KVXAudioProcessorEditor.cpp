@@ -1339,6 +1339,11 @@ void KVXAudioProcessorEditor::timerCallback()
             glState.store (1);
     }
 
+    // The window's context holds the driver and its compiled shaders after its first frame (or
+    // will never draw): the loader's screen, with its own rasteriser threads, has done its work.
+    if (glState.load() != 0)
+        driverPreload.letGo();
+
     if (glState.load() == 1)
     {
         fallBackToSoftware();

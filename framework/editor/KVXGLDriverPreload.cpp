@@ -172,7 +172,9 @@ KVXGLDriverPreload::KVXGLDriverPreload()
     }
 }
 
-KVXGLDriverPreload::~KVXGLDriverPreload()
+KVXGLDriverPreload::~KVXGLDriverPreload() { letGo(); }
+
+void KVXGLDriverPreload::letGo()
 {
     auto& l = load();
 

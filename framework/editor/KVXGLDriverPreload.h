@@ -10,8 +10,10 @@ namespace juce
     context it is a wait between the window being built and its context starting. The first object
     made in the process starts the load on a private display connection, where it also compiles a
     first shader in a small context of its own; every later one does nothing. Destroying any of
-    them waits for a load still running and lets the context and the connection go: by then the
-    window's own context holds the driver, or it loads it as it always would.
+    them, or `letGo`, waits for a load still running and lets the context and the connection go:
+    by then the window's own context holds the driver, or it loads it as it always would. The
+    connection is a screen of its own to the driver (with llvmpipe, a second pool of rasteriser
+    threads), so the window lets it go once its own first frame is done.
 
     Message thread only. Without an X display, or on one without GLX, the thread finds nothing
     and ends without a GLX call.
@@ -31,6 +33,11 @@ public:
 
     /** Waits for a load still running and lets its context and display connection go. */
     ~KVXGLDriverPreload();
+
+    /** What the destructor does, earlier; later calls, and calls from any other object, find
+        nothing left to let go.
+    */
+    void letGo();
 
     KVXGLDriverPreload (const KVXGLDriverPreload&) = delete;
     KVXGLDriverPreload& operator= (const KVXGLDriverPreload&) = delete;

@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -352,4 +354,42 @@ TEST_F (EditorLifecycleTest, ASecondWindowWhoseContextCameTooLateIsDrawnOrPainte
     // The first window goes on drawing.
     const auto firstFrames = first->completedFrames.load();
     EXPECT_TRUE (pumpUntil ([&] { return first->completedFrames.load() > firstFrames; }));
+}
+
+TEST_F (EditorLifecycleTest, TheFirstWindowLeavesOneRasteriserPool)
+{
+    // The driver load started with the first window opens a display connection of its own, and
+    // with llvmpipe every connection's screen starts its own pool of rasteriser threads. Run in a
+    // process of its own: only the first window of a process starts the load.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    constexpr int poolSize = 3;
+
+    EXPECT_EXIT (
+        {
+            setenv ("LP_NUM_THREADS", std::to_string (poolSize).c_str(), 1);
+
+            const auto rasteriserThreads = []
+            {
+                int count = 0;
+
+                for (const auto& task : File ("/proc/self/task").findChildFiles (File::findDirectories, false))
+                    if (task.getChildFile ("comm").loadFileAsString().startsWith ("llvmpipe"))
+                        ++count;
+
+                return count;
+            };
+
+            KVXAudioProcessor p;
+            auto editor = openOnDisplay (p);
+
+            if (!pumpUntil ([&] { return editor->getGLState() == 2; }))
+                std::exit (2); // no frame: nothing to count
+
+            const bool onePool = pumpUntil ([&] { return rasteriserThreads() <= poolSize; });
+            std::fprintf (stderr, "llvmpipe threads: %d\n", rasteriserThreads());
+            editor.reset();
+            // Without the process's exit-time destructors, which JUCE's singletons do not outlive.
+            std::_Exit (onePool ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "");
 }
