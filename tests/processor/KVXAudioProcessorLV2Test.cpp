@@ -225,7 +225,10 @@ public:
         std::map<std::string, Reported> found;
         const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (controlOut.data());
 
-        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+        // The SDK's iteration macro, written out: its declaration draws a warning of its own.
+        for (auto* event = lv2_atom_sequence_begin (&sequence->body);
+             !lv2_atom_sequence_is_end (&sequence->body, sequence->atom.size, event);
+             event = lv2_atom_sequence_next (event))
         {
             if (event->body.type != urids.find (LV2_ATOM__Object))
                 continue;
