@@ -320,8 +320,6 @@ void QNTPublicDSP::requestHQ (bool requested) noexcept
         {
             // Until a block has run nothing of this instance has been heard, so there is nothing
             // to fade out: the path goes silent at once and waits for the build.
-            fadingIn = false;
-
             if (blockProcessed)
                 swapFade->setTarget (0.0f, gainRampTime);
             else
@@ -334,8 +332,6 @@ void QNTPublicDSP::requestHQ (bool requested) noexcept
         // The instance prepared at construction is the one asked for. Its latency is the one to
         // announce while it waits to be swapped in.
         pendingLatency = latencyOf (*upcomingDSP);
-
-        fadingIn = false;
 
         if (blockProcessed)
             swapFade->setTarget (0.0f, gainRampTime);
@@ -469,8 +465,6 @@ void QNTPublicDSP::completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread)
 
     dspSwapped.emit();
     dspSwappedForUI.emit();
-
-    fadingIn = blockProcessed;
 
     if (blockProcessed)
         swapFade->setTarget (1.0f, gainRampTime);
@@ -628,7 +622,7 @@ void QNTPublicDSP::applyFade (QNTAudioBuffer<float>& buffer, unsigned frames) no
 
 void QNTPublicDSP::runNormal (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechain, bool fading) noexcept
 {
-    if (fading && !fadingIn)
+    if (fading)
         applyFade (*baseInput, frames);
 
     applyGain (*preGain, *baseMainInput, frames);
@@ -643,7 +637,7 @@ void QNTPublicDSP::runNormal (QNTAbstractDSP& dsp, unsigned frames, bool hasSide
 
 void QNTPublicDSP::runHQ (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechain, bool fading) noexcept
 {
-    if (fading && !fadingIn)
+    if (fading)
         applyFade (*baseInput, frames);
 
     applyGain (*preGain, *baseMainInput, frames);

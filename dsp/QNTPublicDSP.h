@@ -270,10 +270,6 @@ private:
     bool playing = false;
     bool blockProcessed = false;
     bool bypassSnap = true;
-    // The swap fade is bringing a new instance in: its input is not faded, so that its gain
-    // computer meets the signal at full level from the swap on and has settled by the time the
-    // output fade opens; fading the input too let it start far behind and overshoot by about 2 dB.
-    bool fadingIn = false;
     std::atomic<int> pendingLatency{0};
     std::atomic<int> latency{0};
     double resamplerLatency = 0.0;
