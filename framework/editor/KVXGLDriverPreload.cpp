@@ -4,6 +4,9 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -118,7 +121,9 @@ void loadDriver (Load& l)
 }
 } // namespace
 
-bool KVXGLDriverPreload::displayOffersGLX (int colourBits, int alphaBits, int depthBits)
+namespace
+{
+bool askDisplayForGLX (int colourBits, int alphaBits, int depthBits)
 {
     auto* display = XOpenDisplay (nullptr);
 
@@ -150,6 +155,30 @@ bool KVXGLDriverPreload::displayOffersGLX (int colourBits, int alphaBits, int de
     }
 
     XCloseDisplay (display);
+    return offered;
+}
+} // namespace
+
+bool KVXGLDriverPreload::displayOffersGLX (int colourBits, int alphaBits, int depthBits)
+{
+    // Asked once per display and format for the whole process: Mesa keeps part of what it sets up
+    // for each connection that asks GLX, a few kilobytes at every window opening if asked anew,
+    // and what a display offers does not change while the process runs.
+    static std::mutex guard;
+    static std::map<std::string, bool> answers;
+
+    const auto* name = std::getenv ("DISPLAY");
+    const auto key = std::string (name != nullptr ? name : "") + "/" + std::to_string (colourBits) + "/"
+                     + std::to_string (alphaBits) + "/" + std::to_string (depthBits);
+
+    const std::scoped_lock lock (guard);
+    const auto known = answers.find (key);
+
+    if (known != answers.end())
+        return known->second;
+
+    const bool offered = askDisplayForGLX (colourBits, alphaBits, depthBits);
+    answers.emplace (key, offered);
     return offered;
 }
 

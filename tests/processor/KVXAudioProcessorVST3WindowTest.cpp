@@ -484,8 +484,10 @@ TEST_F (VST3WindowTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
             heap.sample();
     }
 
+    // About 450 bytes an opening stay with glvnd's libGLX, which keeps state for every context and
+    // render thread it saw (outside this code); what this code left behind was several kilobytes.
     if (heap.counted())
     {
-        EXPECT_LT (heap.growthPerSample(), 64.0) << "bytes left on the heap per opening";
+        EXPECT_LT (heap.growthPerSample(), 1024.0) << "bytes left on the heap per opening";
     }
 }
