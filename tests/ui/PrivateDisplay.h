@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -48,7 +49,15 @@ public:
             argv.push_back (argument.data());
         argv.push_back (nullptr);
 
-        if (posix_spawnp (&server, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+        // The server and the keymap compiler it starts are not ours: a sanitizer runtime preloaded
+        // into the test (tools/sanitize.sh) must not follow them and report their leaks.
+        std::vector<char*> environment;
+        for (auto** variable = environ; *variable != nullptr; ++variable)
+            if (std::string_view (*variable).substr (0, 11) != "LD_PRELOAD=")
+                environment.push_back (*variable);
+        environment.push_back (nullptr);
+
+        if (posix_spawnp (&server, "Xvfb", &actions, nullptr, argv.data(), environment.data()) != 0)
             server = -1;
 
         posix_spawn_file_actions_destroy (&actions);
