@@ -42,15 +42,15 @@ template <typename T> void collect (Component& from, std::vector<T*>& found)
         collect (*child, found);
 }
 
-/** The item texts of every popup menu on screen, as its accessibility tree names them. */
-std::vector<String> shownMenuItems (const Component& window)
+/** Calls `visit` with every popup menu item on screen (other than in `window`) and the
+    component that shows it, as the accessibility tree names them. */
+void forEachShownMenuItem (const Component& window, const std::function<void (Component&, const String&)>& visit)
 {
-    std::vector<String> items;
     std::function<void (Component&)> walk = [&] (Component& c)
     {
         if (auto* handler = c.getAccessibilityHandler();
             handler != nullptr && handler->getRole() == AccessibilityRole::menuItem)
-            items.push_back (handler->getTitle());
+            visit (c, handler->getTitle());
 
         for (auto* child : c.getChildren())
             walk (*child);
@@ -61,7 +61,13 @@ std::vector<String> shownMenuItems (const Component& window)
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* c = desktop.getComponent (i); c != &window && c->isShowing())
             walk (*c);
+}
 
+/** The item texts of every popup menu on screen. */
+std::vector<String> shownMenuItems (const Component& window)
+{
+    std::vector<String> items;
+    forEachShownMenuItem (window, [&] (Component&, const String& title) { items.push_back (title); });
     return items;
 }
 
@@ -74,22 +80,12 @@ bool contains (const std::vector<String>& items, const String& text)
 std::optional<Rectangle<int>> menuItemScreenBounds (const Component& window, const String& text)
 {
     std::optional<Rectangle<int>> bounds;
-    std::function<void (Component&)> walk = [&] (Component& c)
-    {
-        if (auto* handler = c.getAccessibilityHandler();
-            handler != nullptr && handler->getTitle() == text && handler->getRole() == AccessibilityRole::menuItem)
-            bounds = c.getScreenBounds();
-
-        for (auto* child : c.getChildren())
-            walk (*child);
-    };
-
-    auto& desktop = Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c != &window && c->isShowing())
-            walk (*c);
-
+    forEachShownMenuItem (window,
+                          [&] (Component& c, const String& title)
+                          {
+                              if (title == text)
+                                  bounds = c.getScreenBounds();
+                          });
     return bounds;
 }
 

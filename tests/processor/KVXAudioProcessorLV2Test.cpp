@@ -406,6 +406,26 @@ protected:
     juce::ScopedJuceInitialiser_GUI gui;
     LV2World world;
 };
+
+/** `blocks` stereo blocks of `source` (an LV2 instance or the processor run the same way), one
+    after the other in one buffer. */
+template <typename Source>
+juce::AudioBuffer<float> renderBlocks (Source& source, int blocks)
+{
+    juce::AudioBuffer<float> all (2, blocks * blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        source.run (static_cast<int64_t> (b) * blockSize, block);
+
+        for (int c = 0; c < 2; ++c)
+            all.copyFrom (c, b * blockSize, block, c, 0, blockSize);
+    }
+
+    return all;
+}
+
 } // namespace
 
 TEST_F (LV2Test, DescribesEveryParameterOnceWithItsShortIdNameRangeAndDefault)
@@ -492,21 +512,7 @@ TEST_F (LV2Test, EachParameterSetByItsUriChangesTheAudioAsThroughTheProcessor)
     };
 
     constexpr int blocks = 12;
-    const auto render = [] (auto& source)
-    {
-        juce::AudioBuffer<float> all (2, blocks * blockSize);
-        juce::AudioBuffer<float> block (2, blockSize);
-
-        for (int b = 0; b < blocks; ++b)
-        {
-            source.run (static_cast<int64_t> (b) * blockSize, block);
-
-            for (int c = 0; c < 2; ++c)
-                all.copyFrom (c, b * blockSize, block, c, 0, blockSize);
-        }
-
-        return all;
-    };
+    const auto render = [] (auto& source) { return renderBlocks (source, blocks); };
 
     const auto maxDifference = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
@@ -750,21 +756,7 @@ TEST_F (LV2Test, EveryValueIsReportedWithTheFirstBlockAndWhenTheHostAsks)
 TEST_F (LV2Test, AValueThatIsNoNumberIsIgnored)
 {
     constexpr int blocks = 6;
-    const auto render = [] (auto& source)
-    {
-        juce::AudioBuffer<float> all (2, blocks * blockSize);
-        juce::AudioBuffer<float> block (2, blockSize);
-
-        for (int b = 0; b < blocks; ++b)
-        {
-            source.run (static_cast<int64_t> (b) * blockSize, block);
-
-            for (int c = 0; c < 2; ++c)
-                all.copyFrom (c, b * blockSize, block, c, 0, blockSize);
-        }
-
-        return all;
-    };
+    const auto render = [] (auto& source) { return renderBlocks (source, blocks); };
 
     DirectRender defaults;
     const auto reference = render (defaults);
