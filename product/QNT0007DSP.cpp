@@ -1,4 +1,5 @@
 #include "product/QNT0007DSP.h"
+#include "product/QNT0007DSPColour.h"
 
 #include "dsp/designBiquadSections.h"
 #include "product/QNT0007Meters.h"
@@ -125,6 +126,8 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       colourDirect (audioConfig),
       colourTilt (inputConfig, 2, false),
       colourHarmonicHighPass (inputConfig, 1, false),
+      colourCurve1 (QNT0007Tables::t1Size + 1, true),
+      colourCurve2 (QNT0007Tables::t2Size + 1, true),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
       detector (makeBuffer (numChannels, 2 * (lookahead + blockSize))),
       linkMaximum (makeBuffer (2, lookahead + blockSize)),
@@ -151,6 +154,12 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       loudness (numChannels, sampleRate, std::max (blockSize, 1u))
 {
     floatBand.setSize (std::max (blockSize, 1u));
+
+    // The curves with their last entry once more after the end, as the one-pass kernel reads them.
+    std::copy (QNT0007Tables::t1, QNT0007Tables::t1 + QNT0007Tables::t1Size, colourCurve1.data());
+    colourCurve1[QNT0007Tables::t1Size] = QNT0007Tables::t1[QNT0007Tables::t1Size - 1];
+    std::copy (QNT0007Tables::t2, QNT0007Tables::t2 + QNT0007Tables::t2Size, colourCurve2.data());
+    colourCurve2[QNT0007Tables::t2Size] = QNT0007Tables::t2[QNT0007Tables::t2Size - 1];
 
     configure (mix, 1.0, 6.666666666666667, sampleRate);
     configure (inputGain, 12.0, 80.0, sampleRate).addTransform (QNTEasingFloat<double>::decibelsToGain);
@@ -326,8 +335,82 @@ void QNT0007DSP::filterChannels (QNTBiquadM<double>& filter, double* const* chan
         filter[c].process (channels[c], n);
 }
 
+bool QNT0007DSP::applyColourPair (unsigned n) noexcept
+{
+    using Colour = QNT0007DSPColour;
+
+    if (numChannels != 2)
+        return false;
+
+    // Every filter must be just its settled cascade of the expected orders; a crossfade, or a design
+    // of another shape, takes the block passes.
+    bool ready = true;
+
+    for (auto* filter : { &colourLows, &colourDirectLowPass, &colourShapedHighPass, &colourTilt, &colourHarmonicHighPass })
+        for (unsigned c = 0; c < 2; ++c)
+            ready = (*filter)[c].settleForBlock() && ready;
+
+    if (! ready)
+        return false;
+
+    Colour::Block block;
+
+    // Section k of both channels into pair; false when a channel's cascade has another shape.
+    const auto take = [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, Colour::Section* pair)
+    {
+        for (unsigned c = 0; c < 2; ++c)
+        {
+            if (filter[c].getActiveStages() != stages)
+                return false;
+
+            const auto section = filter[c].activeSection (k);
+
+            if (section.firstOrder != firstOrder)
+                return false;
+
+            pair[c] = { section.coefficients, section.delays };
+        }
+
+        return true;
+    };
+
+    if (! (take (colourLows, 0, 1, true, block.lows) && take (colourDirectLowPass, 0, 1, true, block.directLowPass)
+           && take (colourShapedHighPass, 0, 1, true, block.shapedHighPass) && take (colourTilt, 0, 2, true, block.tiltLowPass)
+           && take (colourTilt, 1, 2, false, block.tiltShelf) && take (colourHarmonicHighPass, 0, 1, true, block.harmonicHighPass)))
+        return false;
+
+    block.curve1 = colourCurve1.data();
+    block.curve2 = colourCurve2.data();
+    block.left = work.getWritePointer (0);
+    block.right = work.getWritePointer (1);
+    block.blendAmounts = colourBlend.getBuffer();
+    block.blendAmount = colourBlend.getOutput();
+    block.harmonics = colourHarmonics.getBuffer();
+    block.direct = colourDirect.getBuffer();
+    block.n = n;
+
+    if (colourBlend.isRamping())
+        block.blend = Colour::Blend::ramp;
+    else if (block.blendAmount == 1.0)
+        block.blend = Colour::Blend::full;
+    else if (block.blendAmount == 0.0)
+        block.blend = Colour::Blend::none;
+    else
+        block.blend = Colour::Blend::constant;
+
+    if (QNTExp::hasAVX2())
+        Colour::runAVX2 (block);
+    else
+        Colour::run (block);
+
+    return true;
+}
+
 void QNT0007DSP::applyColour (unsigned n) noexcept
 {
+    if (applyColourPair (n))
+        return;
+
     // Three temporaries per channel, so that each filter runs over all channels at once.
     double* lows[2] = {};
     double* highs[2] = {};

@@ -648,6 +648,62 @@ TEST (QNT0007DSP, SettledColourDoesNotDependOnHowItWasReached)
     }
 }
 
+// A stereo block runs the colour stage for both channels in one pass; a mono instance filters its
+// channel pass by pass. Below the ceiling nothing else couples the channels, so each stereo channel
+// sounds as a mono instance fed that channel alone, through every blend of part 1 and a ramp.
+TEST (QNT0007DSP, StereoColourPassMatchesTheMonoChain)
+{
+    struct Case
+    {
+        float colour;
+        float masterMix;
+        float laterColour; // set after a few blocks: the amounts ramp
+        unsigned os;
+    };
+
+    const Case cases[] = {
+        { 100.0f, 100.0f, 100.0f, 0 }, // blend 0.125 held
+        { 200.0f, 100.0f, 200.0f, 0 }, // blend 0.5 and the direct component
+        { 0.0f, 100.0f, 0.0f, 0 },     // no blend
+        { 40.0f, 100.0f, 180.0f, 0 },  // ramping amounts
+        { 200.0f, 60.0f, 120.0f, 2 },  // oversampled
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "co " << c.colour << " then " << c.laterColour << ", mix " << c.masterMix << ", os " << c.os);
+        const double rate = 48000.0;
+        const unsigned blockSize = 256;
+        const auto input = programme (2, 24000, 0.3);
+
+        const auto run = [&] (unsigned channels, const Signal& signal)
+        {
+            auto dsp = makeLimiter (rate, static_cast<int> (blockSize), static_cast<int> (channels), static_cast<int> (channels), c.os);
+            setNeutral (*dsp);
+            dsp->setParameter (P::color, true, c.colour);
+            dsp->setParameter (P::masterMix, true, c.masterMix);
+            return render (*dsp, signal, channels, blockSize, [&dsp, &c] (unsigned block)
+            {
+                if (block == 5)
+                    dsp->setParameter (P::color, true, c.laterColour);
+            });
+        };
+
+        const auto stereo = run (2, input);
+
+        for (unsigned ch = 0; ch < 2; ++ch)
+        {
+            const auto mono = run (1, Signal { input[ch] });
+            float worst = 0.0f;
+
+            for (size_t i = 0; i < input[ch].size(); ++i)
+                worst = std::max (worst, std::abs (stereo[ch][i] - mono[0][i]));
+
+            EXPECT_LT (worst, 1.0e-6f) << "channel " << ch;
+        }
+    }
+}
+
 // The ratio-change boost lengthens releases only while it fades out; afterwards a release is the
 // same as in an instance whose ratio never changed.
 TEST (QNT0007DSP, RatioChangeBoostEndsWithItsFade)
