@@ -1,5 +1,6 @@
 #include "product/QNT0007DSP.h"
 #include "product/QNT0007DSPColour.h"
+#include "product/QNT0007DSPGlue.h"
 
 #include "dsp/designBiquadSections.h"
 #include "product/QNT0007Meters.h"
@@ -822,13 +823,7 @@ void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
     const auto start = ringStart (audioRing) - lookahead;
 
     for (unsigned c = 0; c < numChannels; ++c)
-    {
-        const double* delayed = audioRing.getChannel (c) + start;
-        float* destination = floatBand.getWritePointer (c);
-
-        for (unsigned i = 0; i < n; ++i)
-            destination[i] = static_cast<float> (delayed[i]);
-    }
+        QNT0007DSPGlue::narrow (audioRing.getChannel (c) + start, floatBand.getWritePointer (c), n);
 
     const bool filtered = bandSplit.process (floatBand, n);
 
@@ -836,20 +831,16 @@ void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
     {
         // The delayed audio is read straight from the ring: residual = delayed - tilt.
         const double* delayed = audioRing.getChannel (c) + start;
-        double* band = tilt.getWritePointer (c);
 
         if (filtered)
         {
-            const float* source = floatBand.getReadPointer (c);
-
-            for (unsigned i = 0; i < n; ++i)
-                band[i] = static_cast<double> (source[i]);
-        }
-        else
-        {
-            std::copy (delayed, delayed + n, band);
+            QNT0007DSPGlue::recombine (floatBand.getReadPointer (c), delayed, curve1.getReadPointer (c), curve2.getReadPointer (c),
+                                       work.getWritePointer (c), n);
+            continue;
         }
 
+        double* band = tilt.getWritePointer (c);
+        std::copy (delayed, delayed + n, band);
         vQNT_simd->vSub (delayed, band, residual.getWritePointer (c), n);
         vQNT_simd->vMulMulAdd (band, curve1.getReadPointer (c), residual.getReadPointer (c), curve2.getReadPointer (c), work.getWritePointer (c),
                                n);
@@ -904,31 +895,29 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     if (meters)
         meterMessaging->pushMeterItem (M::inputOutputMeter, 0, *in, n);
 
-    const auto toDouble = [n] (const QNTAudioBuffer<float>& source, QNTAudioBuffer<double>& destination)
+    inputGain.process (n);
+
+    // Widened and put under the input gain in one pass.
+    const auto toDouble = [this, n] (const QNTAudioBuffer<float>& source, QNTAudioBuffer<double>& destination)
     {
         for (unsigned c = 0; c < destination.getNumChannels(); ++c)
         {
             const float* from = source.getReadPointer (source.getNumChannels() == 1 ? 0 : std::min (c, source.getNumChannels() - 1));
             double* to = destination.getWritePointer (c);
 
-            for (unsigned i = 0; i < n; ++i)
-                to[i] = static_cast<double> (from[i]);
+            if (inputGain.isRamping())
+                QNT0007DSPGlue::widen (from, inputGain.getBuffer(), to, n);
+            else if (inputGain.getOutput() != 1.0)
+                QNT0007DSPGlue::widen (from, inputGain.getOutput(), to, n);
+            else
+                QNT0007DSPGlue::widen (from, to, n);
         }
     };
 
     toDouble (*in, work);
-    inputGain.process (n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        applySmoother (inputGain, work.getWritePointer (c), n);
 
     if (externalKey)
-    {
         toDouble (*sidechain, key);
-
-        for (unsigned c = 0; c < numChannels; ++c)
-            applySmoother (inputGain, key.getWritePointer (c), n);
-    }
 
     if (changed (P::color) || changed (P::masterMix))
         updateColourTargets();
@@ -1036,11 +1025,5 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     listenSwitch.process (work, n);
 
     for (unsigned c = 0; c < out->getNumChannels(); ++c)
-    {
-        const double* from = work.getReadPointer (std::min (c, numChannels - 1));
-        float* to = out->getWritePointer (c);
-
-        for (unsigned i = 0; i < n; ++i)
-            to[i] = static_cast<float> (from[i]);
-    }
+        QNT0007DSPGlue::narrow (work.getReadPointer (std::min (c, numChannels - 1)), out->getWritePointer (c), n);
 }
