@@ -1,5 +1,7 @@
 #include "dsp/QNTAudioBuffer.h"
 #include "product/QNT0007DSP.h"
+#include "product/QNT0007DSPColour.h"
+#include "product/QNT0007DSPGlue.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNT0007Tables.h"
 #include "dsp/SharedMeterTypes.h"
@@ -11,6 +13,7 @@
 #include <map>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -701,6 +704,113 @@ TEST (QNT0007DSP, StereoColourPassMatchesTheMonoChain)
 
             EXPECT_LT (worst, 1.0e-6f) << "channel " << ch;
         }
+    }
+}
+
+// The one-pass colour kernel and the glue passes have a baseline and an AVX2 build of the same
+// source: both must give the same bits, through every blend, filter registers included, and with
+// inputs beyond both ends of the curves.
+TEST (QNT0007DSP, ColourAndGlueFormsGiveTheSameBits)
+{
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2: only the baseline forms run here";
+
+    using Colour = QNT0007DSPColour;
+    using T = QNT0007Tables;
+    const unsigned n = 300;
+
+    std::vector<double> curve1 (T::t1, T::t1 + T::t1Size), curve2 (T::t2, T::t2 + T::t2Size);
+    curve1.push_back (curve1.back());
+    curve2.push_back (curve2.back());
+
+    std::vector<double> input (2 * n), amounts (n), harmonics (n), direct (n);
+    unsigned seed = 7;
+
+    for (unsigned i = 0; i < 2 * n; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        input[i] = (static_cast<double> (seed >> 8) / 16777216.0 - 0.5) * (i % 50 < 5 ? 60.0 : 2.0);
+    }
+
+    for (unsigned i = 0; i < n; ++i)
+    {
+        amounts[i] = i / static_cast<double> (n);
+        harmonics[i] = 2.0 * amounts[i];
+        direct[i] = 0.08 * amounts[i];
+    }
+
+    // Six sections per channel: five first-order, the shelf second-order; registers not at zero.
+    const double firstOrder[6] = { 0.1, 0.1, 0.0, 1.0, -0.8, 0.0 };
+    const double secondOrder[6] = { 1.0, -1.5, 0.6, 1.0, -1.6, 0.7 };
+
+    struct Run
+    {
+        std::vector<double> samples;
+        std::vector<double> delays = std::vector<double> (2 * 6 * 2, 0.0);
+    };
+
+    const auto run = [&] (Colour::Blend blend, bool avx2)
+    {
+        Run r;
+        r.samples = input;
+
+        for (unsigned k = 0; k < r.delays.size(); ++k)
+            r.delays[k] = (k % 2 == 0 || k >= 16) ? 0.01 * (k + 1) : 0.0;
+
+        Colour::Block block;
+        Colour::Section* pairs[] = { block.lows, block.directLowPass, block.shapedHighPass, block.tiltLowPass, block.tiltShelf,
+                                     block.harmonicHighPass };
+
+        for (unsigned f = 0; f < 6; ++f)
+            for (unsigned c = 0; c < 2; ++c)
+                pairs[f][c] = { f == 4 ? secondOrder : firstOrder, r.delays.data() + 2 * (2 * f + c) };
+
+        block.curve1 = curve1.data();
+        block.curve2 = curve2.data();
+        block.left = r.samples.data();
+        block.right = r.samples.data() + n;
+        block.blend = blend;
+        block.blendAmounts = amounts.data();
+        block.blendAmount = 0.125;
+        block.harmonics = harmonics.data();
+        block.direct = direct.data();
+        block.n = n;
+        (avx2 ? Colour::runAVX2 : Colour::run) (block);
+        return r;
+    };
+
+    for (const auto blend : { Colour::Blend::ramp, Colour::Blend::none, Colour::Blend::full, Colour::Blend::constant })
+    {
+        SCOPED_TRACE (testing::Message() << "blend " << static_cast<int> (blend));
+        const auto baseline = run (blend, false);
+        const auto wide = run (blend, true);
+        EXPECT_EQ (std::memcmp (baseline.samples.data(), wide.samples.data(), sizeof (double) * 2 * n), 0);
+        EXPECT_EQ (std::memcmp (baseline.delays.data(), wide.delays.data(), sizeof (double) * baseline.delays.size()), 0);
+        EXPECT_NE (baseline.samples, input);
+    }
+
+    // The glue, through the dispatching calls (AVX2 here) against the plain loops' meaning.
+    std::vector<float> narrowed (n), band (n);
+    std::vector<double> widened (n), scaled (n), gained (n), recombined (n);
+    QNT0007DSPGlue::narrow (input.data(), narrowed.data(), n);
+    QNT0007DSPGlue::widen (narrowed.data(), widened.data(), n);
+    QNT0007DSPGlue::widen (narrowed.data(), 0.7, scaled.data(), n);
+    QNT0007DSPGlue::widen (narrowed.data(), amounts.data(), gained.data(), n);
+
+    for (unsigned i = 0; i < n; ++i)
+        band[i] = static_cast<float> (0.5 * input[n + i]);
+
+    QNT0007DSPGlue::recombine (band.data(), input.data(), amounts.data(), harmonics.data(), recombined.data(), n);
+
+    for (unsigned i = 0; i < n; ++i)
+    {
+        SCOPED_TRACE (i);
+        ASSERT_EQ (narrowed[i], static_cast<float> (input[i]));
+        ASSERT_EQ (widened[i], static_cast<double> (narrowed[i]));
+        ASSERT_EQ (scaled[i], static_cast<double> (narrowed[i]) * 0.7);
+        ASSERT_EQ (gained[i], amounts[i] * static_cast<double> (narrowed[i]));
+        const double b = static_cast<double> (band[i]);
+        ASSERT_EQ (recombined[i], (b * amounts[i]) + ((input[i] - b) * harmonics[i]));
     }
 }
 
