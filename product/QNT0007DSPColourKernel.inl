@@ -78,8 +78,11 @@ struct Curve
         const __m128d clamped = _mm_min_pd (_mm_max_pd (position, _mm_setzero_pd()), topV);
         const __m128i index = _mm_cvttpd_epi32 (clamped);
         const __m128d fraction = _mm_sub_pd (clamped, _mm_cvtepi32_pd (index));
-        const double* left = table + _mm_cvtsi128_si32 (index);
-        const double* right = table + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+
+        // Both lanes' indices in one move to a general register.
+        const auto indices = static_cast<unsigned long long> (_mm_cvtsi128_si64 (index));
+        const double* left = table + static_cast<unsigned> (indices);
+        const double* right = table + static_cast<unsigned> (indices >> 32);
         const __m128d lower = _mm_loadh_pd (_mm_load_sd (left), right);
         const __m128d upper = _mm_loadh_pd (_mm_load_sd (left + 1), right + 1);
         return _mm_add_pd (lower, _mm_mul_pd (fraction, _mm_sub_pd (upper, lower)));
@@ -108,8 +111,12 @@ template <Blend blend> void runColour (const Block& b) noexcept
     const __m128d rest = _mm_set1_pd (1.0 - b.blendAmount);
     double* const left = b.left;
     double* const right = b.right;
+    const double* const blendAmounts = b.blendAmounts;
+    const double* const harmonics = b.harmonics;
+    const double* const direct = b.direct;
+    const unsigned n = b.n;
 
-    for (unsigned i = 0; i < b.n; ++i)
+    for (unsigned i = 0; i < n; ++i)
     {
         __m128d x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
 
@@ -121,7 +128,7 @@ template <Blend blend> void runColour (const Block& b) noexcept
         const __m128d y = _mm_add_pd (_mm_add_pd (v, a), s);
 
         if constexpr (blend == Blend::ramp)
-            x = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (b.blendAmounts[i]), _mm_sub_pd (y, x)), x);
+            x = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (blendAmounts[i]), _mm_sub_pd (y, x)), x);
         else if constexpr (blend == Blend::full)
             x = y;
         else if constexpr (blend == Blend::constant)
@@ -130,7 +137,7 @@ template <Blend blend> void runColour (const Block& b) noexcept
         // Part 2: x + E (T2 (u) cB + u cC) with u = D (x).
         const __m128d u = tiltShelf (tiltLowPass (x, tiltState), shelfState1, shelfState2);
         const __m128d z =
-            _mm_add_pd (_mm_mul_pd (t2 (u), _mm_set1_pd (b.harmonics[i])), _mm_mul_pd (u, _mm_set1_pd (b.direct[i])));
+            _mm_add_pd (_mm_mul_pd (t2 (u), _mm_set1_pd (harmonics[i])), _mm_mul_pd (u, _mm_set1_pd (direct[i])));
         x = _mm_add_pd (harmonicHighPass (z, harmonicState), x);
 
         _mm_storel_pd (left + i, x);
