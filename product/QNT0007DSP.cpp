@@ -668,21 +668,25 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
                 ++numRuns;
         }
 
-        unsigned r = 0;
+        QNTConsecRms<double>* detectors[4];
+        const double* spans[4];
+        unsigned windows[4];
 
-        for (; r + 1 < numRuns; r += 2)
-            runs[r].rms->processPair (runs[r].levels, runs[r].window, *runs[r + 1].rms, runs[r + 1].levels, runs[r + 1].window, n);
+        for (unsigned r = 0; r < numRuns; ++r)
+        {
+            detectors[r] = runs[r].rms;
+            spans[r] = runs[r].levels;
+            windows[r] = runs[r].window;
+        }
 
-        if (r < numRuns)
-            runs[r].rms->process (runs[r].levels, runs[r].window, n);
-
+        QNTConsecRms<double>::processLanes (detectors, spans, windows, numRuns, n);
         runGainCurves (runs, numRuns, n, fullMix);
 
         if (fullMix)
         {
             double lowest[2] = { 0.0, 0.0 };
 
-            for (r = 0; r < numRuns; ++r)
+            for (unsigned r = 0; r < numRuns; ++r)
                 lowest[channelOf[r]] = std::min (lowest[channelOf[r]], runs[r].lowest);
 
             for (unsigned c = 0; c < numChannels; ++c)

@@ -1,11 +1,14 @@
 #include "product/QNTConsecRms.h"
 
+#include "product/QNTConsecRmsAVX2.h"
+#include "product/QNTExp.h"
 #include "vector/QNTSIMDChoice.h"
 
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
 #include <functional>
+#include <type_traits>
 
 template <typename T>
 QNTConsecRms<T>::QNTConsecRms (unsigned maxOutputs, unsigned maxSpan)
@@ -160,6 +163,42 @@ void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& ot
         otherSum += otherSq[i];
 
     pairedRoots (sq, window, sum, scale, out, otherSq, otherWindow, otherSum, otherScale, otherOut, n);
+}
+
+template <typename T>
+void QNTConsecRms<T>::processLanes (QNTConsecRms* const* detectors, T const* const* x, const unsigned* windows, unsigned count,
+                                    unsigned n) noexcept
+{
+    if (n == 0 || count == 0)
+        return;
+
+    const bool windowsValid = std::all_of (windows, windows + count, [] (unsigned w) { return w > 0; });
+
+    if constexpr (std::is_same_v<T, double>)
+    {
+        if (windowsValid && count <= 4 && QNTExp::form() == QNTExp::Form::avx2)
+        {
+            double scales[4];
+            double* outputs[4];
+
+            for (unsigned r = 0; r < count; ++r)
+            {
+                scales[r] = (detectors[r]->doubled ? 2.0 : 1.0) / static_cast<double> (windows[r]);
+                outputs[r] = detectors[r]->output.data();
+            }
+
+            QNTConsecRmsAVX2::roots (x, windows, scales, outputs, count, n);
+            return;
+        }
+    }
+
+    unsigned r = 0;
+
+    for (; r + 1 < count; r += 2)
+        detectors[r]->processPair (x[r], windows[r], *detectors[r + 1], x[r + 1], windows[r + 1], n);
+
+    if (r < count)
+        detectors[r]->process (x[r], windows[r], n);
 }
 
 template class QNTConsecRms<double>;
