@@ -139,26 +139,34 @@ void steps (const Lane* const* source, const Shared& shared, unsigned from, unsi
         const __m256d excess = _mm256_sub_pd (current, target);
         const __m256d attacking = _mm256_cmp_pd (excess, zero, _CMP_GT_OQ);
 
-        // One exponential serves both branches: exp (ln 0.85 × E) or exp (-E × lt). A release
-        // that does not depend on its depth does not read it, so while every lane releases it is
-        // not needed at all.
-        __m256d power = one;
+        const __m256d crest = _mm256_load_pd (crests + 4 * i);
+        const __m256d boost = _mm256_broadcast_sd (boostMs + i);
+        // max_pd (b, a) picks what std::max (a, b) picks.
+        const auto releaseTime = [&] (__m256d depth)
+        {
+            const __m256d releaseMs = _mm256_max_pd (releaseFloor, _mm256_mul_pd (depth, releaseScaled));
+            return _mm256_add_pd (_mm256_mul_pd (_mm256_mul_pd (releaseMs, crest), crest), boost);
+        };
+
+        __m256d coefficient;
 
         if (depthMatters || _mm256_movemask_pd (attacking) != 0)
         {
+            // One exponential serves both branches: exp (ln 0.85 × E) or exp (-E × lt). A release
+            // that does not depend on its depth does not read it.
             const __m256d depthArgument = _mm256_mul_pd (_mm256_xor_pd (excess, signBit), lt);
-            power = qntExp4 (_mm256_blendv_pd (depthArgument, _mm256_mul_pd (attackShortening, excess), attacking));
+            const __m256d power = qntExp4 (_mm256_blendv_pd (depthArgument, _mm256_mul_pd (attackShortening, excess), attacking));
+            const __m256d attackMs = _mm256_mul_pd (power, attackFactor);
+            const __m256d timeMs = _mm256_blendv_pd (releaseTime (depthMatters ? power : one), attackMs, attacking);
+            coefficient = qntExp4 (_mm256_div_pd (k, timeMs));
+        }
+        else
+        {
+            // Every lane releases, at a time the state does not enter: the processor can work
+            // this coefficient out before the previous step has finished.
+            coefficient = qntExp4 (_mm256_div_pd (k, releaseTime (one)));
         }
 
-        const __m256d attackMs = _mm256_mul_pd (power, attackFactor);
-        const __m256d crest = _mm256_load_pd (crests + 4 * i);
-        const __m256d depth = depthMatters ? power : one;
-        // max_pd (b, a) picks what std::max (a, b) picks.
-        __m256d releaseMs = _mm256_max_pd (releaseFloor, _mm256_mul_pd (depth, releaseScaled));
-        releaseMs = _mm256_add_pd (_mm256_mul_pd (_mm256_mul_pd (releaseMs, crest), crest), _mm256_broadcast_sd (boostMs + i));
-
-        const __m256d timeMs = _mm256_blendv_pd (releaseMs, attackMs, attacking);
-        const __m256d coefficient = qntExp4 (_mm256_div_pd (k, timeMs));
         const __m256d moved = _mm256_add_pd (_mm256_mul_pd (coefficient, excess), target);
 
         // On target the scalar form takes the target itself.

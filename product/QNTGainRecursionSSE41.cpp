@@ -127,22 +127,30 @@ void steps (Pair (&pairs)[2], const Shared& shared, unsigned from, unsigned m) n
             const __m128d excess = _mm_sub_pd (pair.current, target);
             const __m128d attacking = _mm_cmpgt_pd (excess, zero);
 
-            __m128d power = one;
+            const __m128d crest = _mm_load_pd (pair.crests + 2 * i);
+            const auto releaseTime = [&] (__m128d depth)
+            {
+                const __m128d releaseMs = _mm_max_pd (pair.releaseFloor, _mm_mul_pd (depth, pair.releaseScaled));
+                return _mm_add_pd (_mm_mul_pd (_mm_mul_pd (releaseMs, crest), crest), boost);
+            };
+
+            __m128d coefficient;
 
             if (depthMatters || _mm_movemask_pd (attacking) != 0)
             {
                 const __m128d depthArgument = _mm_mul_pd (_mm_xor_pd (excess, signBit), lt);
-                power = qntExp2 (_mm_blendv_pd (depthArgument, _mm_mul_pd (attackShortening, excess), attacking));
+                const __m128d power = qntExp2 (_mm_blendv_pd (depthArgument, _mm_mul_pd (attackShortening, excess), attacking));
+                const __m128d attackMs = _mm_mul_pd (power, pair.attackFactor);
+                const __m128d timeMs = _mm_blendv_pd (releaseTime (depthMatters ? power : one), attackMs, attacking);
+                coefficient = qntExp2 (_mm_div_pd (k, timeMs));
+            }
+            else
+            {
+                // Both lanes release, at a time the state does not enter: the processor can work
+                // this coefficient out before the previous step has finished.
+                coefficient = qntExp2 (_mm_div_pd (k, releaseTime (one)));
             }
 
-            const __m128d attackMs = _mm_mul_pd (power, pair.attackFactor);
-            const __m128d crest = _mm_load_pd (pair.crests + 2 * i);
-            const __m128d depth = depthMatters ? power : one;
-            __m128d releaseMs = _mm_max_pd (pair.releaseFloor, _mm_mul_pd (depth, pair.releaseScaled));
-            releaseMs = _mm_add_pd (_mm_mul_pd (_mm_mul_pd (releaseMs, crest), crest), boost);
-
-            const __m128d timeMs = _mm_blendv_pd (releaseMs, attackMs, attacking);
-            const __m128d coefficient = qntExp2 (_mm_div_pd (k, timeMs));
             const __m128d moved = _mm_add_pd (_mm_mul_pd (coefficient, excess), target);
 
             pair.current = _mm_blendv_pd (moved, target, _mm_cmpeq_pd (excess, zero));
