@@ -49,9 +49,11 @@ python3 tools/ardour/compare.py signal "$work/in.wav" 10
 
 failed=0
 for format in LV2 VST3; do
-    HOME="$home" LV2_PATH="$work/lv2" ardour7-lua tools/ardour/check.lua "$work" $format "8:1=$ratio_value" 2>&1 |
+    if ! HOME="$home" LV2_PATH="$work/lv2" ardour7-lua tools/ardour/check.lua "$work" $format "8:1=$ratio_value" 2>&1 |
         grep -v -E '^(error: failed to open|lilv_world|\[ERROR\]: Ignored format|\[WARNING\]: No synth|Butler drops|lua/unknown direct dispatch)' |
-        tee "$work/$format.log"
+        tee "$work/$format.log"; then
+        echo "ardour-check: $format: ardour7-lua failed" >&2; failed=1
+    fi
     # Three stages a format, 22 parameters each. The VST3 must show every true value; the LV2
     # may show Ardour's empty 0 instead (see the README), never another wrong value.
     results=$(grep -c '^RESULT .*: 22 parameters' "$work/$format.log" || true)
@@ -69,9 +71,17 @@ done
 # are compared at the best offset; corvane-render's output is aligned.
 for pair in "lv2 render" "vst3 render" "lv2-reload render-hq" "vst3-reload render"; do
     set -- $pair
-    python3 tools/ardour/compare.py compare "$work/$1.wav" "$work/$2.wav" || failed=1
+    if [ -f "$work/$1.wav" ]; then
+        python3 tools/ardour/compare.py compare "$work/$1.wav" "$work/$2.wav" || failed=1
+    else
+        echo "ardour-check: no export $1.wav" >&2; failed=1
+    fi
 done
-python3 tools/ardour/compare.py switch "$work/lv2-hq.wav" "$work/render.wav" "$work/render-hq.wav" 6 || failed=1
+if [ -f "$work/lv2-hq.wav" ]; then
+    python3 tools/ardour/compare.py switch "$work/lv2-hq.wav" "$work/render.wav" "$work/render-hq.wav" 6 || failed=1
+else
+    echo "ardour-check: no export lv2-hq.wav" >&2; failed=1
+fi
 
 if [ $failed -ne 0 ]; then
     echo "ardour-check: FAILED" >&2

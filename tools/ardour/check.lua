@@ -85,6 +85,10 @@ local function exportRange (session, name)
 	assert (e:check_outputs (), "nothing to export")
 	assert (e:run_export (), "export failed")
 	print ("exported " .. name)
+	-- Ardour 7.3 frees an export's port channels wrongly when Lua collects it after its session
+	-- has gone (a crash in ~PortExportChannel at close_session, now and then): collect it now.
+	e = nil
+	collectgarbage ()
 end
 
 local function track (session, name)

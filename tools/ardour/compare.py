@@ -100,8 +100,9 @@ def switch(export, plain, hq, at):
     first = next((i for i in range(4800, n) if to_plain[i] is None or to_plain[i] > LIMIT), n)
     last = next((i for i in range(n - 4800, 0, -1) if to_hq[i] is None or to_hq[i] > LIMIT), 0)
     excess = max((min(x for x in (to_plain[i], to_hq[i]) if x is not None) for i in range(first, last + 1)), default=0.0)
+    silent = sum(1 for i in range(first, last + 1) if export[0][i] == 0.0 and export[1][i] == 0.0)
     print('HQ Mode export: the plain render (offset %d) until %.3f s, the HQ render (offset %d) from %.3f s; '
-          'between, up to %.1f dBFS from the nearer one' % (lag_plain, first / RATE, lag_hq, (last + 1) / RATE, db(excess)))
+          'between, up to %.1f dBFS from the nearer one, %.3f s of it silent' % (lag_plain, first / RATE, lag_hq, (last + 1) / RATE, db(excess), silent / RATE))
     # Before the automated switch it must be the plain render, and it must end as the HQ render.
     return first >= int(RATE * at) and last < n - RATE
 
