@@ -6,8 +6,8 @@
     compare.py switch <export.wav> <plain.wav> <hq.wav> <seconds>
                                                where an export automated from HQ Mode Off to On at
                                                <seconds> follows the plain and the HQ render; fails
-                                               when it leaves the plain one before the switch or
-                                               does not end as the HQ one
+                                               when it leaves the plain one before the switch, does
+                                               not end as the HQ one or is silent for over 0.2 s
 """
 import math
 import struct
@@ -70,12 +70,15 @@ def db(x):
 # A difference above this fails a comparison: the exports are float, the renderer is the same
 # code, so anything audible or even measurable is a fault.
 LIMIT = 10 ** (-120 / 20)
+# The longest silence an HQ switch may leave in an export, in seconds.
+MAX_SILENCE = 0.2
 
 
 def best_lag(a, b, start, span=2048):
-    """The offset of b against a that matches them best over a short stretch from start."""
+    """The offset of b against a that matches them best over a short stretch from start; of equal
+    matches the smallest offset, as the test signal repeats every 2,400 samples."""
     lags = [lag for lag in range(-4000, 4001) if start + lag >= 0 and start + span + lag <= len(b[0])]
-    return min(lags, key=lambda lag: sum(abs(a[0][start + i] - b[0][start + i + lag]) for i in range(0, span, 8)))
+    return min(lags, key=lambda lag: (round(sum(abs(a[0][start + i] - b[0][start + i + lag]) for i in range(0, span, 8)), 4), abs(lag)))
 
 
 def differences(a, b, lag):
@@ -103,8 +106,15 @@ def switch(export, plain, hq, at):
     silent = sum(1 for i in range(first, last + 1) if export[0][i] == 0.0 and export[1][i] == 0.0)
     print('HQ Mode export: the plain render (offset %d) until %.3f s, the HQ render (offset %d) from %.3f s; '
           'between, up to %.1f dBFS from the nearer one, %.3f s of it silent' % (lag_plain, first / RATE, lag_hq, (last + 1) / RATE, db(excess), silent / RATE))
-    # Before the automated switch it must be the plain render, and it must end as the HQ render.
-    return first >= int(RATE * at) and last < n - RATE
+    # Before the automated switch it must be the plain render, and it must end as the HQ render;
+    # the switch's fades leave it silent only while the other mode's instance is built, which
+    # takes far less than this when the host waits for it.
+    ok = first >= int(RATE * at) and last < n - RATE and silent <= MAX_SILENCE * RATE
+    if not ok:
+        print('HQ Mode export: %s' % ('it leaves the plain render before the switch' if first < int(RATE * at) else
+                                      'it does not end as the HQ render' if last >= n - RATE else
+                                      'silent for longer than %.1f s' % MAX_SILENCE), file=sys.stderr)
+    return ok
 
 
 def main():
