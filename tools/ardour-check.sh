@@ -10,11 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${CORVANE_BUILD_DIR:-build}}
 
-if ! command -v ardour7-lua > /dev/null; then
+if ! command -v ardour7-lua > /dev/null || ! command -v xvfb-run > /dev/null; then
     sudo_cmd=""
     [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
     $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends ardour sordi python3
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends ardour sordi python3 xvfb xauth
 fi
 
 artefacts="$build/plugin/CorvaneLimiter_artefacts/Release"
@@ -49,7 +49,9 @@ python3 tools/ardour/compare.py signal "$work/in.wav" 10
 
 failed=0
 for format in LV2 VST3; do
-    if ! HOME="$home" LV2_PATH="$work/lv2" ardour7-lua tools/ardour/check.lua "$work" $format "8:1=$ratio_value" 2>&1 |
+    # A display of the run's own: with none set, JUCE's windowing code connects to ":0.0", and a
+    # crash followed when another program's X server there went away mid-run.
+    if ! HOME="$home" LV2_PATH="$work/lv2" xvfb-run -a ardour7-lua tools/ardour/check.lua "$work" $format "8:1=$ratio_value" 2>&1 |
         grep -v -E '^(error: failed to open|lilv_world|\[ERROR\]: Ignored format|\[WARNING\]: No synth|Butler drops|lua/unknown direct dispatch)' |
         tee "$work/$format.log"; then
         echo "ardour-check: $format: ardour7-lua failed" >&2; failed=1

@@ -97,7 +97,8 @@ def compare(a, b):
 
 def switch(export, plain, hq, at):
     """Where an export automated from plain to HQ at `at` seconds follows which render."""
-    lag_plain, lag_hq = best_lag(export, plain, int(RATE * at / 2)), best_lag(export, hq, int(RATE * (at + len(export[0]) / RATE) / 2))
+    # The plain offset halfway to the switch, the HQ one in the export's last second.
+    lag_plain, lag_hq = best_lag(export, plain, int(RATE * at / 2)), best_lag(export, hq, len(export[0]) - int(RATE * 0.6))
     to_plain, to_hq = differences(export, plain, lag_plain), differences(export, hq, lag_hq)
     n = len(export[0])
     first = next((i for i in range(4800, n) if to_plain[i] is None or to_plain[i] > LIMIT), n)
@@ -118,6 +119,14 @@ def switch(export, plain, hq, at):
 
 
 def main():
+    try:
+        return run()
+    except (OSError, ValueError, IndexError, TypeError, struct.error) as e:
+        print('compare.py %s: cannot read or compare %s: %s' % (sys.argv[1], ' '.join(sys.argv[2:]), e), file=sys.stderr)
+        return 1
+
+
+def run():
     if sys.argv[1] == 'signal':
         write(sys.argv[2], signal(float(sys.argv[3])))
         return 0
