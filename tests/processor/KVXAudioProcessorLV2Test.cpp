@@ -658,8 +658,9 @@ TEST_F (LV2Test, LatencyPortFollowsHQModeFromTheBlockThatSwaps)
     }
 
     // The change fades the output to exactly 0 and swaps at a block boundary once the new
-    // instance is built and the fade is down; sound comes back the new latency after the swap,
-    // which places the swap block. The wait for the build is bounded by blocks, not by time.
+    // instance is built and the fade is down; the new instance warms up silent for twice its
+    // latency, so sound comes back that long after the swap, which places the swap block. The
+    // wait for the build is bounded by blocks, not by time.
     lv2.set (hqUri, 1.0f);
     const auto changeFrame = frame;
     std::vector<float> latencies;
@@ -683,7 +684,7 @@ TEST_F (LV2Test, LatencyPortFollowsHQModeFromTheBlockThatSwaps)
     ASSERT_GE (soundBack, 0) << "no swap";
 
     // Half a block of slack around the new latency for the filters' first samples.
-    const auto swapBlock = static_cast<int> ((soundBack - hqLatency + blockSize / 2 - changeFrame) / blockSize);
+    const auto swapBlock = static_cast<int> ((soundBack - 2 * hqLatency + blockSize / 2 - changeFrame) / blockSize);
     ASSERT_GT (swapBlock, 0);
 
     for (int b = 0; b < static_cast<int> (latencies.size()); ++b)
