@@ -217,6 +217,7 @@ QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, ProductBind
     swapFade->lowerBound = {0.0f, true};
     swapFade->upperBound = {1.0f, true};
     swapFade->jumpTo (1.0f);
+    heldFade = QNTArray<float> (maxBlock, true);
 
     upcomingReady = true;
     hqActive = false;
@@ -267,6 +268,14 @@ std::shared_ptr<QNTAbstractDSP> QNTPublicDSP::buildInstance (unsigned factor) co
     return dsp;
 }
 
+unsigned QNTPublicDSP::warmUpFrames (const QNTAbstractDSP& dsp) const noexcept
+{
+    // After one latency the first input sample reaches the output; the lookahead is part of the
+    // latency, so after a second one the gain has also seen a whole lookahead of the programme
+    // ahead of what is heard first.
+    return 2 * toCount (latencyOf (dsp));
+}
+
 int QNTPublicDSP::latencyOf (const QNTAbstractDSP& dsp) const noexcept
 {
     const auto own = dsp.getLatency();
@@ -315,6 +324,9 @@ void QNTPublicDSP::requestHQ (bool requested) noexcept
 
         hqRequested = requested;
         swapPending = true;
+
+        // A fade-in still held back does not start: the path fades out from where it is.
+        fadeInHold = 0;
 
         if (!upcomingReady.load())
         {
@@ -466,10 +478,15 @@ void QNTPublicDSP::completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread)
     dspSwapped.emit();
     dspSwappedForUI.emit();
 
-    if (blockProcessed)
-        swapFade->setTarget (1.0f, gainRampTime);
-    else
+    // Before any block nothing has been heard: the new instance starts as at construction.
+    // During playback it warms up silent first (see fadeInHold); advanceSwapFade starts the fade.
+    inputUnfaded = blockProcessed;
+    fadeInHold = blockProcessed ? warmUpFrames (*activeDSP) : 0;
+
+    if (!blockProcessed)
         swapFade->jumpTo (1.0f);
+    else if (fadeInHold == 0)
+        swapFade->setTarget (1.0f, gainRampTime);
 
     cleanupInactiveDSP (releaseOnWorkThread);
 }
@@ -606,23 +623,71 @@ void QNTPublicDSP::applyGain (QNTEasingFloat<float>& gain, QNTAudioBuffer<float>
         vQNT_simd->vsMul (buffer.getReadPointer (c), scalar, buffer.getWritePointer (c), frames);
 }
 
+bool QNTPublicDSP::advanceSwapFade (unsigned frames) noexcept
+{
+    fadeCurve = nullptr;
+
+    if (fadeInHold >= frames)
+    {
+        // The fade-out left the fade at 0, where it stays until the hold is over.
+        swapFade->process (frames);
+        fadeScalar = 0.0f;
+        fadeInHold -= frames;
+
+        if (fadeInHold == 0)
+            swapFade->setTarget (1.0f, gainRampTime);
+
+        return true;
+    }
+
+    if (fadeInHold > 0)
+    {
+        // The fade-in starts inside this block: silence up to there, then the first of the ramp.
+        const auto held = fadeInHold;
+        fadeInHold = 0;
+        swapFade->setTarget (1.0f, gainRampTime);
+        swapFade->process (frames - held);
+
+        auto* fade = heldFade.data();
+        std::fill (fade, fade + held, 0.0f);
+
+        if (swapFade->isRamping())
+            std::copy (swapFade->getBuffer(), swapFade->getBuffer() + (frames - held), fade + held);
+        else
+            std::fill (fade + held, fade + frames, swapFade->getOutput());
+
+        fadeCurve = fade;
+        return true;
+    }
+
+    swapFade->process (frames);
+    fadeScalar = swapFade->getOutput();
+
+    if (swapFade->isRamping())
+        fadeCurve = swapFade->getBuffer();
+
+    const bool fading = fadeCurve != nullptr || fadeScalar != 1.0f;
+
+    if (!fading)
+        inputUnfaded = false;
+
+    return fading;
+}
+
 void QNTPublicDSP::applyFade (QNTAudioBuffer<float>& buffer, unsigned frames) noexcept
 {
-    const bool ramping = swapFade->isRamping();
-    const auto scalar = swapFade->getOutput();
-
     for (unsigned c = 0; c < buffer.getNumChannels(); ++c)
     {
-        if (ramping)
-            vQNT_simd->vMul (swapFade->getBuffer(), buffer.getWritePointer (c), frames);
+        if (fadeCurve != nullptr)
+            vQNT_simd->vMul (fadeCurve, buffer.getWritePointer (c), frames);
         else
-            vQNT_simd->vsMul (buffer.getReadPointer (c), scalar, buffer.getWritePointer (c), frames);
+            vQNT_simd->vsMul (buffer.getReadPointer (c), fadeScalar, buffer.getWritePointer (c), frames);
     }
 }
 
 void QNTPublicDSP::runNormal (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechain, bool fading) noexcept
 {
-    if (fading)
+    if (fading && !inputUnfaded)
         applyFade (*baseInput, frames);
 
     applyGain (*preGain, *baseMainInput, frames);
@@ -637,7 +702,7 @@ void QNTPublicDSP::runNormal (QNTAbstractDSP& dsp, unsigned frames, bool hasSide
 
 void QNTPublicDSP::runHQ (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechain, bool fading) noexcept
 {
-    if (fading)
+    if (fading && !inputUnfaded)
         applyFade (*baseInput, frames);
 
     applyGain (*preGain, *baseMainInput, frames);
@@ -716,8 +781,7 @@ void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* ou
     auto& dsp = *activeDSP;
 
     dsp.beginBlock();
-    swapFade->process (frames);
-    const bool fading = swapFade->isRamping() || swapFade->getOutput() != 1.0f;
+    const bool fading = advanceSwapFade (frames);
 
     if (hqActive.load())
         runHQ (dsp, frames, sidechainPresent, fading);

@@ -8,6 +8,7 @@
 #include "dsp/QNTEasingFloat.h"
 #include "dsp/QNTSRC.h"
 #include "dsp/QNTSingleFunctionWorkThread.h"
+#include "vector/array/QNTArray.h"
 
 #include <atomic>
 #include <functional>
@@ -21,8 +22,9 @@
     - applies the pre- and post-process gains ("ppig", "ppog"), smoothed in decibels;
     - Master On/Off ("power"): a 50 ms crossfade to the dry input, delayed by the reported latency;
     - "HQ Mode" ("hq"): runs the DSP at twice the host rate between two resamplers, switching by
-      building a second instance on the work thread, fading out, swapping it in between two blocks
-      and fading back in; a build that fails leaves the active instance playing and is reported;
+      building a second instance on the work thread, fading out, swapping it in between two blocks,
+      letting it run silent on the unfaded input for twice its latency and fading back in; a build
+      that fails leaves the active instance playing and is reported;
     - takes NaN and infinite input samples as 0 (main and sidechain) before anything sees them;
     - holds the stereo-link parameters at 0 unless both buses are stereo; forwards "rstm" and the
       transport; flushes denormals for each block; and keeps the latency the processor reports.
@@ -250,6 +252,7 @@ private:
     void releaseInactiveDSP();
     void abandonFailedBuild() noexcept;
     int latencyOf (const QNTAbstractDSP& dsp) const noexcept;
+    unsigned warmUpFrames (const QNTAbstractDSP& dsp) const noexcept;
     std::shared_ptr<QNTAbstractDSP> buildInstance (unsigned factor) const;
     void buildUpcomingDSP();
     void requestHQ (bool requested) noexcept;
@@ -257,6 +260,7 @@ private:
                     bool hasSidechain) noexcept;
     void updateTargets (QNTAbstractDSP& dsp) noexcept;
     void applyGain (QNTEasingFloat<float>& gain, QNTAudioBuffer<float>& buffer, unsigned frames) noexcept;
+    bool advanceSwapFade (unsigned frames) noexcept;
     void applyFade (QNTAudioBuffer<float>& buffer, unsigned frames) noexcept;
     void runNormal (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechain, bool fading) noexcept;
     void runHQ (QNTAbstractDSP& dsp, unsigned frames, bool hasSidechain, bool fading) noexcept;
@@ -277,6 +281,20 @@ private:
     std::shared_ptr<QNTAbstractDSP> activeDSP;
     std::shared_ptr<QNTAbstractDSP> inactiveDSP;
     std::unique_ptr<QNTEasingFloat<float>> swapFade;
+
+    // An instance swapped in during playback starts from silence: its lookahead is empty and its
+    // gain reduction idle. It runs on the unfaded input, its output held at 0, for fadeInHold more
+    // frames before its fade-in starts, so that its gain has met the signal before any of it is
+    // heard; a fade-in on a cold instance let the programme through up to 2 dB too loud.
+    // inputUnfaded: the instance that plays came in that way and its input is not faded (until the
+    // fade is back at 1), so that no fade-out or fade-in steps the level its detector sees.
+    // heldFade: the fade of a block in which the hold ends and the fade-in begins.
+    unsigned fadeInHold = 0;
+    bool inputUnfaded = false;
+    QNTArray<float> heldFade;
+    // The swap fade of the current block: per sample when not null, else fadeScalar.
+    const float* fadeCurve = nullptr;
+    float fadeScalar = 1.0f;
     std::unique_ptr<Resamplers> resamplers;
     std::unique_ptr<QNTAudioBuffer<float>> upInput;
     std::unique_ptr<QNTAudioBuffer<float>> upOutput;

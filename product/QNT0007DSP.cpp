@@ -611,48 +611,7 @@ bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& m
 
     const double* peak = maximum.output.data();
     double* peakDb = log.data();
-    double runDb = std::log (peak[0]) * nepersToDecibels;
-    bool over = runDb > ceilingDb;
-    peakDb[0] = runDb;
-
-    // A sliding maximum holds each value for many samples: one logarithm per run of equal values,
-    // and the ceiling test once per run too. The run's level stays in a register; reading it back
-    // from peakDb would put a store-to-load round trip on every sample.
-    const auto step = [&] (unsigned i)
-    {
-        if (! (peak[i] == peak[i - 1]))
-        {
-            runDb = std::log (peak[i]) * nepersToDecibels;
-            over = over || runDb > ceilingDb;
-        }
-
-        peakDb[i] = runDb;
-    };
-
-    unsigned i = 1;
-
-    // Four samples that continue the run are written without a test each.
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128d same = _mm_and_pd (_mm_cmpeq_pd (_mm_loadu_pd (peak + i), _mm_loadu_pd (peak + i - 1)),
-                                         _mm_cmpeq_pd (_mm_loadu_pd (peak + i + 2), _mm_loadu_pd (peak + i + 1)));
-
-        if (_mm_movemask_pd (same) == 3)
-        {
-            const __m128d level = _mm_set1_pd (runDb);
-            _mm_storeu_pd (peakDb + i, level);
-            _mm_storeu_pd (peakDb + i + 2, level);
-            continue;
-        }
-
-        step (i);
-        step (i + 1);
-        step (i + 2);
-        step (i + 3);
-    }
-
-    for (; i < n; ++i)
-        step (i);
+    const bool over = maximum.scaledLog (peakDb, n, nepersToDecibels, ceilingDb);
 
     // Nothing over the ceiling and no reduction to release: every sample stays at 0 dB.
     if (state == 0.0 && ! over)
@@ -752,21 +711,25 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
                 ++numRuns;
         }
 
-        unsigned r = 0;
+        QNTConsecRms<double>* detectors[4];
+        const double* spans[4];
+        unsigned windows[4];
 
-        for (; r + 1 < numRuns; r += 2)
-            runs[r].rms->processPair (runs[r].levels, runs[r].window, *runs[r + 1].rms, runs[r + 1].levels, runs[r + 1].window, n);
+        for (unsigned r = 0; r < numRuns; ++r)
+        {
+            detectors[r] = runs[r].rms;
+            spans[r] = runs[r].levels;
+            windows[r] = runs[r].window;
+        }
 
-        if (r < numRuns)
-            runs[r].rms->process (runs[r].levels, runs[r].window, n);
-
+        QNTConsecRms<double>::processLanes (detectors, spans, windows, numRuns, n);
         runGainCurves (runs, numRuns, n, fullMix);
 
         if (fullMix)
         {
             double lowest[2] = { 0.0, 0.0 };
 
-            for (r = 0; r < numRuns; ++r)
+            for (unsigned r = 0; r < numRuns; ++r)
                 lowest[channelOf[r]] = std::min (lowest[channelOf[r]], runs[r].lowest);
 
             for (unsigned c = 0; c < numChannels; ++c)

@@ -18,6 +18,12 @@ public:
     */
     bool inputIsMagnitude = false;
 
+    /** out[k] = ln (output[k]) × scale for k < n, one logarithm per run of equal values (a sliding
+        maximum holds each value for many samples), the runs found four or eight samples at a
+        time. Returns whether any value written exceeds `above`. n at most the last call's count.
+    */
+    bool scaledLog (double* out, unsigned n, double scale, double above) const noexcept;
+
 protected:
     /** output[k] = max |x[k … k + window − 1]|. */
     void describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept override;

@@ -1,11 +1,14 @@
 #include "product/QNTConsecRms.h"
 
+#include "product/QNTConsecRmsAVX2.h"
+#include "product/QNTExp.h"
 #include "vector/QNTSIMDChoice.h"
 
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
 #include <functional>
+#include <type_traits>
 
 template <typename T>
 QNTConsecRms<T>::QNTConsecRms (unsigned maxOutputs, unsigned maxSpan)
@@ -58,6 +61,39 @@ void rootsOfMeans (double* out, double scale, unsigned n) noexcept
 
     for (; out < end; ++out)
         *out = std::sqrt (std::max (*out, 0.0) * scale);
+}
+
+/** The two running window sums of processPair in the two lanes of one register, each taken to its
+    root as it is formed: sums[k] = sums[k − 1] + (sq[k − 1 + window] − sq[k − 1]) per lane, the
+    same operations in the same order as runningSums and rootsOfMeans, without the passes over
+    memory between them.
+*/
+void pairedRoots (double const* sq, unsigned window, double sum, double scale, double* out, double const* otherSq, unsigned otherWindow,
+                  double otherSum, double otherScale, double* otherOut, unsigned n) noexcept
+{
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d factor = _mm_setr_pd (scale, otherScale);
+    __m128d sums = _mm_setr_pd (sum, otherSum);
+
+    const auto emit = [&] (unsigned k)
+    {
+        const __m128d root = _mm_sqrt_pd (_mm_mul_pd (_mm_max_pd (zero, sums), factor));
+        _mm_storel_pd (out + k, root);
+        _mm_storeh_pd (otherOut + k, root);
+    };
+
+    emit (0);
+
+    // Pointers rather than unsigned offsets: the offsets' wrap-around would make each step work
+    // out its addresses afresh.
+    double const* entering = sq + window;
+    double const* otherEntering = otherSq + otherWindow;
+
+    for (unsigned k = 1; k < n; ++k, ++sq, ++otherSq, ++entering, ++otherEntering)
+    {
+        sums = _mm_add_pd (sums, _mm_sub_pd (_mm_setr_pd (*entering, *otherEntering), _mm_setr_pd (*sq, *otherSq)));
+        emit (k);
+    }
 }
 } // namespace
 
@@ -126,37 +162,43 @@ void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& ot
     for (unsigned i = common; i < otherWindow; ++i)
         otherSum += otherSq[i];
 
-    if (n > 1)
+    pairedRoots (sq, window, sum, scale, out, otherSq, otherWindow, otherSum, otherScale, otherOut, n);
+}
+
+template <typename T>
+void QNTConsecRms<T>::processLanes (QNTConsecRms* const* detectors, T const* const* x, const unsigned* windows, unsigned count,
+                                    unsigned n) noexcept
+{
+    if (n == 0 || count == 0)
+        return;
+
+    const bool windowsValid = std::all_of (windows, windows + count, [] (unsigned w) { return w > 0; });
+
+    if constexpr (std::is_same_v<T, double>)
     {
-        vQNT_simd->vSub (sq + window, sq, out + 1, n - 1);
-        vQNT_simd->vSub (otherSq + otherWindow, otherSq, otherOut + 1, n - 1);
+        if (windowsValid && count <= 4 && QNTExp::form() == QNTExp::Form::avx2)
+        {
+            double scales[4];
+            double* outputs[4];
+
+            for (unsigned r = 0; r < count; ++r)
+            {
+                scales[r] = (detectors[r]->doubled ? 2.0 : 1.0) / static_cast<double> (windows[r]);
+                outputs[r] = detectors[r]->output.data();
+            }
+
+            QNTConsecRmsAVX2::roots (x, windows, scales, outputs, count, n);
+            return;
+        }
     }
 
-    out[0] = sum;
-    otherOut[0] = otherSum;
+    unsigned r = 0;
 
-    // The two chains of additions step together, so the processor overlaps them.
-    const auto step = [&] (unsigned k)
-    {
-        sum += out[k];
-        otherSum += otherOut[k];
-        out[k] = sum;
-        otherOut[k] = otherSum;
-    };
+    for (; r + 1 < count; r += 2)
+        detectors[r]->processPair (x[r], windows[r], *detectors[r + 1], x[r + 1], windows[r + 1], n);
 
-    unsigned k = 1;
-
-    for (; k + 2 <= n; k += 2)
-    {
-        step (k);
-        step (k + 1);
-    }
-
-    if (k < n)
-        step (k);
-
-    rootsOfMeans (out, scale, n);
-    rootsOfMeans (otherOut, otherScale, n);
+    if (r < count)
+        detectors[r]->process (x[r], windows[r], n);
 }
 
 template class QNTConsecRms<double>;

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Drives Ardour 7 headless (ardour7-lua with the "None (Dummy)" backend) with the built LV2 and
-# VST3: inserts both, prints the values Ardour reads for every parameter at insertion and after a
-# session reload, sets the Ratio choice by its label, automates HQ Mode, exports, and compares the
-# exports with corvane-render's output. Installs Ardour with apt-get when it is missing. Not part
+# VST3: inserts both, checks the values Ardour reads for every parameter at insertion, after it set
+# some and after a session reload against their true values, sets the Ratio choice by its label,
+# automates HQ Mode, exports (also after the reload), and compares the exports with
+# corvane-render's output. Fails when a check fails. Installs Ardour with apt-get when it is missing. Not part
 # of the test command (installing Ardour alone takes about three minutes).
 #   tools/ardour-check.sh [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${CORVANE_BUILD_DIR:-build}}
 
-if ! command -v ardour7-lua > /dev/null; then
+if ! command -v ardour7-lua > /dev/null || ! command -v xvfb-run > /dev/null; then
     sudo_cmd=""
     [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
     $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends ardour sordi python3
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends ardour sordi python3 xvfb xauth
 fi
 
 artefacts="$build/plugin/CorvaneLimiter_artefacts/Release"
@@ -44,16 +45,48 @@ ratio_value=$(sordi -o ntriples "file://$(cd "$lv2_bundle" && pwd)/dsp.ttl" 2> /
 
 python3 tools/ardour/compare.py signal "$work/in.wav" 10
 "$render" "$work/in.wav" "$work/render.wav" --set th=-6 --set rt=8:1 > /dev/null
+"$render" "$work/in.wav" "$work/render-hq.wav" --set th=-6 --set rt=8:1 --hq > /dev/null
 
+failed=0
 for format in LV2 VST3; do
-    HOME="$home" LV2_PATH="$work/lv2" ardour7-lua tools/ardour/check.lua "$work" $format "8:1=$ratio_value" 2>&1 |
-        grep -v -E '^(error: failed to open|lilv_world|\[ERROR\]: Ignored format|\[WARNING\]: No synth|Butler drops)'
+    # A display of the run's own: with none set, JUCE's windowing code connects to ":0.0", and a
+    # crash followed when another program's X server there went away mid-run.
+    if ! HOME="$home" LV2_PATH="$work/lv2" xvfb-run -a ardour7-lua tools/ardour/check.lua "$work" $format "8:1=$ratio_value" 2>&1 |
+        grep -v -E '^(error: failed to open|lilv_world|\[ERROR\]: Ignored format|\[WARNING\]: No synth|Butler drops|lua/unknown direct dispatch)' |
+        tee "$work/$format.log"; then
+        echo "ardour-check: $format: ardour7-lua failed" >&2; failed=1
+    fi
+    # Three stages a format, 22 parameters each. The VST3 must show every true value; the LV2
+    # may show Ardour's empty 0 instead (see the README), never another wrong value.
+    results=$(grep -c '^RESULT .*: 22 parameters' "$work/$format.log" || true)
+    [ "$results" -eq 3 ] || { echo "ardour-check: $format: expected 3 stages of 22 parameters, got $results" >&2; failed=1; }
+    if grep -q '^RESULT .*[1-9][0-9]* wrong$' "$work/$format.log"; then
+        echo "ardour-check: $format: Ardour shows a wrong value" >&2; failed=1
+    fi
+    if [ $format = VST3 ] && grep -q '^RESULT .*[1-9][0-9]* as Ardour.s empty 0' "$work/$format.log"; then
+        echo "ardour-check: VST3: Ardour shows 0 for a value" >&2; failed=1
+    fi
 done
 
 # The test signal is made inside the track, after the point Ardour compensates latency for, so
-# its exports come out late by the plug-in's latency (557 samples at 48 kHz) and are compared at
-# the best offset; corvane-render's output is aligned.
-for name in lv2 vst3; do
-    python3 tools/ardour/compare.py compare "$work/$name.wav" "$work/render.wav"
+# its exports come out late by the plug-in's latency (557 samples at 48 kHz, 642 in HQ Mode) and
+# are compared at the best offset; corvane-render's output is aligned.
+for pair in "lv2 render" "vst3 render" "lv2-reload render-hq" "vst3-reload render"; do
+    set -- $pair
+    if [ -f "$work/$1.wav" ]; then
+        python3 tools/ardour/compare.py compare "$work/$1.wav" "$work/$2.wav" || failed=1
+    else
+        echo "ardour-check: no export $1.wav" >&2; failed=1
+    fi
 done
-python3 tools/ardour/compare.py switch "$work/lv2.wav" "$work/lv2-hq.wav"
+if [ -f "$work/lv2-hq.wav" ]; then
+    python3 tools/ardour/compare.py switch "$work/lv2-hq.wav" "$work/render.wav" "$work/render-hq.wav" 6 || failed=1
+else
+    echo "ardour-check: no export lv2-hq.wav" >&2; failed=1
+fi
+
+if [ $failed -ne 0 ]; then
+    echo "ardour-check: FAILED" >&2
+    exit 1
+fi
+echo "ardour-check: passed (Ardour 7.3 shows an LV2 parameter's value only once it set it itself in this session)"

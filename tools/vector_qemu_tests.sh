@@ -42,7 +42,8 @@ run illegal SandyBridge CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest --gtest_filte
 # qemu has no AVX-512: the AVX-512 class, forced on a Haswell, must stop at its first 512-bit kernel.
 run illegal Haswell CORVANE_FORCE_SIMD=AVX512F FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
 
-# The product's kernels with forms for several levels (the exponential, the gain recursion, the FFT)
+# The product's kernels with forms for several levels (the exponential, the gain recursion, the
+# sliding detectors, the FFT)
 # follow the vector library's held class: on a Nehalem (SSE4.1 class) and a Sandy Bridge (AVX class)
 # they must run, and give the bits their tests pin, without an instruction beyond that class. The
 # FFT's direct-sum comparisons and the limiter's long settling runs are left to the native run.
@@ -51,6 +52,8 @@ limiterFilter='--gtest_filter=*GainComputerFollowsItsLaw:*BlockSizesDoNotChangeT
 for cpu in Nehalem SandyBridge; do
     run pass $cpu "" QNTExpTest
     run pass $cpu "" QNTGainRecursionTest
+    run pass $cpu "" QNTConsecRmsTest
+    run pass $cpu "" QNTConsecMaxMagTest
     run pass $cpu "" vDSPFFTTest "$fftFilter"
     run pass $cpu "" QNT0007DSPTest "$limiterFilter"
 done
@@ -58,6 +61,8 @@ run pass Nehalem CORVANE_EXPECTED_SIMD=SSE41 QNTSIMDChoiceTest
 run pass SandyBridge CORVANE_EXPECTED_SIMD=AVX QNTSIMDChoiceTest
 # The four-lane forms on the lowest processor the AVX2+FMA class needs.
 run pass Haswell "" QNTGainRecursionTest
+run pass Haswell "" QNTConsecRmsTest
+run pass Haswell "" QNTConsecMaxMagTest
 
 rm -f /tmp/qemu_vector_$$.log
 [ "$failures" -eq 0 ]

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -55,7 +56,41 @@ void SlidingRms (benchmark::State& state)
     detector.doubled = true;
     measure (state, detector, window);
 }
+
+/** The limiter's four RMS detectors in one call (stage 1 over the window, stage 2 over the newer
+    half of it, for two channels), as processLanes runs them; time per output sample of all four.
+*/
+void SlidingRmsFourStages (benchmark::State& state)
+{
+    const auto window = static_cast<unsigned> (state.range (0));
+    const unsigned half = window / 2;
+    const auto left = signalFor (window);
+    const auto right = signalFor (window + 1);
+    std::vector<std::unique_ptr<QNTConsecRms<double>>> detectors;
+    QNTConsecRms<double>* lanes[4];
+
+    for (unsigned r = 0; r < 4; ++r)
+    {
+        detectors.push_back (std::make_unique<QNTConsecRms<double>> (outputs, window + outputs));
+        detectors[r]->doubled = true;
+        lanes[r] = detectors[r].get();
+    }
+
+    const double* spans[4] = { left.data(), left.data() + (window - half), right.data(), right.data() + (window - half) };
+    const unsigned windows[4] = { window, half, window, half };
+
+    for (auto _ : state)
+    {
+        QNTConsecRms<double>::processLanes (lanes, spans, windows, 4, outputs);
+        benchmark::DoNotOptimize (detectors[3]->output.data());
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["ns/sample"] = benchmark::Counter (double (outputs) * double (state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
 BENCHMARK (SlidingMaximum)->Arg (557)->Arg (4460);
 BENCHMARK (SlidingRms)->Arg (557)->Arg (4460);
+BENCHMARK (SlidingRmsFourStages)->Arg (557)->Arg (4460);

@@ -722,6 +722,15 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
     // Fades in from silence over 50 ms.
     EXPECT_EQ (out[0][0], 0.0f);
     EXPECT_GT (out[0][4799], out[0][2400]);
+
+    // First the new instance runs silent for twice its latency on the unfaded input, so that the
+    // fade-in that follows finds its signal already there: the output is the fade alone.
+    constexpr size_t warmUp = 2 * 642;
+    EXPECT_TRUE (std::all_of (out[0].begin(), out[0].begin() + warmUp, [] (float v) { return v == 0.0f; }));
+    EXPECT_GT (out[0][warmUp + 1], 0.0f);
+    EXPECT_NEAR (out[0][warmUp + 1200], 0.5f, 0.01f) << "half way through the fade-in";
+    EXPECT_LT (out[0][warmUp + 2398], 1.0f);
+    EXPECT_NEAR (out[0][warmUp + 2400], 1.0f, 1e-4f) << "the fade-in is over after 50 ms";
 }
 
 TEST (QNTPublicDSP, TheInstancePreparedAtConstructionAnnouncesItsLatencyWhileItWaits)

@@ -114,16 +114,15 @@ protected:
 };
 } // namespace
 
-// Disabled: the new instance still overshoots both modes by about 2 dB for some 30 ms after the
-// swap. Feeding it an unfaded input while the output fades in removed the overshoot but put steps
-// of up to the local level into the output when other parameters moved during the fade (the
-// automation storm test), so the swap keeps fading input and output together until a mend clears
-// both.
-TEST_F (HQSwitchTest, DISABLED_TheOwnOutputAcrossASwitchStaysWithinBothModesLevels)
+// A new instance faded in together with its input met the programme with its gain reduction
+// idle and let it through about 2 dB too loud for some 30 ms; an unfaded input with the output
+// fading in at the swap stepped the output where the first input arrived after the latency (the
+// automation storm test shows that one).
+TEST_F (HQSwitchTest, TheOwnOutputAcrossASwitchStaysWithinBothModesLevels)
 {
-    // Across the swap the output fades out to silence, waits for the new instance and fades in
-    // again; nowhere may it be louder than either mode plays the same programme. Peaks in
-    // windows of 256 frames, the switched render against the louder of the two references.
+    // Across the swap the output fades out to silence, waits for the new instance and its warm-up
+    // and fades in again; nowhere may it be louder than either mode plays the same programme.
+    // Peaks in windows of 256 frames, the switched render against the louder of the two references.
     constexpr int frames = 48000 * 3;
     constexpr int window = 256;
     constexpr float allowedExcessDecibels = 0.5f;

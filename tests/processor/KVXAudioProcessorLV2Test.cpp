@@ -16,6 +16,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,59 @@ public:
     /** Sends a patch:Get (no subject: the instance) with the next block. */
     void requestValues () { getPending = true; }
 
+    /** What the plug-in's state interface stored, by key URI: the value's bytes and type URI,
+        as a host keeps it in a session (URIDs do not survive from one instance to another). */
+    using SavedState = std::map<std::string, std::pair<std::vector<char>, std::string>>;
+
+    /** The plug-in's state, saved through its state interface. */
+    SavedState saveState ()
+    {
+        SavedState saved;
+        const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+
+        if (state == nullptr)
+            return saved;
+
+        struct Store { SavedState& saved; UridMap& urids; } store {saved, urids};
+        const auto storeValue = [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+        {
+            auto& s = *static_cast<Store*> (h);
+            const auto* bytes = static_cast<const char*> (value);
+            s.saved[s.urids.unmap (key)] = {std::vector<char> (bytes, bytes + size), s.urids.unmap (type)};
+            return LV2_STATE_SUCCESS;
+        };
+
+        state->save (lilv_instance_get_handle (instance), storeValue, &store, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+        return saved;
+    }
+
+    /** Restores a state saved by another instance, between blocks, as a host loading a session
+        does. False when the plug-in refuses it. */
+    bool restoreState (const SavedState& saved)
+    {
+        const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+
+        if (state == nullptr)
+            return false;
+
+        struct Retrieve { const SavedState& saved; UridMap& urids; } retrieve {saved, urids};
+        const auto retrieveValue = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+        {
+            auto& r = *static_cast<Retrieve*> (h);
+            const auto found = r.saved.find (r.urids.unmap (key) != nullptr ? r.urids.unmap (key) : "");
+
+            if (found == r.saved.end())
+                return nullptr;
+
+            *size = found->second.first.size();
+            *type = r.urids.map (found->second.second.c_str());
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return found->second.first.data();
+        };
+
+        return state->restore (lilv_instance_get_handle (instance), retrieveValue, &retrieve, 0, nullptr) == LV2_STATE_SUCCESS;
+    }
+
     /** A value the plug-in reported in its last block: the atom's type and its number. */
     struct Reported
     {
@@ -403,6 +457,27 @@ protected:
         return found != byLabel.end() && found->second.size() == 1 ? found->second.front() : std::string();
     }
 
+    /** Every parameter in what the plug-in reported, each in the type its description declares,
+        holding the value in `changed` (the row's unit) or else the product's default. */
+    void expectEveryValueReported (const std::map<std::string, LV2Instance::Reported>& reported, const std::map<unsigned, float>& changed) const
+    {
+        EXPECT_EQ (reported.size(), QNT0007Parameters::count);
+
+        for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
+        {
+            const auto& row = QNT0007Parameters::descriptor (i);
+            SCOPED_TRACE (row.name);
+            const auto found = reported.find (uriOf (i));
+            ASSERT_NE (found, reported.end());
+
+            const bool onOff = row.valueKind == 1 && row.choiceNames.size() == 2 && std::string (row.choiceNames[0]) == "Off";
+            const auto type = std::string ("http://lv2plug.in/ns/ext/atom#") + (onOff ? "Bool" : row.valueKind == 1 ? "Int" : "Float");
+            EXPECT_EQ (found->second.type, type);
+            const auto expected = changed.count (i) != 0 ? changed.at (i) : row.defaultValue;
+            EXPECT_NEAR (found->second.value, expected, 1.0e-5 * std::max (1.0, std::abs ((double) expected)));
+        }
+    }
+
     juce::ScopedJuceInitialiser_GUI gui;
     LV2World world;
 };
@@ -583,8 +658,9 @@ TEST_F (LV2Test, LatencyPortFollowsHQModeFromTheBlockThatSwaps)
     }
 
     // The change fades the output to exactly 0 and swaps at a block boundary once the new
-    // instance is built and the fade is down; sound comes back the new latency after the swap,
-    // which places the swap block. The wait for the build is bounded by blocks, not by time.
+    // instance is built and the fade is down; the new instance warms up silent for twice its
+    // latency, so sound comes back that long after the swap, which places the swap block. The
+    // wait for the build is bounded by blocks, not by time.
     lv2.set (hqUri, 1.0f);
     const auto changeFrame = frame;
     std::vector<float> latencies;
@@ -608,7 +684,7 @@ TEST_F (LV2Test, LatencyPortFollowsHQModeFromTheBlockThatSwaps)
     ASSERT_GE (soundBack, 0) << "no swap";
 
     // Half a block of slack around the new latency for the filters' first samples.
-    const auto swapBlock = static_cast<int> ((soundBack - hqLatency + blockSize / 2 - changeFrame) / blockSize);
+    const auto swapBlock = static_cast<int> ((soundBack - 2 * hqLatency + blockSize / 2 - changeFrame) / blockSize);
     ASSERT_GT (swapBlock, 0);
 
     for (int b = 0; b < static_cast<int> (latencies.size()); ++b)
@@ -722,26 +798,8 @@ TEST_F (LV2Test, EveryValueIsReportedWithTheFirstBlockAndWhenTheHostAsks)
     juce::AudioBuffer<float> out (2, blockSize);
 
     // The values a new instance holds: the product's defaults (no favourite preset here).
-    const auto expectAll = [&] (const std::map<std::string, LV2Instance::Reported>& reported, unsigned changedIndex, float changedValue)
-    {
-        EXPECT_EQ (reported.size(), QNT0007Parameters::count);
-
-        for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
-        {
-            const auto& row = QNT0007Parameters::descriptor (i);
-            SCOPED_TRACE (row.name);
-            const auto found = reported.find (uriOf (i));
-            ASSERT_NE (found, reported.end());
-
-            const bool onOff = row.valueKind == 1 && row.choiceNames.size() == 2 && std::string (row.choiceNames[0]) == "Off";
-            const auto type = std::string ("http://lv2plug.in/ns/ext/atom#") + (onOff ? "Bool" : row.valueKind == 1 ? "Int" : "Float");
-            EXPECT_EQ (found->second.type, type);
-            EXPECT_NEAR (found->second.value, i == changedIndex ? changedValue : row.defaultValue, 1.0e-5);
-        }
-    };
-
     lv2.run (0, out);
-    expectAll (lv2.reported(), QNT0007Parameters::count, 0.0f);
+    expectEveryValueReported (lv2.reported(), {});
 
     lv2.run (blockSize, out);
     EXPECT_TRUE (lv2.reported().empty()) << "nothing changed, nothing reported";
@@ -750,7 +808,48 @@ TEST_F (LV2Test, EveryValueIsReportedWithTheFirstBlockAndWhenTheHostAsks)
     lv2.run (2 * blockSize, out);
     lv2.requestValues();
     lv2.run (3 * blockSize, out);
-    expectAll (lv2.reported(), QNT0007Parameters::ratio, 1.0f);
+    expectEveryValueReported (lv2.reported(), {{QNT0007Parameters::ratio, 1.0f}});
+}
+
+TEST_F (LV2Test, EveryValueOfARestoredStateIsReportedWithTheNextBlock)
+{
+    // A host loading a session runs the new instance before it restores the state (Ardour runs
+    // it once to read its latency), so the first block's report has gone by then.
+    using P = QNT0007Parameters;
+    const struct Case
+    {
+        std::string what;
+        std::map<unsigned, float> saved; // values set in the saved instance, in the rows' units; others default
+    } cases[] = {
+        {"values that differ from a new instance's", {{P::masterOnOff, 0.0f}, {P::threshold, -6.0f}, {P::ratio, 2.0f}, {P::attackTimeConstant, 4.0f}, {P::linkMode, 1.0f}, {P::sidechainHPF, 120.0f}, {P::masterMix, 50.0f}, {P::topBarReadout, 2.0f}}},
+        {"a state equal to a new instance's", {}},
+    };
+
+    juce::AudioBuffer<float> out (2, blockSize);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LV2Instance source (world);
+        ASSERT_TRUE (source.isValid());
+
+        for (const auto& [index, value] : c.saved)
+            source.set (uriOf (index), lv2ValueFor (index, value));
+
+        source.run (0, out);
+        const auto saved = source.saveState();
+        ASSERT_FALSE (saved.empty());
+
+        LV2Instance restored (world);
+        ASSERT_TRUE (restored.isValid());
+        restored.run (0, out);
+        restored.run (blockSize, out);
+        ASSERT_TRUE (restored.reported().empty());
+
+        ASSERT_TRUE (restored.restoreState (saved));
+        restored.run (2 * blockSize, out);
+        expectEveryValueReported (restored.reported(), c.saved);
+    }
 }
 
 TEST_F (LV2Test, AValueThatIsNoNumberIsIgnored)

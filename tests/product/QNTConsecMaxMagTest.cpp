@@ -1,10 +1,14 @@
 #include "product/QNTConsecMaxMag.h"
 #include "product/ProductTestSupport.h"
+#include "vector/QNTSIMDChoice.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace
@@ -89,4 +93,69 @@ TEST (QNTConsecMaxMag, ReadsOnlyItsSpanAndWritesOnlyItsOutputs)
     expectReadsOnlyItsSpan<QNTConsecMaxMag<double>> (
         [] (double output, std::vector<double> const& x, unsigned k, unsigned window)
         { EXPECT_EQ (output, bruteForceMaxMag (x, k, window)); });
+}
+
+// The gain computer reads the maximum in dB: each value's scaled logarithm, worked out once per run
+// of equal values. Runs of every length around the scan's steps of four and eight, runs that end
+// the span, NaN samples (each its own run) and the flag for values above the bound, at the
+// processor's own level and the SSE4.1 one.
+TEST (QNTConsecMaxMag, ScaledLogIsTheLogarithmOfEveryOutput)
+{
+    constexpr double scale = 8.685889638065037;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+
+    struct Case
+    {
+        std::vector<unsigned> runs; // lengths of successive runs of equal values
+        double above;
+        bool nanRun;                // the third run holds NaN
+    };
+
+    const Case cases[] = {
+        { { 1, 1, 1, 1, 1 }, 0.0, false }, { { 3, 4, 5, 7, 8, 9, 15, 16, 17 }, -3.0, false }, { { 40 }, -100.0, false },
+        { { 2, 9, 3, 1 }, 0.0, true },     { { 8, 8, 8, 1 }, 50.0, false },                    { { 1 }, 0.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<double> input;
+
+        for (unsigned r = 0; r < c.runs.size(); ++r)
+            for (unsigned k = 0; k < c.runs[r]; ++k)
+                input.push_back (c.nanRun && r == 2 % c.runs.size() ? nan : 0.25 + 0.5 * r);
+
+        const auto n = static_cast<unsigned> (input.size());
+        SCOPED_TRACE (testing::Message() << n << " samples in " << c.runs.size() << " runs, bound " << c.above);
+
+        bool expectedOver = false;
+        std::vector<double> expected (n);
+
+        for (unsigned k = 0; k < n; ++k)
+        {
+            expected[k] = std::log (input[k]) * scale;
+            expectedOver = expectedOver || expected[k] > c.above;
+        }
+
+        // A window of one makes the output the input itself.
+        QNTConsecMaxMag<double> detector (n, n + 1);
+        detector.inputIsMagnitude = true;
+        detector.process (input.data(), 1, n);
+
+        for (const bool lowered : { false, true })
+        {
+            if (lowered && ! vQNT_vSSETestInit (5, false))
+                continue;
+
+            SCOPED_TRACE (testing::Message() << "vector level " << vQNT_heldLevel());
+            std::vector<double> out (n + 1, -1.0);
+            EXPECT_EQ (detector.scaledLog (out.data(), n, scale, c.above), expectedOver);
+
+            for (unsigned k = 0; k < n; ++k)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (out[k]), std::bit_cast<std::uint64_t> (expected[k])) << "sample " << k;
+
+            EXPECT_EQ (out[n], -1.0) << "wrote past its count";
+        }
+
+        vQNT_wrapperReset();
+    }
 }

@@ -1,9 +1,14 @@
 #include "product/QNTConsecRms.h"
 #include "product/ProductTestSupport.h"
+#include "vector/QNTSIMDChoice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -161,5 +166,67 @@ TEST (QNTConsecRms, PairedCallsGiveExactlyTheSeparateResults)
             ASSERT_EQ (first.output[k], firstAlone.output[k]) << "output " << k;
             ASSERT_EQ (second.output[k], secondAlone.output[k]) << "other output " << k;
         }
+    }
+}
+
+// The limiter's four stage/channel detectors step as lanes of one register where the four-lane
+// form runs, with squares formed as needed instead of read from a pass of their own: each detector
+// still gets exactly the bits of its own call, for every lane count, window mix and length (whole
+// steps of four and the single steps after them), at the processor's own level and the pairs'.
+TEST (QNTConsecRms, LanesGiveExactlyTheSeparateResults)
+{
+    struct Case
+    {
+        std::vector<unsigned> windows;
+        unsigned n;
+    };
+
+    const Case cases[] = {
+        { { 557, 278, 557, 278 }, 512 }, { { 557, 278, 557 }, 511 }, { { 64, 1 }, 7 }, { { 300 }, 1 },
+        { { 1, 2, 3, 4 }, 3 },           { { 4460, 2230, 4460, 2230 }, 513 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto count = static_cast<unsigned> (c.windows.size());
+        SCOPED_TRACE (testing::Message() << count << " lanes, first window " << c.windows[0] << ", n " << c.n);
+
+        std::vector<std::vector<double>> signals;
+        std::vector<std::unique_ptr<QNTConsecRms<double>>> lanes, alone;
+        QNTConsecRms<double>* detectors[4];
+        const double* spans[4];
+
+        for (unsigned r = 0; r < count; ++r)
+        {
+            const unsigned span = c.windows[r] + c.n - 1;
+            signals.push_back (randomSignal<double> (span, 20 + r, r % 2 == 0 ? 2.0 : 0.5));
+            lanes.push_back (std::make_unique<QNTConsecRms<double>> (c.n, span + 1));
+            alone.push_back (std::make_unique<QNTConsecRms<double>> (c.n, span + 1));
+            lanes[r]->doubled = alone[r]->doubled = r != 1;
+            detectors[r] = lanes[r].get();
+            spans[r] = signals[r].data();
+            alone[r]->process (spans[r], c.windows[r], c.n);
+        }
+
+        // The processor's own class first, then the SSE4.1 class, where the pairs run.
+        for (const bool lowered : { false, true })
+        {
+            if (lowered && ! vQNT_vSSETestInit (5, false))
+                continue;
+
+            SCOPED_TRACE (testing::Message() << "vector level " << vQNT_heldLevel());
+
+            for (auto& lane : lanes)
+                std::fill (lane->output.data(), lane->output.data() + c.n, -1.0);
+
+            QNTConsecRms<double>::processLanes (detectors, spans, c.windows.data(), count, c.n);
+
+            for (unsigned r = 0; r < count; ++r)
+                for (unsigned k = 0; k < c.n; ++k)
+                    ASSERT_EQ (std::bit_cast<std::uint64_t> (lanes[r]->output[k]), std::bit_cast<std::uint64_t> (alone[r]->output[k]))
+                        << "lane " << r << ", output " << k;
+        }
+
+        vQNT_wrapperReset();
     }
 }

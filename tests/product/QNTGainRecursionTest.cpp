@@ -95,7 +95,7 @@ TEST (QNTGainRecursion, FormsAgreeAndFollowTheLaw)
     };
 
     std::mt19937_64 random (7);
-    const unsigned n = 1500;
+    const unsigned n = 1501;
 
     for (const auto& c : cases)
     {

@@ -1,7 +1,7 @@
 -- Run by tools/ardour-check.sh through ardour7-lua: arg[1] the work folder, arg[2] the format
 -- ("LV2" or "VST3"), arg[3] for LV2 the Ratio choice to pick by its label, as "label=value" read
--- from the bundle's description. Prints what Ardour reads of the plug-in's parameters and exports
--- the renders the shell script compares. One session per format.
+-- from the bundle's description. Prints what Ardour reads of the plug-in's parameters against their
+-- true values and exports the renders the shell script compares. One session per format.
 
 local work = arg[1]
 local format = arg[2]
@@ -31,14 +31,30 @@ local function controls (insert)
 	return list
 end
 
-local function show (title, insert)
+-- The values Ardour shows for every parameter against the plug-in's true ones: `truth` by label
+-- where they were set, Ardour's own reading of the declared default (desc.normal) elsewhere.
+-- The VST3's values are normalised. An LV2 parameter Ardour shows as 0 while its true value is
+-- not 0 is Ardour 7.3's empty property value (it shows only values it set itself in this session);
+-- every other difference is wrong. The RESULT line is what tools/ardour-check.sh judges.
+local function show (title, stage, insert, truth)
 	print (title)
 	local list = controls (insert)
+	local right, empty, wrong = 0, 0, 0
 	for _, c in ipairs (list) do
-		print (string.format ("  %-26s %10.4f  toggle %-5s integer %-5s range %g..%g", c.label, c.ac:get_value (),
-			tostring (c.desc.toggled), tostring (c.desc.integer_step), c.desc.lower, c.desc.upper))
+		local shown, expected = c.ac:get_value (), truth[c.label] or c.desc.normal
+		local verdict
+		if math.abs (shown - expected) <= 1e-4 * math.max (1, math.abs (expected)) then
+			verdict, right = "", right + 1
+		elseif format == "LV2" and shown == 0 then
+			verdict, empty = "Ardour's empty value", empty + 1
+		else
+			verdict, wrong = "WRONG", wrong + 1
+		end
+		print (string.format ("  %-24s shows %9.4f  true %9.4f  %-21s %s, range %g..%g", c.label, shown, expected, verdict,
+			c.desc.toggled and "switch" or c.desc.integer_step and "whole numbers" or "continuous", c.desc.lower, c.desc.upper))
 	end
-	print (string.format ("  (%d parameters)", #list))
+	print (string.format ("RESULT %s %s: %d parameters, %d shown with their true value, %d as Ardour's empty 0, %d wrong",
+		format, stage, #list, right, empty, wrong))
 end
 
 local function find (insert, label)
@@ -69,6 +85,10 @@ local function exportRange (session, name)
 	assert (e:check_outputs (), "nothing to export")
 	assert (e:run_export (), "export failed")
 	print ("exported " .. name)
+	-- Ardour 7.3 frees an export's port channels wrongly when Lua collects it after its session
+	-- has gone (a crash in ~PortExportChannel at close_session, now and then): collect it now.
+	e = nil
+	collectgarbage ()
 end
 
 local function track (session, name)
@@ -88,18 +108,24 @@ local t = track (s, format)
 local kind = format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
 local plugin = insertPlugin (s, t, "Corvane Limiter", kind)
 ARDOUR.LuaAPI.usleep (300000)
-show (format .. " at insertion (the values Ardour reads)", plugin)
+show (format .. " at insertion (the values Ardour reads)", "insertion", plugin, {})
 
+-- The true values after the settings below, by label, and after the reload.
+local truth
 if format == "LV2" then
 	local ratioLabel, ratioValue = lv2Choice:match ("^(.*)=(%d+)$")
 	find (plugin, "Threshold"):set_value (-6, PBD.GroupControlDisposition.NoGroup)
 	find (plugin, "Ratio"):set_value (tonumber (ratioValue), PBD.GroupControlDisposition.NoGroup)
 	print ("Ratio set to " .. ratioLabel .. " (value " .. ratioValue .. " from the description's labels)")
+	truth = { ["Threshold"] = -6, ["Ratio"] = tonumber (ratioValue) }
 else
 	-- The VST3 takes normalised values: Threshold -6 dB is 30/36 of its range, 8:1 the third of four.
 	find (plugin, "Threshold"):set_value (30 / 36, PBD.GroupControlDisposition.NoGroup)
 	find (plugin, "Ratio"):set_value (2 / 3, PBD.GroupControlDisposition.NoGroup)
+	truth = { ["Threshold"] = 30 / 36, ["Ratio"] = 2 / 3 }
 end
+ARDOUR.LuaAPI.usleep (300000)
+show (format .. " after Ardour set Threshold and Ratio", "set", plugin, truth)
 
 ARDOUR.LuaAPI.usleep (300000)
 exportRange (s, string.lower (format))
@@ -114,12 +140,32 @@ if format == "LV2" then
 	-- Evoral's interpolation styles: 0 discrete, 1 linear, 2 logarithmic, 3 exponential.
 	print ("HQ Mode lane: " .. list:size () .. " points, interpolation " .. tostring (list:interpolation ()) .. " (0 is stepwise)")
 	exportRange (s, "lv2-hq")
-	-- The lane stays in the session, switched off (clearing it here crashed Ardour 7.3).
+	-- The lane stays in the session, switched off (clearing it here crashed Ardour 7.3). HQ Mode
+	-- is then set On through Ardour, so the reload has a third value set away from its default.
 	hq:set_automation_state (ARDOUR.AutoState.Off)
+	hq:set_value (1, PBD.GroupControlDisposition.NoGroup)
+	truth["HQ Mode"] = 1
+	ARDOUR.LuaAPI.usleep (300000)
 end
 
 s:save_state ("", false, false, false, false, false)
 close_session ()
+
+-- What the session file keeps of the parameters: Ardour writes a value for a plug-in control (the
+-- VST3's, by its parameter index) and none for an LV2 property.
+local saved = io.open (dir .. "/check.ardour"):read ("a")
+local properties, propertyValues, parameters, parameterValues = 0, 0, 0, 0
+for node in saved:gmatch ("<Controllable [^>]*>") do
+	if node:find (' property="') then
+		properties = properties + 1
+		if node:find (' value="') then propertyValues = propertyValues + 1 end
+	elseif node:find (' parameter="') then
+		parameters = parameters + 1
+		if node:find (' value="') then parameterValues = parameterValues + 1 end
+	end
+end
+print (string.format ("The session file: %d plug-in property controls, %d with a value; %d plug-in parameter controls, %d with a value",
+	properties, propertyValues, parameters, parameterValues))
 
 -- Reload: what Ardour reads after the session's state went back into the plug-in.
 s = load_session (dir, "check")
@@ -135,5 +181,9 @@ while true do
 	i = i + 1
 end
 assert (reloaded, "no plug-in after the reload")
-show (format .. " after reload (Threshold -6 dB and Ratio 8:1 were set)", reloaded)
+show (format .. " after reload (Threshold -6 dB and Ratio 8:1 were set" .. (format == "LV2" and ", HQ Mode On)" or ")"), "reload", reloaded, truth)
+
+-- The plug-in's true values after the reload, heard: this export equals the renderer's output
+-- with the same settings.
+exportRange (s, string.lower (format) .. "-reload")
 close_session ()

@@ -2,8 +2,12 @@
 """The test signal as a WAV file, and the comparison of Ardour's exports with the renderer's output.
 
     compare.py signal <out.wav> <seconds>      writes the test signal (float, 48 kHz, stereo)
-    compare.py compare <a.wav> <b.wav>         largest difference after the best alignment
-    compare.py switch <plain.wav> <hq.wav>     where the HQ export first departs from the plain one
+    compare.py compare <a.wav> <b.wav>         largest difference after the best alignment; fails above -120 dBFS
+    compare.py switch <export.wav> <plain.wav> <hq.wav> <seconds>
+                                               where an export automated from HQ Mode Off to On at
+                                               <seconds> follows the plain and the HQ render; fails
+                                               when it leaves the plain one before the switch, does
+                                               not end as the HQ one or is silent for over 0.2 s
 """
 import math
 import struct
@@ -63,25 +67,77 @@ def db(x):
     return 20 * math.log10(x) if x > 0 else -math.inf
 
 
+# A difference above this fails a comparison: the exports are float, the renderer is the same
+# code, so anything audible or even measurable is a fault.
+LIMIT = 10 ** (-120 / 20)
+# The longest silence an HQ switch may leave in an export, in seconds.
+MAX_SILENCE = 0.2
+
+
+def best_lag(a, b, start, span=2048):
+    """The offset of b against a that matches them best over a short stretch from start; of equal
+    matches the smallest offset, as the test signal repeats every 2,400 samples."""
+    lags = [lag for lag in range(-4000, 4001) if start + lag >= 0 and start + span + lag <= len(b[0])]
+    return min(lags, key=lambda lag: (round(sum(abs(a[0][start + i] - b[0][start + i + lag]) for i in range(0, span, 8)), 4), abs(lag)))
+
+
+def differences(a, b, lag):
+    """Per sample of a, the largest difference to b at the offset (None where b has no sample)."""
+    n = len(b[0])
+    return [max(abs(a[c][i] - b[c][i + lag]) for c in range(2)) if 0 <= i + lag < n else None for i in range(len(a[0]))]
+
+
 def compare(a, b):
-    # The best alignment over a short stretch in the middle, then the whole overlap.
-    mid, span = len(a[0]) // 2, 2048
-    best = min(range(-4000, 4001, 1), key=lambda lag: sum(abs(a[0][mid + i] - b[0][mid + i + lag]) for i in range(0, span, 8)))
-    start, end = max(0, -best) + 4800, min(len(a[0]), len(b[0]) - best) - 4800
-    worst = max(abs(a[c][i] - b[c][i + best]) for c in range(2) for i in range(start, end))
-    return best, worst
+    # The best alignment in the middle, then the whole overlap but for the first and last 0.1 s.
+    lag = best_lag(a, b, len(a[0]) // 2)
+    d = differences(a, b, lag)
+    worst = max(x for x in d[4800:-4800] if x is not None)
+    return lag, worst
+
+
+def switch(export, plain, hq, at):
+    """Where an export automated from plain to HQ at `at` seconds follows which render."""
+    # The plain offset halfway to the switch, the HQ one in the export's last second.
+    lag_plain, lag_hq = best_lag(export, plain, int(RATE * at / 2)), best_lag(export, hq, len(export[0]) - int(RATE * 0.6))
+    to_plain, to_hq = differences(export, plain, lag_plain), differences(export, hq, lag_hq)
+    n = len(export[0])
+    first = next((i for i in range(4800, n) if to_plain[i] is None or to_plain[i] > LIMIT), n)
+    last = next((i for i in range(n - 4800, 0, -1) if to_hq[i] is None or to_hq[i] > LIMIT), 0)
+    excess = max((min(x for x in (to_plain[i], to_hq[i]) if x is not None) for i in range(first, last + 1)), default=0.0)
+    silent = sum(1 for i in range(first, last + 1) if export[0][i] == 0.0 and export[1][i] == 0.0)
+    print('HQ Mode export: the plain render (offset %d) until %.3f s, the HQ render (offset %d) from %.3f s; '
+          'between, up to %.1f dBFS from the nearer one, %.3f s of it silent' % (lag_plain, first / RATE, lag_hq, (last + 1) / RATE, db(excess), silent / RATE))
+    # Before the automated switch it must be the plain render, and it must end as the HQ render;
+    # the switch's fades leave it silent only while the other mode's instance is built, which
+    # takes far less than this when the host waits for it.
+    ok = first >= int(RATE * at) and last < n - RATE and silent <= MAX_SILENCE * RATE
+    if not ok:
+        print('HQ Mode export: %s' % ('it leaves the plain render before the switch' if first < int(RATE * at) else
+                                      'it does not end as the HQ render' if last >= n - RATE else
+                                      'silent for longer than %.1f s' % MAX_SILENCE), file=sys.stderr)
+    return ok
 
 
 def main():
+    try:
+        return run()
+    except (OSError, ValueError, IndexError, TypeError, struct.error) as e:
+        print('compare.py %s: cannot read or compare %s: %s' % (sys.argv[1], ' '.join(sys.argv[2:]), e), file=sys.stderr)
+        return 1
+
+
+def run():
     if sys.argv[1] == 'signal':
         write(sys.argv[2], signal(float(sys.argv[3])))
-    elif sys.argv[1] == 'compare':
+        return 0
+    if sys.argv[1] == 'compare':
         lag, worst = compare(read(sys.argv[2]), read(sys.argv[3]))
         print('%s against %s: offset %d samples, largest difference %.1f dBFS' % (sys.argv[2].split('/')[-1], sys.argv[3].split('/')[-1], lag, db(worst)))
-    elif sys.argv[1] == 'switch':
-        plain, hq = read(sys.argv[2]), read(sys.argv[3])
-        first = next((i for i in range(len(plain[0])) if abs(plain[0][i] - hq[0][i]) > 1e-4), None)
-        print('HQ Mode export departs from the plain one at %s' % ('never' if first is None else '%.3f s' % (first / RATE)))
+        return 0 if worst <= LIMIT else 1
+    if sys.argv[1] == 'switch':
+        return 0 if switch(read(sys.argv[2]), read(sys.argv[3]), read(sys.argv[4]), float(sys.argv[5])) else 1
+    print(__doc__, file=sys.stderr)
+    return 2
 
 
-main()
+sys.exit(main())
