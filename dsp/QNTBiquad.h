@@ -171,6 +171,32 @@ public:
     /** Old and new coefficients are being crossfaded. */
     bool isCrossfading() const noexcept { return smooth && fade->isRamping(); }
 
+    /** One section of the active cascade, for an owner that runs it inside its own per-sample loop.
+        A first-order section (b2 = a2 = 0) keeps its second register at zero.
+    */
+    struct Section
+    {
+        const T* coefficients; // b0, b1, b2, a0, a1, a2
+        T* delays;             // s1, s2
+        bool firstOrder;
+    };
+
+    /** Takes over a waiting design that needs no crossfade, as the next block would. True when
+        that block is then just the active cascade: its sections (activeSection) may be run by the
+        owner in place of process, with the arithmetic of process. False while a crossfade runs or
+        waits; process must then filter the block.
+    */
+    bool settleForBlock() noexcept { return settle(); }
+
+    /** Sections in the active cascade. */
+    unsigned getActiveStages() const noexcept { return active.numStages; }
+
+    /** Section k (below getActiveStages) of the active cascade. */
+    Section activeSection (unsigned k) noexcept
+    {
+        return { active.coefficients.data() + 6 * k, active.delays.data() + 2 * k, isFirstOrder (k) };
+    }
+
 private:
     // Takes over a waiting design where no crossfade is needed; true when a block is then just
     // the active cascade.

@@ -1,4 +1,6 @@
 #include "product/QNT0007DSP.h"
+#include "product/QNT0007DSPColour.h"
+#include "product/QNT0007DSPGlue.h"
 
 #include "dsp/designBiquadSections.h"
 #include "product/QNT0007Meters.h"
@@ -125,6 +127,8 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       colourDirect (audioConfig),
       colourTilt (inputConfig, 2, false),
       colourHarmonicHighPass (inputConfig, 1, false),
+      colourCurve1 (QNT0007Tables::t1Size + 1, true),
+      colourCurve2 (QNT0007Tables::t2Size + 1, true),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
       detector (makeBuffer (numChannels, 2 * (lookahead + blockSize))),
       linkMaximum (makeBuffer (2, lookahead + blockSize)),
@@ -151,6 +155,12 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       loudness (numChannels, sampleRate, std::max (blockSize, 1u))
 {
     floatBand.setSize (std::max (blockSize, 1u));
+
+    // The curves with their last entry once more after the end, as the one-pass kernel reads them.
+    std::copy (QNT0007Tables::t1, QNT0007Tables::t1 + QNT0007Tables::t1Size, colourCurve1.data());
+    colourCurve1[QNT0007Tables::t1Size] = QNT0007Tables::t1[QNT0007Tables::t1Size - 1];
+    std::copy (QNT0007Tables::t2, QNT0007Tables::t2 + QNT0007Tables::t2Size, colourCurve2.data());
+    colourCurve2[QNT0007Tables::t2Size] = QNT0007Tables::t2[QNT0007Tables::t2Size - 1];
 
     configure (mix, 1.0, 6.666666666666667, sampleRate);
     configure (inputGain, 12.0, 80.0, sampleRate).addTransform (QNTEasingFloat<double>::decibelsToGain);
@@ -326,8 +336,82 @@ void QNT0007DSP::filterChannels (QNTBiquadM<double>& filter, double* const* chan
         filter[c].process (channels[c], n);
 }
 
+bool QNT0007DSP::applyColourPair (unsigned n) noexcept
+{
+    using Colour = QNT0007DSPColour;
+
+    if (numChannels != 2)
+        return false;
+
+    // Every filter must be just its settled cascade of the expected orders; a crossfade, or a design
+    // of another shape, takes the block passes.
+    bool ready = true;
+
+    for (auto* filter : { &colourLows, &colourDirectLowPass, &colourShapedHighPass, &colourTilt, &colourHarmonicHighPass })
+        for (unsigned c = 0; c < 2; ++c)
+            ready = (*filter)[c].settleForBlock() && ready;
+
+    if (! ready)
+        return false;
+
+    Colour::Block block;
+
+    // Section k of both channels into pair; false when a channel's cascade has another shape.
+    const auto take = [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, Colour::Section* pair)
+    {
+        for (unsigned c = 0; c < 2; ++c)
+        {
+            if (filter[c].getActiveStages() != stages)
+                return false;
+
+            const auto section = filter[c].activeSection (k);
+
+            if (section.firstOrder != firstOrder)
+                return false;
+
+            pair[c] = { section.coefficients, section.delays };
+        }
+
+        return true;
+    };
+
+    if (! (take (colourLows, 0, 1, true, block.lows) && take (colourDirectLowPass, 0, 1, true, block.directLowPass)
+           && take (colourShapedHighPass, 0, 1, true, block.shapedHighPass) && take (colourTilt, 0, 2, true, block.tiltLowPass)
+           && take (colourTilt, 1, 2, false, block.tiltShelf) && take (colourHarmonicHighPass, 0, 1, true, block.harmonicHighPass)))
+        return false;
+
+    block.curve1 = colourCurve1.data();
+    block.curve2 = colourCurve2.data();
+    block.left = work.getWritePointer (0);
+    block.right = work.getWritePointer (1);
+    block.blendAmounts = colourBlend.getBuffer();
+    block.blendAmount = colourBlend.getOutput();
+    block.harmonics = colourHarmonics.getBuffer();
+    block.direct = colourDirect.getBuffer();
+    block.n = n;
+
+    if (colourBlend.isRamping())
+        block.blend = Colour::Blend::ramp;
+    else if (block.blendAmount == 1.0)
+        block.blend = Colour::Blend::full;
+    else if (block.blendAmount == 0.0)
+        block.blend = Colour::Blend::none;
+    else
+        block.blend = Colour::Blend::constant;
+
+    if (QNTExp::hasAVX2())
+        Colour::runAVX2 (block);
+    else
+        Colour::run (block);
+
+    return true;
+}
+
 void QNT0007DSP::applyColour (unsigned n) noexcept
 {
+    if (applyColourPair (n))
+        return;
+
     // Three temporaries per channel, so that each filter runs over all channels at once.
     double* lows[2] = {};
     double* highs[2] = {};
@@ -702,13 +786,7 @@ void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
     const auto start = ringStart (audioRing) - lookahead;
 
     for (unsigned c = 0; c < numChannels; ++c)
-    {
-        const double* delayed = audioRing.getChannel (c) + start;
-        float* destination = floatBand.getWritePointer (c);
-
-        for (unsigned i = 0; i < n; ++i)
-            destination[i] = static_cast<float> (delayed[i]);
-    }
+        QNT0007DSPGlue::narrow (audioRing.getChannel (c) + start, floatBand.getWritePointer (c), n);
 
     const bool filtered = bandSplit.process (floatBand, n);
 
@@ -716,20 +794,16 @@ void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
     {
         // The delayed audio is read straight from the ring: residual = delayed - tilt.
         const double* delayed = audioRing.getChannel (c) + start;
-        double* band = tilt.getWritePointer (c);
 
         if (filtered)
         {
-            const float* source = floatBand.getReadPointer (c);
-
-            for (unsigned i = 0; i < n; ++i)
-                band[i] = static_cast<double> (source[i]);
-        }
-        else
-        {
-            std::copy (delayed, delayed + n, band);
+            QNT0007DSPGlue::recombine (floatBand.getReadPointer (c), delayed, curve1.getReadPointer (c), curve2.getReadPointer (c),
+                                       work.getWritePointer (c), n);
+            continue;
         }
 
+        double* band = tilt.getWritePointer (c);
+        std::copy (delayed, delayed + n, band);
         vQNT_simd->vSub (delayed, band, residual.getWritePointer (c), n);
         vQNT_simd->vMulMulAdd (band, curve1.getReadPointer (c), residual.getReadPointer (c), curve2.getReadPointer (c), work.getWritePointer (c),
                                n);
@@ -784,31 +858,29 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     if (meters)
         meterMessaging->pushMeterItem (M::inputOutputMeter, 0, *in, n);
 
-    const auto toDouble = [n] (const QNTAudioBuffer<float>& source, QNTAudioBuffer<double>& destination)
+    inputGain.process (n);
+
+    // Widened and put under the input gain in one pass.
+    const auto toDouble = [this, n] (const QNTAudioBuffer<float>& source, QNTAudioBuffer<double>& destination)
     {
         for (unsigned c = 0; c < destination.getNumChannels(); ++c)
         {
             const float* from = source.getReadPointer (source.getNumChannels() == 1 ? 0 : std::min (c, source.getNumChannels() - 1));
             double* to = destination.getWritePointer (c);
 
-            for (unsigned i = 0; i < n; ++i)
-                to[i] = static_cast<double> (from[i]);
+            if (inputGain.isRamping())
+                QNT0007DSPGlue::widen (from, inputGain.getBuffer(), to, n);
+            else if (inputGain.getOutput() != 1.0)
+                QNT0007DSPGlue::widen (from, inputGain.getOutput(), to, n);
+            else
+                QNT0007DSPGlue::widen (from, to, n);
         }
     };
 
     toDouble (*in, work);
-    inputGain.process (n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        applySmoother (inputGain, work.getWritePointer (c), n);
 
     if (externalKey)
-    {
         toDouble (*sidechain, key);
-
-        for (unsigned c = 0; c < numChannels; ++c)
-            applySmoother (inputGain, key.getWritePointer (c), n);
-    }
 
     if (changed (P::color) || changed (P::masterMix))
         updateColourTargets();
@@ -916,11 +988,5 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     listenSwitch.process (work, n);
 
     for (unsigned c = 0; c < out->getNumChannels(); ++c)
-    {
-        const double* from = work.getReadPointer (std::min (c, numChannels - 1));
-        float* to = out->getWritePointer (c);
-
-        for (unsigned i = 0; i < n; ++i)
-            to[i] = static_cast<float> (from[i]);
-    }
+        QNT0007DSPGlue::narrow (work.getReadPointer (std::min (c, numChannels - 1)), out->getWritePointer (c), n);
 }

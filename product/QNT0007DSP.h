@@ -84,6 +84,10 @@ private:
     bool changed (unsigned index) const noexcept { return parameters[index].changed; }
 
     void applyColour (unsigned n) noexcept;
+    /** The colour stage of a stereo block in one pass over the samples; false, with nothing
+        done, when the block needs the separate passes (mono, or a filter crossfading).
+    */
+    bool applyColourPair (unsigned n) noexcept;
     void updateColourTargets() noexcept;
     void designKeyFilter() noexcept;
     void encodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
@@ -174,6 +178,8 @@ private:
     QNTEasingFloat<double> colourDirect;
     QNTBiquadM<double> colourTilt;
     QNTBiquadM<double> colourHarmonicHighPass;
+    QNTArray<double> colourCurve1;
+    QNTArray<double> colourCurve2;
 
     QNTAudioBuffer<double> sidechainMeter;
     double stageState[2][2] = {};

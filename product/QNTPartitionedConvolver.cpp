@@ -1,5 +1,7 @@
 #include "product/QNTPartitionedConvolver.h"
 
+#include "platform/accelerate/vDSPComplex.h"
+#include "platform/accelerate/vDSPFFT.h"
 #include "vector/QNTSIMDChoice.h"
 #include "vector/fft/vQNT_FFT.h"
 
@@ -14,13 +16,16 @@ constexpr unsigned full = QNTPartitionedConvolver::fftSize;
 constexpr unsigned history = 3 * half;
 
 /** acc += x · k for two packed half spectra (real half first, then imaginary half). Slot 0
-    packs two real values, DC and Nyquist, which multiply separately.
+    packs two real values, DC and Nyquist, which multiply separately: the complex pass runs over
+    all slots, so that no element is left for a scalar tail, and slot 0 is then set apart.
 */
 void multiplyAccumulate (float const* x, float const* k, float* acc) noexcept
 {
-    vQNT_simd->zvMulAdd (x + 1, x + half + 1, k + 1, k + half + 1, acc + 1, acc + half + 1, half - 1);
-    acc[0] += x[0] * k[0];
-    acc[half] += x[half] * k[half];
+    const float dc = acc[0] + x[0] * k[0];
+    const float nyquist = acc[half] + x[half] * k[half];
+    vQNT_simd->zvMulAdd (x, x + half, k, k + half, acc, acc + half, half);
+    acc[0] = dc;
+    acc[half] = nyquist;
 }
 
 /** out = current + previous shifted by half a transform, which in the frequency domain is the
@@ -63,7 +68,6 @@ QNTPartitionedConvolver::QNTPartitionedConvolver (unsigned channels, unsigned ma
       tailOutput (channels * half, true),
       padded (full, true),
       accumulator (full, true),
-      inverseOut (full, true),
       previousKernel (full, true),
       currentKernel (full, true),
       forward (std::make_unique<vQNT_FFT::Fwd_RtoC<float>> (full)),
@@ -79,8 +83,10 @@ void QNTPartitionedConvolver::transformPartition (float const* taps, unsigned av
     std::copy (taps, taps + std::min (available, half), padded.data());
     forward->execute (padded.data(), out, out + half);
 
-    // The inverse transform is left unscaled, so the kernels carry its 1 / 256.
-    vQNT_simd->vsMul (out, 1.0f / float (full), out, full);
+    // The inverse transform is left unscaled, so the kernels carry its 1 / 256; and the input
+    // spectra are the forward transform's own 2X, so they carry a further 1 / 2. Both factors are
+    // powers of two: the products are those of X with the kernel scaled by 1 / 256 alone.
+    vQNT_simd->vsMul (out, 1.0f / float (2 * full), out, full);
 }
 
 void QNTPartitionedConvolver::load (float const* taps, unsigned n, float thresholdDb) noexcept
@@ -176,11 +182,24 @@ float* QNTPartitionedConvolver::spectrum (unsigned channel, unsigned age) noexce
 void QNTPartitionedConvolver::pushSpectrum (unsigned channel) noexcept
 {
     float const* block = timeInput.data() + static_cast<unsigned long> (channel) * history + 2 * half;
-    std::copy (block, block + half, padded.data());
-    std::fill (padded.data() + half, padded.data() + full, 0.0f);
 
+    // The block and its zero padding packed as pairs straight into the ring's slot, transformed
+    // there: the slot holds the packed 2X.
     float* out = spectrum (channel, 0);
-    forward->execute (padded.data(), out, out + half);
+    const vDSPSplitComplex slot { out, out + half };
+    vDSP_ctoz (block, 2, &slot, 1, half / 2);
+    std::fill (out + half / 2, out + half, 0.0f);
+    std::fill (out + half + half / 2, out + full, 0.0f);
+    vDSP_fft_zript (forward->fftData->setup, &slot, 1, &slot, forward->fftData->log2n, vDSP_FFT_FORWARD);
+}
+
+void QNTPartitionedConvolver::inverseFirstHalf (float* out) noexcept
+{
+    // In place in the accumulator; only the first half of the output is ever used.
+    float* acc = accumulator.data();
+    const vDSPSplitComplex spectrum { acc, acc + half };
+    vDSP_fft_zript (inverse->fftData->setup, &spectrum, 1, &spectrum, inverse->fftData->log2n, vDSP_FFT_INVERSE);
+    vDSP_ztoc (&spectrum, 1, out, 2, half / 2);
 }
 
 void QNTPartitionedConvolver::accumulateTail (unsigned channel, unsigned firstAge, float* acc) noexcept
@@ -206,8 +225,7 @@ void QNTPartitionedConvolver::wholeBlockInFrequencyDomain (unsigned channel, flo
         if (tailActive[i] != 0)
             multiplyAccumulate (spectrum (channel, i + 2), tailSpectra.data() + static_cast<unsigned long> (i) * full, acc);
 
-    inverse->executeRaw (acc, acc + half, inverseOut.data());
-    std::copy (inverseOut.data(), inverseOut.data() + half, out);
+    inverseFirstHalf (out);
 }
 
 void QNTPartitionedConvolver::prepareTail (unsigned channel) noexcept
@@ -225,8 +243,7 @@ void QNTPartitionedConvolver::prepareTail (unsigned channel) noexcept
 
     // The block being output is not yet in the spectrum ring: the newest there is one block older.
     accumulateTail (channel, 1, acc);
-    inverse->executeRaw (acc, acc + half, inverseOut.data());
-    std::copy (inverseOut.data(), inverseOut.data() + half, tail);
+    inverseFirstHalf (tail);
 }
 
 void QNTPartitionedConvolver::headInTimeDomain (unsigned channel, float* out, unsigned n) noexcept

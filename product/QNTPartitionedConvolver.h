@@ -68,6 +68,7 @@ private:
     void prepareTail (unsigned channel) noexcept;
     void headInTimeDomain (unsigned channel, float* out, unsigned n) noexcept;
     void finishBlock (unsigned channel) noexcept;
+    void inverseFirstHalf (float* out) noexcept;
     void transformPartition (float const* taps, unsigned available, float* out) noexcept;
 
     unsigned numChannels;
@@ -88,7 +89,6 @@ private:
     QNTArray<float> tailOutput;    // per channel: the tail's part of the current block
     QNTArray<float> padded;
     QNTArray<float> accumulator;
-    QNTArray<float> inverseOut;
     QNTArray<float> previousKernel;
     QNTArray<float> currentKernel;
 

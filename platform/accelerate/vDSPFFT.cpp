@@ -870,6 +870,21 @@ struct vDSPFFTSetupDataD : FFTTables<double>
 {
 };
 
+namespace
+{
+// Every transform entry in both precisions: unit strides only, a length the set-up serves, the
+// transform of A into C (the same arrays for the in-place forms).
+template <auto transform, typename Setup, typename Split>
+void transformEntry (Setup setup, const Split* A, vDSP_Stride strideA, const Split* C, vDSP_Stride strideC, vDSP_Length log2n,
+                     vDSPFFTDirection direction)
+{
+    assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
+    (void)strideA;
+    (void)strideC;
+    transform (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
+}
+} // namespace
+
 vDSPFFTSetup vDSP_create_fftsetup (vDSP_Length log2n, vDSPFFTRadix radix)
 {
     return createSetup<vDSPFFTSetup, vDSPFFTSetupData> (log2n, radix);
@@ -887,53 +902,37 @@ void vDSP_destroy_fftsetupD (vDSPFFTSetupD setup) { delete setup; }
 void vDSP_fft_zript (vDSPFFTSetup setup, const vDSPSplitComplex* C, vDSP_Stride strideC, const vDSPSplitComplex*,
                      vDSP_Length log2n, vDSPFFTDirection direction)
 {
-    assert (strideC == 1 && log2n <= setup->maxLog2n);
-    (void)strideC;
-    realTransform<float> (*setup, C->realp, C->imagp, C->realp, C->imagp, log2n, direction);
+    transformEntry<realTransform<float>> (setup, C, strideC, C, strideC, log2n, direction);
 }
 
 void vDSP_fft_zriptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* C, vDSP_Stride strideC, const vDSPSplitComplexD*,
                       vDSP_Length log2n, vDSPFFTDirection direction)
 {
-    assert (strideC == 1 && log2n <= setup->maxLog2n);
-    (void)strideC;
-    realTransform<double> (*setup, C->realp, C->imagp, C->realp, C->imagp, log2n, direction);
+    transformEntry<realTransform<double>> (setup, C, strideC, C, strideC, log2n, direction);
 }
 
 void vDSP_fft_zropt (vDSPFFTSetup setup, const vDSPSplitComplex* A, vDSP_Stride strideA, const vDSPSplitComplex* C,
                      vDSP_Stride strideC, const vDSPSplitComplex*, vDSP_Length log2n, vDSPFFTDirection direction)
 {
-    assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
-    (void)strideA;
-    (void)strideC;
-    realTransform<float> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
+    transformEntry<realTransform<float>> (setup, A, strideA, C, strideC, log2n, direction);
 }
 
 void vDSP_fft_zroptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stride strideA, const vDSPSplitComplexD* C,
                       vDSP_Stride strideC, const vDSPSplitComplexD*, vDSP_Length log2n, vDSPFFTDirection direction)
 {
-    assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
-    (void)strideA;
-    (void)strideC;
-    realTransform<double> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
+    transformEntry<realTransform<double>> (setup, A, strideA, C, strideC, log2n, direction);
 }
 
 void vDSP_fft_zopt (vDSPFFTSetup setup, const vDSPSplitComplex* A, vDSP_Stride strideA, const vDSPSplitComplex* C,
                     vDSP_Stride strideC, const vDSPSplitComplex*, vDSP_Length log2n, vDSPFFTDirection direction)
 {
-    assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
-    (void)strideA;
-    (void)strideC;
-    complexTransform<float> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
+    transformEntry<complexTransform<float>> (setup, A, strideA, C, strideC, log2n, direction);
 }
 
 void vDSP_fft_zoptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stride strideA, const vDSPSplitComplexD* C,
                      vDSP_Stride strideC, const vDSPSplitComplexD*, vDSP_Length log2n, vDSPFFTDirection direction)
 {
-    assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
-    (void)strideA;
-    (void)strideC;
-    complexTransform<double> (*setup, A->realp, A->imagp, C->realp, C->imagp, log2n, direction);
+    transformEntry<complexTransform<double>> (setup, A, strideA, C, strideC, log2n, direction);
 }
 
 void vDSP_FFT_setHighestLevel (int level) noexcept { highestLevel.store (level, std::memory_order_relaxed); }

@@ -1,5 +1,7 @@
 #include "dsp/QNTAudioBuffer.h"
 #include "product/QNT0007DSP.h"
+#include "product/QNT0007DSPColour.h"
+#include "product/QNT0007DSPGlue.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNT0007Tables.h"
 #include "dsp/SharedMeterTypes.h"
@@ -11,6 +13,7 @@
 #include <map>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -645,6 +648,169 @@ TEST (QNT0007DSP, SettledColourDoesNotDependOnHowItWasReached)
 
             EXPECT_LT (worst, 1.0e-6f) << "channel " << ch;
         }
+    }
+}
+
+// A stereo block runs the colour stage for both channels in one pass; a mono instance filters its
+// channel pass by pass. Below the ceiling nothing else couples the channels, so each stereo channel
+// sounds as a mono instance fed that channel alone, through every blend of part 1 and a ramp.
+TEST (QNT0007DSP, StereoColourPassMatchesTheMonoChain)
+{
+    struct Case
+    {
+        float colour;
+        float masterMix;
+        float laterColour; // set after a few blocks: the amounts ramp
+        unsigned os;
+    };
+
+    const Case cases[] = {
+        { 100.0f, 100.0f, 100.0f, 0 }, // blend 0.125 held
+        { 200.0f, 100.0f, 200.0f, 0 }, // blend 0.5 and the direct component
+        { 0.0f, 100.0f, 0.0f, 0 },     // no blend
+        { 40.0f, 100.0f, 180.0f, 0 },  // ramping amounts
+        { 200.0f, 60.0f, 120.0f, 2 },  // oversampled
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "co " << c.colour << " then " << c.laterColour << ", mix " << c.masterMix << ", os " << c.os);
+        const double rate = 48000.0;
+        const unsigned blockSize = 256;
+        const auto input = programme (2, 24000, 0.3);
+
+        const auto run = [&] (unsigned channels, const Signal& signal)
+        {
+            auto dsp = makeLimiter (rate, static_cast<int> (blockSize), static_cast<int> (channels), static_cast<int> (channels), c.os);
+            setNeutral (*dsp);
+            dsp->setParameter (P::color, true, c.colour);
+            dsp->setParameter (P::masterMix, true, c.masterMix);
+            return render (*dsp, signal, channels, blockSize, [&dsp, &c] (unsigned block)
+            {
+                if (block == 5)
+                    dsp->setParameter (P::color, true, c.laterColour);
+            });
+        };
+
+        const auto stereo = run (2, input);
+
+        for (unsigned ch = 0; ch < 2; ++ch)
+        {
+            const auto mono = run (1, Signal { input[ch] });
+            float worst = 0.0f;
+
+            for (size_t i = 0; i < input[ch].size(); ++i)
+                worst = std::max (worst, std::abs (stereo[ch][i] - mono[0][i]));
+
+            EXPECT_LT (worst, 1.0e-6f) << "channel " << ch;
+        }
+    }
+}
+
+// The one-pass colour kernel and the glue passes have a baseline and an AVX2 build of the same
+// source: both must give the same bits, through every blend, filter registers included, and with
+// inputs beyond both ends of the curves.
+TEST (QNT0007DSP, ColourAndGlueFormsGiveTheSameBits)
+{
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2: only the baseline forms run here";
+
+    using Colour = QNT0007DSPColour;
+    using T = QNT0007Tables;
+    const unsigned n = 300;
+
+    std::vector<double> curve1 (T::t1, T::t1 + T::t1Size), curve2 (T::t2, T::t2 + T::t2Size);
+    curve1.push_back (curve1.back());
+    curve2.push_back (curve2.back());
+
+    std::vector<double> input (2 * n), amounts (n), harmonics (n), direct (n);
+    unsigned seed = 7;
+
+    for (unsigned i = 0; i < 2 * n; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        input[i] = (static_cast<double> (seed >> 8) / 16777216.0 - 0.5) * (i % 50 < 5 ? 60.0 : 2.0);
+    }
+
+    for (unsigned i = 0; i < n; ++i)
+    {
+        amounts[i] = i / static_cast<double> (n);
+        harmonics[i] = 2.0 * amounts[i];
+        direct[i] = 0.08 * amounts[i];
+    }
+
+    // Six sections per channel: five first-order, the shelf second-order; registers not at zero.
+    const double firstOrder[6] = { 0.1, 0.1, 0.0, 1.0, -0.8, 0.0 };
+    const double secondOrder[6] = { 1.0, -1.5, 0.6, 1.0, -1.6, 0.7 };
+
+    struct Run
+    {
+        std::vector<double> samples;
+        std::vector<double> delays = std::vector<double> (2 * 6 * 2, 0.0);
+    };
+
+    const auto run = [&] (Colour::Blend blend, bool avx2)
+    {
+        Run r;
+        r.samples = input;
+
+        for (unsigned k = 0; k < r.delays.size(); ++k)
+            r.delays[k] = (k % 2 == 0 || k >= 16) ? 0.01 * (k + 1) : 0.0;
+
+        Colour::Block block;
+        Colour::Section* pairs[] = { block.lows, block.directLowPass, block.shapedHighPass, block.tiltLowPass, block.tiltShelf,
+                                     block.harmonicHighPass };
+
+        for (unsigned f = 0; f < 6; ++f)
+            for (unsigned c = 0; c < 2; ++c)
+                pairs[f][c] = { f == 4 ? secondOrder : firstOrder, r.delays.data() + 2 * (2 * f + c) };
+
+        block.curve1 = curve1.data();
+        block.curve2 = curve2.data();
+        block.left = r.samples.data();
+        block.right = r.samples.data() + n;
+        block.blend = blend;
+        block.blendAmounts = amounts.data();
+        block.blendAmount = 0.125;
+        block.harmonics = harmonics.data();
+        block.direct = direct.data();
+        block.n = n;
+        (avx2 ? Colour::runAVX2 : Colour::run) (block);
+        return r;
+    };
+
+    for (const auto blend : { Colour::Blend::ramp, Colour::Blend::none, Colour::Blend::full, Colour::Blend::constant })
+    {
+        SCOPED_TRACE (testing::Message() << "blend " << static_cast<int> (blend));
+        const auto baseline = run (blend, false);
+        const auto wide = run (blend, true);
+        EXPECT_EQ (std::memcmp (baseline.samples.data(), wide.samples.data(), sizeof (double) * 2 * n), 0);
+        EXPECT_EQ (std::memcmp (baseline.delays.data(), wide.delays.data(), sizeof (double) * baseline.delays.size()), 0);
+        EXPECT_NE (baseline.samples, input);
+    }
+
+    // The glue, through the dispatching calls (AVX2 here) against the plain loops' meaning.
+    std::vector<float> narrowed (n), band (n);
+    std::vector<double> widened (n), scaled (n), gained (n), recombined (n);
+    QNT0007DSPGlue::narrow (input.data(), narrowed.data(), n);
+    QNT0007DSPGlue::widen (narrowed.data(), widened.data(), n);
+    QNT0007DSPGlue::widen (narrowed.data(), 0.7, scaled.data(), n);
+    QNT0007DSPGlue::widen (narrowed.data(), amounts.data(), gained.data(), n);
+
+    for (unsigned i = 0; i < n; ++i)
+        band[i] = static_cast<float> (0.5 * input[n + i]);
+
+    QNT0007DSPGlue::recombine (band.data(), input.data(), amounts.data(), harmonics.data(), recombined.data(), n);
+
+    for (unsigned i = 0; i < n; ++i)
+    {
+        SCOPED_TRACE (i);
+        ASSERT_EQ (narrowed[i], static_cast<float> (input[i]));
+        ASSERT_EQ (widened[i], static_cast<double> (narrowed[i]));
+        ASSERT_EQ (scaled[i], static_cast<double> (narrowed[i]) * 0.7);
+        ASSERT_EQ (gained[i], amounts[i] * static_cast<double> (narrowed[i]));
+        const double b = static_cast<double> (band[i]);
+        ASSERT_EQ (recombined[i], (b * amounts[i]) + ((input[i] - b) * harmonics[i]));
     }
 }
 

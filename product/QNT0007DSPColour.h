@@ -1,0 +1,63 @@
+#pragma once
+
+/** The colour stage of a stereo block in one pass over its samples: each sample of both channels
+    goes through every filter, transfer curve and blend of both parts once, its intermediates kept
+    in registers, the left channel in the lower lane and the right in the upper. Each lane repeats
+    the operations, in their order, of the separate block passes: the unfused first- and
+    second-order sections of QNTBiquad's paired stages and the unfused table lookup's vector body,
+    so the forms below give the same bits as each other.
+
+    Two forms: a baseline one and one compiled for AVX2 (QNT0007DSPColourAVX2.cpp), the latter to be
+    called only where QNTExp::form() is avx2. Audio thread; allocates nothing. This header includes
+    nothing, so that the AVX2 form's source compiles no inline function the rest of the program
+    shares.
+*/
+struct QNT0007DSPColour
+{
+    /** One filter section of one channel: its coefficients (b0, b1, b2, a0, a1, a2) and its two
+        registers, updated in place.
+    */
+    struct Section
+    {
+        const double* coefficients = nullptr;
+        double* delays = nullptr;
+    };
+
+    /** How part 1's result y replaces its input x. */
+    enum class Blend
+    {
+        ramp,     // x + cA (y - x), cA per sample
+        none,     // x unchanged
+        full,     // y
+        constant, // y cA + x (1 - cA)
+    };
+
+    /** One block: the settled sections of both channels' filters (index 0 left, 1 right), the two
+        curves with their last entry repeated once more after the end, and the amounts.
+    */
+    struct Block
+    {
+        Section lows[2];             // A: first order
+        Section directLowPass[2];    // C: first order
+        Section shapedHighPass[2];   // B: first order
+        Section tiltLowPass[2];      // D's first section: first order
+        Section tiltShelf[2];        // D's second section: second order
+        Section harmonicHighPass[2]; // E: first order
+        const double* curve1 = nullptr;
+        const double* curve2 = nullptr;
+        double* left = nullptr;
+        double* right = nullptr;
+        Blend blend = Blend::none;
+        const double* blendAmounts = nullptr; // cA per sample, read when ramping
+        double blendAmount = 0.0;             // cA otherwise
+        const double* harmonics = nullptr;    // cB per sample
+        const double* direct = nullptr;       // cC per sample
+        unsigned n = 0;
+    };
+
+    /** The baseline form. */
+    static void run (const Block& block) noexcept;
+
+    /** The AVX2 form: the same bits. */
+    static void runAVX2 (const Block& block) noexcept;
+};

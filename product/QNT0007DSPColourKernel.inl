@@ -1,0 +1,177 @@
+// The one-pass colour kernel, written once for both forms of QNT0007DSPColour. Included inside an
+// anonymous namespace by each form's source, which compiles it for its instruction set.
+//
+// Lane 0 is the left channel, lane 1 the right; every step is a separately rounded SSE2 operation,
+// so both compilations give the same bits.
+
+using Block = QNT0007DSPColour::Block;
+using Blend = QNT0007DSPColour::Blend;
+using Section = QNT0007DSPColour::Section;
+
+inline __m128d both (const Section* pair, unsigned index) noexcept
+{
+    return _mm_setr_pd (pair[0].coefficients[index], pair[1].coefficients[index]);
+}
+
+inline __m128d bothDelays (const Section* pair, unsigned index) noexcept
+{
+    return _mm_setr_pd (pair[0].delays[index], pair[1].delays[index]);
+}
+
+inline void saveDelays (const Section* pair, unsigned index, __m128d value) noexcept
+{
+    _mm_storel_pd (pair[0].delays + index, value);
+    _mm_storeh_pd (pair[1].delays + index, value);
+}
+
+// A first-order section (b2 = a2 = 0): the kernel's steps without the products that are always zero.
+struct FirstOrder
+{
+    explicit FirstOrder (const Section* pair) noexcept : b0 (both (pair, 0)), b1 (both (pair, 1)), a1 (both (pair, 4))
+    {
+    }
+
+    __m128d operator() (__m128d x, __m128d& s1) const noexcept
+    {
+        const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), s1);
+        s1 = _mm_sub_pd (_mm_mul_pd (x, b1), _mm_mul_pd (a1, y));
+        return y;
+    }
+
+    __m128d b0, b1, a1;
+};
+
+// A second-order section in the library kernel's order.
+struct SecondOrder
+{
+    explicit SecondOrder (const Section* pair) noexcept
+        : b0 (both (pair, 0)), b1 (both (pair, 1)), b2 (both (pair, 2)), a1 (both (pair, 4)), a2 (both (pair, 5))
+    {
+    }
+
+    __m128d operator() (__m128d x, __m128d& s1, __m128d& s2) const noexcept
+    {
+        const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), s1);
+        s1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (x, b1), s2), _mm_mul_pd (a1, y));
+        s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+        return y;
+    }
+
+    __m128d b0, b1, b2, a1, a2;
+};
+
+// A transfer curve read at scale x + offset, clamped to its entries, interpolated as
+// lower + f (upper - lower). The table repeats its last entry once after the end, so a position at
+// the end reads lower = upper = the last entry and f = 0: exactly that entry, with no select.
+struct Curve
+{
+    Curve (const double* entries, unsigned numEntries, double scale, double offset) noexcept
+        : table (entries), scaleV (_mm_set1_pd (scale)), offsetV (_mm_set1_pd (offset)),
+          topV (_mm_set1_pd (static_cast<double> (numEntries - 1)))
+    {
+    }
+
+    __m128d operator() (__m128d x) const noexcept
+    {
+        // max returns its second operand for NaN, so a NaN position reads as position 0.
+        const __m128d position = _mm_add_pd (_mm_mul_pd (scaleV, x), offsetV);
+        const __m128d clamped = _mm_min_pd (_mm_max_pd (position, _mm_setzero_pd()), topV);
+        const __m128i index = _mm_cvttpd_epi32 (clamped);
+        const __m128d fraction = _mm_sub_pd (clamped, _mm_cvtepi32_pd (index));
+
+        // Both lanes' indices in one move to a general register.
+        const auto indices = static_cast<unsigned long long> (_mm_cvtsi128_si64 (index));
+        const double* left = table + static_cast<unsigned> (indices);
+        const double* right = table + static_cast<unsigned> (indices >> 32);
+        const __m128d lower = _mm_loadh_pd (_mm_load_sd (left), right);
+        const __m128d upper = _mm_loadh_pd (_mm_load_sd (left + 1), right + 1);
+        return _mm_add_pd (lower, _mm_mul_pd (fraction, _mm_sub_pd (upper, lower)));
+    }
+
+    const double* table;
+    __m128d scaleV, offsetV, topV;
+};
+
+template <Blend blend> void runColour (const Block& b) noexcept
+{
+    const FirstOrder lows (b.lows), directLowPass (b.directLowPass), shapedHighPass (b.shapedHighPass),
+        tiltLowPass (b.tiltLowPass), harmonicHighPass (b.harmonicHighPass);
+    const SecondOrder tiltShelf (b.tiltShelf);
+    __m128d lowsState = bothDelays (b.lows, 0);
+    __m128d directState = bothDelays (b.directLowPass, 0);
+    __m128d shapedState = bothDelays (b.shapedHighPass, 0);
+    __m128d tiltState = bothDelays (b.tiltLowPass, 0);
+    __m128d shelfState1 = bothDelays (b.tiltShelf, 0);
+    __m128d shelfState2 = bothDelays (b.tiltShelf, 1);
+    __m128d harmonicState = bothDelays (b.harmonicHighPass, 0);
+
+    const Curve t1 (b.curve1, QNT0007Tables::t1Size, QNT0007Tables::t1Scale, QNT0007Tables::t1Offset);
+    const Curve t2 (b.curve2, QNT0007Tables::t2Size, QNT0007Tables::t2Scale, QNT0007Tables::t2Offset);
+    const __m128d amount = _mm_set1_pd (b.blendAmount);
+    const __m128d rest = _mm_set1_pd (1.0 - b.blendAmount);
+    double* const left = b.left;
+    double* const right = b.right;
+    const double* const blendAmounts = b.blendAmounts;
+    const double* const harmonics = b.harmonics;
+    const double* const direct = b.direct;
+    const unsigned n = b.n;
+
+    for (unsigned i = 0; i < n; ++i)
+    {
+        __m128d x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
+
+        // Part 1: y = (B (T1 (d)) + a) + C (d) with a = A (x), d = x - a; then the blend.
+        const __m128d a = lows (x, lowsState);
+        const __m128d d = _mm_sub_pd (x, a);
+        const __m128d s = directLowPass (d, directState);
+        const __m128d v = shapedHighPass (t1 (d), shapedState);
+        const __m128d y = _mm_add_pd (_mm_add_pd (v, a), s);
+
+        if constexpr (blend == Blend::ramp)
+            x = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (blendAmounts[i]), _mm_sub_pd (y, x)), x);
+        else if constexpr (blend == Blend::full)
+            x = y;
+        else if constexpr (blend == Blend::constant)
+            x = _mm_add_pd (_mm_mul_pd (y, amount), _mm_mul_pd (x, rest));
+
+        // Part 2: x + E (T2 (u) cB + u cC) with u = D (x).
+        const __m128d u = tiltShelf (tiltLowPass (x, tiltState), shelfState1, shelfState2);
+        const __m128d z =
+            _mm_add_pd (_mm_mul_pd (t2 (u), _mm_set1_pd (harmonics[i])), _mm_mul_pd (u, _mm_set1_pd (direct[i])));
+        x = _mm_add_pd (harmonicHighPass (z, harmonicState), x);
+
+        _mm_storel_pd (left + i, x);
+        _mm_storeh_pd (right + i, x);
+    }
+
+    saveDelays (b.lows, 0, lowsState);
+    saveDelays (b.directLowPass, 0, directState);
+    saveDelays (b.shapedHighPass, 0, shapedState);
+    saveDelays (b.tiltLowPass, 0, tiltState);
+    saveDelays (b.tiltShelf, 0, shelfState1);
+    saveDelays (b.tiltShelf, 1, shelfState2);
+    saveDelays (b.harmonicHighPass, 0, harmonicState);
+
+    // A first-order section's second register stays zero, as the block passes leave it.
+    for (const Section* pair : {b.lows, b.directLowPass, b.shapedHighPass, b.tiltLowPass, b.harmonicHighPass})
+        saveDelays (pair, 1, _mm_setzero_pd());
+}
+
+inline void runColourBlock (const Block& block) noexcept
+{
+    switch (block.blend)
+    {
+        case Blend::ramp:
+            runColour<Blend::ramp> (block);
+            break;
+        case Blend::none:
+            runColour<Blend::none> (block);
+            break;
+        case Blend::full:
+            runColour<Blend::full> (block);
+            break;
+        case Blend::constant:
+            runColour<Blend::constant> (block);
+            break;
+    }
+}
