@@ -324,6 +324,7 @@ void QNTPublicDSP::requestHQ (bool requested) noexcept
 
         hqRequested = requested;
         swapPending = true;
+        buildWaitExpired = false;
 
         // A fade-in still held back does not start: the path fades out from where it is.
         fadeInHold = 0;
@@ -373,9 +374,28 @@ std::function<void()> QNTPublicDSP::makeWorkJob (WorkJob job) noexcept
 {
     // Lambdas that capture only this fit in std::function's own storage: nothing is allocated.
     if (job == WorkJob::build)
-        return [this] { buildUpcomingDSP(); };
+        return [this]
+        {
+            buildUpcomingDSP();
+            announceJobDone();
+        };
 
-    return [this] { releaseInactiveDSP(); };
+    return [this]
+    {
+        releaseInactiveDSP();
+        announceJobDone();
+    };
+}
+
+void QNTPublicDSP::announceJobDone()
+{
+    // Taken and let go before the notification: an offline block that has just found the build
+    // outstanding holds it until it waits, so it cannot miss the news.
+    {
+        const std::lock_guard<std::mutex> lock (buildMutex);
+    }
+
+    buildDone.notify_all();
 }
 
 void QNTPublicDSP::postToWorkThread (WorkJob job) noexcept
@@ -430,6 +450,52 @@ void QNTPublicDSP::buildUpcomingDSP()
 
     pendingLatency = latencyOf (*dsp);
     upcomingReady = true;
+}
+
+void QNTPublicDSP::setNonRealtime (bool isNonRealtime, std::chrono::milliseconds longestWait) noexcept
+{
+    buildWaitLimit = longestWait.count();
+    nonRealtime = isNonRealtime;
+}
+
+bool QNTPublicDSP::isBuildOutstanding() const noexcept
+{
+    return swapPending.load() && hqActive.load() != hqRequested.load() && !upcomingReady.load() && !buildFailed.load();
+}
+
+void QNTPublicDSP::waitForBuild() noexcept
+{
+    // Only where the block would go on silent for the build alone: the fade-out is over.
+    if (!nonRealtime.load() || buildWaitExpired || swapFade->getOutput() != 0.0f || !isBuildOutstanding())
+        return;
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds (buildWaitLimit.load());
+
+    // Clearing the flag from another thread is seen within a slice; the end of every job wakes
+    // the wait at once, also to hand over a build kept back while the worker was busy.
+    constexpr auto slice = std::chrono::milliseconds (10);
+    const auto worthALook = [this]
+    { return !isBuildOutstanding() || !nonRealtime.load() || (deferredJob != WorkJob::none && !workThread->isBusy()); };
+
+    while (isBuildOutstanding() && nonRealtime.load())
+    {
+        retryDeferredJob();
+        const auto now = Clock::now();
+
+        if (now >= deadline)
+        {
+            // A worker this slow is not waited for again: the change goes on as in real time.
+            buildWaitExpired = true;
+            break;
+        }
+
+        std::unique_lock<std::mutex> lock (buildMutex);
+        buildDone.wait_for (lock, std::min<Clock::duration> (slice, deadline - now), worthALook);
+    }
+
+    // A failed build is taken back in this block, as it would have been had it failed at once.
+    abandonFailedBuild();
 }
 
 void QNTPublicDSP::abandonFailedBuild() noexcept
@@ -777,6 +843,8 @@ void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* ou
     bypass->pushDry (*baseMainInput, frames);
     bypass->crossfade.process (frames);
 
+    // Offline going on silent would leave as much silence in the rendered audio as the build takes.
+    waitForBuild();
     completeDSPSwap (true, true);
     auto& dsp = *activeDSP;
 
