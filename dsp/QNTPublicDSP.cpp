@@ -313,6 +313,11 @@ void QNTPublicDSP::setPlaying (bool isPlaying) noexcept
 
 void QNTPublicDSP::requestHQ (bool requested) noexcept
 {
+    // Offline a change that comes while the previous one is still releasing its instance would
+    // start some blocks later than asked, as many as the release takes: it waits for the release.
+    if (requested != hqRequested.load() && nonRealtime.load() && !workerTooSlow && isReleaseOutstanding())
+        waitOffline (&QNTPublicDSP::isReleaseOutstanding);
+
     if (requested != hqRequested.load() && !swapPending.load())
     {
         // After a failed build the instance that plays may already be the one asked for.
@@ -324,7 +329,7 @@ void QNTPublicDSP::requestHQ (bool requested) noexcept
 
         hqRequested = requested;
         swapPending = true;
-        buildWaitExpired = false;
+        workerTooSlow = false;
 
         // A fade-in still held back does not start: the path fades out from where it is.
         fadeInHold = 0;
@@ -463,36 +468,48 @@ bool QNTPublicDSP::isBuildOutstanding() const noexcept
     return swapPending.load() && hqActive.load() != hqRequested.load() && !upcomingReady.load() && !buildFailed.load();
 }
 
-void QNTPublicDSP::waitForBuild() noexcept
+bool QNTPublicDSP::isReleaseOutstanding() const noexcept
 {
-    // Only where the block would go on silent for the build alone: the fade-out is over.
-    if (!nonRealtime.load() || buildWaitExpired || swapFade->getOutput() != 0.0f || !isBuildOutstanding())
-        return;
+    return swapPending.load() && hqActive.load() == hqRequested.load() && !upcomingReady.load();
+}
 
+void QNTPublicDSP::waitOffline (bool (QNTPublicDSP::*outstanding)() const noexcept) noexcept
+{
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds (buildWaitLimit.load());
+    const auto waiting = [this, outstanding] { return (this->*outstanding)() && nonRealtime.load(); };
 
     // Clearing the flag from another thread is seen within a slice; the end of every job wakes
-    // the wait at once, also to hand over a build kept back while the worker was busy.
+    // the wait at once, also to hand over a job kept back while the worker was busy.
     constexpr auto slice = std::chrono::milliseconds (10);
-    const auto worthALook = [this]
-    { return !isBuildOutstanding() || !nonRealtime.load() || (deferredJob != WorkJob::none && !workThread->isBusy()); };
+    const auto worthALook = [this, &waiting]
+    { return !waiting() || (deferredJob != WorkJob::none && !workThread->isBusy()); };
 
-    while (isBuildOutstanding() && nonRealtime.load())
+    while (waiting())
     {
         retryDeferredJob();
         const auto now = Clock::now();
 
         if (now >= deadline)
         {
-            // A worker this slow is not waited for again: the change goes on as in real time.
-            buildWaitExpired = true;
+            // A worker this slow is not waited for again until the next change starts: the
+            // change goes on as in real time.
+            workerTooSlow = true;
             break;
         }
 
         std::unique_lock<std::mutex> lock (buildMutex);
         buildDone.wait_for (lock, std::min<Clock::duration> (slice, deadline - now), worthALook);
     }
+}
+
+void QNTPublicDSP::waitForBuild() noexcept
+{
+    // Only where the block would go on silent for the build alone: the fade-out is over.
+    if (!nonRealtime.load() || workerTooSlow || swapFade->getOutput() != 0.0f || !isBuildOutstanding())
+        return;
+
+    waitOffline (&QNTPublicDSP::isBuildOutstanding);
 
     // A failed build is taken back in this block, as it would have been had it failed at once.
     abandonFailedBuild();

@@ -180,8 +180,10 @@ public:
         mode change does not go on silent for as long as its build takes, which would leave that
         much silence in the rendered audio: the block at the end of the fade-out waits for the
         build (at most longestWait, and no longer once this is cleared), and the change goes on
-        as in real time with a build that took no time. A build that takes longer than that is
-        waited for as in real time, silent, without waiting again. In real time nothing waits.
+        as in real time with a build that took no time; likewise a change that comes while the
+        previous one still releases its instance waits for the release rather than start later.
+        A job that takes longer than that is waited for as in real time, silent, and no offline
+        wait happens again until the next change starts. In real time nothing waits.
         Set on the audio thread before each block; clearing it may come from any thread.
     */
     void setNonRealtime (bool isNonRealtime, std::chrono::milliseconds longestWait = longestBuildWait) noexcept;
@@ -277,6 +279,8 @@ private:
     void buildUpcomingDSP();
     void announceJobDone();
     bool isBuildOutstanding() const noexcept;
+    bool isReleaseOutstanding() const noexcept;
+    void waitOffline (bool (QNTPublicDSP::*outstanding)() const noexcept) noexcept;
     void waitForBuild() noexcept;
     void requestHQ (bool requested) noexcept;
     void fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames,
@@ -337,13 +341,13 @@ private:
     // A job the busy work thread could not take without waiting; audio thread, or reset.
     WorkJob deferredJob = WorkJob::none;
 
-    // Offline waiting for a build: the flag and bound the processor sets, the work thread's
-    // announcement that a job is done, and (audio thread) that this change's wait ran out.
+    // Offline waiting for the work thread: the flag and bound the processor sets, the work
+    // thread's announcement that a job is done, and (audio thread) that a wait ran out.
     std::atomic<bool> nonRealtime{false};
     std::atomic<std::chrono::milliseconds::rep> buildWaitLimit{longestBuildWait.count()};
     std::mutex buildMutex;
     std::condition_variable buildDone;
-    bool buildWaitExpired = false;
+    bool workerTooSlow = false;
     std::unique_ptr<QNTAudioBuffer<float>> upMainInput;
     std::unique_ptr<QNTAudioBuffer<float>> upSidechain;
 

@@ -91,6 +91,7 @@ struct BuildLog
     std::vector<std::pair<std::thread::id, unsigned>> builds;
     std::atomic<bool> failHQ{false};
     std::atomic<bool> holdHQ{false};
+    std::atomic<bool> holdRelease{false}; // destroying an instance does not finish
 
     void add (unsigned factor)
     {
@@ -209,7 +210,14 @@ QNTPublicDSP::ProductBinding delayBinding (BuildLog& log)
     binding.makeDSP = [&log] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
     {
         log.add (factor);
-        return std::make_shared<DelayDSP> (config, factor);
+        return std::shared_ptr<DelayDSP> (new DelayDSP (config, factor),
+                                          [&log] (DelayDSP* dsp)
+                                          {
+                                              while (log.holdRelease.load())
+                                                  std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+                                              delete dsp;
+                                          });
     };
     binding.indices = hostIndices();
     return binding;
@@ -1101,5 +1109,45 @@ TEST (QNTPublicDSP, AnOfflineBlockWaitsForTheBuildOnlyWhileItMay)
         EXPECT_TRUE (rig.host.isHQActive());
         EXPECT_EQ (rig.host.getLatency(), 642);
         EXPECT_EQ (swaps, 1);
+    }
+}
+
+// A change that comes while the previous one still releases its instance starts only after the
+// release; offline that would put it as many blocks later than asked as the release takes, so the
+// block waits for the release there (in real time it starts at a later block).
+TEST (QNTPublicDSP, AnOfflineChangeWaitsForTheReleaseOfThePreviousOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool offline;
+        bool startsInThatBlock;
+    };
+
+    for (const auto& c : {Case{"real time", false, false}, Case{"offline", true, true}})
+    {
+        SCOPED_TRACE (c.name);
+        SwapRig rig (false);
+        rig.host.setNonRealtime (c.offline);
+        rig.log.holdRelease = true;
+
+        // The first routing of "hq" = 0 releases the HQ instance prepared at construction.
+        rig.silentBlock (0.0f);
+        ASSERT_TRUE (rig.host.isSwapPending());
+
+        std::thread releaseFinishes (
+            [&rig]
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+                rig.log.holdRelease = false;
+            });
+
+        rig.silentBlock (1.0f);
+        const bool started = rig.host.isHQRequested();
+        releaseFinishes.join();
+        EXPECT_EQ (started, c.startsInThatBlock);
+
+        rig.settle (1.0f);
+        EXPECT_TRUE (rig.host.isHQActive());
     }
 }

@@ -44,7 +44,7 @@ std::vector<std::vector<float>> programme (int frames)
 enum class Pace
 {
     realTime,     ///< a millisecond between blocks, as a host playing in real time leaves the work thread
-    instantBuild, ///< the next block only once the new instance is built: a build that takes no time
+    instantBuild, ///< the next block only once the work thread is done: builds and releases that take no time
     flatOut       ///< as fast as possible, as a host's export or bounce renders
 };
 
@@ -97,26 +97,16 @@ struct Render
                 std::copy (buffer.getReadPointer (static_cast<int> (c)), buffer.getReadPointer (static_cast<int> (c)) + n,
                            out[c].data() + start);
 
-            if (start < switchFrame || switchFrame < 0)
-                continue;
+            if (pace == Pace::instantBuild)
+                processor.dspHost->waitForWorkThread();
 
             // The new instance is built on the DSP host's work thread while the host plays; in real
             // time each block waits until the build could have run.
-            if (pace == Pace::realTime)
+            if (pace == Pace::realTime && start >= switchFrame && switchFrame >= 0)
                 juce::Thread::sleep (1);
-
-            if (pace == Pace::instantBuild)
-                while (isBuilding (*processor.dspHost))
-                    juce::Thread::sleep (1);
         }
 
         return out;
-    }
-
-    /** The host waits for the instance of a requested mode that is not built yet. */
-    static bool isBuilding (const QNTPublicDSP& dspHost)
-    {
-        return dspHost.isSwapPending() && dspHost.isHQRequested() != dspHost.isHQActive() && ! dspHost.isUpcomingReady();
     }
 
     juce::KVXAudioProcessor processor;
@@ -275,11 +265,18 @@ TEST_F (HQSwitchTest, AnOfflineRenderWaitsForTheBuildAndSoundsAsAnInstantBuildIn
 
         // The same blocks, the same swap at the same block: the same samples.
         float largestDifference = 0.0f;
+        size_t firstDifference = exported[0].size();
 
         for (size_t c = 0; c < 2; ++c)
             for (size_t i = 0; i < exported[c].size(); ++i)
+            {
                 largestDifference = std::max (largestDifference, std::abs (exported[c][i] - reference[c][i]));
 
-        EXPECT_EQ (largestDifference, 0.0f);
+                if (exported[c][i] != reference[c][i])
+                    firstDifference = std::min (firstDifference, i);
+            }
+
+        EXPECT_EQ (largestDifference, 0.0f) << "from frame " << firstDifference << ", the switch at " << switchFrame
+                                            << "; silent for " << silence << " frames, " << designedSilence << " by design";
     }
 }
