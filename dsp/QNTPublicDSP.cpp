@@ -313,6 +313,11 @@ void QNTPublicDSP::setPlaying (bool isPlaying) noexcept
 
 void QNTPublicDSP::requestHQ (bool requested) noexcept
 {
+    // Offline a change that comes while the previous one is still releasing its instance would
+    // start some blocks later than asked, as many as the release takes: it waits for the release.
+    if (requested != hqRequested.load() && nonRealtime.load() && !workerTooSlow && isReleaseOutstanding())
+        waitOffline (&QNTPublicDSP::isReleaseOutstanding);
+
     if (requested != hqRequested.load() && !swapPending.load())
     {
         // After a failed build the instance that plays may already be the one asked for.
@@ -324,6 +329,7 @@ void QNTPublicDSP::requestHQ (bool requested) noexcept
 
         hqRequested = requested;
         swapPending = true;
+        workerTooSlow = false;
 
         // A fade-in still held back does not start: the path fades out from where it is.
         fadeInHold = 0;
@@ -373,9 +379,28 @@ std::function<void()> QNTPublicDSP::makeWorkJob (WorkJob job) noexcept
 {
     // Lambdas that capture only this fit in std::function's own storage: nothing is allocated.
     if (job == WorkJob::build)
-        return [this] { buildUpcomingDSP(); };
+        return [this]
+        {
+            buildUpcomingDSP();
+            announceJobDone();
+        };
 
-    return [this] { releaseInactiveDSP(); };
+    return [this]
+    {
+        releaseInactiveDSP();
+        announceJobDone();
+    };
+}
+
+void QNTPublicDSP::announceJobDone()
+{
+    // Taken and let go before the notification: an offline block that has just found the build
+    // outstanding holds it until it waits, so it cannot miss the news.
+    {
+        const std::lock_guard<std::mutex> lock (buildMutex);
+    }
+
+    buildDone.notify_all();
 }
 
 void QNTPublicDSP::postToWorkThread (WorkJob job) noexcept
@@ -430,6 +455,64 @@ void QNTPublicDSP::buildUpcomingDSP()
 
     pendingLatency = latencyOf (*dsp);
     upcomingReady = true;
+}
+
+void QNTPublicDSP::setNonRealtime (bool isNonRealtime, std::chrono::milliseconds longestWait) noexcept
+{
+    buildWaitLimit = longestWait.count();
+    nonRealtime = isNonRealtime;
+}
+
+bool QNTPublicDSP::isBuildOutstanding() const noexcept
+{
+    return swapPending.load() && hqActive.load() != hqRequested.load() && !upcomingReady.load() && !buildFailed.load();
+}
+
+bool QNTPublicDSP::isReleaseOutstanding() const noexcept
+{
+    return swapPending.load() && hqActive.load() == hqRequested.load() && !upcomingReady.load();
+}
+
+void QNTPublicDSP::waitOffline (bool (QNTPublicDSP::*outstanding)() const noexcept) noexcept
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds (buildWaitLimit.load());
+    const auto waiting = [this, outstanding] { return (this->*outstanding)() && nonRealtime.load(); };
+
+    // Clearing the flag from another thread is seen within a slice; the end of every job wakes
+    // the wait at once, also to hand over a job kept back while the worker was busy.
+    constexpr auto slice = std::chrono::milliseconds (10);
+    const auto worthALook = [this, &waiting]
+    { return !waiting() || (deferredJob != WorkJob::none && !workThread->isBusy()); };
+
+    while (waiting())
+    {
+        retryDeferredJob();
+        const auto now = Clock::now();
+
+        if (now >= deadline)
+        {
+            // A worker this slow is not waited for again until the next change starts: the
+            // change goes on as in real time.
+            workerTooSlow = true;
+            break;
+        }
+
+        std::unique_lock<std::mutex> lock (buildMutex);
+        buildDone.wait_for (lock, std::min<Clock::duration> (slice, deadline - now), worthALook);
+    }
+}
+
+void QNTPublicDSP::waitForBuild() noexcept
+{
+    // Only where the block would go on silent for the build alone: the fade-out is over.
+    if (!nonRealtime.load() || workerTooSlow || swapFade->getOutput() != 0.0f || !isBuildOutstanding())
+        return;
+
+    waitOffline (&QNTPublicDSP::isBuildOutstanding);
+
+    // A failed build is taken back in this block, as it would have been had it failed at once.
+    abandonFailedBuild();
 }
 
 void QNTPublicDSP::abandonFailedBuild() noexcept
@@ -777,6 +860,8 @@ void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* ou
     bypass->pushDry (*baseMainInput, frames);
     bypass->crossfade.process (frames);
 
+    // Offline going on silent would leave as much silence in the rendered audio as the build takes.
+    waitForBuild();
     completeDSPSwap (true, true);
     auto& dsp = *activeDSP;
 

@@ -11,8 +11,11 @@
 #include "vector/array/QNTArray.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** The object the processor runs the audio through: it hosts the product's DSP instance and does
@@ -24,7 +27,8 @@
     - "HQ Mode" ("hq"): runs the DSP at twice the host rate between two resamplers, switching by
       building a second instance on the work thread, fading out, swapping it in between two blocks,
       letting it run silent on the unfaded input for twice its latency and fading back in; a build
-      that fails leaves the active instance playing and is reported;
+      that fails leaves the active instance playing and is reported; rendering offline, the block
+      that would go on silent waits for the build instead;
     - takes NaN and infinite input samples as 0 (main and sidechain) before anything sees them;
     - holds the stereo-link parameters at 0 unless both buses are stereo; forwards "rstm" and the
       transport; flushes denormals for each block; and keeps the latency the processor reports.
@@ -169,6 +173,24 @@ public:
     */
     void reset();
 
+    /** How long an offline block waits at most for the build of a mode change. */
+    static constexpr std::chrono::milliseconds longestBuildWait{5000};
+
+    /** The host renders faster than real time (an export or bounce: JUCE's isNonRealtime). Then a
+        mode change does not go on silent for as long as its build takes, which would leave that
+        much silence in the rendered audio: the block at the end of the fade-out waits for the
+        build (at most longestWait, and no longer once this is cleared), and the change goes on
+        as in real time with a build that took no time; likewise a change that comes while the
+        previous one still releases its instance waits for the release rather than start later.
+        A job that takes longer than that is waited for as in real time, silent, and no offline
+        wait happens again until the next change starts. In real time nothing waits.
+        Set on the audio thread before each block; clearing it may come from any thread.
+    */
+    void setNonRealtime (bool isNonRealtime, std::chrono::milliseconds longestWait = longestBuildWait) noexcept;
+
+    /** The host renders faster than real time. */
+    bool isNonRealtime() const noexcept { return nonRealtime.load(); }
+
     /** Latency of the active instance in host samples: what the host is told, and the dry delay. */
     int getLatency() const noexcept { return latency.load(); }
 
@@ -255,6 +277,11 @@ private:
     unsigned warmUpFrames (const QNTAbstractDSP& dsp) const noexcept;
     std::shared_ptr<QNTAbstractDSP> buildInstance (unsigned factor) const;
     void buildUpcomingDSP();
+    void announceJobDone();
+    bool isBuildOutstanding() const noexcept;
+    bool isReleaseOutstanding() const noexcept;
+    void waitOffline (bool (QNTPublicDSP::*outstanding)() const noexcept) noexcept;
+    void waitForBuild() noexcept;
     void requestHQ (bool requested) noexcept;
     void fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames,
                     bool hasSidechain) noexcept;
@@ -313,6 +340,14 @@ private:
 
     // A job the busy work thread could not take without waiting; audio thread, or reset.
     WorkJob deferredJob = WorkJob::none;
+
+    // Offline waiting for the work thread: the flag and bound the processor sets, the work
+    // thread's announcement that a job is done, and (audio thread) that a wait ran out.
+    std::atomic<bool> nonRealtime{false};
+    std::atomic<std::chrono::milliseconds::rep> buildWaitLimit{longestBuildWait.count()};
+    std::mutex buildMutex;
+    std::condition_variable buildDone;
+    bool workerTooSlow = false;
     std::unique_ptr<QNTAudioBuffer<float>> upMainInput;
     std::unique_ptr<QNTAudioBuffer<float>> upSidechain;
 

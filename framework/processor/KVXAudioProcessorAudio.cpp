@@ -675,6 +675,10 @@ void KVXAudioProcessor::processBlockInternal (AudioBuffer<float>& buffer, MidiBu
         return;
     }
 
+    // Format wrappers set it right before the block (LV2 and VST3 with every block): an export
+    // may hold this block up for an HQ Mode build, a real-time block never waits.
+    host->setNonRealtime (isNonRealtime());
+
     const int n = buffer.getNumSamples();
     const int m = busChannels (*this, true, 0);
     const int k = busChannels (*this, false, 0);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -82,16 +83,21 @@ std::array<QNTParameterSpec, parameterCount> makeSpecs()
 const std::array<QNTParameterSpec, parameterCount> specs = makeSpecs();
 
 /** Where and how often instances were built; while failHQ is set, building an oversampled
-    instance throws as a failed allocation would.
+    instance throws as a failed allocation would; while holdHQ is set, it does not finish.
 */
 struct BuildLog
 {
     std::mutex mutex;
     std::vector<std::pair<std::thread::id, unsigned>> builds;
     std::atomic<bool> failHQ{false};
+    std::atomic<bool> holdHQ{false};
+    std::atomic<bool> holdRelease{false}; // destroying an instance does not finish
 
     void add (unsigned factor)
     {
+        while (factor > 1 && holdHQ.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
         const std::lock_guard<std::mutex> lock (mutex);
         builds.emplace_back (std::this_thread::get_id(), factor);
 
@@ -204,7 +210,14 @@ QNTPublicDSP::ProductBinding delayBinding (BuildLog& log)
     binding.makeDSP = [&log] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
     {
         log.add (factor);
-        return std::make_shared<DelayDSP> (config, factor);
+        return std::shared_ptr<DelayDSP> (new DelayDSP (config, factor),
+                                          [&log] (DelayDSP* dsp)
+                                          {
+                                              while (log.holdRelease.load())
+                                                  std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+                                              delete dsp;
+                                          });
     };
     binding.indices = hostIndices();
     return binding;
@@ -1011,5 +1024,130 @@ TEST (QNTPublicDSP, AFailedBuildKeepsTheActiveInstancePlayingAndALaterRequestSuc
         EXPECT_EQ (rig.host.getLatency(), 642);
         EXPECT_EQ (swaps, 1);
         EXPECT_EQ (failures, 1);
+    }
+}
+
+// Offline (an export) a change must not go on silent while its instance is built, or the rendered
+// audio keeps that silence; but a wait must end: when the build is done, when the host goes back to
+// real time, or after the longest wait. In real time the block never waits.
+TEST (QNTPublicDSP, AnOfflineBlockWaitsForTheBuildOnlyWhileItMay)
+{
+    enum class Meanwhile
+    {
+        nothing,
+        buildFinishes,
+        hostGoesRealtime
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool offline;
+        std::chrono::milliseconds longestWait;
+        Meanwhile meanwhile;
+        bool swapsInThatBlock;
+    };
+
+    constexpr auto forever = std::chrono::hours (1);
+    const Case cases[] = {
+        {"real time", false, forever, Meanwhile::nothing, false},
+        {"offline, the build finishes", true, forever, Meanwhile::buildFinishes, true},
+        {"offline, the host goes back to real time", true, forever, Meanwhile::hostGoesRealtime, false},
+        {"offline, the longest wait runs out", true, std::chrono::milliseconds (50), Meanwhile::nothing, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SwapRig rig (false);
+        int swaps = 0;
+        rig.host.dspSwapped.connect ([&swaps] { ++swaps; }, nullptr);
+
+        // Drop the instance prepared at construction, so that "hq" on must build one.
+        rig.silentBlock (0.0f);
+        rig.settle (0.0f);
+        rig.host.setNonRealtime (c.offline, c.longestWait);
+        rig.log.holdHQ = true;
+
+        // The fade-out: 2400 samples, over by the end of the fifth block of 512. The sixth would
+        // swap if the instance were there.
+        const std::vector<std::vector<float>> ones (2, std::vector<float> (512, 1.0f));
+
+        for (int b = 0; b < 5; ++b)
+            rig.driver.block (ones, 0, 1.0f, rig.out);
+
+        ASSERT_EQ (rig.out[0].back(), 0.0f);
+        ASSERT_EQ (swaps, 0);
+
+        std::thread meanwhile (
+            [&c, &rig]
+            {
+                if (c.meanwhile == Meanwhile::nothing)
+                    return;
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+                if (c.meanwhile == Meanwhile::buildFinishes)
+                    rig.log.holdHQ = false;
+                else
+                    rig.host.setNonRealtime (false);
+            });
+
+        rig.out.clear();
+        rig.driver.block (ones, 0, 1.0f, rig.out);
+        meanwhile.join();
+
+        EXPECT_EQ (swaps, c.swapsInThatBlock ? 1 : 0);
+        EXPECT_EQ (rig.host.isHQActive(), c.swapsInThatBlock);
+
+        // Either way the block is silent: at the end of the fade-out, or the new instance warming up.
+        EXPECT_TRUE (std::all_of (rig.out[0].begin(), rig.out[0].end(), [] (float v) { return v == 0.0f; }));
+
+        // A change that was not waited for completes when its build does, as in real time.
+        rig.log.holdHQ = false;
+        rig.settle (1.0f);
+        EXPECT_TRUE (rig.host.isHQActive());
+        EXPECT_EQ (rig.host.getLatency(), 642);
+        EXPECT_EQ (swaps, 1);
+    }
+}
+
+// A change that comes while the previous one still releases its instance starts only after the
+// release; offline that would put it as many blocks later than asked as the release takes, so the
+// block waits for the release there (in real time it starts at a later block).
+TEST (QNTPublicDSP, AnOfflineChangeWaitsForTheReleaseOfThePreviousOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool offline;
+        bool startsInThatBlock;
+    };
+
+    for (const auto& c : {Case{"real time", false, false}, Case{"offline", true, true}})
+    {
+        SCOPED_TRACE (c.name);
+        SwapRig rig (false);
+        rig.host.setNonRealtime (c.offline);
+        rig.log.holdRelease = true;
+
+        // The first routing of "hq" = 0 releases the HQ instance prepared at construction.
+        rig.silentBlock (0.0f);
+        ASSERT_TRUE (rig.host.isSwapPending());
+
+        std::thread releaseFinishes (
+            [&rig]
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+                rig.log.holdRelease = false;
+            });
+
+        rig.silentBlock (1.0f);
+        const bool started = rig.host.isHQRequested();
+        releaseFinishes.join();
+        EXPECT_EQ (started, c.startsInThatBlock);
+
+        rig.settle (1.0f);
+        EXPECT_TRUE (rig.host.isHQActive());
     }
 }
