@@ -2,17 +2,20 @@
 # Idle cost of the editor: CPU time and thread count of the Standalone application with its window
 # shown, under a private Xvfb with Mesa's software rasteriser (llvmpipe), over a fixed span.
 #
-#   bench/editor-idle.sh [build-dir] [seconds]
+#   bench/editor-idle.sh [build-dir] [seconds] [modes]
 #
-# Two runs: "silent" (no audio device, so no input reaches the meters and nothing changes on
-# screen) and, when jackd and ALSA's JACK plug-in are installed, "meters" (a JACK server on its
-# dummy back end, jack_metro's clicks fed to the application's input through an ALSA device that
-# the run declares in a private HOME). Prints CPU % of one core, the process's threads and its
-# llvmpipe rasteriser threads.
+# For each drawing mode of the display ("Enabled", the GPU mode and default, and "Reduced"; the
+# "GPU Acceleration" preference, written into the run's private HOME; modes is a space-separated
+# list of the two, both by default): "silent" (no audio device, so no input reaches the meters
+# and nothing changes on screen) and, when jackd and ALSA's JACK plug-in are installed, "meters"
+# (a JACK server on its dummy back end, jack_metro's clicks fed to the application's input
+# through an ALSA device that the run declares in a private HOME). Prints CPU % of one core, the
+# CPU seconds, the process's threads and its llvmpipe rasteriser threads.
 set -euo pipefail
 
 build=${1:-build}
 seconds=${2:-30}
+modes=${3:-Enabled Reduced}
 app="$build/plugin/CorvaneLimiter_artefacts/Release/Standalone/Corvane Limiter"
 [[ -x "$app" ]] || { echo "no Standalone at $app (cmake --build $build --target CorvaneLimiter_Standalone)" >&2; exit 1; }
 command -v Xvfb > /dev/null || { echo "Xvfb is missing" >&2; exit 1; }
@@ -50,6 +53,14 @@ start_display()
     exit 1
 }
 
+# The display's drawing mode for a HOME: the shared preference file of the maker's products.
+set_mode()
+{
+    local home=$1 mode=$2
+    mkdir -p "$home/.config/Quintrel"
+    printf '{ "GPUAcceleration": %d }\n' "$([[ $mode == Reduced ]] && echo 0 || echo 1)" > "$home/.config/Quintrel/com.quintrel.json"
+}
+
 # run <label> <HOME for the application> [the JACK port that must feed its input]
 run()
 {
@@ -77,7 +88,7 @@ run()
     after=$(cpu_ticks "$pid")
     awk -v l="$label" -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" -v n="$(threads "$pid")" \
         -v r="$(rasteriser_threads "$pid")" \
-        'BEGIN { printf "%-8s CPU %5.1f %% of one core over %d s, %d threads, %d llvmpipe threads\n", l, 100 * t / hz / s, s, n, r }'
+        'BEGIN { printf "%-16s CPU %5.1f %% of one core (%.2f s) over %d s, %d threads, %d llvmpipe threads\n", l, 100 * t / hz / s, t / hz, s, n, r }'
     kill "$pid"
     wait "$pid" 2> /dev/null || true
 }
@@ -85,8 +96,11 @@ run()
 start_display
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 
-mkdir -p "$work/silent"
-run silent "$work/silent"
+for mode in $modes; do
+    mkdir -p "$work/silent-$mode"
+    set_mode "$work/silent-$mode" "$mode"
+    run "silent $mode" "$work/silent-$mode"
+done
 
 if command -v jackd > /dev/null && command -v jack_metro > /dev/null \
     && ls /usr/lib/*/alsa-lib/libasound_module_pcm_jack.so > /dev/null 2>&1; then
@@ -106,8 +120,11 @@ if command -v jackd > /dev/null && command -v jack_metro > /dev/null \
     done
     [[ -n "$metro" ]] || { echo "meters: jack_metro did not start" >&2; exit 1; }
 
-    mkdir -p "$work/meters/.config"
-    cat > "$work/meters/.asoundrc" << ASOUND
+    for mode in $modes; do
+        home="$work/meters-$mode"
+        mkdir -p "$home/.config"
+        set_mode "$home" "$mode"
+        cat > "$home/.asoundrc" << ASOUND
 pcm.corvanebench {
     type jack
     playback_ports { 0 system:playback_1 1 system:playback_2 }
@@ -115,7 +132,7 @@ pcm.corvanebench {
     hint { show on description "Corvane bench" }
 }
 ASOUND
-    cat > "$work/meters/.config/Corvane Limiter.settings" << SETTINGS
+        cat > "$home/.config/Corvane Limiter.settings" << SETTINGS
 <?xml version="1.0" encoding="UTF-8"?>
 <PROPERTIES>
   <VALUE name="audioSetup">
@@ -125,7 +142,8 @@ ASOUND
   <VALUE name="shouldMuteInput" val="0"/>
 </PROPERTIES>
 SETTINGS
-    run meters "$work/meters" "$metro"
+        run "meters $mode" "$home" "$metro"
+    done
 else
     echo "meters: skipped (needs jackd, jack_metro and ALSA's JACK plug-in, Debian libasound2-plugins)"
 fi

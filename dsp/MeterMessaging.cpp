@@ -84,30 +84,41 @@ void MeterMessaging::dispatchToCallbacks()
     if (!active.load (std::memory_order_acquire))
         return;
 
+    // Cleared before the rings are read, so that a push landing meanwhile asks for another frame.
+    itemsWaiting.exchange (false, std::memory_order_acq_rel);
     const bool overflowed = overflow.load (std::memory_order_acquire);
 
-    if (!callbacks.empty())
+    try
     {
-        for (auto& [key, ring] : stores)
+        if (!callbacks.empty())
         {
-            if (ring == nullptr)
-                continue;
-
-            const auto receivers = callbacks.equal_range (key);
-
-            if (receivers.first == receivers.second)
-                continue;
-
-            // Only what is there now: items pushed during delivery wait for the next frame.
-            for (auto n = ring->available(); n > 0 && !ring->isEmpty(); --n)
+            for (auto& [key, ring] : stores)
             {
-                if (!overflowed || ring->available() == 1)
-                    for (auto receiver = receivers.first; receiver != receivers.second; ++receiver)
-                        receiver->second (ring->front());
+                if (ring == nullptr)
+                    continue;
 
-                ring->pop();
+                const auto receivers = callbacks.equal_range (key);
+
+                if (receivers.first == receivers.second)
+                    continue;
+
+                // Only what is there now: items pushed during delivery wait for the next frame.
+                for (auto n = ring->available(); n > 0 && !ring->isEmpty(); --n)
+                {
+                    if (!overflowed || ring->available() == 1)
+                        for (auto receiver = receivers.first; receiver != receivers.second; ++receiver)
+                            receiver->second (ring->front());
+
+                    ring->pop();
+                }
             }
         }
+    }
+    catch (...)
+    {
+        // The item that threw stays at the front of its ring, and so does everything after it.
+        itemsWaiting.store (true, std::memory_order_release);
+        throw;
     }
 
     if (overflowed)

@@ -107,6 +107,11 @@ public:
     /** Some ring was full since the last dispatch. */
     bool hasOverflowed() const noexcept { return overflow.load (std::memory_order_acquire); }
 
+    /** An item was pushed (or dropped by a full ring) since the last dispatch began: the window
+        asks for a frame only then. Any thread; a cheap read for the editor's timer.
+    */
+    bool hasWaitingItems() const noexcept { return itemsWaiting.load (std::memory_order_acquire); }
+
     /** The ring of a key, or null when none was registered. Drawing thread. */
     DataStore* getStore (int meterId, int subIndex) const;
 
@@ -164,6 +169,10 @@ private:
                     {
                         overflow.store (true, std::memory_order_release);
                     }
+
+                    // After the commit: a dispatch that clears the mark before it reads the rings
+                    // either sees this item or leaves the mark set for the next frame.
+                    itemsWaiting.store (true, std::memory_order_release);
                 }
             }
         }
@@ -178,6 +187,7 @@ private:
     unsigned numMeters;
     unsigned numSubIndices;
     std::atomic<bool> overflow{false};
+    std::atomic<bool> itemsWaiting{false};
     std::atomic<bool> active{false};
     std::atomic<bool> detached{true};
     std::atomic<unsigned> pushesInFlight{0};

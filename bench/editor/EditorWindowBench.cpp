@@ -257,14 +257,17 @@ void BM_TimerTickWithoutChange (benchmark::State& state)
 
     for (auto _ : state)
     {
-        // Each tick asks for a frame; as at the timer's pace, the next tick comes after it ran.
+        // A tick asks for a frame only when something changed; when it did, the next tick comes
+        // after that frame ran, as at the timer's pace.
         const int frames = editor->completedFrames.load();
+        const int requested = editor->requestedFrames;
         const auto start = std::chrono::steady_clock::now();
         const auto cpuStart = threadSeconds();
         editor->timerCallback();
         cpuSeconds += threadSeconds() - cpuStart;
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
-        pumpUntil ([&] { return editor->completedFrames.load() > frames; }, 1000);
+        if (editor->requestedFrames != requested)
+            pumpUntil ([&] { return editor->completedFrames.load() > frames; }, 1000);
     }
 
     // The tick's own processor time: right after a frame the wall time is mostly waiting.

@@ -16,6 +16,7 @@
 #include "framework/ui/gpu/KVXRenderTarget.h"
 #include "framework/ui/skia/KVXRenderNode.h"
 #include "framework/ui/skia/KVXSkiaJuceComponent.h"
+#include "framework/ui/sketch/KVXSketchClock.h"
 #include "framework/ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "product/QNT0007Constants.h"
 #include "product/QNTControlTable.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace juce
@@ -65,6 +67,45 @@ int64 steadyNowNs()
 // A context needs this long to make its first frame before the window gives up on OpenGL: a
 // display without GLX never starts JUCE's render thread, so no frame would ever report failure.
 constexpr uint32 firstFrameLimitMs = 1000;
+
+bool sameNodes (const std::vector<KVXRenderNode>& a, const std::vector<KVXRenderNode>& b)
+{
+    if (a.size() != b.size())
+        return false;
+
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const auto& x = a[i];
+        const auto& y = b[i];
+
+        if (x.scaffold != y.scaffold || x.opacity != y.opacity || x.visible != y.visible || x.focusState != y.focusState
+            || x.bounds != y.bounds || x.editorPosition != y.editorPosition || x.clipArea != y.clipArea
+            || !sameNodes (x.children, y.children))
+            return false;
+    }
+
+    return true;
+}
+
+// A painter waits to run: raised on the message thread, taken by the frame.
+bool anyLayerDirty (const std::vector<KVXRenderNode>& nodes)
+{
+    for (const auto& node : nodes)
+        if (node.scaffold->dirty.load() || anyLayerDirty (node.children))
+            return true;
+
+    return false;
+}
+
+// A layer that was only moved is painted again at its exact place a few frames later. Drawing thread.
+bool anyMoveRepaintPending (const std::vector<KVXRenderNode>& nodes)
+{
+    for (const auto& node : nodes)
+        if (node.scaffold->moveRepaintCountdown > 0 || anyMoveRepaintPending (node.scaffold->children))
+            return true;
+
+    return false;
+}
 
 bool sameSettings (const KVXModalViewer::ModalSettings& a, const KVXModalViewer::ModalSettings& b)
 {
@@ -1267,6 +1308,13 @@ void KVXAudioProcessorEditor::timerCallback()
 
     if (const auto* record = processor.readAudioParamsForTimer())
     {
+        // The processor publishes to both threads at once: a new record here is one for the frame.
+        if (record != lastTimerRecord)
+        {
+            lastTimerRecord = record;
+            frameWanted = true;
+        }
+
         const auto& r = *record;
         const auto& c = configuration;
         const bool differs = !hasConfiguration || r.runningBlockSize != c.runningBlockSize
@@ -1351,10 +1399,43 @@ void KVXAudioProcessorEditor::timerCallback()
         return;
     }
 
-    publishSnapshot (std::move (nodes), std::move (ring));
+    // An unchanged snapshot is not published again: the frame keeps drawing the last one.
+    const bool snapshotChanged = !hasPublished || ring != publishedRing || !sameNodes (nodes, publishedNodes);
 
-    if (steadyNowNs() - lastFrameStartNs.load() > 3'999'999)
+    if (snapshotChanged)
+    {
+        publishedNodes = nodes;
+        publishedRing = ring;
+        hasPublished = true;
+        publishSnapshot (std::move (nodes), std::move (ring));
+    }
+
+    frameWanted = somethingToDraw (snapshotChanged, publishedNodes) || frameWanted;
+
+    // A wish held back by the four-millisecond rule stays for the next tick.
+    if (frameWanted && steadyNowNs() - lastFrameStartNs.load() > 3'999'999)
+    {
+        frameWanted = false;
+        ++requestedFrames;
         openGLContext.triggerRepaint();
+    }
+}
+
+bool KVXAudioProcessorEditor::somethingToDraw (bool snapshotChanged, const std::vector<KVXRenderNode>& nodes)
+{
+    // Every check is a few atomic loads; on a tick with nothing to draw the window costs no frame,
+    // which on a software GL is most of its idle cost.
+    if (snapshotChanged || glState.load() != 2 || needsFullRedraw.load() || anyLayerDirty (nodes))
+        return true;
+
+    if (processor.renderQueue.hasWaiting() || sketchDriver->hasWaitingPosts() || sketchHost->hasWaitingMeterItems())
+        return true;
+
+    // Handed-over values and events are taken only by a frame that draws the display.
+    if (!modalViewer->showing.load() && sketchHost->hasWaitingInput())
+        return true;
+
+    return KVXSketchClock::now() >= nextFrameTime.load();
 }
 
 void KVXAudioProcessorEditor::fallBackToSoftware()
@@ -1437,6 +1518,16 @@ void KVXAudioProcessorEditor::renderOpenGL()
     const auto frameStart = steadyNowNs();
     lastFrameStartNs.store (frameStart);
 
+    // When the next frame is wanted, handed to the timer however this frame ends: at once unless
+    // the frame comes to its end and finds that nothing it drew will move on by itself.
+    struct NextFrame
+    {
+        std::atomic<double>& time;
+        double value = 0.0;
+
+        ~NextFrame() { time.store (value); }
+    } nextFrame{nextFrameTime};
+
     // Only frames that come to their end are timed: a later start replaces an abandoned one.
     if (drawingUsage != nullptr)
         KVXDiagnostics::beginDrawingMeasurement (*drawingUsage, frameStart);
@@ -1481,14 +1572,20 @@ void KVXAudioProcessorEditor::renderOpenGL()
     {
         KVXWindowCompositor& compositor;
         KVXGPUContext& gpu;
+        double& nextFrame;
 
         ~Present()
         {
             compositor.endFrame();
             glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             gpu.popRenderTarget();
+
+            // What changed the picture may go on changing (a slide, a fade): one more frame
+            // finds out.
+            if (!compositor.getLastDamage().isEmpty())
+                nextFrame = 0.0;
         }
-    } present{*windowCompositor, *gpuContext};
+    } present{*windowCompositor, *gpuContext, nextFrame.value};
 
     glEnable (GL_MULTISAMPLE);
 
@@ -1562,6 +1659,14 @@ void KVXAudioProcessorEditor::renderOpenGL()
         node.scaffold->updateTree (gpuContext.get());
     for (const auto& node : nodes)
         node.scaffold->compositeTree (*gpuContext);
+
+    nextFrame.value = std::numeric_limits<double>::infinity();
+
+    if (displayDrawn)
+        nextFrame.value = sketchHost->nextFrameTime();
+
+    if (anyMoveRepaintPending (nodes))
+        nextFrame.value = 0.0;
 
     glState.store (2);
     completedFrames.fetch_add (1);

@@ -272,6 +272,9 @@ public:
     /** How many frames completed; drawing thread writes. */
     std::atomic<int> completedFrames{0};
 
+    /** How many frames the timer asked the OpenGL context for. Message thread. */
+    int requestedFrames = 0;
+
     /** What keeps the window's picture between frames; none without a GL context. Drawing thread. */
     KVXWindowCompositor* getWindowCompositor() const noexcept { return windowCompositor.get(); }
 
@@ -358,6 +361,20 @@ private:
     // Render snapshots: the timer writes, the frame reads.
     KVXTripleBuffer<RenderSnapshot> snapshots;
     std::atomic<int64> lastFrameStartNs{0};
+
+    // A frame is asked for only when something would change on screen. The timer keeps what it
+    // published last to compare the next tick's snapshot with, and the wish of a tick that the
+    // four-millisecond rule held back; the frame says when it wants the next one (sketch clock
+    // seconds: 0 at once, infinity never), because what it drew may move on by itself.
+    std::vector<KVXRenderNode> publishedNodes;
+    std::shared_ptr<KVXFocusRing::Data> publishedRing;
+    bool hasPublished = false;
+    bool frameWanted = true;
+    const KVXAudioParamsForUI* lastTimerRecord = nullptr;
+    std::atomic<double> nextFrameTime{0.0};
+
+    /** Whether anything waits that a frame would show; message thread, once per tick. */
+    bool somethingToDraw (bool snapshotChanged, const std::vector<KVXRenderNode>& nodes);
 
     // Right-click and toolbar menus; made last, over the finished window, and gone first.
     std::unique_ptr<KVXEditorMenuDriver> menuDriver;

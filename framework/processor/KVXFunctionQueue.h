@@ -94,6 +94,13 @@ public:
         }
     }
 
+    /** True when functions wait to be drained. Any thread: a consumer that runs only when asked
+        (the window's frame) is asked while this holds. */
+    bool hasWaiting () const noexcept
+    {
+        return readIndex.load (std::memory_order_acquire) != writeIndex.load (std::memory_order_acquire);
+    }
+
     /** True when the ring takes work only while its consumer is active. */
     bool isGated () const noexcept { return gated; }
 

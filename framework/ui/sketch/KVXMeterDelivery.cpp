@@ -15,6 +15,7 @@ KVXMeterDelivery::~KVXMeterDelivery()
 void KVXMeterDelivery::attach (std::shared_ptr<MeterMessaging> newHub, const Registration& registerViews)
 {
     attached = false;
+    watched.store (nullptr);
 
     if (hub != nullptr)
         hub->detach();
@@ -42,14 +43,22 @@ void KVXMeterDelivery::attach (std::shared_ptr<MeterMessaging> newHub, const Reg
 
     hub->completeAttach();
     attached = true;
+    watched.store (hub);
 }
 
 void KVXMeterDelivery::detach()
 {
     attached = false;
+    watched.store (nullptr);
 
     if (hub != nullptr)
         hub->detach();
+}
+
+bool KVXMeterDelivery::hasWaitingItems() const
+{
+    const auto current = watched.load();
+    return current != nullptr && current->hasWaitingItems();
 }
 
 bool KVXMeterDelivery::deliver() noexcept

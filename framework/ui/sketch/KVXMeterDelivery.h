@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/MeterMessaging.h"
+#include "framework/ui/handover/QNTSharedSlot.h"
 
 #include <functional>
 #include <memory>
@@ -58,9 +59,16 @@ public:
     /** Whether a display's callbacks are registered in the held hub and it is open to pushes. */
     bool isAttached() const noexcept { return attached; }
 
+    /** Items wait in the attached hub, so that a frame would deliver something. Any thread: the
+        editor's timer asks it before it asks for a frame.
+    */
+    bool hasWaitingItems() const;
+
 private:
     std::shared_ptr<MeterMessaging> hub;
     bool attached = false;
+    // The attached hub for other threads; empty while detached.
+    QNTSharedSlot<MeterMessaging> watched;
 };
 
 } // namespace juce

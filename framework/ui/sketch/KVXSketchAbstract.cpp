@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace juce
 {
@@ -273,6 +274,7 @@ void KVXSketchAbstract::prepareSurfaces (OpenGLContext* context, float scale, bo
 
     const vQNT_dazftzSentry denormalGuard;
 
+    renderedThisFrame = false;
     const double now = KVXSketchClock::now();
 
     if (now - lastTick >= 1.0)
@@ -476,7 +478,10 @@ void KVXSketchAbstract::composite (KVXRenderTarget* target, int lowest, int high
             continue;
 
         if (needsRendering (*view))
+        {
             renderView (*canvas, *view, fullRedrawThisFrame);
+            renderedThisFrame = true;
+        }
 
         // The raster target has the dim drawn into its pixels; the GPU one is dimmed as a whole
         // when composited, as a layer of that opacity would be.
@@ -490,6 +495,29 @@ void KVXSketchAbstract::composite (KVXRenderTarget* target, int lowest, int high
     ownGPUContext->popRenderTarget();
     ownGPUContext->setWindowCompositor (nullptr);
     fullRedrawThisFrame = false;
+}
+
+double KVXSketchAbstract::nextFrameTime() const
+{
+    // Whatever was drawn this frame may move on in the next one (an easing, a scrolling curve):
+    // the views mark their layers only when what they show changed, so a frame that renders
+    // nothing is the first one that can be left out.
+    if (renderedThisFrame || valueAnimation.isRunning())
+        return 0.0;
+
+    bool waitsForTick = false;
+
+    for (const auto& view : drawList)
+    {
+        const auto pending = view->pendingRedraw();
+
+        if (pending == QNTSketch::hardDirty)
+            return 0.0;
+
+        waitsForTick = waitsForTick || pending == QNTSketch::softDirty;
+    }
+
+    return waitsForTick ? lastTick + 1.0 : std::numeric_limits<double>::infinity();
 }
 
 void KVXSketchAbstract::releaseGPUResources()

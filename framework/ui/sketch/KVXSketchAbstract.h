@@ -167,6 +167,13 @@ public:
     bool handleMouse (int kind, const MouseEvent& event, std::vector<QNTSketch::Request>& requests,
                       std::vector<Gesture>& gestures);
 
+    /** When the display needs its next frame, in seconds of the sketch clock: 0 (at once) while
+        what it shows still moves (a view rendered this frame, the value glide runs, a layer waits
+        for an unforced draw), the next one-second tick while only marks that wait for a forced
+        draw are left, infinity when nothing would change. Drawing thread, after composite.
+    */
+    double nextFrameTime() const;
+
     /** Releases every view's surfaces and the GPU context (GL context closing). */
     void releaseGPUResources();
 
@@ -205,6 +212,8 @@ public:
     float lastDisplayScale = 0.0f;
     bool fullRedrawThisFrame = true;
     double lastTick = 0.0;
+    /** A view was rendered in the current frame. */
+    bool renderedThisFrame = false;
 
 private:
     void applyValue (unsigned index, float value) noexcept;

@@ -47,6 +47,9 @@ public:
     void drawFrame (OpenGLContext* context, float scale, float paneOffset,
                     KVXWindowCompositor* compositor = nullptr) noexcept;
 
+    /** Posts wait in the processor's sketch queue (host time, meter restarts). Any thread. */
+    bool hasWaitingPosts() const noexcept { return processor.sketchQueue.hasWaiting(); }
+
     /** The GL context closes: the display drops its GPU objects and its meters; the next frame
         sends the current configuration again, which rebuilds the display and its meters.
     */

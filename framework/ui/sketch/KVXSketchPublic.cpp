@@ -310,6 +310,8 @@ void KVXSketchPublic::setPaneOffset (float offset)
 
 void KVXSketchPublic::prepareFrame (OpenGLContext* context, float scale)
 {
+    eventArrived.store (false);
+
     if (sketch == nullptr)
         return;
 
@@ -377,6 +379,20 @@ void KVXSketchPublic::compositeFrame (KVXWindowCompositor* compositor)
     focusRingData->height.store (r.height);
     focusRingData->cornerRadius.store (0.0f);
     focusRingData->visible.store (true);
+}
+
+double KVXSketchPublic::nextFrameTime() const { return sketch != nullptr ? sketch->nextFrameTime() : 0.0; }
+
+bool KVXSketchPublic::hasWaitingInput() const
+{
+    if (newValues.load() || elementChanged.load() || timeChanged.load() || eventArrived.load())
+        return true;
+
+    for (const auto& setting : settings)
+        if (setting.changed.load())
+            return true;
+
+    return false;
 }
 
 void KVXSketchPublic::releaseResources()
@@ -550,57 +566,76 @@ void KVXSketchPublic::forwardToParent (int kind, const MouseEvent& event)
 
 void KVXSketchPublic::mouseMove (const MouseEvent& e)
 {
+    eventArrived.store (true);
+
     if (! applyParameterRequests (moveKind, e))
         forwardToParent (moveKind, e);
 }
 
 void KVXSketchPublic::mouseEnter (const MouseEvent& e)
 {
+    eventArrived.store (true);
+
     if (! applyParameterRequests (enterKind, e))
         forwardToParent (enterKind, e);
 }
 
 void KVXSketchPublic::mouseExit (const MouseEvent& e)
 {
+    eventArrived.store (true);
+
     if (! applyParameterRequests (exitKind, e))
         forwardToParent (exitKind, e);
 }
 
 void KVXSketchPublic::mouseDown (const MouseEvent& e)
 {
+    eventArrived.store (true);
+
     if (! applyParameterRequests (downKind, e))
         forwardToParent (downKind, e);
 }
 
 void KVXSketchPublic::mouseDrag (const MouseEvent& e)
 {
+    eventArrived.store (true);
+
     if (! applyParameterRequests (dragKind, e))
         forwardToParent (dragKind, e);
 }
 
 void KVXSketchPublic::mouseUp (const MouseEvent& e)
 {
+    eventArrived.store (true);
+
     if (! applyParameterRequests (upKind, e))
         forwardToParent (upKind, e);
 }
 
 bool KVXSketchPublic::keyPressed (const KeyPress& key)
 {
+    eventArrived.store (true);
     const std::lock_guard<std::recursive_mutex> lock (mutex);
     return sketch != nullptr && sketch->keyPressed (key, this);
 }
 
 bool KVXSketchPublic::keyStateChanged (bool isKeyDown)
 {
+    eventArrived.store (true);
     const std::lock_guard<std::recursive_mutex> lock (mutex);
     return sketch != nullptr && sketch->keyStateChanged (isKeyDown, this);
 }
 
-void KVXSketchPublic::focusGained (FocusChangeType) { keyboardFocused.exchange (true); }
+void KVXSketchPublic::focusGained (FocusChangeType)
+{
+    keyboardFocused.exchange (true);
+    eventArrived.store (true);
+}
 
 void KVXSketchPublic::focusLost (FocusChangeType)
 {
     keyboardFocused.exchange (false);
+    eventArrived.store (true);
     focusRingData->visible.store (false);
 
     const std::lock_guard<std::recursive_mutex> lock (mutex);
@@ -653,6 +688,7 @@ bool KVXSketchPublic::isInterestedInFileDrag (const StringArray& files)
 
 void KVXSketchPublic::filesDropped (const StringArray& files, int x, int y)
 {
+    eventArrived.store (true);
     const std::lock_guard<std::recursive_mutex> lock (mutex);
 
     if (sketch == nullptr)
@@ -688,6 +724,7 @@ void KVXSketchPublic::filesDropped (const StringArray& files, int x, int y)
 
 bool KVXSketchPublic::SketchControlKeyForwarder::keyPressed (const KeyPress& key, Component* originatingComponent)
 {
+    host.eventArrived.store (true);
     const std::lock_guard<std::recursive_mutex> lock (host.mutex);
 
     if (host.sketch == nullptr)
@@ -702,6 +739,7 @@ bool KVXSketchPublic::SketchControlKeyForwarder::keyPressed (const KeyPress& key
 
 bool KVXSketchPublic::SketchControlKeyForwarder::keyStateChanged (bool isKeyDown, Component* originatingComponent)
 {
+    host.eventArrived.store (true);
     const std::lock_guard<std::recursive_mutex> lock (host.mutex);
 
     if (host.sketch == nullptr)

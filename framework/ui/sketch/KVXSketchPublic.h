@@ -127,6 +127,21 @@ public:
     */
     void compositeFrame (KVXWindowCompositor* compositor = nullptr);
 
+    /** When the display needs its next frame, in seconds of the sketch clock (see
+        KVXSketchAbstract::nextFrameTime); at once while no display exists, so that frames go on
+        until one is built.
+    */
+    double nextFrameTime() const;
+
+    /** Something waits that a drawn frame would take to the display: a value, setting, element
+        state or host time handed over, or an event that reached a view. Any thread; the editor's
+        timer asks before it asks for a frame.
+    */
+    bool hasWaitingInput() const;
+
+    /** Meter items wait in the hub; every frame delivers them, drawn or not. Any thread. */
+    bool hasWaitingMeterItems() const { return delivery.hasWaitingItems(); }
+
     /** The GL context closes: the display drops its GPU objects and the hub is detached. The
         configuration is forgotten, so that the next snapshot (even an equal one) rebuilds the
         display and the meters resume at once.
@@ -245,6 +260,7 @@ private:
     const bool gpuDrawing;
     bool midiLearnMode = false;
     std::atomic<bool> keyboardFocused{false};
+    std::atomic<bool> eventArrived{false}; // raised by events that reach the display, taken by a frame
     bool geometryChanged = false;
     KVXAudioParamsForUI currentConfig;
     bool configForgotten = false;

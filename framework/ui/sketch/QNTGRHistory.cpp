@@ -413,11 +413,39 @@ void QNTGRHistory::updateFrame (float elapsed)
         markDirty (0, softDirty);
     }
 
-    markDirty (1, softDirty);
+    // A level line at rest across the whole width looks the same however far it scrolls: the
+    // curve is drawn again only when it moves, so an unchanging reduction (silence) costs no frame.
+    const auto resting = restingCurve (dir, w);
+
+    if (! resting.has_value() || resting != lastRestingCurve)
+        markDirty (1, softDirty);
+
+    lastRestingCurve = resting;
+}
+
+std::optional<QNTGRHistory::RestingCurve> QNTGRHistory::restingCurve (int dir, float width) const
+{
+    if (screenPoints.size() < 4)
+        return std::nullopt;
+
+    const float y = screenPoints[1];
+
+    for (size_t i = 3; i < screenPoints.size(); i += 2)
+        if (screenPoints[i] != y)
+            return std::nullopt;
+
+    // The oldest point must lie beyond the far edge, or the line still grows into the view.
+    const float oldestX = screenPoints[screenPoints.size() - 2];
+
+    if (dir == 0 ? oldestX < width : oldestX > 0.0f)
+        return std::nullopt;
+
+    return RestingCurve{y, drawnRange.min, drawnRange.max, fillEdge[0].fY, fillEdge[1].fY};
 }
 
 void QNTGRHistory::restartMeter()
 {
+    lastRestingCurve.reset();
     const float rest = setting (restValue).getFloat();
     displayedValue = rest;
     points.clear();

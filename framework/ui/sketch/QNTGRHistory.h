@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <vector>
 
 class MeterData;
@@ -153,6 +154,19 @@ public:
     float displayedValue = 0.0f;
 
 private:
+    /** What a flat curve across the whole view looks like: its line and what it is filled to. */
+    struct RestingCurve
+    {
+        float y = 0.0f, rangeMin = 0.0f, rangeMax = 0.0f, edgeA = 0.0f, edgeB = 0.0f;
+
+        bool operator== (const RestingCurve&) const = default;
+    };
+
+    /** The curve's look when it is a flat line across the whole width, else nothing. */
+    std::optional<RestingCurve> restingCurve (int dir, float width) const;
+
+    std::optional<RestingCurve> lastRestingCurve;
+
     struct Fade
     {
         float value = 0.0f, target = 0.0f;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace juce
 {
@@ -83,7 +84,13 @@ void QNTLevelIndicator::update (float value, float seconds) noexcept
 
 void QNTLevelIndicator::updateFrame (float dt)
 {
+    const auto before = std::make_pair (shownPosition, opacity);
     shownPosition = (shownPosition - targetPosition) * std::exp (-1000.0f / positionSmoothing * dt) + targetPosition;
+
+    // Both easings land once what is left is below what a pixel or an 8-bit alpha shows, so
+    // that a marker at rest stops asking for frames.
+    if (std::abs (shownPosition - targetPosition) <= settlePosition)
+        shownPosition = targetPosition;
 
     const float target = enabled ? (markerDimmed ? visibilityTarget * 0.25f : visibilityTarget) : 0.0f;
 
@@ -92,8 +99,13 @@ void QNTLevelIndicator::updateFrame (float dt)
     else
         opacity = target;
 
+    if (std::abs (opacity - target) <= settleOpacity)
+        opacity = target;
+
     opacity *= valid;
-    markDirty (0, softDirty);
+
+    if (std::make_pair (shownPosition, opacity) != before)
+        markDirty (0, softDirty);
 }
 
 void QNTLevelIndicator::restartMeter()

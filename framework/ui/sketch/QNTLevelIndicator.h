@@ -64,6 +64,12 @@ public:
     float valid = 1.0f;
     float positionSmoothing = 250.0f; // ms
 
+    /** The shown position (0 to 1) lands on its target once it is closer than this. */
+    static constexpr float settlePosition = 1.0e-5f;
+
+    /** The opacity lands on its target once it is closer than a quarter of an 8-bit step. */
+    static constexpr float settleOpacity = 1.0f / 1024.0f;
+
 private:
     void resetAccumulator() noexcept;
     void positionFromDisplayed() noexcept;

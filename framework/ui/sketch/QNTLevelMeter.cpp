@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace juce
 {
@@ -158,11 +159,18 @@ unsigned QNTLevelMeter::handleMeterDataDouble (const MeterData& data)
 
 void QNTLevelMeter::updateFrame (float dt)
 {
+    const auto before = std::make_tuple (barFraction, clipGlow, opacity);
+
     if (ballistics)
     {
         const bool rising = inverted != 0 ? shownLevel > targetLevel : shownLevel < targetLevel;
         const float time = rising ? attackTime : releaseTime;
         shownLevel = (shownLevel - targetLevel) * std::exp (-1000.0f / time * dt) + targetLevel;
+
+        // The easing would creep on for seconds below anything a pixel shows; it lands instead,
+        // so that a meter at rest stops asking for frames.
+        if (std::abs (shownLevel - targetLevel) <= (ceiling - floor) * settleFraction)
+            shownLevel = targetLevel;
 
         if (clipIndicator)
         {
@@ -170,6 +178,9 @@ void QNTLevelMeter::updateFrame (float dt)
                 clipGlow = (clipGlow - 1.0f) * std::exp (-100.0f * dt) + 1.0f;
             else
                 clipGlow = clipGlow * std::exp (-dt);
+
+            if (clipGlow < settleGlow)
+                clipGlow = 0.0f;
         }
     }
     else
@@ -199,7 +210,10 @@ void QNTLevelMeter::updateFrame (float dt)
         setLayersHidden (opacity == 0.0f);
     }
 
-    markDirty (0, softDirty);
+    // Only a bar that looks different is drawn again: a meter fed the same level (silence) costs
+    // no frame.
+    if (std::make_tuple (barFraction, clipGlow, opacity) != before)
+        markDirty (0, softDirty);
 }
 
 void QNTLevelMeter::restartMeter()

@@ -69,6 +69,12 @@ public:
     float opacity = 1.0f;
     Colour lowLight, highLight, clipLight, lowDark, highDark, clipDark;
     std::function<float (float)> fractionTransform;
+    /** The shown level lands on its target once it is closer than this share of the range. */
+    static constexpr float settleFraction = 1.0e-5f;
+
+    /** A clip glow below this (a quarter of an 8-bit colour step) goes out. */
+    static constexpr float settleGlow = 1.0f / 1024.0f;
+
     float attackTime = 10.0f;  // ms
     float releaseTime = 250.0f; // ms
 

@@ -313,6 +313,25 @@ void QNTSketch::setLayerFunction (unsigned index, std::function<void (sk::SkCanv
     std::swap (layer.draw, drawFunction);
 }
 
+int QNTSketch::pendingRedraw() const
+{
+    if (redrawAll || compositeChanged)
+        return hardDirty;
+
+    int pending = clean;
+
+    for (const auto& layer : layers)
+    {
+        if ((layer.redrawCheck && layer.redrawCheck()) || needsRendering (layer, false))
+            return hardDirty;
+
+        if (needsRendering (layer, true))
+            pending = softDirty;
+    }
+
+    return pending;
+}
+
 void QNTSketch::markDirty (unsigned index, int level)
 {
     if (index < layers.size())

@@ -206,6 +206,12 @@ public:
     /** Marks a layer dirty at a level (never lowering it); no-op for a missing layer. */
     void markDirty (unsigned index, int level);
 
+    /** What the view's layers still wait for: `hardDirty` when a frame would render one now,
+        `softDirty` when one waits only for a forced draw (the sketch's one-second tick), `clean`
+        when none would render. Runs the layers' redraw checks. Drawing thread.
+    */
+    int pendingRedraw() const;
+
     /** The layers, in order. */
     std::deque<SkiaDrawLayer>& getLayers() noexcept { return layers; }
     const std::deque<SkiaDrawLayer>& getLayers() const noexcept { return layers; }
