@@ -74,3 +74,22 @@ function (corvane_tsan_tests)
         set_tests_properties (${test_name} PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
     endforeach ()
 endfunction ()
+
+# corvane_embed (<target> TEXT|BYTES <resource> <generated source name>)
+# Builds a file under resources/ into <target>: tools/embed writes it into a source in the build
+# folder whenever the file changes (TEXT: the factory presets as string literals; BYTES: an array in
+# the KVResources namespace). The generated source is only data, so it skips the JUCE header.
+function (corvane_embed target mode resource source_name)
+    set (source ${CMAKE_BINARY_DIR}/embedded/${source_name})
+    string (TOLOWER ${mode} option)
+    # Run from the source folder with the relative name, so the generated comment names the
+    # resource as the tree does, whichever folder the build is in.
+    add_custom_command (OUTPUT ${source}
+                        COMMAND corvane-embed --${option} ${resource} ${source}
+                        DEPENDS corvane-embed ${PROJECT_SOURCE_DIR}/${resource}
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                        COMMENT "Embedding ${resource}"
+                        VERBATIM)
+    target_sources (${target} PRIVATE ${source})
+    set_source_files_properties (${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction ()

@@ -5,8 +5,8 @@
 namespace juce
 {
 /** The factory preset file as it was when the plug-in was built, for formats and installations
-    that have no KVPresets.json beside the plug-in. The text lives in KVXFactoryPresetsData.cpp,
-    generated from resources/KVPresets.json. Any thread.
+    that have no KVPresets.json beside the plug-in. The build generates the text's source from
+    resources/KVPresets.json (tools/embed). Any thread.
 */
 struct KVXFactoryPresets
 {

@@ -13,6 +13,6 @@ foreach (name KVDrawing.json KVDrawing.json.gz 0007_i18n.gz)
                      RESULT_VARIABLE different)
     if (different)
         message (FATAL_ERROR "resources/${name} differs from the generator's output: run `corvane-drawgen . resources` "
-                             "(and corvane-embed for KVDrawing.json.gz)")
+                             "(the build embeds KVDrawing.json.gz)")
     endif ()
 endforeach ()

@@ -4,9 +4,8 @@
 //     corvane-drawgen <source folder> <output folder> [--png <folder> [--language <code>]]
 //
 // writes KVDrawing.json, KVDrawing.json.gz and 0007_i18n.gz into the output folder (the
-// repository's resources/ when run as `corvane-drawgen . resources`); the document then goes into
-// the plug-in with
-//     corvane-embed --bytes resources/KVDrawing.json.gz framework/ui/text/KVResourcesDrawing.cpp
+// repository's resources/ when run as `corvane-drawgen . resources`); the next build embeds the
+// document into the plug-in.
 // With --png, it also paints the editor's window in both themes from the documents it wrote, as
 // the editor layers them, for people to look at (layout-<language>-light.png and -dark.png).
 // Every run writes the same bytes.

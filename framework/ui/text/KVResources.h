@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-/** Files built into the plug-in as bytes, each generated from its file under resources/ by
-    tools/embed (see the generated sources). Read-only; any thread.
+/** Files built into the plug-in as bytes, each generated at build time from its file under
+    resources/ by tools/embed. Read-only; any thread.
 */
 namespace KVResources
 {
