@@ -14,7 +14,6 @@
 class QNTSIMD
 {
 public:
-
 #define QNT_SIMD_METHOD(frontEnd, Result, name, parameters, arguments) virtual Result name parameters const = 0;
 #include "QNTSIMDMethods.def"
 #undef QNT_SIMD_METHOD
