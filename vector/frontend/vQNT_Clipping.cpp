@@ -10,6 +10,9 @@
 #include <cmath>
 #include <limits>
 
+#define QNT_SIMD_FORWARDS_Clipping QNT_SIMD_THIS_FRONT_END
+#include "vector/QNTSIMDForwarders.inc"
+
 namespace
 {
 void absInPlace (float* x, unsigned int count) { vDSP_vabs (x, 1, x, 1, count); }
@@ -144,22 +147,6 @@ void vQNT_vThreshSignedConst (const float* source, float threshold, float consta
                               unsigned int count)
 {
     vDSP_vthrsc (source, 1, &threshold, &constant, destination, 1, count);
-}
-
-void vQNT_vThreshSignedConst (const double* source, double threshold, double constant, double* destination,
-                              unsigned int count)
-{
-    vQNT_simd->vThreshSignedConst (source, threshold, constant, destination, count);
-}
-
-void vQNT_vSignedThreshold (const float* source, float threshold, float* destination, unsigned int count)
-{
-    vQNT_simd->vSignedThreshold (source, threshold, destination, count);
-}
-
-void vQNT_vSignedThreshold (const double* source, double threshold, double* destination, unsigned int count)
-{
-    vQNT_simd->vSignedThreshold (source, threshold, destination, count);
 }
 
 void vQNT_vUndenormalize (const float* source, float* destination, unsigned int count)

@@ -3,6 +3,9 @@
 #include "platform/accelerate/vDSPComplex.h"
 #include "vector/QNTSIMDChoice.h"
 
+#define QNT_SIMD_FORWARDS_ComplexArithmetic QNT_SIMD_THIS_FRONT_END
+#include "vector/QNTSIMDForwarders.inc"
+
 namespace
 {
 // The Accelerate routines take their own split descriptor (the same two pointers) and, having no
@@ -56,28 +59,6 @@ void mulAdd2Packed (const T* xR, const T* xI, const T* yR, const T* yI, const T*
 }
 } // namespace
 
-void vQNT_zvAdd (const float* aR, const float* aI, const float* bR, const float* bI, float* cR, float* cI,
-                 unsigned int count)
-{
-    vQNT_simd->zvAdd (aR, aI, bR, bI, cR, cI, count);
-}
-
-void vQNT_zvAdd (const double* aR, const double* aI, const double* bR, const double* bI, double* cR, double* cI,
-                 unsigned int count)
-{
-    vQNT_simd->zvAdd (aR, aI, bR, bI, cR, cI, count);
-}
-
-void vQNT_zvMul (const QNTComplex<float>* a, const QNTComplex<float>* b, QNTComplex<float>* c, unsigned int count)
-{
-    vQNT_simd->zvMul (a, b, c, count);
-}
-
-void vQNT_zvMul (const QNTComplex<double>* a, const QNTComplex<double>* b, QNTComplex<double>* c, unsigned int count)
-{
-    vQNT_simd->zvMul (a, b, c, count);
-}
-
 void vQNT_zvMul (const QNTSplitComplex<float>* A, const QNTSplitComplex<float>* B, const QNTSplitComplex<float>* C,
                  unsigned int count)
 {
@@ -85,22 +66,6 @@ void vQNT_zvMul (const QNTSplitComplex<float>* A, const QNTSplitComplex<float>* 
     const auto b = toAccelerate (B);
     const auto c = toAccelerate (C);
     vDSP_zvmul (&a, 1, &b, 1, &c, 1, count, plainProduct);
-}
-
-void vQNT_zvMul (const QNTSplitComplex<double>* A, const QNTSplitComplex<double>* B,
-                 const QNTSplitComplex<double>* C, unsigned int count)
-{
-    vQNT_simd->zvMul (A, B, C, count);
-}
-
-void vQNT_zvMul (QNTSplitComplex<float>* A, const QNTSplitComplex<float>* B, unsigned int count)
-{
-    vQNT_simd->zvMul (A, B, count);
-}
-
-void vQNT_zvMul (QNTSplitComplex<double>* A, const QNTSplitComplex<double>* B, unsigned int count)
-{
-    vQNT_simd->zvMul (A, B, count);
 }
 
 void vQNT_zvMul (const float* aR, const float* aI, const float* bR, const float* bI, float* cR, float* cI,
@@ -119,17 +84,6 @@ void vQNT_zvMul (const double* aR, const double* aI, const double* bR, const dou
     const QNTSplitComplex<double> b { const_cast<double*> (bR), const_cast<double*> (bI) };
     const QNTSplitComplex<double> c { cR, cI };
     vQNT_simd->zvMul (&a, &b, &c, count);
-}
-
-void vQNT_zvMulAdd (const QNTComplex<float>* a, const QNTComplex<float>* b, QNTComplex<float>* c, unsigned int count)
-{
-    vQNT_simd->zvMulAdd (a, b, c, count);
-}
-
-void vQNT_zvMulAdd (const QNTComplex<double>* a, const QNTComplex<double>* b, QNTComplex<double>* c,
-                    unsigned int count)
-{
-    vQNT_simd->zvMulAdd (a, b, c, count);
 }
 
 void vQNT_zvMulAdd (const float* aR, const float* aI, const float* bR, const float* bI, float* cR, float* cI,

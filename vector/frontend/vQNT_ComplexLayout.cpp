@@ -6,25 +6,8 @@
 
 #include <cmath>
 
-void vQNT_vComplexToReal (const float* in, float* real, float* imag, unsigned int count)
-{
-    vQNT_simd->vComplexToReal (in, real, imag, count);
-}
-
-void vQNT_vComplexToReal (const double* in, double* real, double* imag, unsigned int count)
-{
-    vQNT_simd->vComplexToReal (in, real, imag, count);
-}
-
-void vQNT_vComplexToReal (const QNTComplex<float>* in, float* real, float* imag, unsigned int count)
-{
-    vQNT_simd->vComplexToReal (in, real, imag, count);
-}
-
-void vQNT_vComplexToReal (const QNTComplex<double>* in, double* real, double* imag, unsigned int count)
-{
-    vQNT_simd->vComplexToReal (in, real, imag, count);
-}
+#define QNT_SIMD_FORWARDS_ComplexLayout QNT_SIMD_THIS_FRONT_END
+#include "vector/QNTSIMDForwarders.inc"
 
 void vQNT_vComplexToReal (const QNTComplex<float>* in, QNTSplitComplex<float>* out, unsigned int count)
 {

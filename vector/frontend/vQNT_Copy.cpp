@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+#define QNT_SIMD_FORWARDS_Copy QNT_SIMD_THIS_FRONT_END
+#include "vector/QNTSIMDForwarders.inc"
+
 namespace
 {
 // memcpy, memmove and memset must not see a null pointer even for zero bytes, so a count of 0
@@ -126,8 +129,6 @@ void vQNT_vClr (char* dst, unsigned int n) { clearBlock (dst, n); }
 void vQNT_vClr (float* dst, int stride, unsigned int n) { vDSP_vclr (dst, stride, n); }
 void vQNT_vClr (double* dst, int stride, unsigned int n) { vDSP_vclrD (dst, stride, n); }
 
-void vQNT_vFill (float* dst, float v, unsigned int n) { vQNT_simd->vFill (dst, v, n); }
-void vQNT_vFill (double* dst, double v, unsigned int n) { vQNT_simd->vFill (dst, v, n); }
 void vQNT_vFill (unsigned int* dst, unsigned int v, unsigned int n) { fillLoop (dst, v, n); }
 void vQNT_vFill (short* dst, short v, unsigned int n) { fillLoop (dst, v, n); }
 void vQNT_vFill (int* dst, int v, unsigned int n) { vDSP_vfilli (&v, dst, 1, n); }
@@ -137,6 +138,3 @@ void vQNT_vFill (char* dst, char v, unsigned int n)
     if (n != 0)
         std::memset (dst, v, n);
 }
-
-void vQNT_vSwap (float* a, float* b, unsigned int n) { vQNT_simd->vSwap (a, b, n); }
-void vQNT_vSwap (double* a, double* b, unsigned int n) { vQNT_simd->vSwap (a, b, n); }

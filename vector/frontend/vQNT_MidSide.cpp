@@ -4,6 +4,9 @@
 #include "platform/accelerate/vDSPInterpolation.h"
 #include "vector/QNTSIMDChoice.h"
 
+#define QNT_SIMD_FORWARDS_MidSide QNT_SIMD_THIS_FRONT_END
+#include "vector/QNTSIMDForwarders.inc"
+
 void vQNT_vMidSide (const float* a, const float* b, float* out1, float* out2, unsigned int count,
                     vQNT_vMidSide_Mode mode)
 {
@@ -14,16 +17,6 @@ void vQNT_vMidSide (const double* a, const double* b, double* out1, double* out2
                     vQNT_vMidSide_Mode mode)
 {
     vQNT_simd->vMidSide (a, b, out1, out2, count, mode == vQNT_vMidSide_Mode_Encode);
-}
-
-void vQNT_vCrossfade (const float* a, const float* b, const float* c, float* out, unsigned int count)
-{
-    vQNT_simd->vCrossfade (a, b, c, out, count);
-}
-
-void vQNT_vCrossfade (const double* a, const double* b, const double* c, double* out, unsigned int count)
-{
-    vQNT_simd->vCrossfade (a, b, c, out, count);
 }
 
 void vQNT_vsCrossfade (const float* a, const float* b, float s, float* out, unsigned int count)

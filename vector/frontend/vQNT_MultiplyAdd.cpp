@@ -3,75 +3,8 @@
 #include "platform/accelerate/vDSPArithmetic.h"
 #include "vector/QNTSIMDChoice.h"
 
-void vQNT_vAddMul (const float* a, const float* b, const float* c, float* out, unsigned int n)
-{
-    vQNT_simd->vAddMul (a, b, c, out, n);
-}
-
-void vQNT_vAddMul (const double* a, const double* b, const double* c, double* out, unsigned int n)
-{
-    vQNT_simd->vAddMul (a, b, c, out, n);
-}
-
-void vQNT_vSubMul (const float* a, const float* b, const float* c, float* out, unsigned int n)
-{
-    vQNT_simd->vSubMul (a, b, c, out, n);
-}
-
-void vQNT_vSubMul (const double* a, const double* b, const double* c, double* out, unsigned int n)
-{
-    vQNT_simd->vSubMul (a, b, c, out, n);
-}
-
-void vQNT_vMulAdd (const float* a, const float* b, const float* c, float* out, unsigned int n)
-{
-    vQNT_simd->vMulAdd (a, b, c, out, n);
-}
-
-void vQNT_vMulAdd (const double* a, const double* b, const double* c, double* out, unsigned int n)
-{
-    vQNT_simd->vMulAdd (a, b, c, out, n);
-}
-
-void vQNT_vMulSub (const float* a, const float* b, const float* c, float* out, unsigned int n)
-{
-    vQNT_simd->vMulSub (a, b, c, out, n);
-}
-
-void vQNT_vMulSub (const double* a, const double* b, const double* c, double* out, unsigned int n)
-{
-    vQNT_simd->vMulSub (a, b, c, out, n);
-}
-
-void vQNT_vMulMul (const float* a, const float* b, const float* c, float* out, unsigned int n)
-{
-    vQNT_simd->vMulMul (a, b, c, out, n);
-}
-
-void vQNT_vMulMul (const double* a, const double* b, const double* c, double* out, unsigned int n)
-{
-    vQNT_simd->vMulMul (a, b, c, out, n);
-}
-
-void vQNT_vMulMulAdd (const float* a, const float* b, const float* c, const float* d, float* out, unsigned int n)
-{
-    vQNT_simd->vMulMulAdd (a, b, c, d, out, n);
-}
-
-void vQNT_vMulMulAdd (const double* a, const double* b, const double* c, const double* d, double* out, unsigned int n)
-{
-    vQNT_simd->vMulMulAdd (a, b, c, d, out, n);
-}
-
-void vQNT_vMulMulSub (const float* a, const float* b, const float* c, const float* d, float* out, unsigned int n)
-{
-    vQNT_simd->vMulMulSub (a, b, c, d, out, n);
-}
-
-void vQNT_vMulMulSub (const double* a, const double* b, const double* c, const double* d, double* out, unsigned int n)
-{
-    vQNT_simd->vMulMulSub (a, b, c, d, out, n);
-}
+#define QNT_SIMD_FORWARDS_MultiplyAdd QNT_SIMD_THIS_FRONT_END
+#include "vector/QNTSIMDForwarders.inc"
 
 // a * b - a first (out may be a or b, the routine reads each element before it writes it), then
 // the sign flipped in place: so b = 1 gives -0 for every finite a.

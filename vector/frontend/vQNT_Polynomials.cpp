@@ -5,21 +5,14 @@
 
 #include <stdexcept>
 
+#define QNT_SIMD_FORWARDS_Polynomials QNT_SIMD_THIS_FRONT_END
+#include "vector/QNTSIMDForwarders.inc"
+
 namespace
 {
 // The Accelerate interpolations take a table length; our callers keep their positions inside.
 constexpr vDSP_Length unboundedTable = 2147483647;
 } // namespace
-
-void vQNT_vPoly (const float* A, const float* B, unsigned int P, float* C, unsigned int N)
-{
-    vQNT_simd->vPoly (A, B, P, C, N);
-}
-
-void vQNT_vPoly (const double* A, const double* B, unsigned int P, double* C, unsigned int N)
-{
-    vQNT_simd->vPoly (A, B, P, C, N);
-}
 
 void vQNT_vInterp (const float* A, const float* B, float* C, unsigned int N, int type)
 {

@@ -3,6 +3,9 @@
 #include "platform/accelerate/vDSPStatistics.h"
 #include "vector/QNTSIMDChoice.h"
 
+#define QNT_SIMD_FORWARDS_Reductions QNT_SIMD_THIS_FRONT_END
+#include "vector/QNTSIMDForwarders.inc"
+
 namespace
 {
 template <typename T> bool allZero (const T* values, unsigned int count)
@@ -33,38 +36,11 @@ template <typename T> bool anyNaN (const T* values, unsigned int count)
 void vQNT_mean (const float* values, float* out, unsigned int count) { vDSP_meanv (values, 1, out, count); }
 void vQNT_mean (const double* values, double* out, unsigned int count) { vDSP_meanvD (values, 1, out, count); }
 
-void vQNT_meanSq (const float* values, float* out, unsigned int count) { vQNT_simd->meanSq (values, out, count); }
-void vQNT_meanSq (const double* values, double* out, unsigned int count) { vQNT_simd->meanSq (values, out, count); }
-
-void vQNT_sumSq (const float* values, float* out, unsigned int count) { vQNT_simd->sumSq (values, out, count); }
-void vQNT_sumSq (const double* values, double* out, unsigned int count) { vQNT_simd->sumSq (values, out, count); }
-
 void vQNT_sum (const float* values, float* out, unsigned int count) { vDSP_sve (values, 1, out, count); }
 void vQNT_sum (const double* values, double* out, unsigned int count) { vDSP_sveD (values, 1, out, count); }
 
 void vQNT_rms (const float* values, float* out, unsigned int count) { vDSP_rmsqv (values, 1, out, count); }
 void vQNT_rms (const double* values, double* out, unsigned int count) { vDSP_rmsqvD (values, 1, out, count); }
-
-void vQNT_dotProduct (const float* a, const float* b, float* out, unsigned int count)
-{
-    vQNT_simd->dotProduct (a, b, out, count);
-}
-
-void vQNT_dotProduct (const double* a, const double* b, double* out, unsigned int count)
-{
-    vQNT_simd->dotProduct (a, b, out, count);
-}
-
-void vQNT_dotProduct2 (const float* a, const float* b, const float* c, float* outA, float* outB, unsigned int count)
-{
-    vQNT_simd->dotProduct2 (a, b, c, outA, outB, count);
-}
-
-void vQNT_dotProduct2 (const double* a, const double* b, const double* c, double* outA, double* outB,
-                       unsigned int count)
-{
-    vQNT_simd->dotProduct2 (a, b, c, outA, outB, count);
-}
 
 bool vQNT_isZero (const float* values, unsigned int count) { return allZero (values, count); }
 bool vQNT_isZero (const double* values, unsigned int count) { return allZero (values, count); }

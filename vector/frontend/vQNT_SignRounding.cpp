@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+#define QNT_SIMD_FORWARDS_SignRounding QNT_SIMD_THIS_FRONT_END
+#include "vector/QNTSIMDForwarders.inc"
+
 namespace
 {
 void fractionInPlace (float* x, unsigned int count) { vDSP_vfrac (x, 1, x, 1, count); }
@@ -56,16 +59,6 @@ void wrapGreaterThan (const T* values, const T* threshold, const T* offset, T* o
 }
 } // namespace
 
-void vQNT_vSignSplit (const float* source, float* positive, float* negative, unsigned int count, bool negate)
-{
-    vQNT_simd->vSignSplit (source, positive, negative, count, negate);
-}
-
-void vQNT_vSignSplit (const double* source, double* positive, double* negative, unsigned int count, bool negate)
-{
-    vQNT_simd->vSignSplit (source, positive, negative, count, negate);
-}
-
 void vQNT_vCopySign (const float* magnitude, const float* sign, float* destination, unsigned int count)
 {
     const int n = static_cast<int> (count);
@@ -76,26 +69,6 @@ void vQNT_vCopySign (const double* magnitude, const double* sign, double* destin
 {
     const int n = static_cast<int> (count);
     vvcopysign (destination, magnitude, sign, &n);
-}
-
-void vQNT_vTri (const float* source, float peak, float scale, float* destination, unsigned int count)
-{
-    vQNT_simd->vTri (source, peak, scale, destination, count);
-}
-
-void vQNT_vTri (const double* source, double peak, double scale, double* destination, unsigned int count)
-{
-    vQNT_simd->vTri (source, peak, scale, destination, count);
-}
-
-void vQNT_vTriNorm (const float* source, float* destination, unsigned int count)
-{
-    vQNT_simd->vTriNorm (source, destination, count);
-}
-
-void vQNT_vTriNorm (const double* source, double* destination, unsigned int count)
-{
-    vQNT_simd->vTriNorm (source, destination, count);
 }
 
 void vQNT_vFloor (const float* source, float* destination, unsigned int count)

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#define QNT_SIMD_FORWARDS_TableLookup QNT_SIMD_THIS_FRONT_END
+#include "vector/QNTSIMDForwarders.inc"
+
 namespace
 {
 /** scale = (pos.max - pos.min) / (in.max - in.min); offset = pos.min - in.min * scale in one rounding,
@@ -21,12 +24,6 @@ void vQNT_vTabi (const float* A, float scale, float offset, const float* table, 
                  unsigned int N)
 {
     vDSP_vtabi (A, 1, &scale, &offset, table, numEntries, C, 1, N);
-}
-
-void vQNT_vTabi (const double* A, double scale, double offset, const double* table, unsigned int numEntries, double* C,
-                 unsigned int N)
-{
-    vQNT_simd->vTabi (A, scale, offset, table, numEntries, C, N);
 }
 
 void vQNT_vTabi (const float* A, QNTRange<float> in, QNTRange<float> pos, const float* table, unsigned int numEntries,
