@@ -15,6 +15,9 @@
     two exchanges handed the reader's own older record back to it on its next read.
 
     write: the writer thread only. read: the reader thread only. Neither allocates.
+
+    The tree's only triple buffer: the processor and the display use it directly, the painters
+    through QNTDataMover, its form with a working copy the writer edits in place.
 */
 template <typename T> class KVXTripleBuffer
 {

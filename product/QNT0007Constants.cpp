@@ -2,6 +2,11 @@
 
 #include "product/mapAt.h"
 
+// The version is the project's, handed in by the build (CMake's project() version).
+#if !defined(CORVANE_VERSION) || !defined(CORVANE_VERSION_MAJOR_MINOR)
+    #error "the build defines CORVANE_VERSION and CORVANE_VERSION_MAJOR_MINOR"
+#endif
+
 const std::string& QNT0007Constants::productCode()
 {
     static const std::string text = "RW5M";
@@ -22,13 +27,13 @@ const std::string& QNT0007Constants::productName()
 
 const std::string& QNT0007Constants::version()
 {
-    static const std::string text = "3.15.0";
+    static const std::string text = CORVANE_VERSION;
     return text;
 }
 
 const std::string& QNT0007Constants::fullTitle()
 {
-    static const std::string text = "Quintrel Corvane Limiter v3.15.0";
+    static const std::string text = "Quintrel Corvane Limiter v" CORVANE_VERSION;
     return text;
 }
 
@@ -52,7 +57,7 @@ const std::string& QNT0007Constants::productPage()
 
 const std::string& QNT0007Constants::manualPage()
 {
-    static const std::string text = "https://www.quintrel.com/corvane-lim/manual/3.15";
+    static const std::string text = "https://www.quintrel.com/corvane-lim/manual/" CORVANE_VERSION_MAJOR_MINOR;
     return text;
 }
 
@@ -70,7 +75,7 @@ const std::string& QNT0007Constants::secondTextFontFile()
 
 const std::string& QNT0007Constants::languageFile()
 {
-    static const std::string text = "/Library/Application Support/Quintrel/v3.15.0/0007_i18n.gz";
+    static const std::string text = "/Library/Application Support/Quintrel/v" CORVANE_VERSION "/0007_i18n.gz";
     return text;
 }
 

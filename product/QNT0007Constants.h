@@ -23,10 +23,10 @@ public:
     /** "Corvane Limiter". */
     static const std::string& productName();
 
-    /** "3.15.0". */
+    /** The project's version, e.g. "3.15.0". */
     static const std::string& version();
 
-    /** The maker, product and version: "Quintrel Corvane Limiter v3.15.0". */
+    /** The maker, product and version: "Quintrel Corvane Limiter v" and the version. */
     static const std::string& fullTitle();
 
     /** The product's path segment on the maker's web site, "corvane-lim". */

@@ -46,11 +46,12 @@ public:
     } };
     // clang-format on
 
-    /** Parameter indices in presentation order (the inverse of the descriptors' order members);
-        the editor's keyboard focus traversal walks it. */
+    /** Parameter indices in presentation order, every parameter once; the descriptors' order
+        members are derived from it. The editor's keyboard focus traversal and the context menu's
+        hit search walk it. */
     // clang-format off
-    static constexpr std::array<int32_t, 22> presentationOrder { 1,  18, 2,  3,  4,  5,  6,  7,  8,  17, 0,
-                                                                 9,  10, 11, 12, 13, 14, 15, 16, 19, 20, 21 };
+    static constexpr auto presentationOrder = std::to_array<int32_t> ({ 1,  18, 2,  3,  4,  5,  6,  7,  8,  17, 0,
+                                                                        9,  10, 11, 12, 13, 14, 15, 16, 19, 20, 21 });
     // clang-format on
 
     /** A HUD item: a list of entries. The product has none. */

@@ -41,6 +41,6 @@ public:
     /** One descriptor; a missing key throws std::out_of_range "map::at:  key not found". Any thread. */
     static const QNTMeterDescriptor& descriptor (int32_t key);
 
-    /** The meters offered to hosts, in parameter order after the 22 parameters. Any thread. */
+    /** The meters offered to hosts, in parameter order after the parameters. Any thread. */
     static const std::vector<HostMeter>& hostMeters();
 };

@@ -3,6 +3,7 @@
 #include "dsp/QNTParameterRow.h"
 
 #include <array>
+#include <cstddef>
 
 /** The product's compact parameter rows, one per parameter index, for the audio side and the
     quantiser. Constant-initialised, so they are valid before any other code runs and may be read
@@ -10,12 +11,10 @@
 */
 struct QNT0007ParameterSpecs
 {
-    /** Number of parameters of the product. */
-    static constexpr unsigned count = 22;
-
-    /** The rows, indexed by parameter index; callers check the index is below count. */
+    /** The rows, indexed by parameter index; callers check the index is below count. The product
+        has as many parameters as this table has rows: every other count derives from it. */
     // clang-format off
-    static constexpr std::array<QNTParameterSpec, count> rows {{
+    static constexpr auto rows = std::to_array<QNTParameterSpec> ({
         // index, minimum, maximum, default, fine, coarse, medium, logarithmicStep, secondStepFlag,
         // finerStep, divisor, id, logarithmic, powerOfTwoSteps, finerBelowOne
         { 0,  0.0f,    1.0f,   1.0f,   { 1, 1 },  { 1, 1 },  { 1, 1 },  false, false, false, -1.0f, "power", false, false, false },
@@ -40,6 +39,20 @@ struct QNT0007ParameterSpecs
         { 19, 0.0f,    1.0f,   0.0f,   { 1, 1 },  { 1, 1 },  { 1, 1 },  false, false, false, -1.0f, "rstm",  false, false, false },
         { 20, -30.0f,  30.0f,  0.0f,   { 1, 10 }, { 3, 1 },  { 1, 2 },  false, false, false, -1.0f, "ppig",  false, false, false },
         { 21, -30.0f,  30.0f,  0.0f,   { 1, 10 }, { 3, 1 },  { 1, 2 },  false, false, false, -1.0f, "ppog",  false, false, false },
-    }};
+    });
     // clang-format on
+
+    /** Number of parameters of the product. */
+    static constexpr unsigned count = static_cast<unsigned> (rows.size());
 };
+
+static_assert (
+    []
+    {
+        for (size_t position = 0; position < QNT0007ParameterSpecs::rows.size(); ++position)
+            if (QNT0007ParameterSpecs::rows[position].index != static_cast<int32_t> (position))
+                return false;
+
+        return true;
+    }(),
+    "each row's index must be its position in the table");

@@ -1,22 +1,22 @@
 #include "product/QNT0007Parameters.h"
 
+#include "product/QNT0007EditorLayout.h"
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace
 {
 using Descriptor = QNTParameterDescriptor;
 
-/** Identity, range, steps, texts and version of one parameter. */
+/** Names, texts, step count and version of one parameter; its id, range, default and steps are
+    the compact row's, its presentation position the editor layout's. */
 struct IdentityRow
 {
-    int32_t order;
-    const char* id;
     const char* name;
     const char* compactName;
-    float minimum, maximum, defaultValue;
     const char* unitText;
     const char* format;
-    QNTStepFraction mediumStep, fineStep, coarseStep;
     float stepCount;
     int32_t valueKind, displayKind;
     Descriptor::Version sinceVersion; // patch, minor, major
@@ -26,36 +26,54 @@ constexpr Descriptor::Version v3_5_1{1, 5, 3};
 constexpr Descriptor::Version v3_10_0{0, 10, 3};
 constexpr Descriptor::Version v3_12_0{0, 12, 3};
 
-constexpr QNTStepFraction one{1, 1}, half{1, 2}, tenth{1, 10}, three{3, 1}, five{5, 1}, ten{10, 1}, twentyFive{25, 1};
-
 // clang-format off
-constexpr IdentityRow identityRows[QNT0007Parameters::count] {
-    // order, id, name, compact name, minimum, maximum, default, unit, format,
-    // medium, fine, coarse, step count, value kind, display kind, since
-    { 10, "power", "Master On/Off",           "MasterOnOff",           0.0f,    1.0f,   1.0f,   nullptr, "%1.0f",  one,   one,   one,        2.0f,   1, 0, v3_5_1 },
-    { 0,  "th",    "Threshold",               "Threshold",             -36.0f,  0.0f,   0.0f,   "dB",    "%0.1f",  half,  tenth, three,      361.0f, 0, 0, v3_5_1 },
-    { 2,  "rt",    "Ratio",                   "Ratio",                 0.0f,    3.0f,   3.0f,   nullptr, "%1.0f",  one,   one,   one,        4.0f,   1, 0, v3_5_1 },
-    { 3,  "co",    "Color",                   "Color",                 0.0f,    200.0f, 100.0f, "%",     "%1.0f",  one,   one,   twentyFive, 201.0f, 0, 0, v3_5_1 },
-    { 4,  "wm",    "Warmth",                  "Warmth",                -100.0f, 100.0f, 0.0f,   "%",     "%1.0f",  one,   one,   twentyFive, 201.0f, 0, 0, v3_5_1 },
-    { 5,  "cat",   "Attack Time Constant",    "AttackTimeConstant",    0.125f,  8.0f,   1.0f,   "x",     "%0.1f",  tenth, tenth, one,        79.75f, 0, 1, v3_5_1 },
-    { 6,  "cre",   "Release Time Constant",   "ReleaseTimeConstant",   0.125f,  8.0f,   1.0f,   "x",     "%0.1f",  tenth, tenth, one,        79.75f, 0, 1, v3_5_1 },
-    { 7,  "out",   "Output Gain",             "OutputGain",            -36.0f,  18.0f,  0.0f,   "dB",    "%0.1f",  half,  tenth, three,      541.0f, 0, 0, v3_5_1 },
-    { 8,  "auto",  "Auto Gain",               "AutoGain",              -20.0f,  0.0f,   0.0f,   "dB",    "%0.1f",  one,   tenth, three,      201.0f, 0, 0, v3_5_1 },
-    { 11, "lm",    "Link Mode",               "LinkMode",              0.0f,    1.0f,   0.0f,   nullptr, "%1.0f",  one,   one,   one,        2.0f,   1, 0, v3_5_1 },
-    { 12, "lsg",   "Link Side Gain",          "LinkSideGain",          -18.0f,  18.0f,  6.0f,   "dB",    "%0.1f",  half,  half,  three,      73.0f,  0, 0, v3_5_1 },
-    { 13, "la",    "Link Amount",             "LinkAmount",            0.0f,    100.0f, 50.0f,  "%",     "%1.0f",  five,  one,   twentyFive, 101.0f, 0, 0, v3_5_1 },
-    { 14, "scl",   "Sidechain Listen",        "SidechainListen",       0.0f,    1.0f,   0.0f,   nullptr, "%1.0f",  one,   one,   one,        2.0f,   1, 0, v3_5_1 },
-    { 15, "scs",   "Sidechain Source",        "SidechainSource",       0.0f,    1.0f,   0.0f,   nullptr, "%1.0f",  one,   one,   one,        2.0f,   1, 0, v3_5_1 },
-    { 16, "sct",   "Sidechain Trim",          "SidechainTrim",         -36.0f,  24.0f,  0.0f,   "dB",    "%0.1f",  one,   tenth, three,      601.0f, 0, 0, v3_5_1 },
-    { 17, "scf",   "Sidechain HPF",           "SidechainHPF",          20.0f,   250.0f, 20.0f,  "Hz",    "%1.0f",  one,   one,   one,        231.0f, 0, 1, v3_5_1 },
-    { 18, "hq",    "HQ Mode",                 "HQMode",                0.0f,    1.0f,   0.0f,   nullptr, "%1.0f",  one,   one,   one,        2.0f,   1, 0, v3_5_1 },
-    { 9,  "mix",   "Master Mix",              "MasterMix",             0.0f,    100.0f, 100.0f, "%",     "%1.0f",  one,   one,   ten,        101.0f, 0, 0, v3_5_1 },
-    { 1,  "tbr",   "Top Bar Readout",         "TopBarReadout",         0.0f,    11.0f,  0.0f,   nullptr, "%1.0f",  one,   one,   one,        12.0f,  1, 0, v3_10_0 },
-    { 19, "rstm",  "Reset Meters",            "ResetMeters",           0.0f,    1.0f,   0.0f,   nullptr, "%1.0f",  one,   one,   one,        2.0f,   1, 0, v3_10_0 },
-    { 20, "ppig",  "Preprocess Input Gain",   "PreprocessInputGain",   -30.0f,  30.0f,  0.0f,   nullptr, "+%0.1f", half,  tenth, three,      601.0f, 0, 0, v3_12_0 },
-    { 21, "ppog",  "Postprocess Output Gain", "PostprocessOutputGain", -30.0f,  30.0f,  0.0f,   nullptr, "+%0.1f", half,  tenth, three,      601.0f, 0, 0, v3_12_0 },
+constexpr IdentityRow identityRows[] {
+    // name, compact name, unit, format, step count, value kind, display kind, since
+    { "Master On/Off",           "MasterOnOff",           nullptr, "%1.0f",  2.0f,   1, 0, v3_5_1 },
+    { "Threshold",               "Threshold",             "dB",    "%0.1f",  361.0f, 0, 0, v3_5_1 },
+    { "Ratio",                   "Ratio",                 nullptr, "%1.0f",  4.0f,   1, 0, v3_5_1 },
+    { "Color",                   "Color",                 "%",     "%1.0f",  201.0f, 0, 0, v3_5_1 },
+    { "Warmth",                  "Warmth",                "%",     "%1.0f",  201.0f, 0, 0, v3_5_1 },
+    { "Attack Time Constant",    "AttackTimeConstant",    "x",     "%0.1f",  79.75f, 0, 1, v3_5_1 },
+    { "Release Time Constant",   "ReleaseTimeConstant",   "x",     "%0.1f",  79.75f, 0, 1, v3_5_1 },
+    { "Output Gain",             "OutputGain",            "dB",    "%0.1f",  541.0f, 0, 0, v3_5_1 },
+    { "Auto Gain",               "AutoGain",              "dB",    "%0.1f",  201.0f, 0, 0, v3_5_1 },
+    { "Link Mode",               "LinkMode",              nullptr, "%1.0f",  2.0f,   1, 0, v3_5_1 },
+    { "Link Side Gain",          "LinkSideGain",          "dB",    "%0.1f",  73.0f,  0, 0, v3_5_1 },
+    { "Link Amount",             "LinkAmount",            "%",     "%1.0f",  101.0f, 0, 0, v3_5_1 },
+    { "Sidechain Listen",        "SidechainListen",       nullptr, "%1.0f",  2.0f,   1, 0, v3_5_1 },
+    { "Sidechain Source",        "SidechainSource",       nullptr, "%1.0f",  2.0f,   1, 0, v3_5_1 },
+    { "Sidechain Trim",          "SidechainTrim",         "dB",    "%0.1f",  601.0f, 0, 0, v3_5_1 },
+    { "Sidechain HPF",           "SidechainHPF",          "Hz",    "%1.0f",  231.0f, 0, 1, v3_5_1 },
+    { "HQ Mode",                 "HQMode",                nullptr, "%1.0f",  2.0f,   1, 0, v3_5_1 },
+    { "Master Mix",              "MasterMix",             "%",     "%1.0f",  101.0f, 0, 0, v3_5_1 },
+    { "Top Bar Readout",         "TopBarReadout",         nullptr, "%1.0f",  12.0f,  1, 0, v3_10_0 },
+    { "Reset Meters",            "ResetMeters",           nullptr, "%1.0f",  2.0f,   1, 0, v3_10_0 },
+    { "Preprocess Input Gain",   "PreprocessInputGain",   nullptr, "+%0.1f", 601.0f, 0, 0, v3_12_0 },
+    { "Postprocess Output Gain", "PostprocessOutputGain", nullptr, "+%0.1f", 601.0f, 0, 0, v3_12_0 },
 };
 // clang-format on
+
+static_assert (std::size (identityRows) == QNT0007Parameters::count);
+
+/** Each parameter's position in the presentation order, the inverse of the editor layout's list;
+    -1 marks a parameter the list leaves out, which the check below refuses. */
+constexpr auto presentationPositions = []
+{
+    std::array<int32_t, QNT0007Parameters::count> positions{};
+    positions.fill (-1);
+
+    for (size_t position = 0; position < QNT0007EditorLayout::presentationOrder.size(); ++position)
+        positions.at (static_cast<size_t> (QNT0007EditorLayout::presentationOrder[position])) =
+            static_cast<int32_t> (position);
+
+    return positions;
+}();
+
+static_assert (QNT0007EditorLayout::presentationOrder.size() == QNT0007Parameters::count
+                   && std::find (presentationPositions.begin(), presentationPositions.end(), -1)
+                          == presentationPositions.end(),
+               "the presentation order must name every parameter once");
 
 /** How the control of one parameter looks and behaves. */
 struct ControlRow
@@ -72,7 +90,7 @@ struct ControlRow
 };
 
 // clang-format off
-constexpr ControlRow controlRows[QNT0007Parameters::count] {
+constexpr ControlRow controlRows[] {
     // horizontal, control style, unit code, display style, aux style, corner radius, always bright,
     // focus class, adaptive decimals, track length, panel, aux flag, label font id, label font size
     { true,  1,  2, 5, 0, 23.0f, 0, 1, false, 46,  -1, false, 4, 18.0f },
@@ -100,6 +118,8 @@ constexpr ControlRow controlRows[QNT0007Parameters::count] {
 };
 // clang-format on
 
+static_assert (std::size (controlRows) == QNT0007Parameters::count);
+
 /** Colours and geometry of one control; offsets relative to the bounds. */
 struct GeometryRow
 {
@@ -112,7 +132,7 @@ struct GeometryRow
 };
 
 // clang-format off
-constexpr GeometryRow geometryRows[QNT0007Parameters::count] {
+constexpr GeometryRow geometryRows[] {
     // primary, secondary, bounds, body offset, body size, frame offset, frame size
     { 0xFFFFFF, 0xFFFFFF, { 435, 203, 52, 52 },  { 3, 3 },      { 46, 46 },   { 1.5f, 1.5f }, { 49, 49 } },
     { 0x3E3E4E, 0x55556A, { 0, 0, 77, 286 },     { 0, 22 },     { 77, 227 },  { 1.5f, 2 },    { 73.5f, 282 } },
@@ -139,22 +159,25 @@ constexpr GeometryRow geometryRows[QNT0007Parameters::count] {
 };
 // clang-format on
 
+static_assert (std::size (geometryRows) == QNT0007Parameters::count);
+
 Descriptor makeDescriptor (unsigned index)
 {
+    const auto& spec = QNT0007ParameterSpecs::rows[index];
     const auto& identity = identityRows[index];
     const auto& control = controlRows[index];
     const auto& geometry = geometryRows[index];
 
     Descriptor d;
     d.index = static_cast<int32_t> (index);
-    d.order = identity.order;
-    d.defaultValue = identity.defaultValue;
-    d.minimum = identity.minimum;
-    d.maximum = identity.maximum;
+    d.order = presentationPositions[index];
+    d.defaultValue = spec.defaultValue;
+    d.minimum = spec.minimum;
+    d.maximum = spec.maximum;
     d.horizontal = control.horizontal;
-    d.mediumStep = identity.mediumStep;
-    d.fineStep = identity.fineStep;
-    d.coarseStep = identity.coarseStep;
+    d.mediumStep = spec.mediumStep;
+    d.fineStep = spec.fineStep;
+    d.coarseStep = spec.coarseStep;
     d.name = identity.name;
     d.compactName = identity.compactName;
     d.primaryColour = QNTColour::fromRGB (geometry.primaryColour);
@@ -165,7 +188,7 @@ Descriptor makeDescriptor (unsigned index)
     d.frameOffset = geometry.frameOffset;
     d.frameSize = geometry.frameSize;
     d.cornerRadius = control.cornerRadius;
-    d.ids = {identity.id};
+    d.ids = {spec.id};
     d.unitCode = control.unitCode;
     d.controlStyle = control.controlStyle;
     d.displayStyle = control.displayStyle;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "product/QNT0007ParameterRows.h"
 #include "product/QNTParameterDescriptor.h"
 
 #include <array>
@@ -15,7 +16,7 @@ class QNT0007Parameters
 {
 public:
     /** Number of parameters of the product. */
-    static constexpr unsigned count = 22;
+    static constexpr unsigned count = QNT0007ParameterSpecs::count;
 
     /** Parameter indices, the identity of a parameter everywhere in code. */
     enum Index : unsigned

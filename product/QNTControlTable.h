@@ -1,5 +1,6 @@
 #pragma once
 
+#include "product/QNT0007ParameterRows.h"
 #include "product/QNTParameterDescriptor.h"
 
 #include <array>
@@ -80,7 +81,7 @@ class QNTControlTable
 {
 public:
     /** Number of parameters. */
-    static constexpr unsigned count = 22;
+    static constexpr unsigned count = QNT0007ParameterSpecs::count;
 
     /** One parameter's descriptor and settings. */
     struct Entry

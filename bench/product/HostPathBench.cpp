@@ -5,6 +5,7 @@
 // reduces gain throughout. Reported as time per block and per frame.
 
 #include "dsp/QNTPublicDSP.h"
+#include "product/QNT0007ParameterRows.h"
 #include "product/makeQNT0007HostBinding.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,7 @@
 namespace
 {
 constexpr unsigned blockSize = 512;
-constexpr unsigned numParameters = 22;
+constexpr unsigned numParameters = QNT0007ParameterSpecs::count;
 
 void HostPath (benchmark::State& state)
 {

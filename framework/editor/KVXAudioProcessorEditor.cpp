@@ -19,6 +19,7 @@
 #include "framework/ui/sketch/KVXSketchClock.h"
 #include "framework/ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "product/QNT0007Constants.h"
+#include "product/QNT0007EditorLayout.h"
 #include "product/QNTControlTable.h"
 #include "product/QNTParameterConversions.h"
 #include "product/QNTParameterSteps.h"
@@ -39,7 +40,16 @@ using namespace juce::gl;
 namespace
 {
 // The presentation order: the parameter at each keyboard-focus row.
-constexpr std::array<unsigned, 22> presentationOrder{1, 18, 2, 3, 4, 5, 6, 7, 8, 17, 0, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
+constexpr auto presentationOrder = []
+{
+    std::array<unsigned, QNT0007EditorLayout::presentationOrder.size()> order{};
+
+    for (size_t row = 0; row < order.size(); ++row)
+        order[row] = static_cast<unsigned> (QNT0007EditorLayout::presentationOrder[row]);
+
+    return order;
+}();
+constexpr int presentationRows = static_cast<int> (presentationOrder.size());
 
 int presentationRowOf (unsigned parameter)
 {
@@ -129,7 +139,7 @@ public:
     }
 
     Component* getNextComponent (Component* current) override { return step (current, 1); }
-    Component* getPreviousComponent (Component* current) override { return step (current, 21); }
+    Component* getPreviousComponent (Component* current) override { return step (current, presentationRows - 1); }
 
     std::vector<Component*> getAllComponents (Component*) override
     {
@@ -145,12 +155,12 @@ public:
 private:
     Component* step (Component* current, int stride)
     {
-        int row = stride == 1 ? 0 : 21;
+        int row = stride == 1 ? 0 : presentationRows - 1;
 
         if (auto* control = dynamic_cast<KVXControl*> (current))
-            row = (presentationRowOf (control->getIndex()) + stride) % 22;
+            row = (presentationRowOf (control->getIndex()) + stride) % presentationRows;
 
-        for (int tried = 0; tried < 22; ++tried, row = (row + stride) % 22)
+        for (int tried = 0; tried < presentationRows; ++tried, row = (row + stride) % presentationRows)
             if (auto* control = focusable (presentationOrder[static_cast<size_t> (row)]))
                 return control;
 
@@ -770,11 +780,11 @@ void KVXAudioProcessorEditor::applyTooltipPreference()
         modalViewer->closeButton->setTooltipsEnabled (on);
 }
 
-void KVXAudioProcessorEditor::applyParameterLockStates (const std::array<bool, 22>& locks)
+void KVXAudioProcessorEditor::applyParameterLockStates (const std::array<bool, QNT0007ParameterSpecs::count>& locks)
 {
-    std::array<bool, 22> shown{};
+    std::array<bool, QNT0007ParameterSpecs::count> shown{};
 
-    for (unsigned i = 0; i < 22; ++i)
+    for (unsigned i = 0; i < locks.size(); ++i)
     {
         if (controls[i] == nullptr)
             continue;

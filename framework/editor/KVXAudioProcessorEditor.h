@@ -137,7 +137,7 @@ public:
 
     /** Shows lock flags on the controls; writes back the flags the controls really show when they
         differ (controls that cannot be locked keep false). */
-    void applyParameterLockStates (const std::array<bool, 22>& locks);
+    void applyParameterLockStates (const std::array<bool, QNT0007ParameterSpecs::count>& locks);
 
     /** The language the window shows (a KVXLanguage number). */
     int effectiveLanguage() const;

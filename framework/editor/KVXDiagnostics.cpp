@@ -4,6 +4,7 @@
 #include "framework/editor/KVXPrefsEntry.h"
 #include "framework/processor/KVXChannelLayouts.h"
 #include "framework/ui/skia/KVXSkiaJuceComponent.h"
+#include "product/QNT0007Constants.h"
 
 #include <sys/time.h>
 
@@ -21,8 +22,6 @@ namespace sk = corvane::sk;
 
 namespace
 {
-constexpr const char* productName = "Corvane Limiter";
-constexpr const char* productVersion = "3.15.0";
 constexpr const char* notMeasured = "Loading...";
 
 /** The report's styles: copies of one base font that differ in id and alignment. */
@@ -339,7 +338,7 @@ KVXDiagnostics::Map KVXDiagnostics::collect (const Sources& sources, bool forMen
 {
     Map d;
     d["architecture"] = "x86_64";
-    d["version"] = productVersion;
+    d["version"] = String (QNT0007Constants::version());
     d["format"] = sources.format;
 
     if (sources.hasConfiguration)
@@ -375,7 +374,7 @@ std::vector<KVXDiagnostics::TextRun> KVXDiagnostics::buildText (const Map& diagn
     std::vector<TextRun> runs;
     RunWriter w (diagnostics, runs);
 
-    w.heading (String (forMenu ? "" : "# ") + productName + " Info");
+    w.heading (String (forMenu ? "" : "# ") + String (QNT0007Constants::productName()) + " Info");
     w.pairOf ("Architecture: ", "architecture");
     w.pair ("Build: ", buildIdentifier());
     w.pairOf ("Channels: ", "channels");

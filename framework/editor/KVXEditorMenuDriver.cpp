@@ -8,6 +8,7 @@
 #include "framework/ui/canvas/SkMaskFilter.h"
 #include "platform/web/KVXWebPageLauncher.h"
 #include "product/QNT0007Constants.h"
+#include "product/QNT0007EditorLayout.h"
 #include "product/QNT0007Parameters.h"
 #include "product/QNTParameterConversions.h"
 
@@ -17,12 +18,6 @@ namespace juce
 {
 namespace
 {
-// The control kind of every parameter: wheel input is offered to kinds 0, 6 and 13 only.
-constexpr std::array<int, 22> controlTypes{1, 0, 0, 6, 6, 6, 6, 0, 6, 7, 6, 6, 1, 7, 6, 6, 2, 0, 13, 1, 6, 6};
-
-constexpr std::array<unsigned, 22> presentationOrder{1, 18, 2,  3,  4,  5,  6,  7,  8,  17, 0,
-                                                     9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
-
 Point<int> tableCorner (int buttonId, bool bottom)
 {
     const auto& spec = KVXToolbar::buttonTable().at (buttonId);
@@ -209,12 +204,16 @@ std::optional<unsigned> KVXEditorMenuDriver::findTarget (Point<int> pointInRoot,
     if (clicked == nullptr)
         return std::nullopt;
 
-    for (auto it = presentationOrder.rbegin(); it != presentationOrder.rend(); ++it)
+    const auto& order = QNT0007EditorLayout::presentationOrder;
+
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
     {
-        if (*it >= editor.controls.size() || editor.controls[*it] == nullptr)
+        const auto parameter = static_cast<size_t> (*it);
+
+        if (parameter >= editor.controls.size() || editor.controls[parameter] == nullptr)
             continue;
 
-        auto& control = *editor.controls[*it];
+        auto& control = *editor.controls[parameter];
 
         if (!control.isShowing())
             continue;
@@ -521,7 +520,8 @@ void KVXEditorMenuDriver::toggleScrollInput()
         if (control == nullptr)
             continue;
 
-        const auto type = controlTypes.at (control->getIndex());
+        // Wheel input is offered to control kinds 0, 6 and 13 only.
+        const auto type = QNT0007Parameters::descriptor (control->getIndex()).controlStyle;
         control->wheelEnabled = on && (type == 0 || type == 6 || type == 13);
     }
 }

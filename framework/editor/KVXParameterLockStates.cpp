@@ -4,7 +4,7 @@
 
 namespace juce
 {
-std::array<bool, 22> readParameterLockStates (const XmlElement& pluginState)
+std::array<bool, QNT0007ParameterSpecs::count> readParameterLockStates (const XmlElement& pluginState)
 {
     // One reading rule for the editor and the preset controller: the plug-in state's.
     return KVXPluginState::readParameterLockStates (pluginState);

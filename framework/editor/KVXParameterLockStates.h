@@ -1,12 +1,14 @@
 #pragma once
 
+#include "product/QNT0007ParameterRows.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 
 namespace juce
 {
-/** The 22 parameter lock flags stored in the plug-in state element's "ParameterLockStates"
+/** The parameter lock flags stored in the plug-in state element's "ParameterLockStates"
     attribute, indexed by parameter index (true: presets leave the parameter alone).
 
     The attribute holds a JSON object with the members "0" to "21". An absent, empty or invalid
@@ -14,5 +16,5 @@ namespace juce
     member that is missing or not a boolean ends the reading, leaving it and all later ones false.
     Never throws, changes nothing. Message thread.
 */
-std::array<bool, 22> readParameterLockStates (const XmlElement& pluginState);
+std::array<bool, QNT0007ParameterSpecs::count> readParameterLockStates (const XmlElement& pluginState);
 } // namespace juce

@@ -3,14 +3,16 @@
 #include "product/QNT0007EditorLayout.h"
 #include "product/mapAt.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace juce
 {
 namespace
 {
 constexpr uint32_t transparentWhite = 0x00FFFFFFu;
 constexpr uint32_t outlineColour = 0xFF111111u;
-
-uint32_t white (uint32_t alpha) { return (alpha << 24) | 0x00FFFFFFu; }
 
 KVXFont glyphFont (int fontId, uint32_t colour, float size)
 {
@@ -28,6 +30,142 @@ void setShape (KVXTextButton& button, int32_t shape, bool outline)
 void setShape (KVXTextButton& button, int32_t shape)
 {
     setShape (button, shape, button.getPainter().mover.writerData.outline);
+}
+
+/** What a button shows: nothing set (the A/B separator, whose glyph the main toolbar sets), one
+    text in both states, or the same text in an idle (state 0) and a lit colour. */
+enum class Content
+{
+    none,
+    same,
+    perState
+};
+
+/** Whether the background outline keeps the value the button was built with, or is set. */
+enum class Outline
+{
+    asBuilt,
+    off,
+    on
+};
+
+/** Colour slot settings: kept as built, transparent white, or else the ink at that alpha. */
+constexpr int16_t kept = -1;
+constexpr int16_t clear = -2;
+
+/** The look, behaviour and tooltip of one toolbar button. */
+struct ButtonStyle
+{
+    int id;
+    const char* name; // tooltip; empty: none
+    Content content;
+    juce_wchar glyph; // a symbol-font code point, or 0 to show `letter`
+    const char* letter;
+    int fontId;
+    float fontSize;
+    bool white;                     // the ink is white (banner) rather than the foreground
+    uint32_t idleAlpha, alpha;      // the ink's alpha in state 0 (perState only) and otherwise
+    std::array<int16_t, 6> colours; // palette slots 0 to 5
+    bool idlePassive;               // state 0 is passive
+    int32_t shape;                  // background style
+    Outline outline;
+    bool cycling;
+    float highlightMs; // the highlight animation's duration; 0: as built
+};
+
+// clang-format off
+constexpr ButtonStyle buttonStyles[] {
+    // id, name,          content,            glyph,  letter,  font, size, white, idle, alpha,
+    //     colours 0..5,                                              idle passive, shape, outline, cycling, highlight
+    { 4,  "Undo",         Content::perState, 0xE110, nullptr, 3, 14.0f, false, 0x59, 0xFF,
+          { clear, kept, clear, kept, kept, kept },                       true,  3, Outline::off,     false, 0.0f },
+    { 5,  "Redo",         Content::perState, 0xE111, nullptr, 3, 14.0f, false, 0x59, 0xFF,
+          { clear, kept, clear, kept, kept, kept },                       true,  3, Outline::off,     false, 0.0f },
+    { 6,  "Prev Preset",  Content::same,     0xE80A, nullptr, 3, 18.0f, false, 0,    0xFF,
+          { kept, kept, kept, kept, 0x26, kept },                         false, 3, Outline::asBuilt, false, 0.0f },
+    { 7,  "Presets",      Content::same,     0,      "",      0, 14.0f, false, 0,    0xFF,
+          { clear, clear, 0x26, clear, 0x26, clear },                     false, 3, Outline::asBuilt, true,  0.0f },
+    { 8,  "Next Preset",  Content::same,     0xE80B, nullptr, 3, 18.0f, false, 0,    0xFF,
+          { kept, kept, kept, kept, 0x26, kept },                         false, 3, Outline::asBuilt, false, 0.0f },
+    { 9,  "Toggle A/B",   Content::perState, 0,      "A",     3, 15.0f, false, 0x59, 0xFF,
+          { clear, 0x00, clear, 0x80, 0x26, kept },                       false, 1, Outline::on,      false, 0.0f },
+    { 10, "",             Content::none,     0,      nullptr, 3, 17.0f, false, 0,    0xFF,
+          { kept, kept, kept, kept, kept, kept },                         false, 1, Outline::asBuilt, false, 0.0f },
+    { 11, "Toggle A/B",   Content::perState, 0,      "B",     3, 15.0f, false, 0x59, 0xFF,
+          { clear, 0x00, clear, 0x80, 0x26, kept },                       false, 1, Outline::on,      false, 0.0f },
+    // The menu buttons (12, 13, 15) stay lit while their menu is open; manual and settings URL
+    // act at once.
+    { 12, "Preferences",  Content::same,     0xE104, nullptr, 3, 14.0f, true,  0,    0xF2,
+          { kept, kept, kept, kept, kept, kept },                         false, 1, Outline::asBuilt, true,  0.0f },
+    { 13, "Diagnostics",  Content::same,     0xE11E, nullptr, 3, 14.0f, true,  0,    0xF2,
+          { kept, kept, kept, kept, kept, kept },                         false, 1, Outline::asBuilt, true,  0.0f },
+    { 14, "Manual",       Content::same,     0xE11B, nullptr, 3, 14.0f, true,  0,    0xF2,
+          { kept, kept, kept, kept, kept, kept },                         false, 1, Outline::asBuilt, false, 0.0f },
+    { 15, "Language",     Content::same,     0xE11C, nullptr, 3, 14.0f, true,  0,    0xF2,
+          { kept, kept, kept, kept, kept, kept },                         false, 1, Outline::asBuilt, true,  0.0f },
+    { 16, "Settings URL", Content::same,     0xE11D, nullptr, 3, 14.0f, true,  0,    0xF2,
+          { kept, kept, kept, kept, kept, kept },                         false, 1, Outline::asBuilt, false, 0.0f },
+    { 17, "Zoom",         Content::perState, 0xE23B, nullptr, 3, 14.0f, true,  0x3F, 0xF2,
+          { clear, kept, clear, kept, kept, kept },                       true,  1, Outline::asBuilt, false, 0.0f },
+    { 18, "Zoom",         Content::perState, 0xE23A, nullptr, 3, 14.0f, true,  0x3F, 0xF2,
+          { clear, kept, clear, kept, kept, kept },                       true,  1, Outline::asBuilt, false, 0.0f },
+    // The learn highlight is slow and starts at its end: it lights only through the repeats the
+    // editor asks for while learning.
+    { 19, "MIDI Learn",   Content::same,     0xE120, nullptr, 3, 14.0f, true,  0,    0xF2,
+          { kept, kept, kept, kept, kept, kept },                         false, 1, Outline::asBuilt, true,  1000.0f },
+};
+// clang-format on
+
+const ButtonStyle* styleOf (int id)
+{
+    const auto* found = std::find_if (std::begin (buttonStyles), std::end (buttonStyles),
+                                      [id] (const ButtonStyle& style) { return style.id == id; });
+    return found != std::end (buttonStyles) ? found : nullptr;
+}
+
+/** Gives a button its look and behaviour; `foreground` is the toolbar's foreground colour C. */
+void applyStyle (KVXTextButton& button, const ButtonStyle& style, uint32_t foreground)
+{
+    const auto withAlpha = [] (uint32_t rgb, uint32_t alpha) { return (alpha << 24) | (rgb & 0x00FFFFFFu); };
+    const auto ink = style.white ? 0xFFFFFFFFu : foreground;
+    const auto text =
+        style.glyph != 0 ? glyphText (style.glyph) : std::string (style.letter != nullptr ? style.letter : "");
+
+    if (style.content == Content::same)
+    {
+        button.setText (text, glyphFont (style.fontId, withAlpha (ink, style.alpha), style.fontSize), false);
+    }
+    else if (style.content == Content::perState)
+    {
+        button.setStateText (0, text, glyphFont (style.fontId, withAlpha (ink, style.idleAlpha), style.fontSize),
+                             false);
+        button.setStateText (1, text, glyphFont (style.fontId, withAlpha (ink, style.alpha), style.fontSize), false);
+    }
+
+    auto& palette = *button.scaffold;
+
+    for (size_t slot = 0; slot < style.colours.size(); ++slot)
+        if (const auto colour = style.colours[slot]; colour != kept)
+            palette.setColour (static_cast<int> (slot), colour == clear
+                                                            ? transparentWhite
+                                                            : withAlpha (foreground, static_cast<uint32_t> (colour)));
+
+    if (style.idlePassive)
+        button.addPassiveState (0);
+
+    if (style.outline == Outline::asBuilt)
+        setShape (button, style.shape);
+    else
+        setShape (button, style.shape, style.outline == Outline::on);
+
+    button.cycling = style.cycling;
+
+    if (style.highlightMs > 0.0f)
+    {
+        auto& highlight = button.getPainter().animations.at (1);
+        highlight.setDuration (style.highlightMs);
+        highlight.animateFromZero = false;
+    }
 }
 } // namespace
 
@@ -74,39 +212,8 @@ uint32_t KVXToolbar::foreground (uint32_t alpha) const
 
 std::string KVXToolbar::getButtonName (int id)
 {
-    switch (id)
-    {
-        case 4:
-            return "Undo";
-        case 5:
-            return "Redo";
-        case 6:
-            return "Prev Preset";
-        case 7:
-            return "Presets";
-        case 8:
-            return "Next Preset";
-        case 9:
-        case 11:
-            return "Toggle A/B";
-        case 12:
-            return "Preferences";
-        case 13:
-            return "Diagnostics";
-        case 14:
-            return "Manual";
-        case 15:
-            return "Language";
-        case 16:
-            return "Settings URL";
-        case 17:
-        case 18:
-            return "Zoom";
-        case 19:
-            return "MIDI Learn";
-        default:
-            return {};
-    }
+    const auto* style = styleOf (id);
+    return style != nullptr ? style->name : std::string();
 }
 
 KVXTextButton& KVXToolbar::getButton (int id) const { return *mapAt (buttons, id); }
@@ -119,110 +226,12 @@ void KVXToolbar::addButton (int id)
         slot = std::make_unique<KVXTextButton> (static_cast<unsigned int> (id), 2u);
 
     auto& button = *slot;
-    auto& palette = *button.scaffold;
-    const uint32_t c = foreground (0xFF);
 
-    switch (id)
+    if (const auto* style = styleOf (id))
     {
-        case 4:
-        case 5:
-        {
-            const auto glyph = glyphText (id == 4 ? 0xE110 : 0xE111);
-            button.setStateText (0, glyph, glyphFont (3, foreground (0x59), 14.0f), false);
-            button.setStateText (1, glyph, glyphFont (3, c, 14.0f), false);
-            palette.setColour (0, transparentWhite);
-            palette.setColour (2, transparentWhite);
-            button.addPassiveState (0);
-            setShape (button, 3, false);
-            button.cycling = false;
-            break;
-        }
-        case 6:
-        case 8:
-            button.setText (glyphText (id == 6 ? 0xE80A : 0xE80B), glyphFont (3, c, 18.0f), false);
-            palette.setColour (4, foreground (0x26));
-            setShape (button, 3);
-            button.cycling = false;
-            break;
-        case 7:
-            button.setText ({}, glyphFont (0, c, 14.0f), false);
-            palette.setColour (0, transparentWhite);
-            palette.setColour (1, transparentWhite);
-            palette.setColour (2, foreground (0x26));
-            palette.setColour (3, transparentWhite);
-            palette.setColour (4, foreground (0x26));
-            palette.setColour (5, transparentWhite);
-            setShape (button, 3);
-            button.cycling = true;
-            break;
-        case 9:
-        case 11:
-        {
-            const std::string letter = id == 9 ? "A" : "B";
-            button.setStateText (0, letter, glyphFont (3, foreground (0x59), 15.0f), false);
-            button.setStateText (1, letter, glyphFont (3, c, 15.0f), false);
-            palette.setColour (0, transparentWhite);
-            palette.setColour (1, foreground (0x00));
-            palette.setColour (2, transparentWhite);
-            palette.setColour (3, foreground (0x80));
-            palette.setColour (4, foreground (0x26));
-            setShape (button, 1, true);
-            button.cycling = false;
-            break;
-        }
-        case 10:
-            setShape (button, 1);
-            button.cycling = false;
-            break;
-        case 12:
-        case 13:
-        case 15:
-        case 14:
-        case 16:
-        {
-            const juce_wchar glyph = id == 12   ? 0xE104
-                                     : id == 13 ? 0xE11E
-                                     : id == 15 ? 0xE11C
-                                     : id == 14 ? 0xE11B
-                                                : 0xE11D;
-            button.setText (glyphText (glyph), glyphFont (3, white (0xF2), 14.0f), false);
-            setShape (button, 1);
-            // The menu buttons stay lit while their menu is open; manual and settings URL act at once.
-            button.cycling = id == 12 || id == 13 || id == 15;
-            break;
-        }
-        case 17:
-        case 18:
-        {
-            const auto glyph = glyphText (id == 17 ? 0xE23B : 0xE23A);
-            button.setStateText (0, glyph, glyphFont (3, white (0x3F), 14.0f), false);
-            button.setStateText (1, glyph, glyphFont (3, white (0xF2), 14.0f), false);
-            palette.setColour (0, transparentWhite);
-            palette.setColour (2, transparentWhite);
-            button.addPassiveState (0);
-            setShape (button, 1);
-            button.cycling = false;
-            break;
-        }
-        case 19:
-        {
-            button.setText (glyphText (0xE120), glyphFont (3, white (0xF2), 14.0f), false);
-            setShape (button, 1);
-            button.cycling = true;
-
-            // The learn highlight is slow and starts at its end: it lights only through the
-            // repeats the editor asks for while learning.
-            auto& highlight = button.getPainter().animations.at (1);
-            highlight.setDuration (1000.0f);
-            highlight.animateFromZero = false;
-            break;
-        }
-        default:
-            break;
-    }
-
-    if (id >= 4 && id <= 19)
+        applyStyle (button, *style, foreground (0xFF));
         button.setWantsKeyboardFocus (false);
+    }
 
     if (const String name (getButtonName (id)); button.getStoredTooltip() != name)
         button.setTooltip (name);

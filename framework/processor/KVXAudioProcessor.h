@@ -19,6 +19,7 @@
 #include "framework/processor/KVXPluginState.h"
 #include "framework/processor/KVXPresetController.h"
 #include "framework/processor/KVXUndoManager.h"
+#include "product/QNT0007ParameterRows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,7 +42,7 @@ class KVXAudioProcessorEditor;
 
 /** The plug-in instance: the processor the host creates through JUCE's plug-in client.
 
-    Owns the 22 parameters, the plug-in state with its MIDI map, the undo and parameter managers,
+    Owns the parameters, the plug-in state with its MIDI map, the undo and parameter managers,
     the preset controller, the DSP host, the thread hand-over queues and the processing-time
     records. Construction, destruction, state and the host-facing properties run on the message
     thread; preparation and reset on the host's preparing thread, serialised with the audio block
@@ -89,7 +90,7 @@ public:
     };
 
     /** Number of host parameters. */
-    static constexpr unsigned numParameters = 22;
+    static constexpr unsigned numParameters = QNT0007ParameterSpecs::count;
 
     /** The sample rates the processor runs at, in Hz; at any other it passes its input through. */
     static constexpr double minimumSampleRate = 8000.0;
@@ -121,7 +122,7 @@ public:
         unsigned index = 0;   /**< Parameter index. */
     };
 
-    /** Builds the instance: buses, queues, state, managers, presets and the 22 parameters with
+    /** Builds the instance: buses, queues, state, managers, presets and the parameters with
         the favourite preset's values as defaults. No DSP host exists until preparation. */
     KVXAudioProcessor ();
 
@@ -192,11 +193,11 @@ public:
     const String getProgramName (int) override;
     void changeProgramName (int, const String&) override;
 
-    /** "MYPLUGINSETTINGS" with the 22 normalised values and a copy of the plug-in state, in
+    /** "MYPLUGINSETTINGS" with the normalised values and a copy of the plug-in state, in
         JUCE's binary XML form; empty if it cannot be made. Never throws. Message thread. */
     void getStateInformation (MemoryBlock& destination) override;
 
-    /** Restores the plug-in state first (its known attributes only), then all 22 parameters
+    /** Restores the plug-in state first (its known attributes only), then all parameters
         (telling their listeners; a stored value that is not a finite number keeps the current
         one, others are limited to 0..1). A block that KVXStateReader refuses, that does not parse
         or that has another root is ignored. Never throws. Message thread. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "product/QNT0007ParameterRows.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -35,7 +37,7 @@ struct KVXMidiMap
     using Map = std::map<Key, unsigned>;
 
     /** Number of parameters a map entry may name; entries naming another index are not kept. */
-    static constexpr unsigned parameterCount = 22;
+    static constexpr unsigned parameterCount = QNT0007ParameterSpecs::count;
 
     /** One classified MIDI message of a block. */
     struct Event

@@ -3,6 +3,7 @@
 #include "dsp/KVXSignals.h"
 #include "dsp/QNTChecked.h"
 #include "framework/processor/KVXMidiMap.h"
+#include "product/QNT0007ParameterRows.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,7 +22,7 @@ class KVXPluginState : public KVXSignals::Trackable
 {
 public:
     /** Number of lock flags, one per parameter. */
-    static constexpr size_t parameterCount = 22;
+    static constexpr size_t parameterCount = QNT0007ParameterSpecs::count;
 
     /** An element "PluginState" with no attributes and an invalid MIDI-map cache. */
     KVXPluginState ();
@@ -43,7 +44,7 @@ public:
     /** Sets "LastPresetRecorded". */
     void setLastPresetRecorded (const String& uuid);
 
-    /** Writes the 22 lock flags as the compact JSON object of "ParameterLockStates". */
+    /** Writes the lock flags as the compact JSON object of "ParameterLockStates". */
     void setParameterLockStates (std::array<bool, parameterCount> locks);
 
     /** The lock flags of the live element (see readParameterLockStates). */

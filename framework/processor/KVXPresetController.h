@@ -4,6 +4,7 @@
 #include "dsp/QNTChecked.h"
 #include "framework/processor/KVXPresetRecord.h"
 #include "framework/processor/KVXPresetSelection.h"
+#include "product/QNT0007ParameterRows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <nlohmann/json_fwd.hpp>
@@ -43,9 +44,9 @@ class KVXPresetController : public KVXSignals::Trackable, public KVXPresetSelect
 {
 public:
     /** Number of parameters a preset holds. */
-    static constexpr unsigned parameterCount = 22;
+    static constexpr unsigned parameterCount = QNT0007ParameterSpecs::count;
 
-    /** The 22 real parameter values of a preset being saved, by parameter index. */
+    /** The real parameter values of a preset being saved, by parameter index. */
     using Values = std::array<float, parameterCount>;
 
     /** What the controller reads of its plug-in instance. */
@@ -58,7 +59,7 @@ public:
         /** The plug-in state's "LastPresetRecorded" text; empty or unset: nothing remembered. */
         std::function<String()> lastPresetRecorded;
 
-        /** The 22 lock flags of the plug-in state (true: presets leave the parameter alone);
+        /** The lock flags of the plug-in state (true: presets leave the parameter alone);
             unset: nothing is locked. */
         std::function<std::array<bool, parameterCount>()> parameterLockStates;
     };

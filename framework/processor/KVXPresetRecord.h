@@ -1,5 +1,7 @@
 #pragma once
 
+#include "product/QNT0007ParameterRows.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -27,13 +29,13 @@ struct KVXPresetValue
 
 /** One preset as the preset list holds it, read from the user or the factory preset file.
 
-    A plain value: copying shares the reference-counted texts and copies the 22 values. Message
+    A plain value: copying shares the reference-counted texts and copies the values. Message
     thread, like the list that holds it.
 */
 struct KVXPresetRecord
 {
     /** Number of entries in `values`: one per parameter. */
-    static constexpr size_t valueCount = 22;
+    static constexpr size_t valueCount = QNT0007ParameterSpecs::count;
 
     /** Index of the preset's section in the controller's section list. */
     uint32_t sectionIndex = 0;

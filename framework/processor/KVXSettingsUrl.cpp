@@ -12,8 +12,6 @@ namespace juce
 {
 namespace
 {
-static_assert (KVXAudioProcessor::numParameters == std::tuple_size_v<KVXSettingsUrl::Values>);
-
 // The descriptors hold their keys as Latin-1; addresses and pasted texts are UTF-8.
 std::string latin1ToUtf8 (const char* text)
 {
@@ -117,7 +115,7 @@ void KVXSettingsUrl::applySettingsText (KVXAudioProcessor& processor, const Stri
 }
 
 void KVXSettingsUrl::applyPieces (KVXAudioProcessor& processor, const String& settings, const char* pieceBreak,
-                                  const char* valueBreak, std::array<bool, 22>& mentioned)
+                                  const char* valueBreak, std::array<bool, QNT0007ParameterSpecs::count>& mentioned)
 {
     const auto& keys = keyIndices();
 

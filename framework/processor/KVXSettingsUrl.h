@@ -1,5 +1,7 @@
 #pragma once
 
+#include "product/QNT0007ParameterRows.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -14,7 +16,7 @@ class KVXAudioProcessor;
 
     The text is the product page address, "/", the version and, when any parameter differs from
     its product default, "?" followed by key=value pairs of those parameters in index order, the
-    values in the parameter's own unit. Pasting such a text sets all 22 parameters (those it does
+    values in the parameter's own unit. Pasting such a text sets all parameters (those it does
     not mention to their defaults) as one undoable change. The editor's copy and paste commands,
     its web-page buttons, the preset dialogs and the diagnostics text all use this one format.
 
@@ -26,7 +28,7 @@ class KVXSettingsUrl
 {
 public:
     /** One value per parameter, in index order, in each parameter's own unit. */
-    using Values = std::array<float, 22>;
+    using Values = std::array<float, QNT0007ParameterSpecs::count>;
 
     /** Each parameter's display value: its stored value rounded to the display step and limited
         to its range. Message thread. */
@@ -55,7 +57,7 @@ public:
 
 private:
     static void applyPieces (KVXAudioProcessor& processor, const String& settings, const char* pieceBreak,
-                             const char* valueBreak, std::array<bool, 22>& mentioned);
+                             const char* valueBreak, std::array<bool, QNT0007ParameterSpecs::count>& mentioned);
     static void applyRealValue (KVXAudioProcessor& processor, unsigned index, double real);
 };
 } // namespace juce

@@ -4,6 +4,7 @@
 #include "framework/ui/sketch/KVXSketchAbstract.h"
 #include "framework/ui/sketch/LevelMeterWithIndicator.h"
 #include "framework/ui/sketch/QNTGRHistory.h"
+#include "product/QNT0007Parameters.h"
 #include "product/ui/QNT0007NumericReadout.h"
 
 #include <memory>
@@ -21,8 +22,8 @@ class QNT0007KVXSketch : public KVXSketchAbstract
 {
 public:
     /** Parameter indexes the display follows. */
-    static constexpr unsigned outputGainParameter = 7;
-    static constexpr unsigned topBarReadoutParameter = 18;
+    static constexpr unsigned outputGainParameter = QNT0007Parameters::outputGain;
+    static constexpr unsigned topBarReadoutParameter = QNT0007Parameters::topBarReadout;
 
     /** Builds the seven views for a configuration and, with a hub, registers their five meter
         streams in it (blocks of the configuration's input channels x running block size). Throws

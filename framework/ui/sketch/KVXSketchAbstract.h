@@ -6,6 +6,7 @@
 #include "framework/ui/sketch/QNTSketch.h"
 #include "framework/ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "framework/ui/widgets/KVXKeyHandler.h"
+#include "product/QNT0007ParameterRows.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -35,7 +36,7 @@ class KVXSketchAbstract : public KVXSignals::Trackable, public KVXKeyHandler
 {
 public:
     /** Number of parameters whose values the sketch follows. */
-    static constexpr unsigned numParameters = 22;
+    static constexpr unsigned numParameters = QNT0007ParameterSpecs::count;
 
     /** Size in editor points and how views are drawn. Either way a layer's drawing is rasterised
         by the canvas on the CPU. Raster (gpu false): the layers are composited into the view's
