@@ -1,6 +1,7 @@
 #include "dsp/QNTSRC.h"
 
 #include "dsp/QNTFIRDesigner.h"
+#include "dsp/QNTSRCKernels.h"
 #include "dsp/makeKaiserWindow.h"
 #include "vector/QNTSIMDChoice.h"
 #include "vector/frontend/vQNT_ComplexLayout.h"
@@ -14,6 +15,7 @@
 #include <numbers>
 #include <numeric>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -341,6 +343,12 @@ void QNTSRC<T>::processSrc (const QNTAudioBuffer<float>* input, unsigned frames,
 
     unsigned produced = 0;
 
+    if (upsTwoPhaseIntoOutput())
+    {
+        *outFrames = processUpInto (*output);
+        return;
+    }
+
     if (fractional)
         produced = processFractional (true);
     else if (mode == up)
@@ -402,6 +410,66 @@ template <typename T> unsigned QNTSRC<T>::processUp (bool render) noexcept
     }
 
     mSourceCirc->consume (std::min (held, produced / factor));
+    return produced;
+}
+
+template <typename T> bool QNTSRC<T>::upsTwoPhaseIntoOutput() const noexcept
+{
+    // The forms match the vector library's classes of level 5 (rounded twice) and 8 and up (fused);
+    // the AVX classes of level 7 come in both roundings, so they keep the library's own kernel.
+    if constexpr (std::is_same_v<T, double>)
+    {
+        const int level = vQNT_heldLevel();
+        return mode == up && symmetricTwoPhase && (numTaps / 2) % 2 == 0 && (level == 5 || level >= 8);
+    }
+    else
+    {
+        return false;
+    }
+}
+
+template <typename T> unsigned QNTSRC<T>::processUpInto (QNTAudioBuffer<float>& output) noexcept
+{
+    const auto held = mSourceCirc->getFill();
+
+    if (held <= polyphaseLength)
+        return 0;
+
+    const auto produced = std::min ((held - polyphaseLength) * 2, outputCapacity - outputCapacity % 2);
+    const auto readPosition = mSourceCirc->getReadPosition();
+    const unsigned half = produced / 2;
+    const unsigned pairs = numTaps / 4;
+    const bool avx2 = vQNT_heldLevel() >= 8;
+    const auto outChannels = output.getNumChannels();
+
+    if constexpr (std::is_same_v<T, double>)
+    {
+        for (unsigned c = 0; c < channels; ++c)
+        {
+            // The branches straight from the ring, then as floats into every output channel this
+            // channel feeds (each one its own when the channel counts match, all of them from a
+            // one-channel converter): no interleaved copy in between.
+            const T* x = mSourceCirc->getChannel (c) + readPosition;
+
+            if (avx2)
+                QNTSRCKernels::upTwoPhaseAVX2 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(), oddRow.data(), half);
+            else
+                QNTSRCKernels::upTwoPhaseSSE41 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(), oddRow.data(), half);
+
+            for (unsigned o = 0; o < outChannels; ++o)
+            {
+                if (channels != 1 && o != c)
+                    continue;
+
+                if (avx2)
+                    QNTSRCKernels::interleaveAVX2 (evenRow.data(), oddRow.data(), output.getWritePointer (o), half);
+                else
+                    QNTSRCKernels::interleaveSSE41 (evenRow.data(), oddRow.data(), output.getWritePointer (o), half);
+            }
+        }
+    }
+
+    mSourceCirc->consume (std::min (held, produced / 2));
     return produced;
 }
 

@@ -113,6 +113,10 @@ private:
     unsigned processUp (bool render) noexcept;
     unsigned processDown (bool render) noexcept;
     unsigned processFractional (bool render) noexcept;
+    // The two-times up-sampler of a double converter with a kernel of its own for the vector
+    // library's class: both branches in one pass, written as floats straight into the output.
+    bool upsTwoPhaseIntoOutput() const noexcept;
+    unsigned processUpInto (QNTAudioBuffer<float>& output) noexcept;
     void prime() noexcept;
 
     unsigned channels = 0;

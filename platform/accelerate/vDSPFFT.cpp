@@ -11,7 +11,7 @@
 #include <vector>
 
 // A decimation-in-time radix-2 FFT on split arrays, in place: one bit-reversal permutation, a first
-// pass doing the spans 1 and 2 together (1, 2 and 4 for float on AVX), then the remaining spans two
+// pass doing the spans 1 and 2 together (1, 2 and 4 for float), then the remaining spans two
 // at a time (one span alone when their number is odd), so each pass reads and writes the data once
 // for two radix-2 stages.
 // The inverse runs the forward code with the real and imaginary arrays exchanged, which conjugates
@@ -294,6 +294,77 @@ __attribute__ ((target ("avx"))) void gatheringThreeSpans (const FFTTables<float
     }
 }
 
+/** gatheringThreeSpans on four groups at a time, for any x86-64 processor: the same arithmetic lane
+    by lane, so the same bits. Each group's eight results come out of two four-by-four transposes.
+*/
+void gatheringThreeSpansSSE (const FFTTables<float>& tables, const float* __restrict re, const float* __restrict im,
+                             float* __restrict outRe, float* __restrict outIm, vDSP_Length log2n)
+{
+    const std::size_t stride = std::size_t { 1 } << (log2n - 3);
+    const std::uint32_t* reversed = tables.reversed.data();
+    const vDSP_Length shift = tables.maxLog2n - (log2n - 3);
+    const float* w4r = tables.twiddleRe.data() + 3;
+    const float* w4i = tables.twiddleIm.data() + 3;
+
+    for (std::size_t first = 0; first < stride; first += 4)
+    {
+        constexpr int rowOf[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+        __m128 xr[8];
+        __m128 xi[8];
+
+        for (int t = 0; t < 8; ++t)
+        {
+            xr[t] = _mm_loadu_ps (re + static_cast<std::size_t> (rowOf[t]) * stride + first);
+            xi[t] = _mm_loadu_ps (im + static_cast<std::size_t> (rowOf[t]) * stride + first);
+        }
+
+        __m128 yr[8];
+        __m128 yi[8];
+
+        for (int k = 0; k < 8; k += 4)
+        {
+            const __m128 ar = _mm_add_ps (xr[k], xr[k + 1]), ai = _mm_add_ps (xi[k], xi[k + 1]);
+            const __m128 br = _mm_sub_ps (xr[k], xr[k + 1]), bi = _mm_sub_ps (xi[k], xi[k + 1]);
+            const __m128 cr = _mm_add_ps (xr[k + 2], xr[k + 3]), ci = _mm_add_ps (xi[k + 2], xi[k + 3]);
+            const __m128 dr = _mm_sub_ps (xr[k + 2], xr[k + 3]), di = _mm_sub_ps (xi[k + 2], xi[k + 3]);
+            yr[k] = _mm_add_ps (ar, cr);
+            yi[k] = _mm_add_ps (ai, ci);
+            yr[k + 2] = _mm_sub_ps (ar, cr);
+            yi[k + 2] = _mm_sub_ps (ai, ci);
+            yr[k + 1] = _mm_add_ps (br, di);
+            yi[k + 1] = _mm_sub_ps (bi, dr);
+            yr[k + 3] = _mm_sub_ps (br, di);
+            yi[k + 3] = _mm_add_ps (bi, dr);
+        }
+
+        for (int j = 0; j < 4; ++j)
+        {
+            const __m128 wr = _mm_set1_ps (w4r[j]);
+            const __m128 wi = _mm_set1_ps (w4i[j]);
+            const __m128 tr = _mm_sub_ps (_mm_mul_ps (wr, yr[j + 4]), _mm_mul_ps (wi, yi[j + 4]));
+            const __m128 ti = _mm_add_ps (_mm_mul_ps (wr, yi[j + 4]), _mm_mul_ps (wi, yr[j + 4]));
+            xr[j + 4] = _mm_sub_ps (yr[j], tr);
+            xi[j + 4] = _mm_sub_ps (yi[j], ti);
+            xr[j] = _mm_add_ps (yr[j], tr);
+            xi[j] = _mm_add_ps (yi[j], ti);
+        }
+
+        _MM_TRANSPOSE4_PS (xr[0], xr[1], xr[2], xr[3]);
+        _MM_TRANSPOSE4_PS (xr[4], xr[5], xr[6], xr[7]);
+        _MM_TRANSPOSE4_PS (xi[0], xi[1], xi[2], xi[3]);
+        _MM_TRANSPOSE4_PS (xi[4], xi[5], xi[6], xi[7]);
+
+        for (std::size_t l = 0; l < 4; ++l)
+        {
+            const std::size_t group = reversed[first + l] >> shift;
+            _mm_storeu_ps (outRe + 8 * group, xr[l]);
+            _mm_storeu_ps (outRe + 8 * group + 4, xr[l + 4]);
+            _mm_storeu_ps (outIm + 8 * group, xi[l]);
+            _mm_storeu_ps (outIm + 8 * group + 4, xi[l + 4]);
+        }
+    }
+}
+
 // The inner loops take their arrays as restrict parameters: the blocks they touch never overlap,
 // and saying so lets the compiler run them on whole vectors.
 
@@ -525,17 +596,21 @@ FFT_INLINE void forwardGathering (const FFTTables<T>& tables, T* re, T* im, vDSP
         doubleSpanPass (tables, re, im, n, h);
 }
 
-/** Forward float transform of 64 to 2^gatheringMaxLog2n elements on AVX from (sre, sim) into
-    (re, im), which must not overlap them: the permutation and the first three stages on whole
-    vectors into (re, im), the remaining stages there in place. The same arithmetic lane by lane as
-    the gathering path, so the same bits; that path reads its scratch back through a two-source
-    pass, which vectorises poorly.
+/** Forward float transform of 64 to 2^gatheringMaxLog2n elements from (sre, sim) into (re, im),
+    which must not overlap them: the permutation and the first three stages on whole vectors (eight
+    lanes on AVX, four on any other processor) into (re, im), the remaining stages there in place.
+    The same arithmetic lane by lane as the gathering path, so the same bits; that path reads its
+    scratch back through a two-source pass, which vectorises poorly.
 */
+template <bool avx>
 FFT_INLINE void forwardThreeFrom (const FFTTables<float>& tables, const float* sre, const float* sim, float* re,
                                   float* im, vDSP_Length log2n)
 {
     const std::size_t n = std::size_t { 1 } << log2n;
-    gatheringThreeSpans (tables, sre, sim, re, im, log2n);
+    if constexpr (avx)
+        gatheringThreeSpans (tables, sre, sim, re, im, log2n);
+    else
+        gatheringThreeSpansSSE (tables, sre, sim, re, im, log2n);
     std::size_t h = 8;
     if ((log2n - 3) % 2 == 1)
     {
@@ -547,6 +622,7 @@ FFT_INLINE void forwardThreeFrom (const FFTTables<float>& tables, const float* s
 }
 
 /** forwardThreeFrom in place, through a copy of the input on the stack. */
+template <bool avx>
 FFT_INLINE void forwardThreeInPlace (const FFTTables<float>& tables, float* re, float* im, vDSP_Length log2n)
 {
     alignas (64) float scratchRe[std::size_t { 1 } << gatheringMaxLog2n];
@@ -557,7 +633,7 @@ FFT_INLINE void forwardThreeInPlace (const FFTTables<float>& tables, float* re, 
         scratchRe[k] = re[k];
         scratchIm[k] = im[k];
     }
-    forwardThreeFrom (tables, scratchRe, scratchIm, re, im, log2n);
+    forwardThreeFrom<avx> (tables, scratchRe, scratchIm, re, im, log2n);
 }
 
 /** The lengths forwardThreeFrom serves. */
@@ -574,10 +650,10 @@ FFT_INLINE void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_L
         return;
     // In double the compiler already runs the in-place first pass on whole vectors, and the
     // gathering pass, element by element, costs more than the permutation it saves.
-    if constexpr (avx && std::is_same_v<T, float>)
+    if constexpr (std::is_same_v<T, float>)
         if (servesThreeSpans (log2n))
         {
-            forwardThreeInPlace (tables, re, im, log2n);
+            forwardThreeInPlace<avx> (tables, re, im, log2n);
             return;
         }
     if (std::is_same_v<T, float> && log2n >= 3 && log2n <= gatheringMaxLog2n)
@@ -732,7 +808,7 @@ FFT_INLINE void realTransformBody (const FFTTables<T>& tables, const T* ar, cons
     if (log2n == 0)
         return; // a single real value has no pairs to move
     const std::size_t half = std::size_t { 1 } << (log2n - 1);
-    if constexpr (avx && std::is_same_v<T, float>)
+    if constexpr (std::is_same_v<T, float>)
         if (servesThreeSpans (log2n - 1))
         {
             // The first pass reads its input from other arrays than it writes: the packed
@@ -743,12 +819,12 @@ FFT_INLINE void realTransformBody (const FFTTables<T>& tables, const T* ar, cons
                 alignas (64) float zRe[std::size_t { 1 } << gatheringMaxLog2n];
                 alignas (64) float zIm[std::size_t { 1 } << gatheringMaxLog2n];
                 realInversePre (tables, ar, ai, zRe, zIm, half);
-                forwardThreeFrom (tables, zIm, zRe, ci, cr, log2n - 1);
+                forwardThreeFrom<avx> (tables, zIm, zRe, ci, cr, log2n - 1);
                 return;
             }
             if (cr != ar && cr != ai && ci != ar && ci != ai)
             {
-                forwardThreeFrom (tables, ar, ai, cr, ci, log2n - 1);
+                forwardThreeFrom<avx> (tables, ar, ai, cr, ci, log2n - 1);
                 realForwardPost (tables, cr, ci, half);
                 return;
             }

@@ -1,5 +1,6 @@
 #include "dsp/QNTSRC.h"
 #include "dsp/DSPTestSupport.h"
+#include "vector/QNTSIMDChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -611,4 +612,122 @@ TEST (QNTSRC, TwoTimesConvertersAreTheirFilterOnEveryChannel)
         else
             check (*makeConverter<double> (c.from, c.to, c.blockSize, 2));
     }
+}
+
+// The host's up-samplers run a kernel of their own for the vector library's classes instead of the
+// library's symmetric FIR on each branch: every output must keep the bits the library gives, in
+// each class the processor runs, for stereo and for a mono converter feeding two outputs. The
+// down-samplers, on the library's kernel, are held to the same bits.
+TEST (QNTSRC, TwoTimesConvertersGiveTheVectorLibrarysBitsInEveryClass)
+{
+    struct Class
+    {
+        int level;
+        bool fma;
+    };
+
+    struct Case
+    {
+        double rate;
+        bool up;
+        unsigned channels;
+        unsigned blockSize;
+    };
+
+    const Class classes[] = {{5, false}, {7, false}, {7, true}, {8, true}, {9, true}};
+    const Case cases[] = {{48000, true, 2, 512}, {44100, true, 2, 37}, {48000, true, 1, 1},  {96000, true, 2, 100},
+                          {48000, false, 2, 1024}, {44100, false, 2, 74}, {48000, false, 1, 2}, {96000, false, 2, 201}};
+    std::mt19937 generator (41);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (const auto& k : classes)
+    {
+        if (!vQNT_vSSETestInit (k.level, k.fma))
+            continue; // beyond this processor
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "level " << k.level << (k.fma ? " with FMA3, " : ", ") << c.rate
+                                             << " Hz " << (c.up ? "up, " : "down, ") << c.channels
+                                             << " channel(s), blocks of " << c.blockSize);
+
+            const double other = c.up ? 2.0 * c.rate : c.rate / 2.0;
+            auto src = makeConverter<double> (c.rate, other, c.blockSize, c.channels);
+            const unsigned length = 1500;
+            std::vector<std::vector<float>> signal (c.channels, std::vector<float> (length));
+            for (auto& channel : signal)
+                for (auto& v : channel)
+                    v = noise (generator);
+
+            constexpr unsigned outputs = 2;
+            auto in = makeBuffer (c.channels, c.blockSize);
+            auto out = makeBuffer (outputs, src->getOutputCapacity());
+            std::vector<std::vector<float>> result (outputs);
+
+            for (unsigned start = 0; start < length; start += c.blockSize)
+            {
+                const unsigned n = std::min (c.blockSize, length - start);
+                for (unsigned ch = 0; ch < c.channels; ++ch)
+                    std::copy_n (signal[ch].begin() + start, n, in.getWritePointer (ch));
+                unsigned produced = 0;
+                src->processSrc (&in, n, &out, &produced);
+                for (unsigned o = 0; o < outputs; ++o)
+                    result[o].insert (result[o].end(), out.getReadPointer (o), out.getReadPointer (o) + produced);
+            }
+
+            // The library's kernel over each branch of the whole stream (the history primed with
+            // zeros, then the signal).
+            const unsigned numTaps = src->getNumTaps();
+            std::vector<double> evenTaps, oddTaps;
+            for (unsigned t = 0; t < numTaps; ++t)
+                (t % 2 == 0 ? evenTaps : oddTaps).push_back (src->getTaps()[t]);
+
+            for (unsigned o = 0; o < outputs; ++o)
+            {
+                std::vector<double> stream (src->getPolyphaseLength(), 0.0);
+                stream.insert (stream.end(), signal[c.channels == 1 ? 0 : o].begin(), signal[c.channels == 1 ? 0 : o].end());
+                std::vector<float> expected;
+
+                if (c.up)
+                {
+                    const auto half = static_cast<unsigned> (result[o].size() / 2);
+                    ASSERT_GE (half, length / 2);
+                    ASSERT_GE (stream.size(), half + numTaps / 2);
+                    std::vector<double> even (half), odd (half);
+                    vQNT_simd->vSymmetricFir (stream.data(), evenTaps.data(), static_cast<unsigned> (evenTaps.size()),
+                                              even.data(), half, false);
+                    vQNT_simd->vSymmetricFir (stream.data() + 1, oddTaps.data(), static_cast<unsigned> (oddTaps.size()),
+                                              odd.data(), half, false);
+                    for (unsigned m = 0; m < half; ++m)
+                    {
+                        expected.push_back (static_cast<float> (even[m]));
+                        expected.push_back (static_cast<float> (odd[m]));
+                    }
+                }
+                else
+                {
+                    // The even pass over the even samples, then the odd pass added to it.
+                    const auto count = static_cast<unsigned> (result[o].size());
+                    ASSERT_GE (count, length / 2 - numTaps);
+                    std::vector<double> evenSamples, oddSamples;
+                    for (size_t j = 0; j < stream.size(); ++j)
+                        (j % 2 == 0 ? evenSamples : oddSamples).push_back (stream[j]);
+                    ASSERT_GE (oddSamples.size(), count + numTaps / 2 - 1);
+                    std::vector<double> sum (count);
+                    vQNT_simd->vSymmetricFir (evenSamples.data(), evenTaps.data(),
+                                              static_cast<unsigned> (evenTaps.size()), sum.data(), count, false);
+                    vQNT_simd->vSymmetricFir (oddSamples.data(), oddTaps.data(), static_cast<unsigned> (oddTaps.size()),
+                                              sum.data(), count, true);
+                    for (double v : sum)
+                        expected.push_back (static_cast<float> (v));
+                }
+
+                ASSERT_EQ (result[o].size(), expected.size()) << "output " << o;
+                for (size_t j = 0; j < expected.size(); ++j)
+                    ASSERT_EQ (result[o][j], expected[j]) << "output " << o << " sample " << j;
+            }
+        }
+    }
+
+    vQNT_wrapperReset();
 }
