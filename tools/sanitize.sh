@@ -60,6 +60,14 @@ asan_programs=(
     # The built VST3 in JUCE's hosting: damaged project states, blocks longer than prepared.
     KVXAudioProcessorVST3StateFuzzTest
     KVXAudioProcessorVST3Test
+    # The built LV2 in lilv's hosting; every parameter and host bypass moved at random.
+    KVXAudioProcessorLV2Test
+    KVXAutomationStormTest
+    # The window driven as a user does: pointer and keys, preferences chosen while it is open,
+    # the drawing mode chosen as it opens.
+    KVXEditorMouseTest
+    KVXEditorPreferencesTest
+    KVXEditorDrawingModeTest
     # Hostile machines: a display without GLX, preference files that are large, broken, out of
     # range or left half-written by killed writers.
     KVXAudioProcessorEditorNoGLXTest
