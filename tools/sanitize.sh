@@ -55,6 +55,8 @@ asan_programs=(
     QNT0007DisplayThreadsTest
     # The window opened and closed while a host renders, two at once, a late first frame.
     KVXAudioProcessorEditorLifecycleTest
+    # What the build's JUCE patches free at each window and OpenGL attach.
+    JuceOpenGLAttachTest
     # The built VST3's window in JUCE's hosting: opened and closed, two instances, typing.
     KVXAudioProcessorVST3WindowTest
     # The built VST3 in JUCE's hosting: damaged project states, blocks longer than prepared.

@@ -224,11 +224,10 @@ TEST_F (EditorLifecycleTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
     // One window's rows at most: those of the last window, ended since the controller's last connect.
     EXPECT_LE (p.presetController->presetSelected.getNumConnectionRecords(), recordsAfterWarmUp);
 
-    // Measured: 120 to 200 bytes an opening, all of it Xlib's queue of X events read but not yet
-    // handled (JUCE handles them when more arrive), whose entries Xlib keeps for reuse: it grows with
-    // the longest backlog seen, which varies from run to run. JUCE's window colormap, glvnd's
-    // record of each drawable drawn into and the X visual each took about 200 bytes more before
-    // the build's JUCE patches freed them; this code's own leftovers were several kilobytes.
+    // Measured: 120 to 260 bytes an opening, nearly all of it Xlib's queue of X events read but not
+    // yet handled (JUCE reads on only when more arrive), whose entries Xlib keeps for reuse: it grows
+    // with the longest backlog seen, which varies from run to run. Before the build's JUCE patches
+    // freed each window's colormap and glvnd's record of each drawable drawn into: 390.
     if (heap.counted())
     {
         EXPECT_LT (heap.growthPerSample(), 512.0) << "bytes left on the heap per opening";

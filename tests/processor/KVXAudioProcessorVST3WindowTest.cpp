@@ -484,11 +484,10 @@ TEST_F (VST3WindowTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
             heap.sample();
     }
 
-    // Measured: 120 to 300 bytes an opening, all of it Xlib's queue of X events read but not yet
-    // handled (JUCE handles them when more arrive), whose entries Xlib keeps for reuse: it grows with
-    // the longest backlog seen, which varies from run to run. JUCE's window colormap, glvnd's
-    // record of each drawable drawn into and the X visual each took about 200 bytes more before
-    // the build's JUCE patches freed them; this code's own leftovers were several kilobytes.
+    // Measured: 120 to 300 bytes an opening, nearly all of it Xlib's queue of X events read but not
+    // yet handled (JUCE reads on only when more arrive), whose entries Xlib keeps for reuse: it grows
+    // with the longest backlog seen, which varies from run to run. Before the build's JUCE patches
+    // freed each window's colormap and glvnd's record of each drawable drawn into: 580.
     if (heap.counted())
     {
         EXPECT_LT (heap.growthPerSample(), 512.0) << "bytes left on the heap per opening";
