@@ -224,11 +224,13 @@ TEST_F (EditorLifecycleTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
     // One window's rows at most: those of the last window, ended since the controller's last connect.
     EXPECT_LE (p.presetController->presetSelected.getNumConnectionRecords(), recordsAfterWarmUp);
 
-    // About 450 bytes an opening stay with glvnd's libGLX, which keeps state for every context and
-    // render thread it saw (outside this code); what this code left behind was several kilobytes.
+    // Measured: 120 to 260 bytes an opening, nearly all of it Xlib's queue of X events read but not
+    // yet handled (JUCE reads on only when more arrive), whose entries Xlib keeps for reuse: it grows
+    // with the longest backlog seen, which varies from run to run. Before the build's JUCE patches
+    // freed each window's colormap and glvnd's record of each drawable drawn into: 390.
     if (heap.counted())
     {
-        EXPECT_LT (heap.growthPerSample(), 1024.0) << "bytes left on the heap per opening";
+        EXPECT_LT (heap.growthPerSample(), 512.0) << "bytes left on the heap per opening";
     }
 }
 

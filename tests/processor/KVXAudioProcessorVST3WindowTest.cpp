@@ -484,10 +484,12 @@ TEST_F (VST3WindowTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
             heap.sample();
     }
 
-    // About 450 bytes an opening stay with glvnd's libGLX, which keeps state for every context and
-    // render thread it saw (outside this code); what this code left behind was several kilobytes.
+    // Measured: 120 to 300 bytes an opening, nearly all of it Xlib's queue of X events read but not
+    // yet handled (JUCE reads on only when more arrive), whose entries Xlib keeps for reuse: it grows
+    // with the longest backlog seen, which varies from run to run. Before the build's JUCE patches
+    // freed each window's colormap and glvnd's record of each drawable drawn into: 580.
     if (heap.counted())
     {
-        EXPECT_LT (heap.growthPerSample(), 1024.0) << "bytes left on the heap per opening";
+        EXPECT_LT (heap.growthPerSample(), 512.0) << "bytes left on the heap per opening";
     }
 }
