@@ -27,8 +27,12 @@ endfunction ()
 # after CLIPBOARD write and read the X clipboard, which every program on the display shares: their
 # tests never run beside one another.
 function (corvane_tests)
-    cmake_parse_arguments (ARG "" "DIR" "LINKS;CLIPBOARD" ${ARGN})
-    file (GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*Test.cpp)
+    cmake_parse_arguments (ARG "" "DIR" "LINKS;CLIPBOARD;EXCLUDE" ${ARGN})
+    # Tests mirror the source tree one folder deep; EXCLUDE names subfolders another call owns.
+    file (GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*Test.cpp ${ARG_DIR}/*/*Test.cpp)
+    foreach (excluded ${ARG_EXCLUDE})
+        list (FILTER tests EXCLUDE REGEX "/${ARG_DIR}/${excluded}/")
+    endforeach ()
     foreach (test_source ${tests})
         get_filename_component (test_name ${test_source} NAME_WE)
         add_executable (${test_name} ${test_source})

@@ -1,5 +1,5 @@
-#include "framework/editor/KVXAudioProcessorEditor.h"
-#include "framework/processor/KVXAudioProcessor.h"
+#include "framework/editor/window/KVXAudioProcessorEditor.h"
+#include "framework/processor/audio/KVXAudioProcessor.h"
 
 /** The entry point every plug-in format wrapper calls to create an instance. The window's factory
     is registered first, so that every instance can open its window. */

@@ -5,6 +5,10 @@
 # product/ui, framework/editor. A file may include from its own layer and any layer below it.
 # tests/, bench/, tools/ and plugin/ sit outside the layers and may include anything.
 #
+# Two rules besides: the generic drawing stack (framework/ui/canvas, textlayout and gpu) includes no
+# product header, so it stays reusable by any editor; and no folder of the layers or of tests/
+# holds more than 24 files flat, so a folder's listing reads as a list of concerns.
+#
 # Usage: tools/check-layers.sh [root]   (root defaults to the repository)
 set -euo pipefail
 
@@ -64,13 +68,26 @@ grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' \
             if (rank(target) > rank(file)) {
                 print file ":" number ": includes " target " from a layer above its own" > "/dev/stderr"
                 status = 1
+            } else if (file ~ /^framework\/ui\/(canvas|textlayout|gpu)\// &&
+                       (target ~ /^product\// || target ~ /^framework\/processor\//)) {
+                print file ":" number ": the generic drawing stack includes " target ", a product header" > "/dev/stderr"
+                status = 1
             }
         }
         END { exit status }
     ' && status=0 || status=1
 
+max_flat=24
+while IFS= read -r folder; do
+    count=$(find "$folder" -maxdepth 1 -type f ! -name CMakeLists.txt | wc -l)
+    if (( count > max_flat )); then
+        echo "$folder: $count files flat (at most $max_flat): split it into folders by concern" >&2
+        status=1
+    fi
+done < <(find "${present[@]}" $( [[ -d tests ]] && echo tests ) -type d)
+
 if [[ $status -eq 0 ]]; then
-    echo "layers: no upward include"
+    echo "layers: no upward include, no product header in the drawing stack, no crowded folder"
 fi
 
 exit $status

@@ -55,11 +55,21 @@ asan_programs=(
     QNT0007DisplayThreadsTest
     # The window opened and closed while a host renders, two at once, a late first frame.
     KVXAudioProcessorEditorLifecycleTest
+    # What the build's JUCE patches free at each window and OpenGL attach.
+    JuceOpenGLAttachTest
     # The built VST3's window in JUCE's hosting: opened and closed, two instances, typing.
     KVXAudioProcessorVST3WindowTest
     # The built VST3 in JUCE's hosting: damaged project states, blocks longer than prepared.
     KVXAudioProcessorVST3StateFuzzTest
     KVXAudioProcessorVST3Test
+    # The built LV2 in lilv's hosting; every parameter and host bypass moved at random.
+    KVXAudioProcessorLV2Test
+    KVXAutomationStormTest
+    # The window driven as a user does: pointer and keys, preferences chosen while it is open,
+    # the drawing mode chosen as it opens.
+    KVXEditorMouseTest
+    KVXEditorPreferencesTest
+    KVXEditorDrawingModeTest
     # Hostile machines: a display without GLX, preference files that are large, broken, out of
     # range or left half-written by killed writers.
     KVXAudioProcessorEditorNoGLXTest

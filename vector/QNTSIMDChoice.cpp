@@ -3,8 +3,8 @@
 #include "QNTCPUDetect.h"
 #include "avx/QNTAVX.h"
 #include "avx512/QNTAVX512F.h"
-#include "fma/QNTAVX2FMA.h"
-#include "fma/QNTAVXFMA.h"
+#include "vector/fma/avx2/QNTAVX2FMA.h"
+#include "vector/fma/avx/QNTAVXFMA.h"
 #include "sse41/QNTSSE41.h"
 #include "platform/accelerate/vDSPFFT.h"
 

@@ -1,9 +1,9 @@
 // Per-block cost of the DSP primitives at 48 kHz in 512-frame blocks, reported per sample.
 
-#include "dsp/MeterMessaging.h"
-#include "dsp/QNTBiquad.h"
-#include "dsp/QNTDelay.h"
-#include "dsp/QNTEasingFloat.h"
+#include "dsp/metering/MeterMessaging.h"
+#include "dsp/filters/QNTBiquad.h"
+#include "dsp/delay/QNTDelay.h"
+#include "dsp/smoothing/QNTEasingFloat.h"
 
 #include <benchmark/benchmark.h>
 

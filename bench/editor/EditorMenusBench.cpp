@@ -3,8 +3,8 @@
 // the Preferences, language and MIDI Learn sub-menus. Goal: 20 ms or less on a local disk, so the
 // menu opens without a visible delay. The store lives in a private configuration folder.
 
-#include "framework/editor/KVXDiagnostics.h"
-#include "framework/editor/KVXEditorMenus.h"
+#include "framework/editor/diagnostics/KVXDiagnostics.h"
+#include "framework/editor/menus/KVXEditorMenus.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 //   tick as at the timer's pace (goal 0.5 ms).
 // Preferences live in a private folder; the instance plays a 1 kHz sine that swells and falls.
 
-#include "framework/editor/KVXAudioProcessorEditor.h"
+#include "framework/editor/window/KVXAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 //   view); goal 2 ms or less.
 // The preset files live in a private temporary folder; the text fonts come from the source tree.
 
-#include "framework/editor/KVXPresetView.h"
+#include "framework/editor/presets/KVXPresetView.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,7 @@
 // nothing is written): eleven reads of two small preference files, no cache. Goal: 1 ms or less.
 // The store lives in a private configuration folder, never the user's own.
 
-#include "framework/editor/KVXUserPrefs.h"
+#include "framework/editor/prefs/KVXUserPrefs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // DSP host alone; this one adds the processor's own path (queues, MIDI, parameter routing,
 // copies in and out, posting to the message thread).
 
-#include "framework/processor/KVXAudioProcessor.h"
+#include "framework/processor/audio/KVXAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Costs on the hot paths of the processor framework: the host polling parameter values, the
 // audio thread handing work to other threads, and signal emission.
 
-#include "dsp/KVXSignals.h"
-#include "framework/processor/KVXAudioParameter.h"
-#include "framework/processor/KVXFunctionQueue.h"
+#include "dsp/handover/KVXSignals.h"
+#include "framework/processor/parameters/KVXAudioParameter.h"
+#include "framework/processor/handover/KVXFunctionQueue.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The equaliser as the limiter runs it: minimum phase, 512 taps at 48 kHz, the tilt response
 // −10·log10 (1 + f / 300) dB, 512-frame blocks. Reported as time per frame (all channels).
 
-#include "product/QNTFAMEQ.h"
+#include "product/colour/QNTFAMEQ.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 // while the key stays internal. The noise peaks about 5 dB over full scale, so the gain computer
 // reduces gain throughout. Reported as time per block and per frame.
 
-#include "dsp/QNTPublicDSP.h"
-#include "product/QNT0007ParameterRows.h"
-#include "product/makeQNT0007HostBinding.h"
+#include "dsp/host/QNTPublicDSP.h"
+#include "product/parameters/QNT0007ParameterRows.h"
+#include "product/chain/makeQNT0007HostBinding.h"
 
 #include <benchmark/benchmark.h>
 

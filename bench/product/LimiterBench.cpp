@@ -2,9 +2,9 @@
 // 0. Reports ns per frame and how many times faster than real time one core runs it; the goal for
 // the default chain is at least 300x.
 
-#include "dsp/QNTAudioBuffer.h"
-#include "product/QNT0007DSP.h"
-#include "product/QNT0007Parameters.h"
+#include "dsp/host/QNTAudioBuffer.h"
+#include "product/chain/QNT0007DSP.h"
+#include "product/parameters/QNT0007Parameters.h"
 
 #include <benchmark/benchmark.h>
 

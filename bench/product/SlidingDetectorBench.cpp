@@ -1,8 +1,8 @@
 // Sliding maximum and RMS over the limiter's window lengths: 557 samples (lookahead at 48 kHz)
 // and 4460 (at 192 kHz doubled), with 512 outputs per call. Reported as time per output sample.
 
-#include "product/QNTConsecMaxMag.h"
-#include "product/QNTConsecRms.h"
+#include "product/detection/QNTConsecMaxMag.h"
+#include "product/detection/QNTConsecRms.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // a value arc and a tick mark into a 200 × 100 layer, at display scales 1 and 2, in both byte
 // orders (RGBA pays for the byte swaps around each call).
 
-#include "framework/ui/canvas/SkSurface.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
 
 #include <benchmark/benchmark.h>
 

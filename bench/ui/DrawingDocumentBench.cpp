@@ -3,8 +3,8 @@
 // the light and the dark theme. Until the generated artwork lands, resources/KVDrawing.json.gz is a
 // small placeholder, so these numbers say little about the real document.
 
-#include "framework/ui/canvas/SkSurface.h"
-#include "framework/ui/text/KVDrawingJSON.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
+#include "framework/ui/text/drawings/KVDrawingJSON.h"
 
 #include <benchmark/benchmark.h>
 

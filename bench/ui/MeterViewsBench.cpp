@@ -7,7 +7,7 @@
 #include "framework/ui/sketch/KVXSketchClock.h"
 #include "framework/ui/sketch/LevelMeterWithIndicator.h"
 #include "framework/ui/sketch/QNTGRHistory.h"
-#include "product/QNT0007Meters.h"
+#include "product/metering/QNT0007Meters.h"
 #include "product/ui/QNT0007NumericReadout.h"
 #include "product/ui/registerQNT0007Meters.h"
 

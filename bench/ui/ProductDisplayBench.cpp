@@ -6,7 +6,7 @@
 
 #include "framework/ui/sketch/KVXSketchClock.h"
 #include "framework/ui/sketch/KVXSketchPublic.h"
-#include "product/QNT0007Meters.h"
+#include "product/metering/QNT0007Meters.h"
 #include "product/ui/QNT0007KVXSketch.h"
 
 #include <benchmark/benchmark.h>

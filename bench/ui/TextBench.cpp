@@ -7,10 +7,10 @@
 // Menu measuring through the look-and-feel's text cache: a hit ≤ 1 µs; a miss, laying out a
 // 30-character text at width 300, ≤ 80 µs.
 
-#include "framework/ui/canvas/SkShaper.h"
+#include "framework/ui/canvas/fonts/SkShaper.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
-#include "framework/ui/canvas/SkSurface.h"
-#include "framework/ui/text/KVXShapedText.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
+#include "framework/ui/text/lines/KVXShapedText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // scale every frame) and the content's drop shadow (a blurred layer), which only some owners ask
 // for. Run it under xvfb-run -a, as JUCE opens the display.
 
-#include "framework/ui/canvas/SkSurface.h"
-#include "framework/ui/widgets/KVXTextButton.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
+#include "framework/ui/widgets/text/KVXTextButton.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // and the painter's record published. Goal: ≤ 150 µs per keystroke. Run under a display
 // (`LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a build/bench/TextEditorBench`): the field is a JUCE component.
 
-#include "framework/ui/widgets/KVXTextEditor.h"
+#include "framework/ui/widgets/text/KVXTextEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "product/ui/QNT0007KVXSketch.h"
 
-#include "product/QNT0007Meters.h"
-#include "product/QNT0007Parameters.h"
+#include "product/metering/QNT0007Meters.h"
+#include "product/parameters/QNT0007Parameters.h"
 #include "product/ui/registerQNT0007Meters.h"
 
 namespace juce

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "framework/processor/KVXAudioParamsForUI.h"
+#include "framework/processor/parameters/KVXAudioParamsForUI.h"
 #include "framework/ui/sketch/KVXSketchAbstract.h"
 #include "framework/ui/sketch/LevelMeterWithIndicator.h"
 #include "framework/ui/sketch/QNTGRHistory.h"
-#include "product/QNT0007Parameters.h"
+#include "product/parameters/QNT0007Parameters.h"
 #include "product/ui/QNT0007NumericReadout.h"
 
 #include <memory>

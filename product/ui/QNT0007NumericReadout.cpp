@@ -1,7 +1,7 @@
 #include "product/ui/QNT0007NumericReadout.h"
 
-#include "dsp/SharedMeterTypes.h"
-#include "framework/ui/text/KVXParagraph.h"
+#include "dsp/metering/SharedMeterTypes.h"
+#include "framework/ui/text/lines/KVXParagraph.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "product/ui/registerQNT0007Meters.h"
 
-#include "product/QNT0007Meters.h"
+#include "product/metering/QNT0007Meters.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/MeterMessaging.h"
+#include "dsp/metering/MeterMessaging.h"
 
 /** The display's receivers of the product's five meter streams, one per key of the meter hub.
 

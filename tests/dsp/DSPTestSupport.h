@@ -3,7 +3,7 @@
 // Shared helpers for the DSP tests: host configurations, buffers, and impulse and latency
 // measurements through the DSP host.
 
-#include "dsp/QNTPublicDSP.h"
+#include "dsp/host/QNTPublicDSP.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/KVXSignals.h"
-#include "framework/processor/KVXPresetController.h"
+#include "dsp/handover/KVXSignals.h"
+#include "framework/processor/presets/KVXPresetController.h"
 #include "processor/TemporaryHome.h"
 #include "processor/StubAudioProcessor.h"
 

@@ -2,8 +2,8 @@
 // file (resources/0007_i18n.gz): their shape, every label in every language, and that every drawing
 // reads. Tests run from the source folder.
 
-#include "framework/ui/text/KVDrawingJSON.h"
-#include "product/QNT0007Parameters.h"
+#include "framework/ui/text/drawings/KVDrawingJSON.h"
+#include "product/parameters/QNT0007Parameters.h"
 
 #include <gtest/gtest.h>
 

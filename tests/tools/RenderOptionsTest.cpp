@@ -1,6 +1,6 @@
 #include "tools/render/RenderOptions.h"
 
-#include "product/QNT0007Parameters.h"
+#include "product/parameters/QNT0007Parameters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "tools/RenderTestSupport.h"
 
-#include "framework/editor/KVXAudioProcessorEditor.h"
+#include "framework/editor/window/KVXAudioProcessorEditor.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
-#include "framework/ui/text/KVDrawingJSON.h"
+#include "framework/ui/text/drawings/KVDrawingJSON.h"
 #include "framework/ui/widgets/KVXDimming.h"
-#include "product/QNTControlTable.h"
+#include "product/layout/QNTControlTable.h"
 #include "tools/snapshot/WindowScenes.h"
 
 #include <juce_graphics/juce_graphics.h>

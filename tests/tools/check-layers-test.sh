@@ -20,6 +20,10 @@ printf '#include "product/ui/U.h"\n' > "$tree"/framework/editor/E.cpp
 printf '#include "framework/processor/F.h"\n' >> "$tree"/dsp/D.h
 printf '#include "ui/U.h"\n' > "$tree"/product/S.cpp
 printf '#include "product/ui/U.h"\n' > "$tree"/framework/ui/X.cpp
+mkdir -p "$tree"/framework/ui/canvas "$tree"/dsp/crowded
+printf '#include "product/Q.h"\n' > "$tree"/framework/ui/canvas/C.cpp
+printf '#include "product/Q.h"\n' > "$tree"/framework/ui/Reads.cpp
+for i in $(seq 1 25); do touch "$tree"/dsp/crowded/F$i.h; done
 
 if errors=$("$check" "$tree" 2>&1 >/dev/null); then
     echo "upward includes were accepted"
@@ -27,7 +31,9 @@ if errors=$("$check" "$tree" 2>&1 >/dev/null); then
 fi
 
 expected="dsp/D.h:4: includes framework/processor/F.h from a layer above its own
+dsp/crowded: 25 files flat (at most 24): split it into folders by concern
 framework/ui/X.cpp:1: includes product/ui/U.h from a layer above its own
+framework/ui/canvas/C.cpp:1: the generic drawing stack includes product/Q.h, a product header
 product/S.cpp:1: includes product/ui/U.h from a layer above its own"
 
 if [[ "$(sort <<<"$errors")" != "$expected" ]]; then

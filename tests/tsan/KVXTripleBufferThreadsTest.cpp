@@ -1,6 +1,6 @@
 // Built with ThreadSanitizer and without JUCE: the writer and the reader run on their own threads.
 
-#include "dsp/KVXTripleBuffer.h"
+#include "dsp/handover/KVXTripleBuffer.h"
 
 #include <gtest/gtest.h>
 

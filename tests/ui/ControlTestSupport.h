@@ -3,12 +3,12 @@
 // A processor with the product's 22 parameters, its undo history on a hand-driven clock and a log
 // of what the host is told, for tests of the parameter controls.
 
-#include "framework/processor/KVXAudioParameter.h"
-#include "framework/processor/KVXParameterManager.h"
-#include "framework/processor/KVXUndoManager.h"
+#include "framework/processor/parameters/KVXAudioParameter.h"
+#include "framework/processor/parameters/KVXParameterManager.h"
+#include "framework/processor/undo/KVXUndoManager.h"
 #include "framework/ui/controls/KVXControl.h"
-#include "product/QNT0007Parameters.h"
-#include "product/QNTParameterConversions.h"
+#include "product/parameters/QNT0007Parameters.h"
+#include "product/parameters/QNTParameterConversions.h"
 #include "tests/processor/StubAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -2,7 +2,7 @@
 
 // Paints a drawing function into a CPU raster and reads pixels back, for painter pixel tests.
 
-#include "framework/ui/canvas/SkSurface.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Shared pieces of the meter-view and sketch tests: a clock stepped by hand, meter items, and
 // mouse events.
 
-#include "dsp/SharedMeterTypes.h"
+#include "dsp/metering/SharedMeterTypes.h"
 #include "framework/ui/sketch/KVXSketchClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 // Fonts and a collecting run handler for the text adapter's tests. Paths are relative to the
 // source tree, where CTest runs the tests.
 
-#include "framework/ui/canvas/SkShaper.h"
+#include "framework/ui/canvas/fonts/SkShaper.h"
 
 #include <hb.h>
 

@@ -2,8 +2,8 @@
 
 #include "vector/avx/QNTAVX.h"
 #include "vector/avx512/QNTAVX512F.h"
-#include "vector/fma/QNTAVX2FMA.h"
-#include "vector/fma/QNTAVXFMA.h"
+#include "vector/fma/avx2/QNTAVX2FMA.h"
+#include "vector/fma/avx/QNTAVXFMA.h"
 #include "vector/sse41/QNTSSE41.h"
 #include "vector/vQNT_dazftzSentry.h"
 #include "platform/accelerate/vDSPFFT.h"

@@ -1,7 +1,7 @@
 #include "tools/drawgen/DrawingDocument.h"
 
-#include "product/QNT0007EditorLayout.h"
-#include "product/QNT0007Parameters.h"
+#include "product/layout/QNT0007EditorLayout.h"
+#include "product/parameters/QNT0007Parameters.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

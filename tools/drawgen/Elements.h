@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/canvas/SkPath.h"
+#include "framework/ui/canvas/geometry/SkPath.h"
 
 #include <nlohmann/json.hpp>
 

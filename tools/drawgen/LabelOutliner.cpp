@@ -1,8 +1,8 @@
 #include "tools/drawgen/LabelOutliner.h"
 
-#include "framework/ui/canvas/SkFontMetrics.h"
-#include "framework/ui/canvas/SkShaper.h"
-#include "framework/ui/canvas/SkTypeface.h"
+#include "framework/ui/canvas/fonts/SkFontMetrics.h"
+#include "framework/ui/canvas/fonts/SkShaper.h"
+#include "framework/ui/canvas/fonts/SkTypeface.h"
 
 #include <stdexcept>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/ui/canvas/SkFont.h"
-#include "framework/ui/canvas/SkPath.h"
+#include "framework/ui/canvas/fonts/SkFont.h"
+#include "framework/ui/canvas/geometry/SkPath.h"
 
 #include <map>
 #include <string>

@@ -1,8 +1,8 @@
 #include "tools/drawgen/LayoutPicture.h"
 
-#include "framework/ui/canvas/SkSurface.h"
-#include "framework/ui/text/KVDrawingJSON.h"
-#include "product/QNT0007Parameters.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
+#include "framework/ui/text/drawings/KVDrawingJSON.h"
+#include "product/parameters/QNT0007Parameters.h"
 
 #include <cairo.h>
 

@@ -1,8 +1,8 @@
 #include "RenderOptions.h"
 
-#include "framework/processor/KVXParameterFormatting.h"
-#include "product/QNT0007ParameterRows.h"
-#include "product/QNT0007Parameters.h"
+#include "framework/processor/parameters/KVXParameterFormatting.h"
+#include "product/parameters/QNT0007ParameterRows.h"
+#include "product/parameters/QNT0007Parameters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,13 +4,13 @@
 #include "WavReader.h"
 #include "WavWriter.h"
 
-#include "dsp/QNTAudioBuffer.h"
-#include "dsp/QNTPublicDSP.h"
-#include "framework/processor/KVXAudioProcessor.h"
-#include "product/QNT0007DSP.h"
-#include "product/QNT0007Parameters.h"
-#include "product/QNTLoudnessMeter.h"
-#include "product/QNTParameterConversions.h"
+#include "dsp/host/QNTAudioBuffer.h"
+#include "dsp/host/QNTPublicDSP.h"
+#include "framework/processor/audio/KVXAudioProcessor.h"
+#include "product/chain/QNT0007DSP.h"
+#include "product/parameters/QNT0007Parameters.h"
+#include "product/metering/QNTLoudnessMeter.h"
+#include "product/parameters/QNTParameterConversions.h"
 
 #include <juce_events/juce_events.h>
 #include <nlohmann/json.hpp>

@@ -8,9 +8,9 @@
 #include "framework/ui/gpu/KVXRenderTarget.h"
 #include "framework/ui/sketch/KVXSketchClock.h"
 #include "framework/ui/sketch/KVXSketchPublic.h"
-#include "product/QNT0007Meters.h"
-#include "product/QNT0007Parameters.h"
-#include "product/QNTParameterConversions.h"
+#include "product/metering/QNT0007Meters.h"
+#include "product/parameters/QNT0007Parameters.h"
+#include "product/parameters/QNTParameterConversions.h"
 #include "product/ui/QNT0007KVXSketch.h"
 
 #include <algorithm>

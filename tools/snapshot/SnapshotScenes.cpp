@@ -1,6 +1,6 @@
 #include "tools/snapshot/SnapshotScenes.h"
 
-#include "framework/editor/KVXPresetModal.h"
+#include "framework/editor/dialogs/KVXPresetModal.h"
 #include "tools/snapshot/MetersScene.h"
 #include "tools/snapshot/WindowScenes.h"
 #include "tools/snapshot/scenes/Scenes.h"

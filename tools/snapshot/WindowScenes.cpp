@@ -3,8 +3,8 @@
 
 #include "tools/snapshot/WindowScenes.h"
 
-#include "framework/editor/KVXAudioProcessorEditor.h"
-#include "framework/editor/KVXEditorMenuDriver.h"
+#include "framework/editor/window/KVXAudioProcessorEditor.h"
+#include "framework/editor/menus/KVXEditorMenuDriver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "tools/snapshot/SnapshotRenderer.h"
 #include "tools/snapshot/SnapshotScenes.h"
 
-#include "framework/processor/KVXParameterFormatting.h"
+#include "framework/processor/parameters/KVXParameterFormatting.h"
 
 #include <cstdlib>
 #include <exception>

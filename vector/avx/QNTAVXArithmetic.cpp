@@ -5,10 +5,10 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/ArithmeticKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/ArithmeticKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/ArithmeticMethods.inl"
+#include "vector/kernels/elementwise/ArithmeticMethods.inl"

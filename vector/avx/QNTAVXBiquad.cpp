@@ -3,9 +3,9 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/BiquadKernels.inl"
+#include "vector/kernels/filters/BiquadKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/BiquadMethods.inl"
+#include "vector/kernels/filters/BiquadMethods.inl"

@@ -5,10 +5,10 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/ClippingKernels.inl"
-#include "vector/kernels/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/ClippingKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/ClippingMethods.inl"
+#include "vector/kernels/elementwise/ClippingMethods.inl"

@@ -7,9 +7,9 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/ComplexArithmeticKernels.inl"
+#include "vector/kernels/complex/ComplexArithmeticKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/ComplexArithmeticMethods.inl"
+#include "vector/kernels/complex/ComplexArithmeticMethods.inl"

@@ -5,9 +5,9 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/ComplexLayoutKernels.inl"
+#include "vector/kernels/complex/ComplexLayoutKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/ComplexLayoutMethods.inl"
+#include "vector/kernels/complex/ComplexLayoutMethods.inl"

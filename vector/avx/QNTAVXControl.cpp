@@ -5,4 +5,4 @@
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/ControlMethods.inl"
+#include "vector/kernels/elementwise/ControlMethods.inl"

@@ -3,9 +3,9 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/ConvolutionKernels.inl"
+#include "vector/kernels/complex/ConvolutionKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/ConvolutionMethods.inl"
+#include "vector/kernels/complex/ConvolutionMethods.inl"

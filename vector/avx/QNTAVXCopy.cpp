@@ -7,9 +7,9 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/CopyKernels.inl"
+#include "vector/kernels/elementwise/CopyKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/CopyMethods.inl"
+#include "vector/kernels/elementwise/CopyMethods.inl"

@@ -3,12 +3,12 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/ExtremesKernels.inl"
-#include "vector/kernels/RunningMaxKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
+#include "vector/kernels/reductions/ExtremesKernels.inl"
+#include "vector/kernels/reductions/RunningMaxKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/ExtremesMethods.inl"
-#include "vector/kernels/RunningMaxMethods.inl"
+#include "vector/kernels/reductions/ExtremesMethods.inl"
+#include "vector/kernels/reductions/RunningMaxMethods.inl"

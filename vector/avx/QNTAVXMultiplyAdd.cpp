@@ -5,10 +5,10 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/MultiplyAddKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/MultiplyAddKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/MultiplyAddMethods.inl"
+#include "vector/kernels/elementwise/MultiplyAddMethods.inl"

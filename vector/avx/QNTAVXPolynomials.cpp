@@ -3,9 +3,9 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/PolynomialsKernels.inl"
+#include "vector/kernels/elementwise/PolynomialsKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/PolynomialsMethods.inl"
+#include "vector/kernels/elementwise/PolynomialsMethods.inl"

@@ -3,9 +3,9 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/ReductionsKernels.inl"
+#include "vector/kernels/reductions/ReductionsKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/ReductionsMethods.inl"
+#include "vector/kernels/reductions/ReductionsMethods.inl"

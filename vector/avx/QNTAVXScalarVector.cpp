@@ -5,10 +5,10 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/ScalarVectorKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/ScalarVectorKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/ScalarVectorMethods.inl"
+#include "vector/kernels/elementwise/ScalarVectorMethods.inl"

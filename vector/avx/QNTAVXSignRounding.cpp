@@ -3,10 +3,10 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/SignRoundingKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/SignRoundingKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/SignRoundingMethods.inl"
+#include "vector/kernels/elementwise/SignRoundingMethods.inl"

@@ -4,9 +4,9 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/SortingKernels.inl"
+#include "vector/kernels/reductions/SortingKernels.inl"
 } // namespace qnt_avx
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/SortingMethods.inl"
+#include "vector/kernels/reductions/SortingMethods.inl"

@@ -3,7 +3,7 @@
 
 namespace qnt_avx
 {
-#include "vector/kernels/TableLookupKernels.inl"
+#include "vector/kernels/elementwise/TableLookupKernels.inl"
 
 /** Double entries read a pair per lane (see tableEntryPairs). */
 template <>
@@ -18,4 +18,4 @@ inline void tableLookupGather<double> (const double* table, const __m256d& clamp
 
 #define QNT_SIMD_CLASS QNTAVX
 namespace kernels = qnt_avx;
-#include "vector/kernels/TableLookupMethods.inl"
+#include "vector/kernels/elementwise/TableLookupMethods.inl"

@@ -3,11 +3,11 @@
 // and bits as there.
 #include "vector/avx512/QNTAVX512F.h"
 #include "vector/avx512/AVX512Lanes.h"
-#include "vector/fma/QNTAVX2FMA.h"
+#include "vector/fma/avx2/QNTAVX2FMA.h"
 
 namespace qnt_avx512f
 {
-#include "vector/kernels/ComplexArithmeticKernels.inl"
+#include "vector/kernels/complex/ComplexArithmeticKernels.inl"
 #include "vector/fma/FusedComplexArithmeticKernels.inl"
 
 // The body and the tail round in different orders, so where the tail starts is part of the result:

@@ -1,7 +1,7 @@
 // AVX-512F: Interleaved to split complex data keeps the 256-bit kernels. They are the AVX2+FMA class's
 // methods, called on a stack object (no state), so the code and the bits are those of that class.
 #include "vector/avx512/QNTAVX512F.h"
-#include "vector/fma/QNTAVX2FMA.h"
+#include "vector/fma/avx2/QNTAVX2FMA.h"
 
 void QNTAVX512F::vComplexToReal (float const* in, float* real, float* imag, unsigned int count) const
 {

@@ -6,4 +6,4 @@
 
 #define QNT_SIMD_CLASS QNTAVX512F
 namespace kernels = qnt_avx512f;
-#include "vector/kernels/ControlMethods.inl"
+#include "vector/kernels/elementwise/ControlMethods.inl"

@@ -2,13 +2,13 @@
 // (no state): the same code and bits as there.
 #include "vector/avx512/QNTAVX512F.h"
 #include "vector/avx512/AVX512Lanes.h"
-#include "vector/fma/QNTAVX2FMA.h"
+#include "vector/fma/avx2/QNTAVX2FMA.h"
 
 #include <cstring>
 
 namespace qnt_avx512f
 {
-#include "vector/kernels/CopyKernels.inl"
+#include "vector/kernels/elementwise/CopyKernels.inl"
 } // namespace qnt_avx512f
 
 namespace kernels = qnt_avx512f;

@@ -2,12 +2,12 @@
 // class's methods, called on a stack object (no state): the same code and bits as there.
 #include "vector/avx512/QNTAVX512F.h"
 #include "vector/avx512/AVX512Lanes.h"
-#include "vector/fma/QNTAVX2FMA.h"
+#include "vector/fma/avx2/QNTAVX2FMA.h"
 
 namespace qnt_avx512f
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/MultiplyAddKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/MultiplyAddKernels.inl"
 } // namespace qnt_avx512f
 
 namespace kernels = qnt_avx512f;

@@ -4,12 +4,12 @@
 // and bits as there.
 #include "vector/avx512/QNTAVX512F.h"
 #include "vector/avx512/AVX512Lanes.h"
-#include "vector/fma/QNTAVX2FMA.h"
+#include "vector/fma/avx2/QNTAVX2FMA.h"
 
 namespace qnt_avx512f
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/ScalarVectorKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/ScalarVectorKernels.inl"
 #include "vector/fma/FusedScalarVectorKernels.inl"
 
 /** The float product in blocks of 32 elements (two vectors), like the double one. */

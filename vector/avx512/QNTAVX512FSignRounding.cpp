@@ -1,7 +1,7 @@
 // AVX-512F: Sign, triangle, rounding and fraction keep the 256-bit kernels. They are the AVX2+FMA class's
 // methods, called on a stack object (no state), so the code and the bits are those of that class.
 #include "vector/avx512/QNTAVX512F.h"
-#include "vector/fma/QNTAVX2FMA.h"
+#include "vector/fma/avx2/QNTAVX2FMA.h"
 
 void QNTAVX512F::vCopySign (float const* magnitude, float const* sign, float* out, unsigned int count) const
 {

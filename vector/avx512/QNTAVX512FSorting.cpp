@@ -7,7 +7,7 @@
 
 namespace qnt_avx512f
 {
-#include "vector/kernels/SortingKernels.inl"
+#include "vector/kernels/reductions/SortingKernels.inl"
 
 template <typename T> inline void wideSortIndexKernel (const T* values, int* index, unsigned int count, bool ascending)
 {

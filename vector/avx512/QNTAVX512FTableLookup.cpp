@@ -45,4 +45,4 @@ inline void fusedTableEntries<double> (const double* table, __m512d whole, unsig
 
 #define QNT_SIMD_CLASS QNTAVX512F
 namespace kernels = qnt_avx512f;
-#include "vector/kernels/TableLookupMethods.inl"
+#include "vector/kernels/elementwise/TableLookupMethods.inl"

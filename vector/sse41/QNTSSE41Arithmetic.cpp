@@ -5,10 +5,10 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/ArithmeticKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/ArithmeticKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/ArithmeticMethods.inl"
+#include "vector/kernels/elementwise/ArithmeticMethods.inl"

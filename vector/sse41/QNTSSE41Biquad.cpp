@@ -3,9 +3,9 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/BiquadKernels.inl"
+#include "vector/kernels/filters/BiquadKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/BiquadMethods.inl"
+#include "vector/kernels/filters/BiquadMethods.inl"

@@ -5,10 +5,10 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/ClippingKernels.inl"
-#include "vector/kernels/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/ClippingKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/ClippingMethods.inl"
+#include "vector/kernels/elementwise/ClippingMethods.inl"

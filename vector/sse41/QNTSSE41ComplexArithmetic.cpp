@@ -7,9 +7,9 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/ComplexArithmeticKernels.inl"
+#include "vector/kernels/complex/ComplexArithmeticKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/ComplexArithmeticMethods.inl"
+#include "vector/kernels/complex/ComplexArithmeticMethods.inl"

@@ -5,9 +5,9 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/ComplexLayoutKernels.inl"
+#include "vector/kernels/complex/ComplexLayoutKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/ComplexLayoutMethods.inl"
+#include "vector/kernels/complex/ComplexLayoutMethods.inl"

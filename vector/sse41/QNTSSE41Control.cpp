@@ -5,4 +5,4 @@
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/ControlMethods.inl"
+#include "vector/kernels/elementwise/ControlMethods.inl"

@@ -3,9 +3,9 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/ConvolutionKernels.inl"
+#include "vector/kernels/complex/ConvolutionKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/ConvolutionMethods.inl"
+#include "vector/kernels/complex/ConvolutionMethods.inl"

@@ -7,9 +7,9 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/CopyKernels.inl"
+#include "vector/kernels/elementwise/CopyKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/CopyMethods.inl"
+#include "vector/kernels/elementwise/CopyMethods.inl"

@@ -3,10 +3,10 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/MidSideKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/MidSideKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/MidSideMethods.inl"
+#include "vector/kernels/elementwise/MidSideMethods.inl"

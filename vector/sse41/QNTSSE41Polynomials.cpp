@@ -3,9 +3,9 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/PolynomialsKernels.inl"
+#include "vector/kernels/elementwise/PolynomialsKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/PolynomialsMethods.inl"
+#include "vector/kernels/elementwise/PolynomialsMethods.inl"

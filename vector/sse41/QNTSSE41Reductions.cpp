@@ -3,9 +3,9 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/ReductionsKernels.inl"
+#include "vector/kernels/reductions/ReductionsKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/ReductionsMethods.inl"
+#include "vector/kernels/reductions/ReductionsMethods.inl"

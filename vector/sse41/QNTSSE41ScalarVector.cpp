@@ -5,10 +5,10 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/ElementwiseShape.inl"
-#include "vector/kernels/ScalarVectorKernels.inl"
+#include "vector/kernels/elementwise/ElementwiseShape.inl"
+#include "vector/kernels/elementwise/ScalarVectorKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/ScalarVectorMethods.inl"
+#include "vector/kernels/elementwise/ScalarVectorMethods.inl"

@@ -4,9 +4,9 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/SortingKernels.inl"
+#include "vector/kernels/reductions/SortingKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/SortingMethods.inl"
+#include "vector/kernels/reductions/SortingMethods.inl"

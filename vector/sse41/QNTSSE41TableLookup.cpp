@@ -3,9 +3,9 @@
 
 namespace qnt_sse41
 {
-#include "vector/kernels/TableLookupKernels.inl"
+#include "vector/kernels/elementwise/TableLookupKernels.inl"
 } // namespace qnt_sse41
 
 #define QNT_SIMD_CLASS QNTSSE41
 namespace kernels = qnt_sse41;
-#include "vector/kernels/TableLookupMethods.inl"
+#include "vector/kernels/elementwise/TableLookupMethods.inl"

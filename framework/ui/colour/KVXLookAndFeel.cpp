@@ -1,8 +1,8 @@
 #include "framework/ui/colour/KVXLookAndFeel.h"
 
 #include "framework/ui/skia/KVXSkiaJuceComponent.h"
-#include "framework/ui/text/KVXShapedText.h"
-#include "product/QNT0007Parameters.h"
+#include "framework/ui/text/lines/KVXShapedText.h"
+#include "product/parameters/QNT0007Parameters.h"
 
 #include <algorithm>
 #include <cmath>

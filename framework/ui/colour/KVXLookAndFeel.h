@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/ui/colour/KVXColorPalette.h"
-#include "framework/ui/text/KVXParagraph.h"
-#include "product/QNTParameterDescriptor.h"
+#include "framework/ui/text/lines/KVXParagraph.h"
+#include "product/parameters/QNTParameterDescriptor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,12 +1,12 @@
 #include "framework/ui/controls/KVXControl.h"
 
-#include "framework/processor/KVXParameterFormatting.h"
+#include "framework/processor/parameters/KVXParameterFormatting.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
-#include "framework/ui/text/KVXFont.h"
-#include "framework/ui/text/KVXShapedText.h"
-#include "product/QNT0007Parameters.h"
-#include "product/QNTParameterConversions.h"
-#include "product/QNTParameterSteps.h"
+#include "framework/ui/text/fonts/KVXFont.h"
+#include "framework/ui/text/lines/KVXShapedText.h"
+#include "product/parameters/QNT0007Parameters.h"
+#include "product/parameters/QNTParameterConversions.h"
+#include "product/parameters/QNTParameterSteps.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

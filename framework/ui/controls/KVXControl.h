@@ -1,17 +1,17 @@
 #pragma once
 
-#include "dsp/KVXSignals.h"
-#include "dsp/QNTChecked.h"
-#include "framework/processor/KVXAudioParameter.h"
+#include "dsp/handover/KVXSignals.h"
+#include "dsp/handover/QNTChecked.h"
+#include "framework/processor/parameters/KVXAudioParameter.h"
 #include "framework/ui/handover/QNTDataMover.h"
 #include "framework/ui/skia/KVXComponent.h"
-#include "framework/ui/text/KVDrawingJSON.h"
-#include "framework/ui/text/KVDrawingList.h"
-#include "framework/ui/text/KVXTextLine.h"
+#include "framework/ui/text/drawings/KVDrawingJSON.h"
+#include "framework/ui/text/drawings/KVDrawingList.h"
+#include "framework/ui/text/lines/KVXTextLine.h"
 #include "framework/ui/widgets/KVXFocusRing.h"
 #include "framework/ui/widgets/KVXKeyHandler.h"
 #include "framework/ui/widgets/KVXTooltipClient.h"
-#include "product/QNTControlTable.h"
+#include "product/layout/QNTControlTable.h"
 
 #include <array>
 #include <atomic>

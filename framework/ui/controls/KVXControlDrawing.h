@@ -4,7 +4,7 @@
 // value a painter shows.
 
 #include "framework/ui/controls/KVXControl.h"
-#include "product/QNTParameterConversions.h"
+#include "product/parameters/QNTParameterConversions.h"
 
 #include <algorithm>
 #include <cmath>

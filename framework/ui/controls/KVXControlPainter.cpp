@@ -1,7 +1,7 @@
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/controls/KVXControl.h"
 
-#include "framework/ui/canvas/SkPath.h"
+#include "framework/ui/canvas/geometry/SkPath.h"
 
 #include <algorithm>
 #include <cmath>

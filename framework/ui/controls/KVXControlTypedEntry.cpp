@@ -3,8 +3,8 @@
 
 #include "framework/ui/controls/KVXControl.h"
 
-#include "product/QNTParameterConversions.h"
-#include "product/QNTParameterSteps.h"
+#include "product/parameters/QNTParameterConversions.h"
+#include "product/parameters/QNTParameterSteps.h"
 
 #include <algorithm>
 #include <cmath>

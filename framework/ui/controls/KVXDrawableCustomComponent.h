@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/text/KVDrawingList.h"
+#include "framework/ui/text/drawings/KVDrawingList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

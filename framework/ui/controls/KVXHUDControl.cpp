@@ -1,12 +1,12 @@
 #include "framework/ui/controls/KVXHUDControl.h"
 
 #include "framework/ui/controls/KVXControlDrawing.h"
-#include "product/QNTControlTable.h"
-#include "product/QNTParameterConversions.h"
+#include "product/layout/QNTControlTable.h"
+#include "product/parameters/QNTParameterConversions.h"
 
-#include "framework/ui/canvas/SkBlurMask.h"
-#include "framework/ui/canvas/SkMaskFilter.h"
-#include "framework/ui/canvas/SkRRect.h"
+#include "framework/ui/canvas/paint/SkBlurMask.h"
+#include "framework/ui/canvas/paint/SkMaskFilter.h"
+#include "framework/ui/canvas/geometry/SkRRect.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dsp/KVXSignals.h"
+#include "dsp/handover/KVXSignals.h"
 #include "framework/ui/skia/KVXComponent.h"
-#include "framework/ui/text/KVDrawingJSON.h"
-#include "framework/ui/widgets/KVXTextButton.h"
-#include "product/QNTHUDItem.h"
+#include "framework/ui/text/drawings/KVDrawingJSON.h"
+#include "framework/ui/widgets/text/KVXTextButton.h"
+#include "product/metering/QNTHUDItem.h"
 
 #include <memory>
 #include <vector>

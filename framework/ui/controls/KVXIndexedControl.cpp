@@ -1,15 +1,15 @@
 #include "framework/ui/controls/KVXIndexedControl.h"
 
-#include "framework/processor/KVXParameterFormatting.h"
+#include "framework/processor/parameters/KVXParameterFormatting.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/controls/KVXControlDrawing.h"
 #include "framework/ui/controls/KVXDrawableCustomComponent.h"
-#include "framework/ui/text/KVXFont.h"
-#include "framework/ui/text/KVXShapedText.h"
+#include "framework/ui/text/fonts/KVXFont.h"
+#include "framework/ui/text/lines/KVXShapedText.h"
 
-#include "framework/ui/canvas/SkBlurMask.h"
-#include "framework/ui/canvas/SkMaskFilter.h"
-#include "framework/ui/canvas/SkRRect.h"
+#include "framework/ui/canvas/paint/SkBlurMask.h"
+#include "framework/ui/canvas/paint/SkMaskFilter.h"
+#include "framework/ui/canvas/geometry/SkRRect.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "framework/ui/controls/KVXNumberControl.h"
 
-#include "framework/ui/canvas/SkRRect.h"
+#include "framework/ui/canvas/geometry/SkRRect.h"
 #include "framework/ui/controls/KVXControlDrawing.h"
-#include "product/QNTParameterConversions.h"
-#include "product/QNTParameterSteps.h"
+#include "product/parameters/QNTParameterConversions.h"
+#include "product/parameters/QNTParameterSteps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/KVXSignals.h"
+#include "dsp/handover/KVXSignals.h"
 #include "framework/ui/controls/KVXSlider.h"
 #include "framework/ui/handover/QNTDataMover.h"
 #include "framework/ui/skia/KVXComponent.h"

@@ -1,7 +1,7 @@
 #include "framework/ui/controls/KVXSketchControl.h"
 
-#include "framework/ui/canvas/SkMatrix.h"
-#include "framework/ui/canvas/SkRRect.h"
+#include "framework/ui/canvas/geometry/SkMatrix.h"
+#include "framework/ui/canvas/geometry/SkRRect.h"
 
 #include <cmath>
 

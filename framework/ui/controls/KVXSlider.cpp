@@ -1,12 +1,12 @@
 #include "framework/ui/controls/KVXSlider.h"
 
-#include "framework/ui/canvas/SkBlurMask.h"
-#include "framework/ui/canvas/SkMaskFilter.h"
-#include "framework/ui/canvas/SkRRect.h"
+#include "framework/ui/canvas/paint/SkBlurMask.h"
+#include "framework/ui/canvas/paint/SkMaskFilter.h"
+#include "framework/ui/canvas/geometry/SkRRect.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/controls/KVXControlDrawing.h"
-#include "product/QNTParameterConversions.h"
-#include "product/QNTParameterSteps.h"
+#include "product/parameters/QNTParameterConversions.h"
+#include "product/parameters/QNTParameterSteps.h"
 
 #include <algorithm>
 #include <cmath>

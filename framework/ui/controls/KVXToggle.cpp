@@ -2,10 +2,10 @@
 
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/controls/KVXControlDrawing.h"
-#include "product/QNTParameterConversions.h"
-#include "product/QNTParameterSteps.h"
+#include "product/parameters/QNTParameterConversions.h"
+#include "product/parameters/QNTParameterSteps.h"
 
-#include "framework/ui/canvas/SkRRect.h"
+#include "framework/ui/canvas/geometry/SkRRect.h"
 
 #include <algorithm>
 #include <cmath>

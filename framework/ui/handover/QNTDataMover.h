@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/KVXTripleBuffer.h"
+#include "dsp/handover/KVXTripleBuffer.h"
 
 /** Triple buffer that hands whole records from one writer thread to one reader thread.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/MeterMessaging.h"
+#include "dsp/metering/MeterMessaging.h"
 #include "framework/ui/handover/QNTSharedSlot.h"
 
 #include <functional>

@@ -3,9 +3,9 @@
 #include "framework/ui/controls/KVXControl.h"
 #include "framework/ui/gpu/GLStateSaver.h"
 #include "framework/ui/sketch/KVXSketchClock.h"
-#include "product/QNT0007Parameters.h"
-#include "product/QNTParameterConversions.h"
-#include "vector/frontend/vQNT_ScalarVector.h"
+#include "product/parameters/QNT0007Parameters.h"
+#include "product/parameters/QNTParameterConversions.h"
+#include "vector/frontend/elementwise/vQNT_ScalarVector.h"
 #include "vector/vQNT_dazftzSentry.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dsp/KVXSignals.h"
+#include "dsp/handover/KVXSignals.h"
 #include "framework/ui/gpu/KVXGPUContext.h"
 #include "framework/ui/skia/KVXAnimation.h"
 #include "framework/ui/sketch/QNTSketch.h"
 #include "framework/ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "framework/ui/widgets/KVXKeyHandler.h"
-#include "product/QNT0007ParameterRows.h"
+#include "product/parameters/QNT0007ParameterRows.h"
 
 #include <juce_opengl/juce_opengl.h>
 

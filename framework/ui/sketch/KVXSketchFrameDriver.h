@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/processor/KVXAudioProcessor.h"
-#include "framework/processor/KVXSketchPostTarget.h"
+#include "framework/processor/audio/KVXAudioProcessor.h"
+#include "framework/processor/handover/KVXSketchPostTarget.h"
 #include "framework/ui/sketch/KVXSketchPublic.h"
 
 namespace juce

@@ -3,7 +3,7 @@
 #include "framework/ui/controls/KVXControl.h"
 #include "framework/ui/controls/KVXSketchControl.h"
 #include "framework/ui/sketch/KVXSketchClock.h"
-#include "product/QNTParameterSteps.h"
+#include "product/parameters/QNTParameterSteps.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/KVXTripleBuffer.h"
-#include "framework/processor/KVXAudioParameter.h"
-#include "framework/processor/KVXAudioParamsForUI.h"
+#include "dsp/handover/KVXTripleBuffer.h"
+#include "framework/processor/parameters/KVXAudioParameter.h"
+#include "framework/processor/parameters/KVXAudioParamsForUI.h"
 #include "framework/ui/sketch/KVXMeterDelivery.h"
 #include "framework/ui/sketch/KVXSketchAbstract.h"
 #include "framework/ui/widgets/KVXFocusRing.h"

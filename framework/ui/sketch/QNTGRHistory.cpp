@@ -1,10 +1,10 @@
 #include "framework/ui/sketch/QNTGRHistory.h"
 
-#include "dsp/SharedMeterTypes.h"
-#include "framework/ui/canvas/SkGradientShader.h"
-#include "framework/ui/canvas/SkMaskFilter.h"
+#include "dsp/metering/SharedMeterTypes.h"
+#include "framework/ui/canvas/paint/SkGradientShader.h"
+#include "framework/ui/canvas/paint/SkMaskFilter.h"
 #include "framework/ui/sketch/KVXSketchClock.h"
-#include "product/mapAt.h"
+#include "product/parameters/mapAt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "framework/ui/canvas/SkPath.h"
-#include "framework/ui/canvas/SkShader.h"
-#include "framework/ui/canvas/SkSurface.h"
+#include "framework/ui/canvas/geometry/SkPath.h"
+#include "framework/ui/canvas/paint/SkShader.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
 #include "framework/ui/sketch/QNTSketch.h"
-#include "vector/frontend/vQNT_Ranges.h"
+#include "vector/frontend/generators/vQNT_Ranges.h"
 
 #include <atomic>
 #include <map>

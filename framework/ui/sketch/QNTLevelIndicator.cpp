@@ -1,11 +1,11 @@
 #include "framework/ui/sketch/QNTLevelIndicator.h"
 
-#include "framework/ui/canvas/SkMaskFilter.h"
-#include "framework/ui/canvas/SkPath.h"
+#include "framework/ui/canvas/paint/SkMaskFilter.h"
+#include "framework/ui/canvas/geometry/SkPath.h"
 #include "platform/accelerate/vDSPExtremes.h"
 #include "platform/accelerate/vDSPStatistics.h"
-#include "product/QNT0007Parameters.h"
-#include "product/QNTParameterConversions.h"
+#include "product/parameters/QNT0007Parameters.h"
+#include "product/parameters/QNTParameterConversions.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/processor/KVXAudioParamsForUI.h"
+#include "framework/processor/parameters/KVXAudioParamsForUI.h"
 #include "framework/ui/sketch/QNTSketch.h"
 
 #include <vector>

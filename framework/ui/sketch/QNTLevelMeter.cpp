@@ -1,9 +1,9 @@
 #include "framework/ui/sketch/QNTLevelMeter.h"
 
-#include "dsp/SharedMeterTypes.h"
+#include "dsp/metering/SharedMeterTypes.h"
 #include "platform/accelerate/vDSPExtremes.h"
-#include "product/QNT0007Parameters.h"
-#include "product/QNTParameterConversions.h"
+#include "product/parameters/QNT0007Parameters.h"
+#include "product/parameters/QNTParameterConversions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 #include "framework/ui/gpu/KVXGPUContext.h"
 #include "framework/ui/sketch/SkiaCanvasWithBackingTexture.h"
 
-#include "framework/ui/canvas/SkFontMetrics.h"
+#include "framework/ui/canvas/fonts/SkFontMetrics.h"
 #include "framework/ui/controls/KVXSketchControl.h"
-#include "framework/ui/text/KVXFont.h"
-#include "product/QNT0007Meters.h"
+#include "framework/ui/text/fonts/KVXFont.h"
+#include "product/metering/QNT0007Meters.h"
 
 #include <algorithm>
 #include <cmath>

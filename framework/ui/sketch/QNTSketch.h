@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dsp/QNTChecked.h"
-#include "framework/ui/canvas/SkCanvas.h"
-#include "framework/ui/canvas/SkPaint.h"
-#include "framework/ui/canvas/SkSamplingOptions.h"
-#include "framework/ui/canvas/SkSurface.h"
+#include "dsp/handover/QNTChecked.h"
+#include "framework/ui/canvas/surface/SkCanvas.h"
+#include "framework/ui/canvas/paint/SkPaint.h"
+#include "framework/ui/canvas/paint/SkSamplingOptions.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
 #include "framework/ui/gpu/KVXTexture.h"
-#include "product/QNTMeterDescriptor.h"
+#include "product/metering/QNTMeterDescriptor.h"
 #include "vector/array/QNTArray.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/ui/canvas/SkMatrix.h"
-#include "framework/ui/canvas/SkSurface.h"
+#include "framework/ui/canvas/geometry/SkMatrix.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
 #include "framework/ui/gpu/KVXRenderTarget.h"
 #include "framework/ui/gpu/KVXTexture.h"
 #include "vector/array/QNTArray.h"

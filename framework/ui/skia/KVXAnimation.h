@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/KVXSignals.h"
+#include "dsp/handover/KVXSignals.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/QNTChecked.h"
-#include "framework/ui/canvas/SkCanvas.h"
-#include "framework/ui/canvas/SkSurface.h"
+#include "dsp/handover/QNTChecked.h"
+#include "framework/ui/canvas/surface/SkCanvas.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
 #include "framework/ui/colour/KVXColorPalette.h"
 #include "framework/ui/colour/KVXLookAndFeelWrapper.h"
 #include "framework/ui/gpu/KVXGPUContext.h"

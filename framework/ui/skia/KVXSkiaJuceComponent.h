@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/ui/canvas/SkCanvas.h"
-#include "framework/ui/canvas/SkSurface.h"
+#include "framework/ui/canvas/surface/SkCanvas.h"
+#include "framework/ui/canvas/surface/SkSurface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,7 @@
 
 // Skia-like paragraph module over the text adapter: where paragraphs find their typefaces.
 
-#include "framework/ui/canvas/SkFontMgr.h"
+#include "framework/ui/canvas/fonts/SkFontMgr.h"
 
 #include <map>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "framework/ui/textlayout/Paragraph.h"
 
-#include "framework/ui/canvas/SkShaper.h"
+#include "framework/ui/canvas/fonts/SkShaper.h"
 #include "framework/ui/textlayout/ParagraphBuilder.h"
 
 #include <unicode/ubidi.h>

@@ -2,7 +2,7 @@
 
 // Skia-like paragraph module over the text adapter: a laid-out, wrapping, multi-style text.
 
-#include "framework/ui/canvas/SkCanvas.h"
+#include "framework/ui/canvas/surface/SkCanvas.h"
 #include "framework/ui/textlayout/FontCollection.h"
 #include "framework/ui/textlayout/ParagraphStyle.h"
 

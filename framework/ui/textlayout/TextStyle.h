@@ -1,11 +1,11 @@
 #pragma once
 
-// Skia-like paragraph module over the text adapter (see framework/ui/canvas/SkTypes.h): the style of
+// Skia-like paragraph module over the text adapter (see framework/ui/canvas/surface/SkTypes.h): the style of
 // a run of text.
 
-#include "framework/ui/canvas/SkColor.h"
-#include "framework/ui/canvas/SkFontStyle.h"
-#include "framework/ui/canvas/SkTypes.h"
+#include "framework/ui/canvas/paint/SkColor.h"
+#include "framework/ui/canvas/fonts/SkFontStyle.h"
+#include "framework/ui/canvas/surface/SkTypes.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 // Skia-like paragraph module over the text adapter: a font manager of registered typefaces.
 
-#include "framework/ui/canvas/SkFontMgr.h"
+#include "framework/ui/canvas/fonts/SkFontMgr.h"
 
 #include <map>
 #include <mutex>

@@ -1,9 +1,9 @@
 #include "framework/ui/widgets/KVXFocusRingParent.h"
 
-#include "framework/ui/canvas/SkDashPathEffect.h"
-#include "framework/ui/canvas/SkMatrix.h"
-#include "framework/ui/canvas/SkPathMeasure.h"
-#include "framework/ui/canvas/SkRRect.h"
+#include "framework/ui/canvas/geometry/SkDashPathEffect.h"
+#include "framework/ui/canvas/geometry/SkMatrix.h"
+#include "framework/ui/canvas/geometry/SkPathMeasure.h"
+#include "framework/ui/canvas/geometry/SkRRect.h"
 
 #include <algorithm>
 #include <cmath>

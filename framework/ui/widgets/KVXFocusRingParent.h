@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/canvas/SkPath.h"
+#include "framework/ui/canvas/geometry/SkPath.h"
 #include "framework/ui/handover/QNTSharedSlot.h"
 #include "framework/ui/skia/KVXComponent.h"
 #include "framework/ui/widgets/KVXFocusRing.h"

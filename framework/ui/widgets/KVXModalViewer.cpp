@@ -1,6 +1,6 @@
 #include "framework/ui/widgets/KVXModalViewer.h"
 
-#include "framework/ui/canvas/SkBlendMode.h"
+#include "framework/ui/canvas/paint/SkBlendMode.h"
 #include "framework/ui/widgets/KVXDimming.h"
 
 #include <utility>

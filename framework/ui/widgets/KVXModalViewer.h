@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/KVXSignals.h"
+#include "dsp/handover/KVXSignals.h"
 #include "framework/ui/skia/KVXMetaComponentWithBackground.h"
-#include "framework/ui/widgets/KVXTextButton.h"
+#include "framework/ui/widgets/text/KVXTextButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

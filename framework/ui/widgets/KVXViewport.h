@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/KVXSignals.h"
+#include "dsp/handover/KVXSignals.h"
 #include "framework/ui/skia/KVXSkiaComponent.h"
 #include "framework/ui/widgets/KVXScrollBar.h"
 

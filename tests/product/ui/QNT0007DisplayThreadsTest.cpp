@@ -6,7 +6,7 @@
 #include "product/ui/QNT0007KVXSketch.h"
 
 #include "framework/ui/sketch/KVXSketchPublic.h"
-#include "product/QNT0007Meters.h"
+#include "product/metering/QNT0007Meters.h"
 #include "ui/ControlTestSupport.h"
 #include "ui/SketchTestSupport.h"
 

@@ -6,8 +6,8 @@
 
 #include "framework/ui/controls/KVXBlankControl.h"
 #include "framework/ui/sketch/KVXSketchPublic.h"
-#include "product/QNT0007Meters.h"
-#include "product/QNTParameterConversions.h"
+#include "product/metering/QNT0007Meters.h"
+#include "product/parameters/QNTParameterConversions.h"
 #include "ui/ControlTestSupport.h"
 #include "ui/SketchTestSupport.h"
 

@@ -2,7 +2,7 @@
 // restart, and its Reset Meters clicks.
 
 #include "product/ui/QNT0007NumericReadout.h"
-#include "product/QNT0007Meters.h"
+#include "product/metering/QNT0007Meters.h"
 
 #include "ui/InstalledFontsSupport.h"
 #include "ui/RasterPainting.h"

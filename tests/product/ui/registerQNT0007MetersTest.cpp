@@ -1,9 +1,9 @@
 #include "product/ui/registerQNT0007Meters.h"
 
 #include "framework/ui/sketch/KVXMeterDelivery.h"
-#include "product/QNT0007DSP.h"
-#include "product/QNT0007Meters.h"
-#include "product/QNT0007Parameters.h"
+#include "product/chain/QNT0007DSP.h"
+#include "product/metering/QNT0007Meters.h"
+#include "product/parameters/QNT0007Parameters.h"
 
 #include <gtest/gtest.h>
 

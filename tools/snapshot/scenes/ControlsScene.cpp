@@ -8,10 +8,10 @@
 #include "framework/ui/controls/KVXRangeControl.h"
 #include "framework/ui/controls/KVXSlider.h"
 #include "framework/ui/controls/KVXToggle.h"
-#include "framework/ui/text/KVXLayoutComponent.h"
+#include "framework/ui/text/lines/KVXLayoutComponent.h"
 #include "framework/ui/widgets/KVXFocusRingParent.h"
-#include "product/QNT0007Parameters.h"
-#include "product/QNTControlTable.h"
+#include "product/parameters/QNT0007Parameters.h"
+#include "product/layout/QNTControlTable.h"
 
 namespace corvane::snapshot
 {

@@ -1,6 +1,6 @@
 #include "tools/snapshot/scenes/Scenes.h"
 
-#include "framework/editor/KVXAudioProcessorEditor.h"
+#include "framework/editor/window/KVXAudioProcessorEditor.h"
 #include "framework/ui/sketch/KVXSketchClock.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "tools/snapshot/scenes/Scenes.h"
 
-#include "framework/ui/text/KVXLayoutComponent.h"
+#include "framework/ui/text/lines/KVXLayoutComponent.h"
 
 namespace corvane::snapshot
 {

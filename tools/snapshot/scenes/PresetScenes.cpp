@@ -1,7 +1,7 @@
 #include "tools/snapshot/scenes/Scenes.h"
 
-#include "framework/editor/KVXPresetModal.h"
-#include "framework/editor/KVXPresetView.h"
+#include "framework/editor/dialogs/KVXPresetModal.h"
+#include "framework/editor/presets/KVXPresetView.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/colour/KVXLookAndFeelWrapper.h"
 #include "framework/ui/widgets/KVXModalViewer.h"

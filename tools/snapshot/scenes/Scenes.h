@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/canvas/SkPaint.h"
+#include "framework/ui/canvas/paint/SkPaint.h"
 #include "tools/snapshot/SnapshotScenes.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
 #include "tools/snapshot/scenes/Scenes.h"
 
-#include "framework/editor/KVXEditorMenus.h"
-#include "framework/processor/KVXParameterFormatting.h"
+#include "framework/editor/menus/KVXEditorMenus.h"
+#include "framework/processor/parameters/KVXParameterFormatting.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
-#include "framework/ui/text/KVDrawingJSON.h"
-#include "framework/ui/text/KVXParagraph.h"
-#include "framework/ui/text/KVXShapedText.h"
-#include "product/QNT0007Constants.h"
+#include "framework/ui/text/drawings/KVDrawingJSON.h"
+#include "framework/ui/text/lines/KVXParagraph.h"
+#include "framework/ui/text/lines/KVXShapedText.h"
+#include "product/parameters/QNT0007Constants.h"
 
 namespace corvane::snapshot
 {

@@ -1,13 +1,13 @@
 #include "tools/snapshot/scenes/Scenes.h"
 
-#include "framework/editor/KVXBannerToolbar.h"
-#include "framework/editor/KVXMainToolbar.h"
-#include "framework/editor/KVXPopupMenu.h"
-#include "framework/editor/KVXTaskButtons.h"
+#include "framework/editor/toolbars/KVXBannerToolbar.h"
+#include "framework/editor/toolbars/KVXMainToolbar.h"
+#include "framework/editor/menus/KVXPopupMenu.h"
+#include "framework/editor/toolbars/KVXTaskButtons.h"
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/colour/KVXLookAndFeelWrapper.h"
-#include "framework/ui/text/KVXLayoutComponent.h"
-#include "framework/ui/text/KVXParagraph.h"
+#include "framework/ui/text/lines/KVXLayoutComponent.h"
+#include "framework/ui/text/lines/KVXParagraph.h"
 
 namespace corvane::snapshot
 {

@@ -1,10 +1,10 @@
 #include "tools/snapshot/scenes/Scenes.h"
 
-#include "framework/ui/canvas/SkBlurMask.h"
-#include "framework/ui/canvas/SkDashPathEffect.h"
-#include "framework/ui/canvas/SkGradientShader.h"
-#include "framework/ui/canvas/SkImageFilters.h"
-#include "framework/ui/canvas/SkMaskFilter.h"
+#include "framework/ui/canvas/paint/SkBlurMask.h"
+#include "framework/ui/canvas/geometry/SkDashPathEffect.h"
+#include "framework/ui/canvas/paint/SkGradientShader.h"
+#include "framework/ui/canvas/paint/SkImageFilters.h"
+#include "framework/ui/canvas/paint/SkMaskFilter.h"
 
 namespace corvane::snapshot
 {

@@ -2,15 +2,15 @@
 
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/colour/KVXLookAndFeelWrapper.h"
-#include "framework/ui/text/KVXShapedText.h"
-#include "framework/ui/widgets/KVXClickableLink.h"
+#include "framework/ui/text/lines/KVXShapedText.h"
+#include "framework/ui/widgets/text/KVXClickableLink.h"
 #include "framework/ui/widgets/KVXFocusRingParent.h"
 #include "framework/ui/widgets/KVXModalViewer.h"
-#include "framework/ui/widgets/KVXTextBlock.h"
-#include "framework/ui/widgets/KVXTextButton.h"
-#include "framework/ui/widgets/KVXTextButtonRow.h"
-#include "framework/ui/widgets/KVXTextEditor.h"
-#include "framework/ui/widgets/KVXTextEditorWithLabel.h"
+#include "framework/ui/widgets/text/KVXTextBlock.h"
+#include "framework/ui/widgets/text/KVXTextButton.h"
+#include "framework/ui/widgets/text/KVXTextButtonRow.h"
+#include "framework/ui/widgets/text/KVXTextEditor.h"
+#include "framework/ui/widgets/text/KVXTextEditorWithLabel.h"
 #include "framework/ui/widgets/KVXViewport.h"
 
 namespace corvane::snapshot

@@ -1,0 +1,1907 @@
+#include "framework/editor/window/KVXAudioProcessorEditor.h"
+
+#include "framework/editor/diagnostics/KVXDiagnostics.h"
+#include "framework/editor/menus/KVXEditorMenuDriver.h"
+#include "framework/editor/presets/KVXParameterLockStates.h"
+#include "framework/editor/dialogs/KVXPresetModal.h"
+#include "framework/processor/state/KVXSettingsUrl.h"
+#include "framework/editor/toolbars/KVXToolbar.h"
+#include "framework/editor/window/KVXZoomSteps.h"
+#include "framework/ui/controls/KVXBlankControl.h"
+#include "framework/ui/controls/KVXIndexedControl.h"
+#include "framework/ui/controls/KVXNumberControl.h"
+#include "framework/ui/controls/KVXSketchControl.h"
+#include "framework/ui/controls/KVXSlider.h"
+#include "framework/ui/controls/KVXToggle.h"
+#include "framework/ui/gpu/KVXRenderTarget.h"
+#include "framework/ui/skia/KVXRenderNode.h"
+#include "framework/ui/skia/KVXSkiaJuceComponent.h"
+#include "framework/ui/sketch/KVXSketchClock.h"
+#include "framework/ui/sketch/SkiaCanvasWithBackingTexture.h"
+#include "product/parameters/QNT0007Constants.h"
+#include "product/layout/QNT0007EditorLayout.h"
+#include "product/layout/QNTControlTable.h"
+#include "product/parameters/QNTParameterConversions.h"
+#include "product/parameters/QNTParameterSteps.h"
+#include "product/ui/QNT0007KVXSketch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+
+namespace juce
+{
+using namespace corvane::sk;
+using namespace juce::gl;
+
+namespace
+{
+// The presentation order: the parameter at each keyboard-focus row.
+constexpr auto presentationOrder = []
+{
+    std::array<unsigned, QNT0007EditorLayout::presentationOrder.size()> order{};
+
+    for (size_t row = 0; row < order.size(); ++row)
+        order[row] = static_cast<unsigned> (QNT0007EditorLayout::presentationOrder[row]);
+
+    return order;
+}();
+constexpr int presentationRows = static_cast<int> (presentationOrder.size());
+
+int presentationRowOf (unsigned parameter)
+{
+    for (size_t row = 0; row < presentationOrder.size(); ++row)
+        if (presentationOrder[row] == parameter)
+            return static_cast<int> (row);
+
+    throw std::out_of_range ("array::at");
+}
+
+int paneOf (unsigned parameter) { return QNTControlTable::settings (parameter).pane; }
+
+bool inAdvancedPane (unsigned parameter)
+{
+    const auto pane = paneOf (parameter);
+    return pane == 2 || pane == 3;
+}
+
+int64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A context needs this long to make its first frame before the window gives up on OpenGL: a
+// display without GLX never starts JUCE's render thread, so no frame would ever report failure.
+constexpr uint32 firstFrameLimitMs = 1000;
+
+bool sameNodes (const std::vector<KVXRenderNode>& a, const std::vector<KVXRenderNode>& b)
+{
+    if (a.size() != b.size())
+        return false;
+
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const auto& x = a[i];
+        const auto& y = b[i];
+
+        if (x.scaffold != y.scaffold || x.opacity != y.opacity || x.visible != y.visible || x.focusState != y.focusState
+            || x.bounds != y.bounds || x.editorPosition != y.editorPosition || x.clipArea != y.clipArea
+            || !sameNodes (x.children, y.children))
+            return false;
+    }
+
+    return true;
+}
+
+// A painter waits to run: raised on the message thread, taken by the frame.
+bool anyLayerDirty (const std::vector<KVXRenderNode>& nodes)
+{
+    for (const auto& node : nodes)
+        if (node.scaffold->dirty.load() || anyLayerDirty (node.children))
+            return true;
+
+    return false;
+}
+
+// A layer that was only moved is painted again at its exact place a few frames later. Drawing thread.
+bool anyMoveRepaintPending (const std::vector<KVXRenderNode>& nodes)
+{
+    for (const auto& node : nodes)
+        if (node.scaffold->moveRepaintCountdown > 0 || anyMoveRepaintPending (node.scaffold->children))
+            return true;
+
+    return false;
+}
+
+bool sameSettings (const KVXModalViewer::ModalSettings& a, const KVXModalViewer::ModalSettings& b)
+{
+    if (a.dismissible != b.dismissible || a.values.size() != b.values.size())
+        return false;
+
+    return std::equal (a.values.begin(), a.values.end(), b.values.begin(),
+                       [] (const auto& x, const auto& y) { return x.first == y.first && x.second == y.second; });
+}
+} // namespace
+
+//==============================================================================
+class KVXAudioProcessorEditor::FocusTraverser : public KeyboardFocusTraverser
+{
+public:
+    FocusTraverser (KVXAudioProcessorEditor& e, bool paneOpen) : editor (e), advancedOpen (paneOpen) {}
+
+    Component* getDefaultComponent (Component*) override
+    {
+        return editor.getWantsKeyboardFocus() && editor.isEnabled() ? &editor : nullptr;
+    }
+
+    Component* getNextComponent (Component* current) override { return step (current, 1); }
+    Component* getPreviousComponent (Component* current) override { return step (current, presentationRows - 1); }
+
+    std::vector<Component*> getAllComponents (Component*) override
+    {
+        std::vector<Component*> all;
+
+        for (const auto parameter : presentationOrder)
+            if (auto* control = focusable (parameter))
+                all.push_back (control);
+
+        return all;
+    }
+
+private:
+    Component* step (Component* current, int stride)
+    {
+        int row = stride == 1 ? 0 : presentationRows - 1;
+
+        if (auto* control = dynamic_cast<KVXControl*> (current))
+            row = (presentationRowOf (control->getIndex()) + stride) % presentationRows;
+
+        for (int tried = 0; tried < presentationRows; ++tried, row = (row + stride) % presentationRows)
+            if (auto* control = focusable (presentationOrder[static_cast<size_t> (row)]))
+                return control;
+
+        return nullptr;
+    }
+
+    KVXControl* focusable (unsigned parameter) const
+    {
+        if (parameter >= editor.controls.size() || editor.controls[parameter] == nullptr)
+            return nullptr;
+
+        auto& control = *editor.controls[parameter];
+
+        if (!advancedOpen && inAdvancedPane (parameter))
+            return nullptr;
+
+        for (Component* c = &control; c != nullptr; c = c->getParentComponent())
+            if (!c->isEnabled())
+                return nullptr;
+
+        if (!control.isVisible() || !control.isShowing() || !control.getWantsKeyboardFocus())
+            return nullptr;
+
+        if (control.getPainter().mover.writerData.dimmed)
+            return nullptr;
+
+        return &control;
+    }
+
+    KVXAudioProcessorEditor& editor;
+    const bool advancedOpen;
+};
+
+//==============================================================================
+KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
+    : AudioProcessorEditor (p), processor (p)
+{
+    systemDarkMode = Desktop::getInstance().isDarkModeActive();
+    gpuAcceleration = static_cast<int> (userPrefs.gpuAcceleration.value);
+    lookAndFeel = KVXLookAndFeelWrapper::sharedInstance();
+    tempo = {};
+    tempo.tempoChanged = true;
+    tempo.tempoReset = true;
+    processingUsage = p.processingUsage;
+    drawingUsage = p.drawingUsage;
+
+    advancedPane = std::make_shared<KVXMetaComponent>();
+    root = std::make_shared<KVXMetaComponent>();
+    mainArea = std::make_shared<KVXMetaComponent>();
+    sideColumn = std::make_shared<KVXMetaComponent>();
+    bottomStrip = std::make_shared<KVXMetaComponent>();
+
+    for (auto* container : {advancedPane.get(), root.get(), mainArea.get(), sideColumn.get(), bottomStrip.get()})
+        container->setInterceptsMouseClicks (false, true);
+
+    const auto theme = effectiveTheme();
+    mainLayout = std::make_shared<KVXLayoutComponent> (effectiveLanguage(), theme, false);
+    advancedLayout = std::make_shared<KVXLayoutComponent> (effectiveLanguage(), theme, true);
+    tooltipWindow = std::make_unique<KVXTooltipWindow> (nullptr, 700);
+    tooltipWindow->setOpaque (false);
+    presetController = p.presetController;
+    focusRingParent = std::make_shared<KVXFocusRingParent>();
+
+    lookAndFeel->setTheme (theme);
+    lookAndFeel->setUIScale (userPrefs.uiScale.value);
+    Desktop::getInstance().addFocusChangeListener (this);
+    Desktop::getInstance().addDarkModeSettingListener (this);
+
+    modalViewer = std::make_unique<KVXModalViewer>();
+    {
+        auto& close = *modalViewer->closeButton;
+        close.setText (glyphText (0xE906),
+                       KVXFont (3, modalViewer->scaffold->findColour (0x3000003), 1, 0xff111111u, 0, 21.0f), false);
+        close.setTooltip ("Dismiss");
+        modalViewer->getPainter().opacity.store (0.5f);
+    }
+
+    p.midiMapChanged.connect ([this] { reloadMidiMap(); }, this);
+
+    {
+        std::array<KVXAudioParameter*, KVXSketchAbstract::numParameters> parameters{};
+        for (unsigned i = 0; i < parameters.size() && i < p.parameters.size(); ++i)
+            parameters[i] = p.parameters[i];
+
+        KVXSketchPublic::SketchFactory factory = displayFactory();
+
+        if (factory == nullptr)
+            factory = [] (KVXSketchAbstract::Size size, const KVXAudioParamsForUI& config, MeterMessaging* hub)
+                -> std::unique_ptr<KVXSketchAbstract> { return std::make_unique<QNT0007KVXSketch> (size, config, hub); };
+
+        // The preference is read once: a display changes its drawing mode only when the window
+        // opens again.
+        sketchHost = std::make_unique<KVXSketchPublic> (parameters, std::move (factory), gpuAcceleration == 1);
+    }
+
+    buildInterface();
+
+    // The pane: the newer attribute first, then the older one, then the preference.
+    const auto& state = p.pluginState.element;
+    bool open = false;
+
+    if (state.hasAttribute ("AdvancedPaneOpen"))
+        open = state.getBoolAttribute ("AdvancedPaneOpen");
+    else if (state.hasAttribute ("AdvancedPaneIsOpen"))
+        open = state.getBoolAttribute ("AdvancedPaneIsOpen");
+    else
+        open = userPrefs.alwaysOpenAdvPane.value == KVXUserPrefs::AlwaysOpenAdvPane::open;
+
+    setAdvancedPaneOpen (open, true);
+    pushDisplaySettings();
+
+    std::weak_ptr<KVXMainToolbar> toolbar = mainToolbar;
+    p.undoManager.availabilityChanged.connect (
+        [toolbar] (bool canUndo, bool canRedo)
+        {
+            if (auto t = toolbar.lock())
+                t->setUndoRedoState (canUndo, canRedo);
+        },
+        this);
+    mainToolbar->setUndoRedoState (p.undoManager.canUndo(), p.undoManager.canRedo());
+
+    for (unsigned i = 0; i < KVXAudioProcessor::numParameters; ++i)
+    {
+        const auto n = p.parameters.at (i)->getValue();
+        setControlValue (i, n, n);
+    }
+
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (userPrefs.doubleClickKeyEntry.value != KVXUserPrefs::DoubleClickKeyEntry::doubleClick);
+
+    applyParameterLockStates (readParameterLockStates (p.pluginState.element));
+    midiMap = p.pluginState.getMidiMap();
+
+    tempo.tempo = tempo.previousTempo = 120.0;
+    tempo.tempoChanged = true;
+    tempo.tempoReset = false;
+
+    openGLContext.setRenderer (this);
+    openGLContext.setComponentPaintingEnabled (false);
+    // The window's surface only ever receives the compositor's picture, copied texel for pixel,
+    // so samples there would change no pixel. They would cost a resolve at every swap, four times
+    // the surface's memory and, on a software GL, about 100 ms at the first window of a process,
+    // where the driver compiles the copy that fills new sample buffers.
+    openGLContext.setMultisamplingEnabled (false);
+    const OpenGLPixelFormat pixelFormat (8, 8, 16, 0);
+    openGLContext.setPixelFormat (pixelFormat);
+    openGLContext.setOpenGLVersionRequired (OpenGLContext::openGL3_2);
+    openGLContext.setContinuousRepainting (false);
+
+    // Whatever the audio thread queued while no window was open belongs to no window.
+    p.timerQueue.discard();
+    p.renderQueue.discard();
+
+    sketchDriver = std::make_unique<KVXSketchFrameDriver> (p, *sketchHost);
+
+    // A display without GLX (or without a visual for the format) would end the host's process on
+    // JUCE's render thread: the window paints in software from the start, as for an old OpenGL.
+    if (KVXGLDriverPreload::displayOffersGLX (pixelFormat.redBits, pixelFormat.alphaBits, pixelFormat.depthBufferBits))
+    {
+        openGLContext.attachTo (*this);
+    }
+    else
+    {
+        contextClaim.store (contextAbandoned);
+        glState.store (1);
+        setOpaque (true);
+    }
+
+    attachedAtMs = Time::getMillisecondCounter();
+    menuDriver = std::make_unique<KVXEditorMenuDriver> (*this);
+    timerCallback();
+    startTimer (framePeriodMs);
+}
+
+KVXAudioProcessorEditor::~KVXAudioProcessorEditor()
+{
+    menuDriver.reset();
+    stopTimer();
+    Desktop::getInstance().removeFocusChangeListener (this);
+    Desktop::getInstance().removeDarkModeSettingListener (this);
+    openGLContext.detach();
+
+    // After the render thread ended: a last frame would announce the window again.
+    processor.timerQueue.consumerActive.store (false);
+    processor.renderQueue.consumerActive.store (false);
+    PopupMenu::dismissAllActiveMenus();
+
+    // Views that close themselves wait in the viewer; they go before the containers do.
+    if (modalViewer != nullptr)
+    {
+        modalViewer->clear();
+        modalViewer->releaseRetiredViews();
+    }
+
+    for (int i = getNumChildComponents(); --i >= 0;)
+        removeChildComponent (i);
+
+    for (auto* container : {root.get(), advancedPane.get(), mainArea.get(), sideColumn.get(), bottomStrip.get()})
+        container->removeAllChildren();
+}
+
+//==============================================================================
+void KVXAudioProcessorEditor::buildInterface()
+{
+    mainArea->setBounds (0, 0, 430, 336);
+    advancedPane->setBounds (492, 0, 240, 388);
+    sideColumn->setBounds (430, 0, 62, 388);
+    bottomStrip->setBounds (0, 366, 430, 22);
+    mainLayout->setBounds (0, 0, openWidth, windowHeight);
+    advancedLayout->setBounds (0, 0, openWidth, windowHeight);
+
+    controls.assign (KVXAudioProcessor::numParameters, nullptr);
+    std::map<int, std::shared_ptr<KVXControl>> byRow;
+
+    for (unsigned i = 0; i < KVXAudioProcessor::numParameters; ++i)
+    {
+        const auto& d = QNTControlTable::descriptor (i);
+        auto* parameter = processor.parameters.at (i);
+        std::shared_ptr<KVXControl> control;
+
+        switch (d.controlStyle)
+        {
+            case 0:
+                control = std::make_shared<KVXSlider> (parameter, i, 0, static_cast<unsigned> (d.trackLength));
+                break;
+            case 1:
+            case 2:
+            case 3:
+            case 13: control = std::make_shared<KVXIndexedControl> (parameter, i); break;
+            case 6: control = std::make_shared<KVXNumberControl> (parameter, i); break;
+            case 7:
+            case 8:
+            {
+                std::vector<Rectangle<float>> states;
+                for (const auto& r : d.choiceHitAreas)
+                    states.emplace_back (r.x, r.y, r.width, r.height);
+                control = std::make_shared<KVXToggle> (parameter, i, states);
+                break;
+            }
+            case 11: control = std::make_shared<KVXBlankControl> (parameter, i); break;
+            case 12: control = std::make_shared<KVXSketchControl> (parameter, i, sketchHost.get()); break;
+            default: break;
+        }
+
+        if (control == nullptr)
+            continue;
+
+        control->setBounds (static_cast<int> (d.bounds.x), static_cast<int> (d.bounds.y),
+                            static_cast<int> (d.bounds.width), static_cast<int> (d.bounds.height));
+
+        if (d.controlStyle != 11)
+        {
+            control->menuSignal.connect ([this] (bool shown) { setMenuShowing (shown); }, this);
+            control->abActionSignal.connect ([this] (KVXControl::ABAction a) { onControlABAction (a); }, this);
+        }
+
+        byRow[d.order] = control;
+        controls[i] = control;
+    }
+
+    for (const auto& [row, control] : byRow)
+        placeControl (control, paneOf (control->getIndex()));
+
+    // The display finds the controls it shares its area with, and hears the keys its own get.
+    for (const auto& control : controls)
+    {
+        if (control == nullptr)
+            continue;
+
+        sketchHost->controlMap[control->getIndex()] = control;
+
+        if (auto sketchControl = std::dynamic_pointer_cast<KVXSketchControl> (control))
+        {
+            sketchHost->sketchControls.push_back (sketchControl);
+            sketchControl->addKeyListener (&sketchHost->keyForwarder);
+        }
+    }
+
+    const bool doubleClick = userPrefs.doubleClickKeyEntry.value == KVXUserPrefs::DoubleClickKeyEntry::doubleClick;
+
+    for (const auto& control : controls)
+    {
+        if (control == nullptr)
+            continue;
+
+        const auto style = control->getDescriptor().controlStyle;
+        control->setKeyboardFocusMode (doubleClick ? 1 : 0);
+        control->wheelEnabled = userPrefs.scrolling.value == KVXUserPrefs::Scrolling::enabled
+                                && (style == 0 || style == 6 || style == 13);
+        control->setGranularity (userPrefs.granularity.value == KVXUserPrefs::Granularity::coarse ? 1 : 0);
+    }
+
+    applyDisplaySettingsToControls();
+
+    // Views, back to front.
+    root->addAndMakeVisible (*advancedPane);
+    root->addAndMakeVisible (*mainArea);
+    root->addAndMakeVisible (*sideColumn);
+
+    bannerToolbar = std::make_shared<KVXBannerToolbar>();
+    bannerToolbar->setBounds (0, 366, 430, 22);
+    root->addAndMakeVisible (*bannerToolbar);
+    root->addAndMakeVisible (*bottomStrip);
+
+    presetView = std::make_shared<KVXPresetView> (presetController);
+    presetView->setBounds (0, 0, 430, 336);
+    presetView->setWantsKeyboardFocus (false);
+    root->addChildComponent (*presetView);
+
+    mainToolbar = std::make_shared<KVXMainToolbar> (processor.parameterManager.getABSlot() == 1);
+    mainToolbar->setPresetModified (presetController->presetModified);
+    mainToolbar->setPresetName (presetController->getPresetName (presetController->getLastPresetUuid()).get(), false);
+    mainToolbar->setBounds (0, 336, 430, 30);
+    root->addAndMakeVisible (*mainToolbar);
+
+    for (auto* toolbar : {static_cast<KVXToolbar*> (bannerToolbar.get()), static_cast<KVXToolbar*> (mainToolbar.get())})
+    {
+        for (auto& [id, button] : toolbar->buttons)
+        {
+            button->clickSignal.connect ([this] (unsigned s, unsigned b) { onToolbarButton (s, b); }, this);
+            button->optionClickSignal.connect ([this] (unsigned b) { onToolbarButtonAltClick (b); }, this);
+            button->commandClickSignal.connect ([this] (unsigned b) { onToolbarButtonCommandClick (b); }, this);
+        }
+    }
+
+    std::weak_ptr<KVXMainToolbar> toolbar = mainToolbar;
+    presetController->presetNameChanged.connect (
+        [toolbar] (const String& name, bool force)
+        {
+            if (auto t = toolbar.lock())
+                t->setPresetName (name, force);
+        },
+        this);
+    presetController->presetModifiedChanged.connect (
+        [toolbar] (bool modified)
+        {
+            if (auto t = toolbar.lock())
+                t->setPresetModified (modified);
+        },
+        this);
+
+    // The last recorded preset is selected, not applied: the parameters keep their values.
+    if (const auto index = presetController->findPresetIndex (presetController->getLastPresetUuid()); index.has_value())
+    {
+        presetController->applyPreset (*index, false, false);
+        bool modified = false;
+
+        for (unsigned i = 1; i < KVXAudioProcessor::numParameters; ++i)
+            modified = modified || presetController->isParameterModified (i, processor.parameters[i]->getValue());
+
+        presetController->presetModified = modified;
+        presetController->presetModifiedChanged.emit (modified);
+    }
+
+    taskButtons = std::make_shared<KVXTaskButtons>();
+    taskButtons->setBounds (430, 0, 62, 388);
+    for (auto& [id, button] : taskButtons->buttons)
+        button->clickSignal.connect ([this] (unsigned s, unsigned b) { onTaskButton (s, b); }, this);
+    root->addAndMakeVisible (*taskButtons);
+
+    presetView->openModal.connect ([this] (ModalSettings s) { pushModalState (presetDialog, s); }, this);
+    presetView->closeRequested.connect ([this] { popModalState(); }, this);
+    presetView->menuShown.connect ([this] (bool shown) { setMenuShowing (shown); }, this);
+
+    focusRingParent->setInterceptsMouseClicks (false, false);
+    root->addAndMakeVisible (*focusRingParent);
+    root->addChildComponent (*modalViewer);
+    modalViewer->closeSignal.connect ([this] { popModalState(); }, this);
+
+    root->heldChildren = {bannerToolbar, presetView, mainToolbar, taskButtons, focusRingParent};
+    applyTooltipPreference();
+
+    // Behind every view: it gets the clicks that land on no control (the meters), and hands the
+    // ones no meter takes on to the window.
+    sketchHost->setBounds (0, 0, openWidth, windowHeight);
+    addAndMakeVisible (*sketchHost);
+    addAndMakeVisible (*root);
+}
+
+void KVXAudioProcessorEditor::placeControl (const std::shared_ptr<KVXControl>& control, int pane)
+{
+    KVXMetaComponent* container = nullptr;
+
+    switch (pane)
+    {
+        case 0: container = mainArea.get(); break;
+        case 1: container = sideColumn.get(); break;
+        case 2:
+        case 3: container = advancedPane.get(); break;
+        case 5: container = bottomStrip.get(); break;
+        default: return;
+    }
+
+    control->setTopLeftPosition (control->getPosition() - container->getPosition());
+    container->heldChildren.push_back (control);
+    container->addAndMakeVisible (*control);
+}
+
+//==============================================================================
+void KVXAudioProcessorEditor::setAdvancedPaneOpen (bool open, bool force)
+{
+    if (!force && open == advancedPaneOpen)
+        return;
+
+    auto& taskButton = taskButtons->getButton (advancedControlsTask);
+    const auto scale = static_cast<float> (userPrefs.uiScale.value) * 0.01f;
+
+    if (open)
+    {
+        for (const auto& control : controls)
+            if (control != nullptr && inAdvancedPane (control->getIndex()))
+                control->scaffold->dirty.store (true);
+
+        if (force)
+            taskButton.setState (1, false);
+
+        if (!setUIScale (true, scale))
+        {
+            taskButton.setState (0, false);
+            return;
+        }
+
+        root->setBounds (0, 0, openWidth, windowHeight);
+        advancedPane->setVisible (true);
+        storeAdvancedPaneOpen (processor.pluginState, true);
+        advancedPaneOpen = true;
+    }
+    else
+    {
+        if (force)
+            taskButton.setState (0, false);
+
+        if (!setUIScale (false, scale))
+        {
+            taskButton.setState (1, false);
+            return;
+        }
+
+        root->setBounds (0, 0, closedWidth, windowHeight);
+        advancedPane->setVisible (false);
+        storeAdvancedPaneOpen (processor.pluginState, false);
+        advancedPaneOpen = false;
+    }
+
+    sketchHost->setUISetting (KVXSketchPublic::Setting::advancedPane, advancedPaneOpen ? 1 : 0);
+
+    if (auto* focused = Component::getCurrentlyFocusedComponent();
+        focused != nullptr && isParentOf (focused) && advancedPane->isParentOf (focused))
+    {
+        if (getWantsKeyboardFocus() && isEnabled())
+            grabKeyboardFocus();
+        else
+            focused->giveAwayKeyboardFocus();
+    }
+
+    needsFullRedraw.store (true);
+}
+
+void KVXAudioProcessorEditor::storeAdvancedPaneOpen (KVXAudioProcessor::KVXPluginState& state, bool open)
+{
+    state.element.setAttribute ("AdvancedPaneOpen", open ? 1 : 0);
+    state.element.setAttribute ("AdvancedPaneIsOpen", open ? 1 : 0);
+}
+
+bool KVXAudioProcessorEditor::setUIScale (bool advancedOpen, float scale)
+{
+    const int base = advancedOpen ? openWidth : closedWidth;
+    // Clamped while still a float: a huge scale (or an infinite one) has no int to become.
+    const auto wanted = scale > 0.0f ? std::floor (scale * static_cast<float> (base)) : 0.0f;
+    const int width = static_cast<int> (
+        std::clamp (wanted, static_cast<float> (minimumWidth), static_cast<float> (maximumWidth)));
+    auto g = static_cast<float> (width) / static_cast<float> (base);
+    const int height = static_cast<int> (std::floor (static_cast<float> (windowHeight) * g));
+
+    // Only the atomic: the render thread owns the GPU context and hands the scale to it per frame.
+    uiScale.store (g);
+    setBoundsConstrained ({getX(), getY(), width, height});
+
+    const bool took = getWidth() == width && getHeight() == height;
+
+    if (!took)
+    {
+        // The pane stays as it is shown when the host refuses, so the scale follows the shown
+        // pane's width; the requested pane's width would shrink the drawing inside the window.
+        const int shownBase = advancedPaneOpen ? openWidth : closedWidth;
+        g = static_cast<float> (getWidth()) / static_cast<float> (shownBase);
+        uiScale.store (g);
+        root->setTransform (AffineTransform::scale (g));
+    }
+
+    if (bannerToolbar != nullptr)
+        bannerToolbar->updateZoomButtons (roundToInt (g * 100.0f), minimumWidth, maximumWidth,
+                                          took ? base : (advancedPaneOpen ? openWidth : closedWidth));
+
+    needsFullRedraw.store (true);
+    return took;
+}
+
+void KVXAudioProcessorEditor::setWindowSizePercent (float percent)
+{
+    const auto p = static_cast<int> (std::round (percent));
+
+    if (setUIScale (advancedPaneOpen, 0.01f * static_cast<float> (p)))
+    {
+        userPrefs.uiScale.set (p);
+        lookAndFeel->setUIScale (p);
+    }
+}
+
+void KVXAudioProcessorEditor::resized()
+{
+    if (root != nullptr)
+        root->setTransform (AffineTransform::scale (uiScale.load()));
+
+    if (sketchHost != nullptr)
+        sketchHost->setTransform (AffineTransform::scale (uiScale.load()));
+}
+
+void KVXAudioProcessorEditor::pushDisplaySettings()
+{
+    const bool doubleClick = userPrefs.doubleClickKeyEntry.value == KVXUserPrefs::DoubleClickKeyEntry::doubleClick;
+    auto& host = *sketchHost;
+    host.setUISetting (KVXSketchPublic::Setting::language, effectiveLanguage());
+    host.setUISetting (KVXSketchPublic::Setting::darkMode, effectiveTheme());
+    host.setUISetting (KVXSketchPublic::Setting::metering,
+                       userPrefs.metering.value == KVXUserPrefs::Metering::enabled ? 1 : 0);
+    host.setUISetting (KVXSketchPublic::Setting::doubleClickKeyEntry, doubleClick ? 1 : 0);
+    host.setUISetting (KVXSketchPublic::Setting::granularity,
+                       userPrefs.granularity.value == KVXUserPrefs::Granularity::coarse ? 1 : 0);
+    host.setUISetting (KVXSketchPublic::Setting::focusedParameter, -1);
+    host.setUISetting (KVXSketchPublic::Setting::advancedPane, advancedPaneOpen ? 1 : 0);
+    host.setMouseClickGrabsKeyboardFocus (! doubleClick);
+}
+
+void KVXAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    if (newScale != hostScale)
+    {
+        hostScale = newScale;
+        AudioProcessorEditor::setScaleFactor (newScale);
+    }
+}
+
+//==============================================================================
+float KVXAudioProcessorEditor::quantisedValueForNormalised (unsigned parameterIndex, float normalised)
+{
+    if (parameterIndex >= QNTControlTable::count)
+        return 0.0f;
+
+    return quantiseParameterValue (parameterIndex, denormaliseParameter (parameterIndex, normalised));
+}
+
+void KVXAudioProcessorEditor::setControlValue (unsigned p, float normalised, float display)
+{
+    auto& control = controls.at (p);
+    const bool changed = control != nullptr && control->setNormalisedValue (normalised);
+
+    // The parameter's change record gives the tick's latest and an earlier value: the display
+    // sees a rise and a fall within one tick.
+    sketchHost->pushParameterValue (p, normalised, display);
+    const auto& d = QNTControlTable::descriptor (p);
+    const auto real = quantisedValueForNormalised (p, normalised);
+
+    // Disable rules: each dependent learns whether this value switches it off.
+    if (!d.disableMap.empty())
+    {
+        const auto found = d.disableMap.find (real);
+
+        for (const auto dependent : d.dependents)
+        {
+            auto& target = controls.at (static_cast<size_t> (dependent));
+            if (target == nullptr)
+                continue;
+
+            const bool offByValue = found != d.disableMap.end()
+                                    && std::find (found->second.begin(), found->second.end(), dependent)
+                                           != found->second.end();
+
+            if (target->disabledBy[p].exchange (offByValue) != offByValue)
+                target->updateEnabledState();
+        }
+    }
+
+    // Element rules: a value marks drawings of the display inactive (Master On/Off off dims the
+    // gain-reduction history and the readout).
+    if (!d.sketchDisableMap.empty())
+        for (const auto element : d.sketchDependents)
+            sketchHost->setElementState (static_cast<unsigned> (element), p, d.disablesDrawing (real, element));
+
+    presetController->updateModifiedFlag (p, normalised);
+
+    // The values the window opens with are no change the user needs pointing at.
+    if (!advancedPaneOpen && changed && inAdvancedPane (p) && isTimerRunning())
+        taskButtons->getButton (advancedControlsTask).getPainter().animations[1].start();
+}
+
+void KVXAudioProcessorEditor::applyTooltipPreference()
+{
+    // A flag, not an emptied text: the buttons change their own texts (the zoom steps, the A/B
+    // copy direction, a theme change), and a text emptied here would come back with them.
+    const bool on = userPrefs.tooltips.value == KVXUserPrefs::Tooltips::enabled;
+
+    for (const auto& control : controls)
+        if (control != nullptr)
+            control->setTooltipsEnabled (on);
+
+    for (auto* toolbar : {static_cast<KVXToolbar*> (bannerToolbar.get()), static_cast<KVXToolbar*> (mainToolbar.get())})
+        if (toolbar != nullptr)
+            for (auto& entry : toolbar->buttons)
+                entry.second->setTooltipsEnabled (on);
+
+    if (taskButtons != nullptr)
+        for (auto& entry : taskButtons->buttons)
+            entry.second->setTooltipsEnabled (on);
+
+    if (modalViewer != nullptr && modalViewer->closeButton != nullptr)
+        modalViewer->closeButton->setTooltipsEnabled (on);
+}
+
+void KVXAudioProcessorEditor::applyParameterLockStates (const std::array<bool, QNT0007ParameterSpecs::count>& locks)
+{
+    std::array<bool, QNT0007ParameterSpecs::count> shown{};
+
+    for (unsigned i = 0; i < locks.size(); ++i)
+    {
+        if (controls[i] == nullptr)
+            continue;
+
+        controls[i]->setLocked (locks[i]);
+        shown[i] = controls[i]->getPainter().mover.writerData.locked;
+    }
+
+    if (shown != locks)
+        processor.pluginState.setParameterLockStates (shown);
+}
+
+String KVXAudioProcessorEditor::hostCodeForLocale (const char* locale)
+{
+    if (locale == nullptr || *locale == 0)
+        return "en";
+
+    auto text = String (locale).upToFirstOccurrenceOf (".", false, false).upToFirstOccurrenceOf ("@", false, false);
+
+    if (text.isEmpty() || text == "C" || text == "POSIX")
+        return "en";
+
+    return text.replaceCharacter ('_', '-');
+}
+
+int KVXAudioProcessorEditor::languageForHostCode (const String& code)
+{
+    if (code.startsWith ("zh"))
+    {
+        for (const auto* traditional : {"zh-TW", "zh-HK", "zh-MO", "zh-Hant", "zh-CHT"})
+            if (code.startsWith (traditional))
+                return KVXLanguage::ChineseTraditional;
+
+        return KVXLanguage::ChineseSimplified;
+    }
+
+    static const std::map<String, int> byPrefix{{"en", 0}, {"ko", 1}, {"ja", 2}, {"pt", 3}, {"fr", 4},
+                                                {"it", 5}, {"es", 6}, {"ar", 7}, {"he", 11}};
+    const auto found = byPrefix.find (code.substring (0, 2));
+    const int language = found != byPrefix.end() ? found->second : 0;
+
+    // Only the languages the window is drawn in; Hebrew and the rest show English.
+    return language == 11 ? 0 : language;
+}
+
+int KVXAudioProcessorEditor::effectiveLanguage() const
+{
+    const auto preference = static_cast<int> (userPrefs.language.value);
+
+    if (preference != KVXLanguage::None)
+        return preference == KVXLanguage::Asemic || preference == KVXLanguage::Hebrew ? 0 : preference;
+
+    const char* locale = std::getenv ("LC_ALL");
+    if (locale == nullptr || *locale == 0)
+        locale = std::getenv ("LC_MESSAGES");
+    if (locale == nullptr || *locale == 0)
+        locale = std::getenv ("LANG");
+
+    return languageForHostCode (hostCodeForLocale (locale));
+}
+
+int KVXAudioProcessorEditor::effectiveTheme() const
+{
+    const auto mode = static_cast<int> (userPrefs.darkMode.value);
+    return mode == 2 ? (systemDarkMode ? 1 : 0) : mode;
+}
+
+void KVXAudioProcessorEditor::applyDisplaySettingsToControls()
+{
+    const KVXControl::DisplaySettings settings{effectiveLanguage(), effectiveTheme()};
+    const bool markers = userPrefs.hoverMarkers.value == KVXUserPrefs::HoverMarkers::enabled;
+
+    for (const auto& control : controls)
+        if (control != nullptr)
+            control->applyDisplaySettings (settings, markers);
+}
+
+void KVXAudioProcessorEditor::setDarkMode (int mode)
+{
+    userPrefs.darkMode.set (static_cast<KVXUserPrefs::DarkMode> (mode));
+    const auto theme = effectiveTheme();
+
+    for (auto* layout : {mainLayout.get(), advancedLayout.get()})
+        layout->setData ({effectiveLanguage(), theme, hiddenParameters});
+
+    lookAndFeel->setTheme (theme);
+    sendLookAndFeelChange();
+    applyDisplaySettingsToControls();
+    sketchHost->setUISetting (KVXSketchPublic::Setting::darkMode, theme);
+    sketchHost->setUISetting (KVXSketchPublic::Setting::language, effectiveLanguage());
+    needsFullRedraw.store (true);
+    repaint();
+}
+
+void KVXAudioProcessorEditor::darkModeSettingChanged()
+{
+    systemDarkMode = Desktop::getInstance().isDarkModeActive();
+    setDarkMode (static_cast<int> (userPrefs.darkMode.value));
+}
+
+void KVXAudioProcessorEditor::reloadMidiMap() { midiMap = processor.pluginState.getMidiMap(); }
+
+//==============================================================================
+KVXAudioProcessorEditor::DialogFactory& KVXAudioProcessorEditor::dialogFactory()
+{
+    static DialogFactory factory;
+    return factory;
+}
+
+KVXSketchPublic::SketchFactory& KVXAudioProcessorEditor::displayFactory()
+{
+    static KVXSketchPublic::SketchFactory factory;
+    return factory;
+}
+
+void KVXAudioProcessorEditor::dimControls (bool mainPaneOnly)
+{
+    for (const auto& control : controls)
+        if (control != nullptr && (!mainPaneOnly || paneOf (control->getIndex()) == 0))
+            control->setDimmed (true);
+}
+
+void KVXAudioProcessorEditor::setModalState (KVXModalState state, bool pushCurrent, const ModalSettings& settings)
+{
+    if (state == modalState.load() && sameSettings (settings, modalSettings))
+        return;
+
+    switch (state)
+    {
+        case noModalView:
+            presetView->setVisible (false);
+            modalViewer->setVisible (false);
+            modalViewer->showing.store (false);
+            modalViewer->clear();
+            for (const auto& control : controls)
+                if (control != nullptr)
+                    control->setDimmed (false);
+            mainToolbar->getButton (KVXMainToolbar::presetNameButton).setState (0, false);
+            break;
+
+        case presetBrowser:
+            modalViewer->setVisible (false);
+            modalViewer->showing.store (false);
+            modalViewer->clear();
+            for (const auto& control : controls)
+                if (control != nullptr)
+                    control->setDimmed (false);
+            presetView->setVisible (true);
+            dimControls (true);
+            break;
+
+        case presetDialog:
+        {
+            // A request for a dialog kind nobody makes leaves everything as it was.
+            auto& factory = dialogFactory();
+            std::shared_ptr<Component> dialog;
+
+            if (factory)
+            {
+                dialog = factory (*this, settings);
+            }
+            else
+            {
+                const auto values = KVXSettingsUrl::collectParameterValues (processor);
+                std::shared_ptr<KVXPresetModal> modal;
+
+                try
+                {
+                    modal = KVXPresetModal::create (presetController, KVXSettingsUrl::buildSettingsUrl (values),
+                                                    settings, values);
+                }
+                catch (const std::exception&)
+                {
+                    // A request that lacks what its dialog needs opens nothing.
+                }
+
+                if (modal != nullptr)
+                {
+                    modal->closeSignal.connect ([this] (unsigned count) { popModalStates (count); }, this);
+                    modal->modalRequestSignal.connect ([this] (ModalSettings s) { pushModalState (presetDialog, s); }, this);
+                }
+
+                dialog = modal;
+            }
+
+            if (dialog == nullptr)
+                return;
+
+            presetView->setVisible (false);
+            showModalView (std::move (dialog), settings);
+            break;
+        }
+
+        default: return;
+    }
+
+    if (pushCurrent)
+        modalStack.emplace_back (getModalState(), modalSettings);
+
+    modalState.store (state);
+    modalSettings = settings;
+}
+
+void KVXAudioProcessorEditor::pushModalState (KVXModalState state, const ModalSettings& settings)
+{
+    setModalState (state, true, settings);
+}
+
+void KVXAudioProcessorEditor::popModalState()
+{
+    if (modalStack.empty())
+    {
+        setModalState (noModalView, false, {});
+        return;
+    }
+
+    const auto top = modalStack.back();
+    modalStack.pop_back();
+    setModalState (top.first, false, top.second);
+}
+
+void KVXAudioProcessorEditor::popModalStates (unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+        popModalState();
+}
+
+void KVXAudioProcessorEditor::showModalView (std::shared_ptr<Component> view, const ModalSettings& settings)
+{
+    auto& viewer = *modalViewer;
+    viewer.clear();
+    viewer.getPainter().opacity.store (0.925f);
+    viewer.scaffold->dirty.store (true);
+    viewer.applySettings (settings);
+
+    viewer.currentView = view;
+    viewer.shownViews.push_back (view);
+    view->setVisible (true);
+    viewer.addChildComponent (*view);
+
+    if (!viewer.getBounds().isEmpty())
+        view->setBounds (viewer.getLocalBounds());
+
+    auto& close = *viewer.closeButton;
+
+    if (settings.dismissible)
+    {
+        close.resetInteractionState();
+        close.setVisible (true);
+        viewer.shownViews.push_back (viewer.closeButton);
+        viewer.addChildComponent (close);
+    }
+
+    const int width = advancedPaneOpen ? openWidth : closedWidth;
+    viewer.setBounds (0, 0, width, windowHeight);
+    close.setBounds (width - 32, 4, 28, 28);
+    viewer.setVisible (true);
+    viewer.showing.store (true);
+
+    if (viewer.isShowing())
+    {
+        if (viewer.currentView != nullptr)
+            viewer.currentView->grabKeyboardFocus();
+        else
+            viewer.grabKeyboardFocus();
+    }
+
+    dimControls (false);
+}
+
+//==============================================================================
+void KVXAudioProcessorEditor::onToolbarButton (unsigned state, unsigned id)
+{
+    switch (id)
+    {
+        case KVXMainToolbar::undoButton: processor.undoManager.undo(); break;
+        case KVXMainToolbar::redoButton: processor.undoManager.redo(); break;
+        case KVXMainToolbar::presetNameButton:
+            if (state == 1)
+                setModalState (presetBrowser, true, {});
+            else
+                popModalState();
+            break;
+        case KVXMainToolbar::previousPresetButton:
+        case KVXMainToolbar::nextPresetButton:
+        {
+            // Only from a selected preset; both directions wrap around the list.
+            if (presetController == nullptr || !presetController->selectedIndex || presetController->presets.empty())
+                break;
+
+            const auto count = static_cast<uint32_t> (presetController->presets.size());
+            const auto selected = *presetController->selectedIndex;
+            const auto index = id == KVXMainToolbar::previousPresetButton ? (selected == 0 ? count : selected) - 1
+                                                                          : (selected + 1 >= count ? 0 : selected + 1);
+            presetController->applyPreset (index, true, true);
+            break;
+        }
+        case KVXBannerToolbar::manualButton:
+            if (menuDriver != nullptr)
+                menuDriver->openWebPage (QNT0007Constants::manualPage());
+            break;
+        case KVXBannerToolbar::settingsURLButton:
+            if (menuDriver != nullptr)
+                menuDriver->openWebPage (KVXSettingsUrl::currentSettingsUrl (processor).toStdString());
+            break;
+        case KVXMainToolbar::slotAButton:
+        case KVXMainToolbar::slotBButton:
+        case KVXMainToolbar::copySlotButton:
+        {
+            // Either letter switches to the other slot; the toolbar then lights the slot now shown.
+            const auto uuid = presetController != nullptr ? presetController->getLastPresetUuid() : String();
+            const auto slot = processor.parameterManager.toggleAB (uuid, id == KVXMainToolbar::copySlotButton);
+            mainToolbar->setABState (slot == 1);
+            break;
+        }
+        case KVXBannerToolbar::zoomInButton:
+        case KVXBannerToolbar::zoomOutButton:
+        {
+            const auto steps = computeZoomSteps (userPrefs.uiScale.value, minimumWidth, maximumWidth,
+                                                 advancedPaneOpen ? openWidth : closedWidth);
+            const auto step = id == KVXBannerToolbar::zoomInButton ? steps.nextStep : steps.previousStep;
+            setWindowSizePercent (step);
+            break;
+        }
+        default: break;
+    }
+}
+
+void KVXAudioProcessorEditor::onToolbarButtonAltClick (unsigned id)
+{
+    if (id == KVXBannerToolbar::zoomInButton || id == KVXBannerToolbar::zoomOutButton)
+        setWindowSizePercent (100.0f);
+    else if (id == KVXMainToolbar::presetNameButton && menuDriver != nullptr)
+        menuDriver->resetToLastPreset();
+}
+
+void KVXAudioProcessorEditor::onToolbarButtonCommandClick (unsigned id)
+{
+    if (id == KVXBannerToolbar::zoomInButton)
+        setWindowSizePercent (200.0f);
+    else if (id == KVXBannerToolbar::zoomOutButton)
+        setWindowSizePercent (80.0f);
+    else if (id == KVXBannerToolbar::settingsURLButton && menuDriver != nullptr)
+        menuDriver->copySettingsToClipboard();
+}
+
+void KVXAudioProcessorEditor::onTaskButton (unsigned state, unsigned id)
+{
+    if (id == advancedControlsTask)
+        setAdvancedPaneOpen (state == 1, false);
+    else if (menuDriver == nullptr)
+        return;
+    else if (id == showPluginOptionsTask)
+        menuDriver->showPluginOptions();
+    else if (id == getCurrentSettingsTask)
+        menuDriver->openWebPage (KVXSettingsUrl::currentSettingsUrl (processor).toStdString());
+    else if (id == prereleaseVersionTask)
+        menuDriver->openWebPage (QNT0007Constants::productPage() + "/prerelease/" +
+                                 QNT0007Constants::productCode().substr (2));
+}
+
+void KVXAudioProcessorEditor::onControlABAction (KVXControl::ABAction action)
+{
+    switch (action)
+    {
+        case KVXControl::ABAction::switchSide: onToolbarButton (0, KVXMainToolbar::slotAButton); break;
+        case KVXControl::ABAction::copyToOtherSide: onToolbarButton (0, KVXMainToolbar::copySlotButton); break;
+        default: break; // a value the controls never send asks for nothing
+    }
+}
+
+//==============================================================================
+std::unique_ptr<ComponentTraverser> KVXAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusTraverser> (*this, advancedPaneOpen);
+}
+
+bool KVXAudioProcessorEditor::hitTest (int x, int y)
+{
+    return !isMenuShowing() && Component::hitTest (x, y);
+}
+
+void KVXAudioProcessorEditor::mouseDown (const MouseEvent& event)
+{
+    const auto mods = event.mods;
+
+    // The context menu belongs with the menus; a popup click does nothing else here.
+    if (mods.isPopupMenu() && !mods.isShiftDown() && !mods.isAltDown() && !mods.isCommandDown())
+        return;
+
+    if ((mods.isShiftDown() || mods.isCommandDown()) && copyToLinkedControls (event.eventComponent, mods))
+        return;
+
+    if (getWantsKeyboardFocus() && isEnabled())
+        grabKeyboardFocus();
+    else if (auto* focused = Component::getCurrentlyFocusedComponent())
+        focused->giveAwayKeyboardFocus();
+}
+
+bool KVXAudioProcessorEditor::copyToLinkedControls (Component* clicked, ModifierKeys mods)
+{
+    // Only positive numbers name a group: the tables mark "no group" with -1, and taking any
+    // non-zero number as a group would link every control of the window to every other.
+    const auto linkable = [] (const QNTControlSettings& s) { return s.linkGroups[0] > 0 && s.resetMetersMarker != 1; };
+    auto* source = dynamic_cast<KVXControl*> (clicked);
+
+    if (source == nullptr || !linkable (source->getSettings()))
+        return false;
+
+    const auto& groups = source->getSettings().linkGroups;
+    const auto value = source->getParameter().getValue();
+
+    for (const auto& control : controls)
+    {
+        if (control == nullptr || control.get() == source || !linkable (control->getSettings()))
+            continue;
+
+        const auto& other = control->getSettings().linkGroups;
+        const bool qualifies = other[0] == groups[0]
+                               && (mods.isCommandDown() ? (mods.isShiftDown() || other[2] == groups[2])
+                                                        : other[1] == groups[1]);
+
+        if (!qualifies || control->getIndex() >= static_cast<unsigned> (processor.getParameters().size()))
+            continue;
+
+        auto& parameter = *processor.parameters[control->getIndex()];
+        parameter.beginGesture (0);
+        parameter.endGesture (0);
+        parameter.setValue (value);
+        // What the parameter holds now (quantised, clamped, or unchanged while it is disabled),
+        // not the value offered to it.
+        parameter.sendValueChangedMessageToListeners (parameter.getValue());
+    }
+
+    return true;
+}
+
+int KVXAudioProcessorEditor::getControlParameterIndex (Component& component)
+{
+    if (ModifierKeys::currentModifiers.withoutMouseButtons() == ModifierKeys (ModifierKeys::altModifier))
+        return -1;
+
+    if (auto* control = dynamic_cast<KVXControl*> (&component))
+        return static_cast<int> (control->getIndex());
+
+    return -1;
+}
+
+void KVXAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    // A dialog owns the keys while it shows: the focus that comes to the window (from a control
+    // under the dialog that JUCE handed it back to, or from a click elsewhere) goes on to it.
+    if (modalViewer != nullptr && modalViewer->isShowing() && modalViewer->currentView != nullptr)
+        modalViewer->currentView->grabKeyboardFocus();
+}
+
+void KVXAudioProcessorEditor::globalFocusChanged (Component* focused)
+{
+    int id = -1;
+
+    if (auto* ring = dynamic_cast<KVXFocusRing*> (focused))
+        id = ring->focusRingData->elementId.load();
+
+    processor.midiLearnTarget.exchange (id);
+    sketchHost->setUISetting (KVXSketchPublic::Setting::focusedParameter, id);
+}
+
+bool KVXAudioProcessorEditor::isInterestedInFileDrag (const StringArray& files)
+{
+    return files.size() == 1 && sketchHost->isInterestedInFileDrag (files);
+}
+
+void KVXAudioProcessorEditor::filesDropped (const StringArray& files, int x, int y)
+{
+    // The drop the window said it takes, and no other.
+    if (files.size() != 1)
+        return;
+
+    // The display places drops in editor points, whatever the window's size.
+    const auto point = Point<float> (static_cast<float> (x), static_cast<float> (y)) / uiScale.load();
+    sketchHost->filesDropped (files, roundToInt (point.x), roundToInt (point.y));
+}
+
+//==============================================================================
+void KVXAudioProcessorEditor::availabilityPass()
+{
+    std::set<unsigned> hidden;
+
+    for (const auto& control : controls)
+    {
+        if (control == nullptr)
+            continue;
+
+        const auto i = control->getIndex();
+        auto& parameter = control->getParameter();
+        const bool usable = parameter.available.load();
+
+        if (usable != control->isAvailable())
+        {
+            control->refreshParameterState();
+            control->setEnabled (usable);
+
+            if (control->disabledBy[i].exchange (!usable) != !usable)
+                control->updateEnabledState();
+        }
+
+        control->setVisible (control->getParentComponent() != nullptr);
+
+        if (parameter.forced.load())
+            hidden.insert (i);
+    }
+
+    if (hidden != hiddenParameters)
+    {
+        hiddenParameters = hidden;
+
+        for (auto* layout : {mainLayout.get(), advancedLayout.get()})
+            layout->setData ({effectiveLanguage(), effectiveTheme(), hiddenParameters});
+
+        needsFullRedraw.store (true);
+        repaint();
+    }
+}
+
+void KVXAudioProcessorEditor::timerCallback()
+{
+    processor.timerQueue.consumerActive.store (true);
+    processor.timerQueue.drain (this);
+
+    bool configurationChanged = false;
+
+    if (const auto* record = processor.readAudioParamsForTimer())
+    {
+        // The processor publishes to both threads at once: a new record here is one for the frame.
+        if (record != lastTimerRecord)
+        {
+            lastTimerRecord = record;
+            frameWanted = true;
+        }
+
+        const auto& r = *record;
+        const auto& c = configuration;
+        const bool differs = !hasConfiguration || r.runningBlockSize != c.runningBlockSize
+                             || r.hostBlockSize != c.hostBlockSize || r.runningSampleRate != c.runningSampleRate
+                             || r.hostSampleRate != c.hostSampleRate || r.numInputChannels != c.numInputChannels
+                             || r.numOutputChannels != c.numOutputChannels || r.latency != c.latency
+                             || r.inputLayout != c.inputLayout || r.outputLayout != c.outputLayout;
+
+        if (differs)
+        {
+            configuration = r;
+            hasConfiguration = true;
+            configurationChanged = true;
+        }
+    }
+
+    if (configurationChanged || !hasConfiguration)
+        availabilityPass();
+
+    bool linksChanged = false;
+
+    for (unsigned i = 0; i < KVXAudioProcessor::numParameters; ++i)
+    {
+        float normalised = 0.0f, display = 0.0f;
+
+        if (processor.parameters[i]->consumeUIChange (normalised, display))
+        {
+            setControlValue (i, normalised, display);
+            linksChanged = linksChanged || !QNTControlTable::descriptor (i).linkMap.empty();
+        }
+    }
+
+    if (tempo.tempoChanged)
+        for (const auto& control : controls)
+            if (control != nullptr && control->tempoSyncable)
+            {
+                control->hostTempo = tempo.tempo;
+                control->tempoKnown = true;
+            }
+
+    tempo.endTick();
+
+    if (linksChanged)
+        availabilityPass();
+
+    for (auto* container : {mainArea.get(), sideColumn.get(), advancedPane.get(), bottomStrip.get()})
+        if (isShownOnDesktop (*container))
+            container->updateAnimations (false);
+
+    auto ring = focusRingParent->followFocus (*this);
+
+    if (isShownOnDesktop (*root))
+        root->updateAnimations (false);
+
+    modalViewer->updateAnimations (false);
+
+    auto nodes = collectRenderNodes (*this, {});
+
+    // JUCE makes the context only once the window is on screen (visible with a peer, minimised
+    // or not): a host may show it long after building it, so the wait for the first frame
+    // starts then.
+    if (!isShownOnDesktop (*this))
+        attachedAtMs = Time::getMillisecondCounter();
+
+    if (glState.load() == 0 && Time::getMillisecondCounter() - attachedAtMs > firstFrameLimitMs)
+    {
+        auto pending = static_cast<int> (contextPending);
+
+        if (contextClaim.compare_exchange_strong (pending, contextAbandoned))
+            glState.store (1);
+    }
+
+    // The window's context holds the driver and its compiled shaders after its first frame (or
+    // will never draw): the loader's screen, with its own rasteriser threads, has done its work.
+    if (glState.load() != 0)
+        driverPreload.letGo();
+
+    if (glState.load() == 1)
+    {
+        fallBackToSoftware();
+        repaint();
+        return;
+    }
+
+    // An unchanged snapshot is not published again: the frame keeps drawing the last one.
+    const bool snapshotChanged = !hasPublished || ring != publishedRing || !sameNodes (nodes, publishedNodes);
+
+    if (snapshotChanged)
+    {
+        publishedNodes = nodes;
+        publishedRing = ring;
+        hasPublished = true;
+        publishSnapshot (std::move (nodes), std::move (ring));
+    }
+
+    frameWanted = somethingToDraw (snapshotChanged, publishedNodes) || frameWanted;
+
+    // A wish held back by the four-millisecond rule stays for the next tick.
+    if (frameWanted && steadyNowNs() - lastFrameStartNs.load() > 3'999'999)
+    {
+        frameWanted = false;
+        ++requestedFrames;
+        openGLContext.triggerRepaint();
+    }
+}
+
+bool KVXAudioProcessorEditor::somethingToDraw (bool snapshotChanged, const std::vector<KVXRenderNode>& nodes)
+{
+    // Every check is a few atomic loads; on a tick with nothing to draw the window costs no frame,
+    // which on a software GL is most of its idle cost.
+    if (snapshotChanged || glState.load() != 2 || needsFullRedraw.load() || anyLayerDirty (nodes))
+        return true;
+
+    if (processor.renderQueue.hasWaiting() || sketchDriver->hasWaitingPosts() || sketchHost->hasWaitingMeterItems())
+        return true;
+
+    // Handed-over values and events are taken only by a frame that draws the display.
+    if (!modalViewer->showing.load() && sketchHost->hasWaitingInput())
+        return true;
+
+    return KVXSketchClock::now() >= nextFrameTime.load();
+}
+
+void KVXAudioProcessorEditor::fallBackToSoftware()
+{
+    if (openGLContext.isAttached())
+    {
+        openGLContext.detach();
+        setOpaque (true);
+        repaint();
+    }
+}
+
+void KVXAudioProcessorEditor::publishSnapshot (std::vector<KVXRenderNode> nodes,
+                                               std::shared_ptr<KVXFocusRing::Data> ring)
+{
+    snapshots.write ({std::move (nodes), std::move (ring)});
+}
+
+//==============================================================================
+void KVXAudioProcessorEditor::releaseGLResources()
+{
+    if (backgroundTexture != nullptr)
+        backgroundTexture->release();
+
+    backgroundTexture.reset();
+
+    if (windowCompositor != nullptr)
+        windowCompositor->release();
+
+    if (gpuContext != nullptr)
+        gpuContext->releaseGPUResources();
+}
+
+void KVXAudioProcessorEditor::newOpenGLContextCreated()
+{
+    releaseGLResources();
+
+    // Every surface of the display is made again for the new context.
+    if (auto* sketch = sketchHost->getSketch())
+        sketch->lastDisplayScale = 0.0f;
+
+    sketchHost->setGeometryChanged();
+    displayScale = 0.0f;
+    auto pending = static_cast<int> (contextPending);
+    contextClaim.compare_exchange_strong (pending, contextMade);
+    gpuContext = std::make_unique<KVXGPUContext>();
+    gpuContext->uiScale = uiScale.load();
+    windowCompositor = std::make_unique<KVXWindowCompositor> (std::array<float, 4>{0.2f, 0.2f, 0.2f, 1.0f});
+    gpuContext->setWindowCompositor (windowCompositor.get());
+    needsFullRedraw.store (true);
+}
+
+void KVXAudioProcessorEditor::openGLContextClosing()
+{
+    releaseGLResources();
+
+    // The display forgets its configuration, so the next frame builds it again and the meters
+    // resume at once in a reopened context.
+    sketchDriver->contextClosing();
+    // Made on this thread, so it goes on this thread: the GL objects it holds die with the context.
+    windowCompositor.reset();
+    gpuContext.reset();
+}
+
+bool KVXAudioProcessorEditor::checkGLVersion()
+{
+    if (!openGLContext.isActive() || !openGLContext.areShadersAvailable())
+        return false;
+
+    const auto* version = reinterpret_cast<const char*> (glGetString (GL_VERSION));
+
+    if (version == nullptr)
+        return false;
+
+    return String (version).upToFirstOccurrenceOf (" ", false, false).getDoubleValue() >= 3.2;
+}
+
+void KVXAudioProcessorEditor::renderOpenGL()
+{
+    const auto frameStart = steadyNowNs();
+    lastFrameStartNs.store (frameStart);
+
+    // When the next frame is wanted, handed to the timer however this frame ends: at once unless
+    // the frame comes to its end and finds that nothing it drew will move on by itself.
+    struct NextFrame
+    {
+        std::atomic<double>& time;
+        double value = 0.0;
+
+        ~NextFrame() { time.store (value); }
+    } nextFrame{nextFrameTime};
+
+    // Only frames that come to their end are timed: a later start replaces an abandoned one.
+    if (drawingUsage != nullptr)
+        KVXDiagnostics::beginDrawingMeasurement (*drawingUsage, frameStart);
+
+    // The timer gave up on this context and is detaching it: a frame now would mark it drawn.
+    if (contextClaim.load() == contextAbandoned)
+        return;
+
+    processor.renderQueue.consumerActive.store (true);
+    processor.renderQueue.drain (this);
+
+    // Configuration, the processor's posts and the meters run every frame, drawn or not, so that
+    // no meter ring fills up behind a covered display.
+    sketchDriver->beginFrame();
+    const bool displayDrawn = glState.load() == 2 && !modalViewer->showing.load();
+
+    if (glState.load() != 2 && !checkGLVersion())
+    {
+        glState.store (1);
+        return;
+    }
+
+    if (gpuContext == nullptr)
+        return;
+
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    const Point<int> size (viewport[2], viewport[3]);
+    const auto contextScale = static_cast<float> (openGLContext.getRenderingScale());
+    const auto ui = uiScale.load();
+
+    gpuContext->displayScale = contextScale;
+    gpuContext->uiScale = ui;
+
+    // The window is drawn into the compositor's picture, which keeps what did not change since
+    // the last frame; however the frame ends, the picture is presented to JUCE's framebuffer.
+    windowCompositor->beginFrame (size);
+    KVXRenderTarget target (windowCompositor->getFramebuffer(), false, {0.0f, 0.0f}, size.toFloat());
+    gpuContext->pushRenderTarget (&target);
+
+    struct Present
+    {
+        KVXWindowCompositor& compositor;
+        KVXGPUContext& gpu;
+        double& nextFrame;
+
+        ~Present()
+        {
+            compositor.endFrame();
+            glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            gpu.popRenderTarget();
+
+            // What changed the picture may go on changing (a slide, a fade): one more frame
+            // finds out.
+            if (!compositor.getLastDamage().isEmpty())
+                nextFrame = 0.0;
+        }
+    } present{*windowCompositor, *gpuContext, nextFrame.value};
+
+    glEnable (GL_MULTISAMPLE);
+
+    if (backgroundTexture == nullptr)
+        needsFullRedraw.store (true);
+
+    if (needsFullRedraw.exchange (false) || size != frameImageSize || renderScale != contextScale)
+    {
+        frameImageSize = size;
+        renderScale = contextScale;
+
+        if (frameImage.isValid() && frameImage.getWidth() == size.x && frameImage.getHeight() == size.y)
+            frameImage.clear (frameImage.getBounds());
+        else if (size.x > 0 && size.y > 0)
+            frameImage = Image (Image::ARGB, size.x, size.y, true, SoftwareImageType());
+        else
+            frameImage = {};
+
+        if (frameImage.isNull())
+        {
+            glState.store (1);
+            return;
+        }
+
+        {
+            Graphics g (frameImage);
+            g.addTransform (AffineTransform::scale (ui * renderScale));
+            advancedLayout->paintEntireComponent (g, true);
+            mainLayout->paintEntireComponent (g, true);
+        }
+
+        uploadBackground();
+    }
+
+    const auto* newest = snapshots.read();
+
+    if (newest == nullptr)
+        return;
+
+    const auto& snapshot = *newest;
+
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gpuContext->drawTexture (*backgroundTexture);
+
+    if (displayDrawn)
+    {
+        // A new scale remakes every surface of the display at the new pixel size.
+        if (const auto scale = ui * contextScale; scale != displayScale)
+        {
+            displayScale = scale;
+            sketchHost->setGeometryChanged();
+        }
+
+        // The views' textures are laid over the background, never copied onto it. The pane does
+        // not slide in this window: it stands at its own place.
+        glEnable (GL_BLEND);
+        sketchDriver->drawFrame (&openGLContext, displayScale, KVXSketchAbstract::paneX, windowCompositor.get());
+    }
+
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    focusRingParent->applyFrameRing (snapshot.ring);
+
+    glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const auto nodes = snapshot.nodes;
+
+    for (const auto& node : nodes)
+        node.scaffold->applyRenderNode (node);
+    for (const auto& node : nodes)
+        node.scaffold->updateTree (gpuContext.get());
+    for (const auto& node : nodes)
+        node.scaffold->compositeTree (*gpuContext);
+
+    nextFrame.value = std::numeric_limits<double>::infinity();
+
+    if (displayDrawn)
+        nextFrame.value = sketchHost->nextFrameTime();
+
+    if (anyMoveRepaintPending (nodes))
+        nextFrame.value = 0.0;
+
+    glState.store (2);
+    completedFrames.fetch_add (1);
+
+    if (drawingUsage != nullptr)
+        KVXDiagnostics::endDrawingMeasurement (*drawingUsage, steadyNowNs());
+}
+
+void KVXAudioProcessorEditor::uploadBackground()
+{
+    const auto width = frameImage.getWidth();
+    const auto height = frameImage.getHeight();
+
+    if (backgroundTexture == nullptr || backgroundTexture->getWidth() != width || backgroundTexture->getHeight() != height)
+    {
+        if (backgroundTexture != nullptr)
+            backgroundTexture->release();
+
+        backgroundTexture = std::make_unique<KVXTexture> (width, height);
+    }
+
+    // JUCE keeps a pixel as one 32-bit ARGB word (on this machine blue comes first in memory); the
+    // texture takes bytes in R, G, B, A order. Both are premultiplied.
+    backgroundPixels.resize (static_cast<size_t> (width) * static_cast<size_t> (height) * 4u);
+    const Image::BitmapData pixels (frameImage, Image::BitmapData::readOnly);
+    auto* out = backgroundPixels.data();
+
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* in = pixels.getLinePointer (y);
+
+        for (int x = 0; x < width; ++x, in += pixels.pixelStride, out += 4)
+        {
+            out[0] = in[PixelARGB::indexR];
+            out[1] = in[PixelARGB::indexG];
+            out[2] = in[PixelARGB::indexB];
+            out[3] = in[PixelARGB::indexA];
+        }
+    }
+
+    backgroundTexture->update (backgroundPixels.data(), 0.0f, 0.0f);
+}
+
+//==============================================================================
+namespace
+{
+void drawComponentLayers (Component& component, SkCanvas* canvas)
+{
+    for (auto* child : component.getChildren())
+    {
+        if (!child->isVisible() || child->getWidth() <= 0 || child->getHeight() <= 0)
+            continue;
+
+        const auto saved = canvas->save();
+        const auto position = child->getPosition().toFloat();
+        canvas->translate (position.x, position.y);
+
+        if (!child->getTransform().isIdentity())
+        {
+            const auto t = child->getTransform();
+            const SkScalar affine[6] = {t.mat00, t.mat10, t.mat01, t.mat11, t.mat02, t.mat12};
+            SkMatrix matrix;
+            matrix.setAffine (affine);
+            canvas->concat (matrix);
+        }
+
+        canvas->clipRect (SkRect::MakeWH (static_cast<float> (child->getWidth()), static_cast<float> (child->getHeight())),
+                          SkClipOp::kIntersect, true);
+
+        if (auto* skia = dynamic_cast<KVXSkiaComponent*> (child))
+        {
+            if (auto painter = skia->scaffold->painter.load())
+            {
+                // A layer of its own, as in the OpenGL frame: a painter's blend modes act within
+                // its layer, which is then laid over what lies below at the component's alpha.
+                const auto layer = canvas->saveLayerAlpha (nullptr, static_cast<unsigned> (std::lround (child->getAlpha() * 255.0f)));
+
+                try
+                {
+                    painter->paint (canvas);
+                }
+                catch (...)
+                {
+                    // A painter that fails leaves its layer empty, as in the OpenGL frame.
+                }
+
+                canvas->restoreToCount (layer);
+            }
+        }
+
+        drawComponentLayers (*child, canvas);
+        canvas->restoreToCount (saved);
+    }
+}
+} // namespace
+
+void KVXAudioProcessorEditor::drawInSoftware (SkCanvas* canvas)
+{
+    // Painters read their component's geometry from its Scaffold, which a frame fills in; without
+    // a render thread this is the only frame there is.
+    for (const auto& node : collectRenderNodes (*this, {}))
+        node.scaffold->applyRenderNode (node);
+
+    // The ring's painter only draws what a frame handed it; without the OpenGL frame, this is it.
+    focusRingParent->applyFrameRing (focusRingParent->focusedRing.load());
+
+    advancedLayout->paintSkia (canvas);
+    mainLayout->paintSkia (canvas);
+    // While a render thread runs it owns the display; without one the message thread does.
+    if (glState.load() == 1 && !openGLContext.isAttached() && !modalViewer->showing.load())
+        drawDisplayInSoftware (canvas, uiScale.load());
+
+    drawComponentLayers (*root, canvas);
+}
+
+void KVXAudioProcessorEditor::softwareDisplayFrame()
+{
+    sketchDriver->beginFrame();
+
+    try
+    {
+        sketchHost->prepareFrame (nullptr, uiScale.load());
+        sketchHost->compositeFrame();
+    }
+    catch (...)
+    {
+        // The display keeps what it showed; the next frame tries again.
+    }
+}
+
+void KVXAudioProcessorEditor::drawDisplayInSoftware (SkCanvas* canvas, float s)
+{
+    auto* sketch = sketchHost->getSketch();
+
+    if (sketch == nullptr || s <= 0.0f)
+        return;
+
+    for (const auto& view : sketch->getDrawList())
+    {
+        const auto& r = view->getBounds();
+        const int w = static_cast<int> (std::ceil (r.width * s));
+        const int h = static_cast<int> (std::ceil (r.height * s));
+
+        // A raster surface without a texture; the view's layers follow its pixel size.
+        if (view->offscreenCanvas == nullptr || view->offscreenCanvas->texture != nullptr
+            || view->offscreenCanvas->pixelWidth != w || view->offscreenCanvas->pixelHeight != h)
+        {
+            view->releaseGPUResources();
+            view->offscreenCanvas = std::make_shared<SkiaCanvasWithBackingTexture> (0, 0, w, h, 0.0f, 0.0f, s, false);
+            view->setLayerPixelSize (w, h);
+            view->redrawAll = true;
+        }
+
+        const auto& surface = view->offscreenCanvas->surface;
+
+        if (surface == nullptr)
+            continue;
+
+        auto* target = surface->getCanvas();
+        const int count = target->save();
+        target->drawColor (0, SkBlendMode::kSrc);
+        view->draw (target, true);
+        target->restoreToCount (count);
+        view->redrawAll = false;
+        view->compositeChanged = false;
+
+        const int saved = canvas->save();
+        canvas->translate (r.x, r.y);
+        canvas->scale (1.0f / s, 1.0f / s);
+        surface->draw (canvas, 0.0f, 0.0f, SkSamplingOptions(), nullptr);
+        canvas->restoreToCount (saved);
+    }
+}
+
+void KVXAudioProcessorEditor::paintOverChildren (Graphics& g)
+{
+    // Over the children: they are Skia components, opaque to JUCE and covering the whole window,
+    // so JUCE would skip the window's own paint.
+    if (glState.load() != 1)
+        return;
+
+    const auto scale = uiScale.load();
+
+    // No render thread runs the display's frame any more: this paint is its frame, and the
+    // drawing time the diagnostics show is this paint's.
+    const bool ownFrame = !openGLContext.isAttached();
+
+    if (ownFrame && drawingUsage != nullptr)
+        KVXDiagnostics::beginDrawingMeasurement (*drawingUsage, steadyNowNs());
+
+    if (ownFrame)
+        softwareDisplayFrame();
+
+    paintWithSkia (
+        g,
+        [this, scale] (SkCanvas* canvas)
+        {
+            canvas->scale (scale, scale);
+            drawInSoftware (canvas);
+        },
+        getLocalBounds().toFloat());
+
+    if (ownFrame && drawingUsage != nullptr)
+        KVXDiagnostics::endDrawingMeasurement (*drawingUsage, steadyNowNs());
+}
+
+//==============================================================================
+namespace
+{
+AudioProcessorEditor* createWindow (KVXAudioProcessor& processor) { return new KVXAudioProcessorEditor (processor); }
+
+void receiveTempo (KVXAudioProcessorEditor* editor, double bpm)
+{
+    if (editor != nullptr)
+        editor->tempo.receive (bpm);
+}
+
+void receivePlayState (KVXAudioProcessorEditor* editor, bool playing)
+{
+    if (editor != nullptr)
+        editor->hostPlaying.store (playing);
+}
+
+const KVXEditorBinding editorBinding{createWindow, receiveTempo, receivePlayState};
+} // namespace
+
+void registerEditorBinding() { KVXAudioProcessor::setEditorBinding (&editorBinding); }
+} // namespace juce
