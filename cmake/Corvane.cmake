@@ -28,8 +28,8 @@ endfunction ()
 # tests never run beside one another.
 function (corvane_tests)
     cmake_parse_arguments (ARG "" "DIR" "LINKS;CLIPBOARD;EXCLUDE" ${ARGN})
-    # Tests mirror the source tree one folder deep; EXCLUDE names subfolders another call owns.
-    file (GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*Test.cpp ${ARG_DIR}/*/*Test.cpp)
+    # Tests mirror the source tree, up to two folders deep; EXCLUDE names subfolders another call owns.
+    file (GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*Test.cpp ${ARG_DIR}/*/*Test.cpp ${ARG_DIR}/*/*/*Test.cpp)
     foreach (excluded ${ARG_EXCLUDE})
         list (FILTER tests EXCLUDE REGEX "/${ARG_DIR}/${excluded}/")
     endforeach ()

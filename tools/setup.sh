@@ -17,6 +17,8 @@ packages=(
     # lv2_validate (lv2-dev) runs sordi's sord_validate.
     liblilv-dev lv2-dev sordi
     qemu-user binutils
+    # The test command checks every source against .clang-format.
+    clang-format git
     # bench/editor-idle.sh: finding the window, and audio for the Standalone under Xvfb.
     xdotool jackd2 libasound2-plugins
     # Fonts and font tools: the installed text fonts and their regeneration, system fallback fonts.

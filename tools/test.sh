@@ -8,6 +8,8 @@ bash tools/setup.sh
 
 # The layer rule first: an upward include is a design fault, whatever the build makes of it.
 bash tools/check-layers.sh
+# One formatting for every source: a file that differs from .clang-format stops the run here.
+bash tools/check-format.sh
 
 build_dir=${CORVANE_BUILD_DIR:-build}
 jobs=$(nproc)

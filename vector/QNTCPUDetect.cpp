@@ -6,8 +6,8 @@
 
 namespace
 {
-std::atomic<int> cachedLevel { -1 };
-std::atomic<int> cpuidCalls { 0 };
+std::atomic<int> cachedLevel{-1};
+std::atomic<int> cpuidCalls{0};
 
 struct Regs
 {
@@ -26,7 +26,7 @@ Regs cpuid (unsigned int leaf, unsigned int subleaf = 0)
 std::uint64_t xgetbv (unsigned int index)
 {
     unsigned int lo = 0, hi = 0;
-    __asm__ volatile ("xgetbv" : "=a"(lo), "=d"(hi) : "c"(index));
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(index));
     return (static_cast<std::uint64_t> (hi) << 32) | lo;
 }
 
@@ -40,29 +40,40 @@ int probeLevel()
         return 0;
 
     const auto leaf1 = cpuid (1);
-    for (int b : { 0, 15, 23, 24, 25 })
-        if (! bit (leaf1.edx, b))
+    for (int b : {0, 15, 23, 24, 25})
+        if (!bit (leaf1.edx, b))
             return 0;
-    if (! bit (leaf1.edx, 26)) return 1;
-    if (! bit (leaf1.ecx, 0)) return 2;
-    if (! bit (leaf1.ecx, 9)) return 3;
-    if (! bit (leaf1.ecx, 19)) return 4;
-    if (! bit (leaf1.ecx, 20) || ! bit (leaf1.ecx, 23)) return 5;
-    if (! bit (leaf1.ecx, 27)) return 6;
+    if (!bit (leaf1.edx, 26))
+        return 1;
+    if (!bit (leaf1.ecx, 0))
+        return 2;
+    if (!bit (leaf1.ecx, 9))
+        return 3;
+    if (!bit (leaf1.ecx, 19))
+        return 4;
+    if (!bit (leaf1.ecx, 20) || !bit (leaf1.ecx, 23))
+        return 5;
+    if (!bit (leaf1.ecx, 27))
+        return 6;
 
     const auto xcr0 = xgetbv (0);
-    if ((xcr0 & 0x6) != 0x6) return 6;
-    if (! bit (leaf1.ecx, 28)) return 6;
+    if ((xcr0 & 0x6) != 0x6)
+        return 6;
+    if (!bit (leaf1.ecx, 28))
+        return 6;
 
     // Leaves 7 and 0xD exist only when the highest leaf reaches them; reading past it returns
     // another leaf's data on some processors.
-    if (highestLeaf < 7) return 7;
+    if (highestLeaf < 7)
+        return 7;
     const auto leaf7 = cpuid (7, 0);
-    if (! bit (leaf7.ebx, 5)) return 7;
+    if (!bit (leaf7.ebx, 5))
+        return 7;
 
     // Level 9 needs AVX-512F itself and the operating system's opmask/ZMM state (XCR0 bits 1, 2,
     // 5, 6, 7); CPUID leaf 0xD alone would pick AVX-512 code where its instructions fault.
-    if (highestLeaf < 0xD) return 8;
+    if (highestLeaf < 0xD)
+        return 8;
     const auto leafD = cpuid (0xD, 0);
     const bool stateReported = bit (leafD.eax, 5) && bit (leafD.eax, 6);
     const bool avx512f = bit (leaf7.ebx, 16);

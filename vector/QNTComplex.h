@@ -1,16 +1,14 @@
 #pragma once
 
 /** One complex value in interleaved form: real part first. */
-template <typename T>
-struct QNTComplex
+template <typename T> struct QNTComplex
 {
     T re;
     T im;
 };
 
 /** A complex array in split form: two arrays it does not own, real parts and imaginary parts. */
-template <typename T>
-struct QNTSplitComplex
+template <typename T> struct QNTSplitComplex
 {
     T* realp;
     T* imagp;

@@ -46,7 +46,7 @@ int levelOfClass (int level, bool fma)
 
 // Constant-initialised: a kernel that asks before the initialiser below has run sees no class and
 // takes its plain form.
-std::atomic<int> heldLevel { 0 };
+std::atomic<int> heldLevel{0};
 
 // Every dispatched kernel outside this library follows the held class, so what a lowered class
 // measures or tests is what a processor of that level runs.
@@ -89,7 +89,7 @@ bool vQNT_vSSETestInit (int level, bool fma)
 {
     if (QNTCPUDetect::instrset_detect() < level)
         return false;
-    if (fma && ! QNTCPUDetect::hasFMA3())
+    if (fma && !QNTCPUDetect::hasFMA3())
         return false;
     // An empty holder must never be reported as success: the caller would crash on its next call.
     if (level < 5)
@@ -108,7 +108,8 @@ int vQNT_heldLevel() { return heldLevel.load (std::memory_order_relaxed); }
 void vQNT_requireSIMD()
 {
     if (vQNT_simd == nullptr)
-        throw std::runtime_error ("vQNT_requireSIMD: no vector implementation for this processor (SSE4.1 or later is required)");
+        throw std::runtime_error (
+            "vQNT_requireSIMD: no vector implementation for this processor (SSE4.1 or later is required)");
 }
 
 int vQNT_alignment() { return vQNT_simd->getAlignment(); }

@@ -2,9 +2,7 @@
 
 #include "QNTSIMDChoice.h"
 
-vQNT_dazftzSentry::vQNT_dazftzSentry()
-    : oldCSR (vQNT_simd->getCSR()),
-      newCSR (oldCSR | vQNT_simd->getDAZFTZMask())
+vQNT_dazftzSentry::vQNT_dazftzSentry() : oldCSR (vQNT_simd->getCSR()), newCSR (oldCSR | vQNT_simd->getDAZFTZMask())
 {
     if (newCSR != oldCSR)
         vQNT_simd->setCSR (newCSR);

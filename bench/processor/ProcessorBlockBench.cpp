@@ -23,7 +23,7 @@ void ProcessorBlock (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI gui;
 
     // No preset files: the benchmark never reads the user's own presets.
-    juce::KVXAudioProcessor processor (std::vector<juce::KVXPresetFile> {});
+    juce::KVXAudioProcessor processor (std::vector<juce::KVXPresetFile>{});
 
     auto layout = processor.getBusesLayout();
     layout.inputBuses.set (0, juce::AudioChannelSet::stereo());

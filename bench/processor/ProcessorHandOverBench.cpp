@@ -26,7 +26,7 @@ static void BM_ParameterGetValueUnchanged (benchmark::State& state)
 {
     juce::KVXAudioParameter attack (5, 1.0f);
     for (auto _ : state)
-        benchmark::DoNotOptimize (attack.getValue ());
+        benchmark::DoNotOptimize (attack.getValue());
 }
 BENCHMARK (BM_ParameterGetValueUnchanged);
 
@@ -38,7 +38,7 @@ static void BM_ParameterGetValueAfterChange (benchmark::State& state)
     for (auto _ : state)
     {
         attack.setValue (normalised);
-        benchmark::DoNotOptimize (attack.getValue ());
+        benchmark::DoNotOptimize (attack.getValue());
         normalised = normalised > 0.5f ? 0.25f : 0.75f;
     }
 }
@@ -57,7 +57,7 @@ static void BM_FunctionQueuePushDrain (benchmark::State& state)
         queue.drain (&consumer);
     }
     benchmark::DoNotOptimize (consumer.count);
-    state.SetItemsProcessed (state.iterations () * batch);
+    state.SetItemsProcessed (state.iterations() * batch);
 }
 BENCHMARK (BM_FunctionQueuePushDrain)->Arg (1)->Arg (16)->Arg (99);
 

@@ -15,11 +15,11 @@ constexpr unsigned blockSize = 512;
 constexpr unsigned length = 512;
 constexpr double rate = 48000.0;
 
-template <typename Sample>
-void Equaliser (benchmark::State& state)
+template <typename Sample> void Equaliser (benchmark::State& state)
 {
     const auto channels = static_cast<unsigned> (state.range (0));
-    QNTFAMEQ<float, double> eq (QNTAudioConfig { blockSize, rate, nullptr, static_cast<int> (channels) }, length, false, 1.0);
+    QNTFAMEQ<float, double> eq (QNTAudioConfig{blockSize, rate, nullptr, static_cast<int> (channels)}, length, false,
+                                1.0);
 
     std::vector<double> frequencies (eq.getNumBins()), gains (eq.getNumBins());
     eq.getBinFrequencies (frequencies.data());

@@ -46,7 +46,7 @@ void runLimiter (benchmark::State& state, float colour)
     config.numInputChannels = 2;
     config.numOutputChannels = 2;
     config.inputLayout = config.outputLayout = 1;
-    config.inputChannelTypes = { 0, 0 };
+    config.inputChannelTypes = {0, 0};
 
     QNT0007DSP dsp (config, 0);
     dsp.setParameter (QNT0007Parameters::color, true, colour);
@@ -76,15 +76,9 @@ void runLimiter (benchmark::State& state, float colour)
     state.counters["x realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
-void LimiterDefault (benchmark::State& state)
-{
-    runLimiter (state, 100.0f);
-}
+void LimiterDefault (benchmark::State& state) { runLimiter (state, 100.0f); }
 
-void LimiterColourOff (benchmark::State& state)
-{
-    runLimiter (state, 0.0f);
-}
+void LimiterColourOff (benchmark::State& state) { runLimiter (state, 0.0f); }
 } // namespace
 
 BENCHMARK (LimiterDefault)->Unit (benchmark::kMicrosecond);

@@ -76,8 +76,8 @@ void SlidingRmsFourStages (benchmark::State& state)
         lanes[r] = detectors[r].get();
     }
 
-    const double* spans[4] = { left.data(), left.data() + (window - half), right.data(), right.data() + (window - half) };
-    const unsigned windows[4] = { window, half, window, half };
+    const double* spans[4] = {left.data(), left.data() + (window - half), right.data(), right.data() + (window - half)};
+    const unsigned windows[4] = {window, half, window, half};
 
     for (auto _ : state)
     {

@@ -39,8 +39,10 @@ std::unique_ptr<KVXControl> makeProductControl (KVXAudioParameter& parameter, un
         case 1:
         case 2:
         case 3:
-        case 13: return std::make_unique<KVXIndexedControl> (&parameter, index);
-        case 6: return std::make_unique<KVXNumberControl> (&parameter, index);
+        case 13:
+            return std::make_unique<KVXIndexedControl> (&parameter, index);
+        case 6:
+            return std::make_unique<KVXNumberControl> (&parameter, index);
         case 7:
         case 8:
         {
@@ -51,8 +53,10 @@ std::unique_ptr<KVXControl> makeProductControl (KVXAudioParameter& parameter, un
 
             return std::make_unique<KVXToggle> (&parameter, index, states);
         }
-        case 11: return std::make_unique<KVXBlankControl> (&parameter, index);
-        default: return nullptr;
+        case 11:
+            return std::make_unique<KVXBlankControl> (&parameter, index);
+        default:
+            return nullptr;
     }
 }
 

@@ -148,7 +148,8 @@ void useSourceFonts()
         {
             const auto assets = home.getChildFile ("Quintrel/.assets");
             assets.createDirectory();
-            juce::File (CORVANE_FONTS_DIR "/RobotoFlex-latin-standard.ttf").copyFileTo (assets.getChildFile (".textv.1"));
+            juce::File (CORVANE_FONTS_DIR "/RobotoFlex-latin-standard.ttf")
+                .copyFileTo (assets.getChildFile (".textv.1"));
             juce::File (CORVANE_FONTS_DIR "/Inter.var.ttf").copyFileTo (assets.getChildFile (".text2v.1"));
             setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
         }

@@ -21,8 +21,7 @@ enum class Kernel
     vAdd
 };
 
-template <typename T>
-void runKernel (benchmark::State& state, int level, Kernel kernel)
+template <typename T> void runKernel (benchmark::State& state, int level, Kernel kernel)
 {
     const auto simd = corvane_bench::implementationOrSkip (state, level);
     if (simd == nullptr)
@@ -36,11 +35,21 @@ void runKernel (benchmark::State& state, int level, Kernel kernel)
     {
         switch (kernel)
         {
-            case Kernel::vsMul: simd->vsMul (a.data(), T (0.999), out.data(), n); break;
-            case Kernel::vMulInPlace: simd->vMul (a.data(), out.data(), n); break;
-            case Kernel::vMulMulAdd: simd->vMulMulAdd (a.data(), b.data(), c.data(), d.data(), out.data(), n); break;
-            case Kernel::vFill: simd->vFill (out.data(), T (0.1), n); break;
-            case Kernel::vAdd: simd->vAdd (a.data(), b.data(), out.data(), n); break;
+            case Kernel::vsMul:
+                simd->vsMul (a.data(), T (0.999), out.data(), n);
+                break;
+            case Kernel::vMulInPlace:
+                simd->vMul (a.data(), out.data(), n);
+                break;
+            case Kernel::vMulMulAdd:
+                simd->vMulMulAdd (a.data(), b.data(), c.data(), d.data(), out.data(), n);
+                break;
+            case Kernel::vFill:
+                simd->vFill (out.data(), T (0.1), n);
+                break;
+            case Kernel::vAdd:
+                simd->vAdd (a.data(), b.data(), out.data(), n);
+                break;
         }
         benchmark::DoNotOptimize (out.data());
         benchmark::ClobberMemory();

@@ -11,8 +11,7 @@
 
 namespace
 {
-template <typename T>
-void realForwardInverse (benchmark::State& state)
+template <typename T> void realForwardInverse (benchmark::State& state)
 {
     const auto n = static_cast<unsigned int> (state.range (0));
     vQNT_FFT::Fwd_RtoC<T> forward (n);

@@ -17,7 +17,7 @@ namespace corvane_bench
 */
 inline std::unique_ptr<QNTSIMD> implementationOrSkip (benchmark::State& state, int level, bool fma = false)
 {
-    if (QNTCPUDetect::instrset_detect() < level || (fma && ! QNTCPUDetect::hasFMA3()))
+    if (QNTCPUDetect::instrset_detect() < level || (fma && !QNTCPUDetect::hasFMA3()))
     {
         state.SkipWithError ("implementation not available on this processor");
         return nullptr;

@@ -124,14 +124,15 @@ public:
 
         if constexpr (std::is_same_v<T, double>)
         {
-            if (leftSettled && rightSettled && left.blockSize == right.blockSize && left.active.numStages == right.active.numStages)
+            if (leftSettled && rightSettled && left.blockSize == right.blockSize &&
+                left.active.numStages == right.active.numStages)
             {
                 runActivePair (left, l, right, r, std::min (numFrames, left.blockSize));
                 return;
             }
         }
 
-        for (auto [filter, samples, settled] : { std::tuple { &left, l, leftSettled }, std::tuple { &right, r, rightSettled } })
+        for (auto [filter, samples, settled] : {std::tuple{&left, l, leftSettled}, std::tuple{&right, r, rightSettled}})
         {
             const auto n = std::min (numFrames, filter->blockSize);
 
@@ -194,7 +195,7 @@ public:
     /** Section k (below getActiveStages) of the active cascade. */
     Section activeSection (unsigned k) noexcept
     {
-        return { active.coefficients.data() + 6 * k, active.delays.data() + 2 * k, isFirstOrder (k) };
+        return {active.coefficients.data() + 6 * k, active.delays.data() + 2 * k, isFirstOrder (k)};
     }
 
 private:
@@ -284,14 +285,14 @@ private:
                 continue;
             }
 
-            if (! leftFirst && ! rightFirst)
+            if (!leftFirst && !rightFirst)
             {
                 runSecondOrderPair (l, r, n, leftCoefficients, rightCoefficients, leftDelays, rightDelays);
                 continue;
             }
 
-            for (auto [filter, samples, c, delays] : { std::tuple { &left, l, leftCoefficients, leftDelays },
-                                                       std::tuple { &right, r, rightCoefficients, rightDelays } })
+            for (auto [filter, samples, c, delays] : {std::tuple{&left, l, leftCoefficients, leftDelays},
+                                                      std::tuple{&right, r, rightCoefficients, rightDelays}})
             {
                 if (filter->isFirstOrder (k))
                     runFirstOrder (samples, n, c, delays);
@@ -370,7 +371,7 @@ private:
 
             unsigned end = k + 1;
 
-            while (end < active.numStages && ! isFirstOrder (end))
+            while (end < active.numStages && !isFirstOrder (end))
                 ++end;
 
             vQNT_simd->vBiquadProcess (samples, n, c + 6 * k, delays + 2 * k, end - k);

@@ -9,7 +9,7 @@ namespace vQNT_FFT
 template <typename T> class Fwd_CtoC;
 template <typename T> class Inv_CtoC;
 template <typename T> class Inv_CtoR;
-}
+} // namespace vQNT_FFT
 
 /** Turns a sampled magnitude response into an FIR impulse response by FFT: linear phase (the
     zero-phase response centred at half the transform size) or minimum phase (real cepstrum).

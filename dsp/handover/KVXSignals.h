@@ -22,32 +22,27 @@ namespace KVXSignals
 class Trackable;
 
 /** Argument forwarder for std::bind: ArgPlaceholder<N> stands for the signal's N-th argument. */
-template <int N>
-struct ArgPlaceholder
+template <int N> struct ArgPlaceholder
 {
 };
 
 namespace Lib
 {
 /** Result policy of a signal: only void results are used, so emission collects nothing. */
-template <typename Result>
-struct CollectorDefault;
+template <typename Result> struct CollectorDefault;
 
 /** Result policy for void callbacks: every callback runs, nothing is collected. */
-template <>
-struct CollectorDefault<void>
+template <> struct CollectorDefault<void>
 {
     /** Nothing to hand back from an emission. */
-    void result () {}
+    void result() {}
 };
 
 /** Calls one callback on behalf of a collector. */
-template <typename Collector, typename Signature>
-struct CollectorInvocation;
+template <typename Collector, typename Signature> struct CollectorInvocation;
 
 /** Invocation for void callbacks: call and go on with the next one. */
-template <typename Collector, typename... Args>
-struct CollectorInvocation<Collector, void (Args...)>
+template <typename Collector, typename... Args> struct CollectorInvocation<Collector, void (Args...)>
 {
 protected:
     /** Calls the callback with the emitted arguments; always continues the emission. */
@@ -59,8 +54,7 @@ protected:
 };
 
 /** One node of a signal's circular, doubly linked callback ring. */
-template <typename Signature>
-struct CallbackLink
+template <typename Signature> struct CallbackLink
 {
     /** Next node; the ring is circular. */
     CallbackLink* next = nullptr;
@@ -75,22 +69,22 @@ struct CallbackLink
     int referenceCount = 1;
 
     /** Takes one more reference. */
-    void addReference () noexcept { ++referenceCount; }
+    void addReference() noexcept { ++referenceCount; }
 
     /** Drops one reference and frees the node at zero. */
-    void releaseReference () noexcept
+    void releaseReference() noexcept
     {
         if (--referenceCount == 0)
             delete this;
     }
 
     /** Takes the node out of its ring, dropping its callable and the ring's reference. */
-    void unlink () noexcept
+    void unlink() noexcept
     {
         callback = nullptr;
         next->previous = previous;
         previous->next = next;
-        releaseReference ();
+        releaseReference();
     }
 };
 
@@ -99,15 +93,14 @@ class ConnectionBase
 {
 public:
     /** Disconnects when still connected. */
-    virtual ~ConnectionBase () = default;
+    virtual ~ConnectionBase() = default;
 
     /** Removes the callback from its signal; does nothing when already disconnected. Message thread. */
-    virtual void disconnect () = 0;
+    virtual void disconnect() = 0;
 };
 
 /** One connection of one signal: owned by the signal, tracked weakly by its receiver. */
-template <typename Signature, typename Collector>
-class Connection : public ConnectionBase
+template <typename Signature, typename Collector> class Connection : public ConnectionBase
 {
 public:
     /** Records the ring field of the signal and the node this connection inserted. */
@@ -117,10 +110,10 @@ public:
     }
 
     /** Disconnects when still connected. */
-    ~Connection () override { disconnect (); }
+    ~Connection() override { disconnect(); }
 
     /** Removes the callback from the ring; idempotent. */
-    void disconnect () override
+    void disconnect() override
     {
         if (signal == nullptr)
             return;
@@ -133,7 +126,7 @@ public:
             {
                 if (node == link)
                 {
-                    node->unlink ();
+                    node->unlink();
                     break;
                 }
             }
@@ -144,15 +137,14 @@ public:
     }
 
     /** True until the connection was disconnected or its signal destroyed. */
-    bool isConnected () const noexcept { return signal != nullptr; }
+    bool isConnected() const noexcept { return signal != nullptr; }
 
 private:
     CallbackLink<Signature>** signal;
     CallbackLink<Signature>* link;
 };
 
-template <typename Signature, typename Collector>
-class ProtoSignal;
+template <typename Signature, typename Collector> class ProtoSignal;
 
 /** The signal core: the callback ring and every connection ever made to it. */
 template <typename Collector, typename... Args>
@@ -166,25 +158,25 @@ public:
     using ConnectionType = Connection<void (Args...), Collector>;
 
     /** An empty signal: no ring, no connections. */
-    ProtoSignal () = default;
+    ProtoSignal() = default;
 
     ProtoSignal (const ProtoSignal&) = delete;
     ProtoSignal& operator= (const ProtoSignal&) = delete;
 
     /** Disconnects everything and frees the ring. */
-    ~ProtoSignal ()
+    ~ProtoSignal()
     {
-        while (! connections.empty ())
-            connections.pop_back ();
+        while (!connections.empty())
+            connections.pop_back();
 
         if (ring == nullptr)
             return;
 
         while (ring->next != ring)
-            ring->next->unlink ();
+            ring->next->unlink();
 
-        ring->releaseReference ();
-        ring->releaseReference ();
+        ring->releaseReference();
+        ring->releaseReference();
     }
 
     /** Connects a member function of a Trackable receiver; the signal's arguments are forwarded in
@@ -210,8 +202,7 @@ public:
 
     /** Connects a bound callable (for example std::bind with fixed arguments or ArgPlaceholder<N>)
         whose lifetime is limited by the given receiver. Message thread. */
-    template <typename Callable>
-    std::weak_ptr<ConnectionType> connect (Callable&& callable, Trackable* receiver)
+    template <typename Callable> std::weak_ptr<ConnectionType> connect (Callable&& callable, Trackable* receiver)
     {
         return connectCallable (Callback (std::forward<Callable> (callable)), receiver);
     }
@@ -238,19 +229,19 @@ public:
             node = node->next;
         }
 
-        collector.result ();
+        collector.result();
     }
 
     /** Number of connection objects held: the live ones and those disconnected since the last
         connect. */
-    size_t getNumConnectionRecords () const noexcept { return connections.size (); }
+    size_t getNumConnectionRecords() const noexcept { return connections.size(); }
 
 private:
     // Keeps a node alive for the duration of its callback, also when the callback throws.
     struct NodeHold
     {
-        explicit NodeHold (CallbackLink<void (Args...)>* n) noexcept : node (n) { node->addReference (); }
-        ~NodeHold () { node->releaseReference (); }
+        explicit NodeHold (CallbackLink<void (Args...)>* n) noexcept : node (n) { node->addReference(); }
+        ~NodeHold() { node->releaseReference(); }
         NodeHold (const NodeHold&) = delete;
         NodeHold& operator= (const NodeHold&) = delete;
         CallbackLink<void (Args...)>* node;
@@ -268,7 +259,7 @@ class Trackable
 {
 public:
     /** A receiver with no connections. */
-    Trackable () = default;
+    Trackable() = default;
 
     /** A copy starts without connections: connections belong to one object. */
     Trackable (const Trackable&) {}
@@ -277,20 +268,19 @@ public:
     Trackable& operator= (const Trackable&) { return *this; }
 
     /** Disconnects every connection that still exists. Message thread. */
-    virtual ~Trackable ()
+    virtual ~Trackable()
     {
         for (auto& tracked : trackedConnections)
-            if (auto connection = tracked.lock ())
-                connection->disconnect ();
+            if (auto connection = tracked.lock())
+                connection->disconnect();
     }
 
     /** Number of tracked connection records: the live ones and those that ended since this
         receiver last connected. */
-    size_t getNumTrackedConnections () const noexcept { return trackedConnections.size (); }
+    size_t getNumTrackedConnections() const noexcept { return trackedConnections.size(); }
 
 private:
-    template <typename, typename>
-    friend class Lib::ProtoSignal;
+    template <typename, typename> friend class Lib::ProtoSignal;
 
     std::vector<std::weak_ptr<Lib::ConnectionBase>> trackedConnections;
 };
@@ -301,10 +291,10 @@ class Signal : public Lib::ProtoSignal<Signature, Collector>
 {
 public:
     /** An empty signal. */
-    Signal () = default;
+    Signal() = default;
 
     /** Disconnects and frees everything the signal owns. */
-    virtual ~Signal () = default;
+    virtual ~Signal() = default;
 };
 
 template <typename Collector, typename... Args>
@@ -330,18 +320,18 @@ Lib::ProtoSignal<void (Args...), Collector>::connectCallable (Callback callback,
     // signal whose short-lived receivers come and go (a preset row per window opening) would
     // otherwise grow for as long as the plug-in lives. Emission never frees anything, so a signal
     // emitted on the audio thread stays free of deallocation.
-    connections.erase (std::remove_if (connections.begin (), connections.end (),
-                                       [] (const auto& c) { return ! c->isConnected (); }),
-                       connections.end ());
+    connections.erase (
+        std::remove_if (connections.begin(), connections.end(), [] (const auto& c) { return !c->isConnected(); }),
+        connections.end());
 
     auto connection = std::make_shared<ConnectionType> (&ring, node);
 
     if (receiver != nullptr)
     {
         auto& tracked = receiver->trackedConnections;
-        tracked.erase (std::remove_if (tracked.begin (), tracked.end (),
-                                       [] (const auto& weak) { return weak.expired (); }),
-                       tracked.end ());
+        tracked.erase (
+            std::remove_if (tracked.begin(), tracked.end(), [] (const auto& weak) { return weak.expired(); }),
+            tracked.end());
         tracked.push_back (connection);
     }
 
@@ -351,7 +341,6 @@ Lib::ProtoSignal<void (Args...), Collector>::connectCallable (Callback callback,
 } // namespace KVXSignals
 
 /** Lets std::bind recognise ArgPlaceholder<N> as its N-th placeholder. */
-template <int N>
-struct std::is_placeholder<KVXSignals::ArgPlaceholder<N>> : std::integral_constant<int, N>
+template <int N> struct std::is_placeholder<KVXSignals::ArgPlaceholder<N>> : std::integral_constant<int, N>
 {
 };

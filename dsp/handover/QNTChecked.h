@@ -12,21 +12,19 @@
     std::runtime_error "QNTChecked: value not valid" when the flag is clear. The one place that
     text is raised, so every layer reports a missing value the same way.
 */
-template <typename T>
-const T& readChecked (const T& value, bool valid)
+template <typename T> const T& readChecked (const T& value, bool valid)
 {
-    if (! valid)
+    if (!valid)
         throw std::runtime_error ("QNTChecked: value not valid");
 
     return value;
 }
 
-template <typename T>
-class QNTChecked
+template <typename T> class QNTChecked
 {
 public:
     /** A missing value (default-constructed, not valid). */
-    QNTChecked () = default;
+    QNTChecked() = default;
 
     /** A present value. */
     QNTChecked (T v) : value (std::move (v)), valid (true) {}
@@ -43,12 +41,12 @@ public:
     QNTChecked& operator= (const QNTChecked&) = default;
 
     /** True when a value is present. */
-    bool isValid () const noexcept { return valid; }
+    bool isValid() const noexcept { return valid; }
 
     /** The value (a copy); throws std::runtime_error when it is missing. */
-    T get () const { return readChecked (value, valid); }
+    T get() const { return readChecked (value, valid); }
 
 private:
-    T value {};
+    T value{};
     bool valid = false;
 };

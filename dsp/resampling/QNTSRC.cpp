@@ -235,8 +235,9 @@ template <typename T> void QNTSRC<T>::allocate (unsigned* maxIn, unsigned* maxOu
         phaseTaps = QNTArray<T> (numTaps / upFactor + 1, true);
 
     const unsigned factor = mode == up ? upFactor : downFactor;
-    symmetricTwoPhase = !fractional && factor == 2 && numTaps % 2 == 1
-                        && std::equal (taps.data(), taps.data() + numTaps / 2, std::reverse_iterator (taps.data() + numTaps));
+    symmetricTwoPhase =
+        !fractional && factor == 2 && numTaps % 2 == 1 &&
+        std::equal (taps.data(), taps.data() + numTaps / 2, std::reverse_iterator (taps.data() + numTaps));
 
     if (symmetricTwoPhase)
     {
@@ -452,9 +453,11 @@ template <typename T> unsigned QNTSRC<T>::processUpInto (QNTAudioBuffer<float>& 
             const T* x = mSourceCirc->getChannel (c) + readPosition;
 
             if (avx2)
-                QNTSRCKernels::upTwoPhaseAVX2 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(), oddRow.data(), half);
+                QNTSRCKernels::upTwoPhaseAVX2 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(), oddRow.data(),
+                                               half);
             else
-                QNTSRCKernels::upTwoPhaseSSE41 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(), oddRow.data(), half);
+                QNTSRCKernels::upTwoPhaseSSE41 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(),
+                                                oddRow.data(), half);
 
             for (unsigned o = 0; o < outChannels; ++o)
             {

@@ -2,14 +2,16 @@
 // storeu, set1, add, mulAdd (a * b + c, rounded as the matching vector class rounds it), mulAdd1
 // (the same on one double) and inRegister (its argument, kept in a register where the instruction
 // set lets an add read the other operand from memory: the compiler would otherwise fold the
-// shared mirrored load into both adds and load each forward sample separately). Included inside an anonymous namespace by each form's source.
+// shared mirrored load into both adds and load each forward sample separately). Included inside an anonymous namespace
+// by each form's source.
 
 // The windows of neighbouring outputs overlap, and at -O3 GCC carries loads from one pass of the
 // tap loop to later ones in more registers than there are, spilling them: loads from the cache
 // are cheaper.
 template <typename V>
-__attribute__ ((optimize ("no-predictive-commoning"))) inline void upTwoPhaseLoop (const double* x, const double* e, const double* o, unsigned pairs, double* even,
-                            double* odd, unsigned n) noexcept
+__attribute__ ((optimize ("no-predictive-commoning"))) inline void
+upTwoPhaseLoop (const double* x, const double* e, const double* o, unsigned pairs, double* even, double* odd,
+                unsigned n) noexcept
 {
     constexpr unsigned lanes = V::lanes;
     // Four vectors of outputs per pass share each broadcast tap; eight sums, the two taps and the

@@ -13,7 +13,11 @@ struct Lanes
     static T set1 (double v) noexcept { return _mm256_set1_pd (v); }
     static T loadu (const double* p) noexcept { return _mm256_loadu_pd (p); }
     static void storeu (double* p, T v) noexcept { _mm256_storeu_pd (p, v); }
-    static T inRegister (T v) noexcept { asm ("" : "+x"(v)); return v; }
+    static T inRegister (T v) noexcept
+    {
+        asm("" : "+x"(v));
+        return v;
+    }
     static T add (T a, T b) noexcept { return _mm256_add_pd (a, b); }
     static T mulAdd (T a, T b, T c) noexcept { return _mm256_fmadd_pd (a, b, c); }
     static double mulAdd1 (double a, double b, double c) noexcept
@@ -26,7 +30,7 @@ struct Lanes
 } // namespace
 
 void QNTSRCKernels::upTwoPhaseAVX2 (const double* x, const double* e, const double* o, unsigned pairs, double* even,
-                                   double* odd, unsigned n) noexcept
+                                    double* odd, unsigned n) noexcept
 {
     upTwoPhaseLoop<Lanes> (x, e, o, pairs, even, odd, n);
 }

@@ -23,7 +23,7 @@ struct Lanes
 } // namespace
 
 void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e, const double* o, unsigned pairs, double* even,
-                                    double* odd, unsigned n) noexcept
+                                     double* odd, unsigned n) noexcept
 {
     upTwoPhaseLoop<Lanes> (x, e, o, pairs, even, odd, n);
 }

@@ -3,13 +3,9 @@
 namespace
 {
 // First element of a BLAS vector: with a negative increment the vector is walked from its far end.
-inline long firstIndex (int N, int inc)
-{
-    return inc >= 0 ? 0L : static_cast<long> (N - 1) * static_cast<long> (-inc);
-}
+inline long firstIndex (int N, int inc) { return inc >= 0 ? 0L : static_cast<long> (N - 1) * static_cast<long> (-inc); }
 
-template <typename T>
-inline void copy (int N, const T* X, int incX, T* Y, int incY)
+template <typename T> inline void copy (int N, const T* X, int incX, T* Y, int incY)
 {
     long x = firstIndex (N, incX);
     long y = firstIndex (N, incY);

@@ -11,8 +11,7 @@ using namespace vdsp_strided;
 
 // The sign bit is flipped or cleared through the integer image, so no floating-point operation
 // (and therefore no denormal flushing or NaN quieting) takes part.
-template <typename F>
-inline F withSign (F x, bool flip, bool clear)
+template <typename F> inline F withSign (F x, bool flip, bool clear)
 {
     using Bits = std::conditional_t<sizeof (F) == sizeof (std::uint32_t), std::uint32_t, std::uint64_t>;
     static_assert (sizeof (Bits) == sizeof (F));
@@ -42,7 +41,8 @@ void vDSP_vaddD (const double* A, vDSP_Stride IA, const double* B, vDSP_Stride I
 void vDSP_vaddi (const int* A, vDSP_Stride IA, const int* B, vDSP_Stride IB, int* C, vDSP_Stride IC, vDSP_Length N)
 {
     // Unsigned arithmetic wraps without undefined behaviour.
-    mapTwo (A, IA, B, IB, C, IC, N, [] (int a, int b)
+    mapTwo (A, IA, B, IB, C, IC, N,
+            [] (int a, int b)
             { return static_cast<int> (static_cast<unsigned int> (a) + static_cast<unsigned int> (b)); });
 }
 

@@ -7,8 +7,7 @@
 namespace
 {
 /** True when the n values from a and the n values from b share no address. */
-template <typename T>
-bool disjoint (const T* a, const T* b, vDSP_Length n)
+template <typename T> bool disjoint (const T* a, const T* b, vDSP_Length n)
 {
     const auto x = reinterpret_cast<std::uintptr_t> (a);
     const auto y = reinterpret_cast<std::uintptr_t> (b);
@@ -18,8 +17,7 @@ bool disjoint (const T* a, const T* b, vDSP_Length n)
 
 // Packed pairs with unit split stride, the FFT's case, on arrays known not to overlap: restrict
 // lets the compiler move whole vectors.
-template <typename T>
-void deinterleave (const T* __restrict c, T* __restrict re, T* __restrict im, vDSP_Length n)
+template <typename T> void deinterleave (const T* __restrict c, T* __restrict re, T* __restrict im, vDSP_Length n)
 {
     for (vDSP_Length m = 0; m < n; ++m)
     {
@@ -28,8 +26,7 @@ void deinterleave (const T* __restrict c, T* __restrict re, T* __restrict im, vD
     }
 }
 
-template <typename T>
-void interleave (const T* __restrict re, const T* __restrict im, T* __restrict c, vDSP_Length n)
+template <typename T> void interleave (const T* __restrict re, const T* __restrict im, T* __restrict c, vDSP_Length n)
 {
     for (vDSP_Length m = 0; m < n; ++m)
     {
@@ -153,8 +150,8 @@ void vDSP_zvabsD (const vDSPSplitComplexD* A, vDSP_Stride strideA, double* C, vD
     magnitudes (A, strideA, C, strideC, n);
 }
 
-void vDSP_vdist (const float* A, vDSP_Stride strideA, const float* B, vDSP_Stride strideB, float* C, vDSP_Stride strideC,
-                 vDSP_Length n)
+void vDSP_vdist (const float* A, vDSP_Stride strideA, const float* B, vDSP_Stride strideB, float* C,
+                 vDSP_Stride strideC, vDSP_Length n)
 {
     distances (A, strideA, B, strideB, C, strideC, n);
 }

@@ -46,7 +46,7 @@ void vDSP_zvabs (const vDSPSplitComplex* A, vDSP_Stride strideA, float* C, vDSP_
 void vDSP_zvabsD (const vDSPSplitComplexD* A, vDSP_Stride strideA, double* C, vDSP_Stride strideC, vDSP_Length n);
 
 /** Euclidean distance: C[k] = sqrt (A[k]^2 + B[k]^2), in the data's precision. C may be A or B. */
-void vDSP_vdist (const float* A, vDSP_Stride strideA, const float* B, vDSP_Stride strideB, float* C, vDSP_Stride strideC,
-                 vDSP_Length n);
+void vDSP_vdist (const float* A, vDSP_Stride strideA, const float* B, vDSP_Stride strideB, float* C,
+                 vDSP_Stride strideC, vDSP_Length n);
 void vDSP_vdistD (const double* A, vDSP_Stride strideA, const double* B, vDSP_Stride strideB, double* C,
                   vDSP_Stride strideC, vDSP_Length n);

@@ -10,8 +10,7 @@ using namespace vdsp_strided;
 
 // x is already a whole number (or NaN, or infinite). The limits are compared in the source type:
 // the upper limit of int rounds up to 2^31 in float, and anything at or above it saturates.
-template <typename Int, typename F>
-inline Int saturate (F x)
+template <typename Int, typename F> inline Int saturate (F x)
 {
     constexpr Int lo = std::numeric_limits<Int>::min();
     constexpr Int hi = std::numeric_limits<Int>::max();
@@ -24,17 +23,9 @@ inline Int saturate (F x)
     return static_cast<Int> (x);
 }
 
-template <typename Int, typename F>
-inline Int truncated (F x)
-{
-    return saturate<Int> (std::trunc (x));
-}
+template <typename Int, typename F> inline Int truncated (F x) { return saturate<Int> (std::trunc (x)); }
 
-template <typename Int, typename F>
-inline Int rounded (F x)
-{
-    return saturate<Int> (std::round (x));
-}
+template <typename Int, typename F> inline Int rounded (F x) { return saturate<Int> (std::round (x)); }
 } // namespace
 
 void vDSP_vflt32 (const int* A, vDSP_Stride IA, float* C, vDSP_Stride IC, vDSP_Length N)

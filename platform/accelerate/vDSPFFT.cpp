@@ -25,8 +25,7 @@ namespace
     below 2^maxLog2n and j below h; the same entries serve every shorter length, and the span n/2
     also holds the e^(-2 pi i k / n) that the real transforms need.
 */
-template <typename T>
-struct FFTTables
+template <typename T> struct FFTTables
 {
     vDSP_Length maxLog2n = 0;
     std::vector<T> twiddleRe;
@@ -42,7 +41,7 @@ struct FFTTables
 };
 
 // Constant-initialised, so it holds before any initialiser at load may set it.
-std::atomic<int> highestLevel { 9 };
+std::atomic<int> highestLevel{9};
 
 bool processorRunsAVX() noexcept
 {
@@ -54,10 +53,9 @@ bool processorRunsAVX() noexcept
     return runs;
 }
 
-template <typename T>
-void buildTables (FFTTables<T>& tables, vDSP_Length log2n)
+template <typename T> void buildTables (FFTTables<T>& tables, vDSP_Length log2n)
 {
-    const std::size_t n = std::size_t { 1 } << log2n;
+    const std::size_t n = std::size_t{1} << log2n;
     tables.maxLog2n = log2n;
     tables.avx = processorRunsAVX();
     tables.twiddleRe.resize (n > 1 ? n - 1 : 0);
@@ -87,13 +85,13 @@ void buildTables (FFTTables<T>& tables, vDSP_Length log2n)
     tables.swapStart.assign (1, 0);
     for (vDSP_Length bits = 0; bits <= log2n; ++bits)
     {
-        const std::size_t length = std::size_t { 1 } << bits;
+        const std::size_t length = std::size_t{1} << bits;
         for (std::size_t i = 0; i < length; ++i)
         {
             std::size_t r = 0;
             for (vDSP_Length b = 0; b < bits; ++b)
                 if ((i >> b) & 1u)
-                    r |= std::size_t { 1 } << (bits - 1 - b);
+                    r |= std::size_t{1} << (bits - 1 - b);
             if (i < r)
             {
                 tables.swapPairs.push_back (static_cast<std::uint32_t> (i));
@@ -109,15 +107,14 @@ void buildTables (FFTTables<T>& tables, vDSP_Length log2n)
                 std::size_t r = 0;
                 for (vDSP_Length b = 0; b < bits; ++b)
                     if ((i >> b) & 1u)
-                        r |= std::size_t { 1 } << (bits - 1 - b);
+                        r |= std::size_t{1} << (bits - 1 - b);
                 tables.reversed[i] = static_cast<std::uint32_t> (r);
             }
         }
     }
 }
 
-template <typename T>
-FFT_INLINE void bitReversePermute (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
+template <typename T> FFT_INLINE void bitReversePermute (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
 {
     const std::uint32_t* pairs = tables.swapPairs.data();
     for (std::size_t p = tables.swapStart[log2n]; p < tables.swapStart[log2n + 1]; ++p)
@@ -151,8 +148,7 @@ FFT_INLINE void firstGroup (T x0r, T x0i, T x1r, T x1i, T x2r, T x2i, T x3r, T x
 }
 
 /** The spans 1 and 2 on groups of four, in place after the bit-reversal permutation. */
-template <typename T>
-FFT_INLINE void firstPass (T* re, T* im, std::size_t n)
+template <typename T> FFT_INLINE void firstPass (T* re, T* im, std::size_t n)
 {
     if (n == 2)
     {
@@ -175,7 +171,7 @@ template <typename T>
 FFT_INLINE void gatheringFirstPass (const FFTTables<T>& tables, const T* __restrict re, const T* __restrict im,
                                     T* __restrict outRe, T* __restrict outIm, vDSP_Length log2n)
 {
-    const std::size_t n = std::size_t { 1 } << log2n;
+    const std::size_t n = std::size_t{1} << log2n;
     const std::size_t q = n / 4;
     const std::uint32_t* reversed = tables.reversed.data();
     const vDSP_Length shift = tables.maxLog2n - log2n;
@@ -224,13 +220,11 @@ __attribute__ ((target ("avx"))) FFT_INLINE void transpose8 (__m256 (&r)[8])
     gatheringFirstPass followed by a span-4 pass, so the bits are theirs.
 */
 // Not forced inline: its callers are compiled for any processor, and only the AVX build calls it.
-__attribute__ ((target ("avx"))) void gatheringThreeSpans (const FFTTables<float>& tables,
-                                                                      const float* __restrict re,
-                                                                      const float* __restrict im,
-                                                                      float* __restrict outRe,
-                                                                      float* __restrict outIm, vDSP_Length log2n)
+__attribute__ ((target ("avx"))) void gatheringThreeSpans (const FFTTables<float>& tables, const float* __restrict re,
+                                                           const float* __restrict im, float* __restrict outRe,
+                                                           float* __restrict outIm, vDSP_Length log2n)
 {
-    const std::size_t stride = std::size_t { 1 } << (log2n - 3);
+    const std::size_t stride = std::size_t{1} << (log2n - 3);
     const std::uint32_t* reversed = tables.reversed.data();
     const vDSP_Length shift = tables.maxLog2n - (log2n - 3);
     const float* w4r = tables.twiddleRe.data() + 3;
@@ -239,7 +233,7 @@ __attribute__ ((target ("avx"))) void gatheringThreeSpans (const FFTTables<float
     for (std::size_t first = 0; first < stride; first += 8)
     {
         // x[t] is element t of every group in the order the stages see them: row rev3 (t).
-        constexpr int rowOf[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+        constexpr int rowOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
         __m256 xr[8];
         __m256 xi[8];
 
@@ -300,7 +294,7 @@ __attribute__ ((target ("avx"))) void gatheringThreeSpans (const FFTTables<float
 void gatheringThreeSpansSSE (const FFTTables<float>& tables, const float* __restrict re, const float* __restrict im,
                              float* __restrict outRe, float* __restrict outIm, vDSP_Length log2n)
 {
-    const std::size_t stride = std::size_t { 1 } << (log2n - 3);
+    const std::size_t stride = std::size_t{1} << (log2n - 3);
     const std::uint32_t* reversed = tables.reversed.data();
     const vDSP_Length shift = tables.maxLog2n - (log2n - 3);
     const float* w4r = tables.twiddleRe.data() + 3;
@@ -308,7 +302,7 @@ void gatheringThreeSpansSSE (const FFTTables<float>& tables, const float* __rest
 
     for (std::size_t first = 0; first < stride; first += 4)
     {
-        constexpr int rowOf[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+        constexpr int rowOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
         __m128 xr[8];
         __m128 xi[8];
 
@@ -405,8 +399,7 @@ FFT_INLINE void spanBlockFrom (const T* __restrict wr, const T* __restrict wi, c
 }
 
 /** One radix-2 stage of span h. */
-template <typename T>
-FFT_INLINE void spanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
+template <typename T> FFT_INLINE void spanPass (const FFTTables<T>& tables, T* re, T* im, std::size_t n, std::size_t h)
 {
     const T* wr = tables.twiddleRe.data() + (h - 1);
     const T* wi = tables.twiddleIm.data() + (h - 1);
@@ -426,8 +419,7 @@ FFT_INLINE void spanPassFrom (const FFTTables<T>& tables, const T* sre, const T*
 }
 
 /** The twiddles of the two stages that one double-span pass does. */
-template <typename T>
-struct SpanTwiddles
+template <typename T> struct SpanTwiddles
 {
     const T* w1r;
     const T* w1i;
@@ -436,8 +428,7 @@ struct SpanTwiddles
 };
 
 /** The four quarters a, b, c and d of one block of 4h, real and imaginary parts. */
-template <typename T>
-struct Quarters
+template <typename T> struct Quarters
 {
     T* ar;
     T* ai;
@@ -536,11 +527,10 @@ FFT_INLINE void doubleSpanBlockFrom (SpanTwiddles<T> w, const T* __restrict sar,
     }
 }
 
-template <typename T>
-FFT_INLINE SpanTwiddles<T> spanTwiddles (const FFTTables<T>& tables, std::size_t h)
+template <typename T> FFT_INLINE SpanTwiddles<T> spanTwiddles (const FFTTables<T>& tables, std::size_t h)
 {
-    return { tables.twiddleRe.data() + (h - 1), tables.twiddleIm.data() + (h - 1),
-             tables.twiddleRe.data() + (2 * h - 1), tables.twiddleIm.data() + (2 * h - 1) };
+    return {tables.twiddleRe.data() + (h - 1), tables.twiddleIm.data() + (h - 1), tables.twiddleRe.data() + (2 * h - 1),
+            tables.twiddleIm.data() + (2 * h - 1)};
 }
 
 /** The stages of spans h and 2h in one pass over blocks of 4h. */
@@ -555,15 +545,15 @@ FFT_INLINE void doubleSpanPass (const FFTTables<T>& tables, T* re, T* im, std::s
 
 /** doubleSpanPass from (sre, sim) into (re, im). */
 template <typename T>
-FFT_INLINE void doubleSpanPassFrom (const FFTTables<T>& tables, const T* sre, const T* sim, T* re, T* im,
-                                    std::size_t n, std::size_t h)
+FFT_INLINE void doubleSpanPassFrom (const FFTTables<T>& tables, const T* sre, const T* sim, T* re, T* im, std::size_t n,
+                                    std::size_t h)
 {
     const SpanTwiddles<T> w = spanTwiddles (tables, h);
     for (std::size_t k = 0; k < n; k += 4 * h)
         doubleSpanBlockFrom (w, sre + k, sim + k, sre + k + h, sim + k + h, sre + k + 2 * h, sim + k + 2 * h,
                              sre + k + 3 * h, sim + k + 3 * h,
-                             Quarters<T> { re + k, im + k, re + k + h, im + k + h, re + k + 2 * h, im + k + 2 * h,
-                                           re + k + 3 * h, im + k + 3 * h },
+                             Quarters<T>{re + k, im + k, re + k + h, im + k + h, re + k + 2 * h, im + k + 2 * h,
+                                         re + k + 3 * h, im + k + 3 * h},
                              h);
 }
 
@@ -574,12 +564,11 @@ constexpr vDSP_Length gatheringMaxLog2n = 10;
     the first two stages go to a scratch, the next stage brings the data back. The same operations
     as the permuting path, so the same bits, without moving the data for the permutation alone.
 */
-template <typename T>
-FFT_INLINE void forwardGathering (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
+template <typename T> FFT_INLINE void forwardGathering (const FFTTables<T>& tables, T* re, T* im, vDSP_Length log2n)
 {
-    alignas (64) T scratchRe[std::size_t { 1 } << gatheringMaxLog2n];
-    alignas (64) T scratchIm[std::size_t { 1 } << gatheringMaxLog2n];
-    const std::size_t n = std::size_t { 1 } << log2n;
+    alignas (64) T scratchRe[std::size_t{1} << gatheringMaxLog2n];
+    alignas (64) T scratchIm[std::size_t{1} << gatheringMaxLog2n];
+    const std::size_t n = std::size_t{1} << log2n;
     gatheringFirstPass (tables, re, im, scratchRe, scratchIm, log2n);
     std::size_t h = 4;
     if ((log2n - 2) % 2 == 1)
@@ -606,7 +595,7 @@ template <bool avx>
 FFT_INLINE void forwardThreeFrom (const FFTTables<float>& tables, const float* sre, const float* sim, float* re,
                                   float* im, vDSP_Length log2n)
 {
-    const std::size_t n = std::size_t { 1 } << log2n;
+    const std::size_t n = std::size_t{1} << log2n;
     if constexpr (avx)
         gatheringThreeSpans (tables, sre, sim, re, im, log2n);
     else
@@ -625,9 +614,9 @@ FFT_INLINE void forwardThreeFrom (const FFTTables<float>& tables, const float* s
 template <bool avx>
 FFT_INLINE void forwardThreeInPlace (const FFTTables<float>& tables, float* re, float* im, vDSP_Length log2n)
 {
-    alignas (64) float scratchRe[std::size_t { 1 } << gatheringMaxLog2n];
-    alignas (64) float scratchIm[std::size_t { 1 } << gatheringMaxLog2n];
-    const std::size_t n = std::size_t { 1 } << log2n;
+    alignas (64) float scratchRe[std::size_t{1} << gatheringMaxLog2n];
+    alignas (64) float scratchIm[std::size_t{1} << gatheringMaxLog2n];
+    const std::size_t n = std::size_t{1} << log2n;
     for (std::size_t k = 0; k < n; ++k)
     {
         scratchRe[k] = re[k];
@@ -637,10 +626,7 @@ FFT_INLINE void forwardThreeInPlace (const FFTTables<float>& tables, float* re, 
 }
 
 /** The lengths forwardThreeFrom serves. */
-constexpr bool servesThreeSpans (vDSP_Length log2n)
-{
-    return log2n >= 6 && log2n <= gatheringMaxLog2n;
-}
+constexpr bool servesThreeSpans (vDSP_Length log2n) { return log2n >= 6 && log2n <= gatheringMaxLog2n; }
 
 /** Forward complex transform of 2^log2n elements in place. */
 template <typename T, bool avx>
@@ -661,7 +647,7 @@ FFT_INLINE void forwardInPlace (const FFTTables<T>& tables, T* re, T* im, vDSP_L
         forwardGathering (tables, re, im, log2n);
         return;
     }
-    const std::size_t n = std::size_t { 1 } << log2n;
+    const std::size_t n = std::size_t{1} << log2n;
     bitReversePermute (tables, re, im, log2n);
     firstPass (re, im, n);
     std::size_t h = 4;
@@ -708,8 +694,7 @@ FFT_INLINE void forwardPostPairs (const T* __restrict wr, const T* __restrict wi
 }
 
 /** Packed signal z, already transformed in place to Z (n/2 elements), into packed 2X. */
-template <typename T>
-FFT_INLINE void realForwardPost (const FFTTables<T>& tables, T* re, T* im, std::size_t half)
+template <typename T> FFT_INLINE void realForwardPost (const FFTTables<T>& tables, T* re, T* im, std::size_t half)
 {
     const T r0 = re[0];
     const T i0 = im[0];
@@ -807,7 +792,7 @@ FFT_INLINE void realTransformBody (const FFTTables<T>& tables, const T* ar, cons
 {
     if (log2n == 0)
         return; // a single real value has no pairs to move
-    const std::size_t half = std::size_t { 1 } << (log2n - 1);
+    const std::size_t half = std::size_t{1} << (log2n - 1);
     if constexpr (std::is_same_v<T, float>)
         if (servesThreeSpans (log2n - 1))
         {
@@ -816,8 +801,8 @@ FFT_INLINE void realTransformBody (const FFTTables<T>& tables, const T* ar, cons
             // arrays reads its input where it lies, so neither needs a copy.
             if (direction == vDSP_FFT_INVERSE)
             {
-                alignas (64) float zRe[std::size_t { 1 } << gatheringMaxLog2n];
-                alignas (64) float zIm[std::size_t { 1 } << gatheringMaxLog2n];
+                alignas (64) float zRe[std::size_t{1} << gatheringMaxLog2n];
+                alignas (64) float zIm[std::size_t{1} << gatheringMaxLog2n];
                 realInversePre (tables, ar, ai, zRe, zIm, half);
                 forwardThreeFrom<avx> (tables, zIm, zRe, ci, cr, log2n - 1);
                 return;
@@ -849,7 +834,7 @@ template <typename T, bool avx>
 FFT_INLINE void complexTransformBody (const FFTTables<T>& tables, const T* ar, const T* ai, T* cr, T* ci,
                                       vDSP_Length log2n, vDSPFFTDirection direction)
 {
-    const std::size_t n = std::size_t { 1 } << log2n;
+    const std::size_t n = std::size_t{1} << log2n;
     if (cr != ar)
         for (std::size_t k = 0; k < n; ++k)
         {
@@ -912,8 +897,7 @@ void complexTransform (const FFTTables<T>& tables, const T* ar, const T* ai, T* 
         complexTransformPortable (tables, ar, ai, cr, ci, log2n, direction);
 }
 
-template <typename Setup, typename Data>
-Setup createSetup (vDSP_Length log2n, vDSPFFTRadix radix)
+template <typename Setup, typename Data> Setup createSetup (vDSP_Length log2n, vDSPFFTRadix radix)
 {
     if (radix != vDSP_FFT_RADIX2 || log2n > vDSP_FFT_MAX_LOG2N)
         return nullptr;
@@ -951,8 +935,8 @@ namespace
 // Every transform entry in both precisions: unit strides only, a length the set-up serves, the
 // transform of A into C (the same arrays for the in-place forms).
 template <auto transform, typename Setup, typename Split>
-void transformEntry (Setup setup, const Split* A, vDSP_Stride strideA, const Split* C, vDSP_Stride strideC, vDSP_Length log2n,
-                     vDSPFFTDirection direction)
+void transformEntry (Setup setup, const Split* A, vDSP_Stride strideA, const Split* C, vDSP_Stride strideC,
+                     vDSP_Length log2n, vDSPFFTDirection direction)
 {
     assert (strideA == 1 && strideC == 1 && log2n <= setup->maxLog2n);
     (void)strideA;

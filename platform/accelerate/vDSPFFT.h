@@ -65,8 +65,8 @@ void vDSP_fft_zriptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* C, vDSP_Stri
 */
 void vDSP_fft_zropt (vDSPFFTSetup setup, const vDSPSplitComplex* A, vDSP_Stride strideA, const vDSPSplitComplex* C,
                      vDSP_Stride strideC, const vDSPSplitComplex* temp, vDSP_Length log2n, vDSPFFTDirection direction);
-void vDSP_fft_zroptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stride strideA,
-                      const vDSPSplitComplexD* C, vDSP_Stride strideC, const vDSPSplitComplexD* temp, vDSP_Length log2n,
+void vDSP_fft_zroptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stride strideA, const vDSPSplitComplexD* C,
+                      vDSP_Stride strideC, const vDSPSplitComplexD* temp, vDSP_Length log2n,
                       vDSPFFTDirection direction);
 
 /** Complex transform of the n elements of A into C: X (forward) or S (inverse), unscaled.
@@ -75,8 +75,7 @@ void vDSP_fft_zroptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stri
 void vDSP_fft_zopt (vDSPFFTSetup setup, const vDSPSplitComplex* A, vDSP_Stride strideA, const vDSPSplitComplex* C,
                     vDSP_Stride strideC, const vDSPSplitComplex* temp, vDSP_Length log2n, vDSPFFTDirection direction);
 void vDSP_fft_zoptD (vDSPFFTSetupD setup, const vDSPSplitComplexD* A, vDSP_Stride strideA, const vDSPSplitComplexD* C,
-                     vDSP_Stride strideC, const vDSPSplitComplexD* temp, vDSP_Length log2n,
-                     vDSPFFTDirection direction);
+                     vDSP_Stride strideC, const vDSPSplitComplexD* temp, vDSP_Length log2n, vDSPFFTDirection direction);
 
 /** Not in vDSP: the highest instruction-set level (5 = SSE4.1, 7 = AVX, 8 = AVX2, 9 = AVX-512F) the
     transforms may use, so that they never run above the level of the rest of the processing. The

@@ -92,7 +92,8 @@ pid_t writerOf (const std::string& name, const std::string& fileName)
     unsigned long count = 0;
     const auto countEnd = middle.data() + middle.size();
 
-    if (const auto [end, error] = std::from_chars (pidEnd + 1, countEnd, count); error != std::errc() || end != countEnd)
+    if (const auto [end, error] = std::from_chars (pidEnd + 1, countEnd, count);
+        error != std::errc() || end != countEnd)
         return 0;
 
     return pid > 0 ? pid : 0;

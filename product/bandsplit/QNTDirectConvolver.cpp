@@ -6,12 +6,8 @@
 #include <cstring>
 
 QNTDirectConvolver::QNTDirectConvolver (unsigned channels, unsigned maxBlock, unsigned tapsCapacity)
-    : numChannels (channels),
-      blockSize (std::max (maxBlock, 1u)),
-      maxTaps (std::max (tapsCapacity, 1u)),
-      reversed (maxTaps, true),
-      history (channels * (blockSize + maxTaps), true),
-      historyStride (blockSize + maxTaps)
+    : numChannels (channels), blockSize (std::max (maxBlock, 1u)), maxTaps (std::max (tapsCapacity, 1u)),
+      reversed (maxTaps, true), history (channels * (blockSize + maxTaps), true), historyStride (blockSize + maxTaps)
 {
 }
 
@@ -26,10 +22,7 @@ void QNTDirectConvolver::load (float const* taps, unsigned n) noexcept
     clear();
 }
 
-void QNTDirectConvolver::clear() noexcept
-{
-    history.clear();
-}
+void QNTDirectConvolver::clear() noexcept { history.clear(); }
 
 void QNTDirectConvolver::process (float* const* channels, unsigned numFrames) noexcept
 {

@@ -29,7 +29,7 @@ private:
     unsigned blockSize;
     unsigned maxTaps;
     unsigned numTaps = 1;
-    QNTArray<float> reversed;  // taps last first, so the convolution is one sliding dot product
-    QNTArray<float> history;   // per channel: numTaps − 1 past samples, then the current call
+    QNTArray<float> reversed; // taps last first, so the convolution is one sliding dot product
+    QNTArray<float> history;  // per channel: numTaps − 1 past samples, then the current call
     unsigned historyStride;
 };

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-QNTImpulseResponse::QNTImpulseResponse (unsigned maxTaps)
-    : length (maxTaps), capacity (maxTaps), taps (maxTaps, true)
+QNTImpulseResponse::QNTImpulseResponse (unsigned maxTaps) : length (maxTaps), capacity (maxTaps), taps (maxTaps, true)
 {
     setUnitImpulse (0);
 }

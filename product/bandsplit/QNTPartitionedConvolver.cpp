@@ -54,23 +54,13 @@ void combineKernels (float const* current, float const* previous, float* out) no
 } // namespace
 
 QNTPartitionedConvolver::QNTPartitionedConvolver (unsigned channels, unsigned maxTaps)
-    : numChannels (channels),
-      numPartitions (std::max ((maxTaps + half - 1) / half, 1u)),
-      numTailSpectra (numPartitions > 2 ? numPartitions - 1 : 0),
-      numSlots (std::max (numTailSpectra + 2, 3u)),
-      headReversed (full, true),
-      headSpectra (3 * full, true),
-      wholeAgeTwo (full, true),
-      tailSpectra (std::max (numTailSpectra, 1u) * full, true),
-      tailActive (numTailSpectra, 0),
-      inputSpectra (channels * numSlots * full, true),
-      timeInput (channels * history, true),
-      tailOutput (channels * half, true),
-      padded (full, true),
-      accumulator (full, true),
-      previousKernel (full, true),
-      currentKernel (full, true),
-      forward (std::make_unique<vQNT_FFT::Fwd_RtoC<float>> (full)),
+    : numChannels (channels), numPartitions (std::max ((maxTaps + half - 1) / half, 1u)),
+      numTailSpectra (numPartitions > 2 ? numPartitions - 1 : 0), numSlots (std::max (numTailSpectra + 2, 3u)),
+      headReversed (full, true), headSpectra (3 * full, true), wholeAgeTwo (full, true),
+      tailSpectra (std::max (numTailSpectra, 1u) * full, true), tailActive (numTailSpectra, 0),
+      inputSpectra (channels * numSlots * full, true), timeInput (channels * history, true),
+      tailOutput (channels * half, true), padded (full, true), accumulator (full, true), previousKernel (full, true),
+      currentKernel (full, true), forward (std::make_unique<vQNT_FFT::Fwd_RtoC<float>> (full)),
       inverse (std::make_unique<vQNT_FFT::Inv_CtoR<float>> (full))
 {
 }
@@ -115,7 +105,7 @@ void QNTPartitionedConvolver::load (float const* taps, unsigned n, float thresho
         for (unsigned i = 0; i < std::min (available, half); ++i)
             sum += std::abs (taps[first + i]);
 
-        if (p >= 2 && ! (sum > limit))
+        if (p >= 2 && !(sum > limit))
         {
             std::fill (out, out + full, 0.0f);
             return false;
@@ -186,7 +176,7 @@ void QNTPartitionedConvolver::pushSpectrum (unsigned channel) noexcept
     // The block and its zero padding packed as pairs straight into the ring's slot, transformed
     // there: the slot holds the packed 2X.
     float* out = spectrum (channel, 0);
-    const vDSPSplitComplex slot { out, out + half };
+    const vDSPSplitComplex slot{out, out + half};
     vDSP_ctoz (block, 2, &slot, 1, half / 2);
     std::fill (out + half / 2, out + half, 0.0f);
     std::fill (out + half + half / 2, out + full, 0.0f);
@@ -197,7 +187,7 @@ void QNTPartitionedConvolver::inverseFirstHalf (float* out) noexcept
 {
     // In place in the accumulator; only the first half of the output is ever used.
     float* acc = accumulator.data();
-    const vDSPSplitComplex spectrum { acc, acc + half };
+    const vDSPSplitComplex spectrum{acc, acc + half};
     vDSP_fft_zript (inverse->fftData->setup, &spectrum, 1, &spectrum, inverse->fftData->log2n, vDSP_FFT_INVERSE);
     vDSP_ztoc (&spectrum, 1, out, 2, half / 2);
 }
@@ -207,7 +197,8 @@ void QNTPartitionedConvolver::accumulateTail (unsigned channel, unsigned firstAg
     // Kernel q meets the block q blocks older than the one being output.
     for (unsigned i = 0; i < numTailSpectra; ++i)
         if (tailActive[i] != 0)
-            multiplyAccumulate (spectrum (channel, firstAge + i), tailSpectra.data() + static_cast<unsigned long> (i) * full, acc);
+            multiplyAccumulate (spectrum (channel, firstAge + i),
+                                tailSpectra.data() + static_cast<unsigned long> (i) * full, acc);
 }
 
 void QNTPartitionedConvolver::wholeBlockInFrequencyDomain (unsigned channel, float* out) noexcept
@@ -223,7 +214,8 @@ void QNTPartitionedConvolver::wholeBlockInFrequencyDomain (unsigned channel, flo
 
     for (unsigned i = 1; i < numTailSpectra; ++i)
         if (tailActive[i] != 0)
-            multiplyAccumulate (spectrum (channel, i + 2), tailSpectra.data() + static_cast<unsigned long> (i) * full, acc);
+            multiplyAccumulate (spectrum (channel, i + 2), tailSpectra.data() + static_cast<unsigned long> (i) * full,
+                                acc);
 
     inverseFirstHalf (out);
 }
@@ -301,7 +293,7 @@ void QNTPartitionedConvolver::process (float* const* channels, unsigned numFrame
         if (position < half)
             continue;
 
-        if (! wholeBlock)
+        if (!wholeBlock)
         {
             newest = (newest + 1) % numSlots;
 

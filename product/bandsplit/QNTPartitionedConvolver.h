@@ -9,7 +9,7 @@ namespace vQNT_FFT
 {
 template <typename T> class Fwd_RtoC;
 template <typename T> class Inv_CtoR;
-}
+} // namespace vQNT_FFT
 
 /** Zero-latency FFT convolution with a long FIR response, in float, for any call size.
 
@@ -79,14 +79,14 @@ private:
     unsigned position = 0;
     bool empty = true;
 
-    QNTArray<float> headReversed;  // first 256 taps, last first
-    QNTArray<float> headSpectra;   // the three head kernels (real half, imaginary half each)
-    QNTArray<float> wholeAgeTwo;   // head kernel 2 plus tail kernel 2, for whole blocks
-    QNTArray<float> tailSpectra;   // tail kernels q = 2 … P
+    QNTArray<float> headReversed; // first 256 taps, last first
+    QNTArray<float> headSpectra;  // the three head kernels (real half, imaginary half each)
+    QNTArray<float> wholeAgeTwo;  // head kernel 2 plus tail kernel 2, for whole blocks
+    QNTArray<float> tailSpectra;  // tail kernels q = 2 … P
     std::vector<char> tailActive;
-    QNTArray<float> inputSpectra;  // per channel, a ring of the newest block spectra
-    QNTArray<float> timeInput;     // per channel: the last three blocks of input
-    QNTArray<float> tailOutput;    // per channel: the tail's part of the current block
+    QNTArray<float> inputSpectra; // per channel, a ring of the newest block spectra
+    QNTArray<float> timeInput;    // per channel: the last three blocks of input
+    QNTArray<float> tailOutput;   // per channel: the tail's part of the current block
     QNTArray<float> padded;
     QNTArray<float> accumulator;
     QNTArray<float> previousKernel;

@@ -27,7 +27,7 @@ using M = QNT0007Meters;
 constexpr double rampTime = 0.25;
 constexpr double decibelsToNeper = 0.11512925464970228; // ln 10 / 20
 constexpr float decibelsToNeperFloat = 0.115129255f;
-constexpr double nepersToDecibels = 8.685889638065037;  // 20 / ln 10
+constexpr double nepersToDecibels = 8.685889638065037; // 20 / ln 10
 constexpr double halfPi = 1.5707963267948966;
 constexpr double sqrtTwo = 1.4142135623730951;
 constexpr double ceilingDb = -0.1;
@@ -38,7 +38,7 @@ unsigned mainChannels (const QNTAbstractDSP::HostConfig& config)
 {
     const auto ok = [] (int channels) { return channels == 1 || channels == 2; };
 
-    if (! ok (config.numInputChannels) || ! ok (config.numOutputChannels))
+    if (!ok (config.numInputChannels) || !ok (config.numOutputChannels))
         throw std::runtime_error ("QNT0007DSP: the main buses must be mono or stereo");
 
     return static_cast<unsigned> (config.numInputChannels);
@@ -107,51 +107,27 @@ unsigned QNT0007DSP::lookaheadFor (double runningRate, unsigned os) noexcept
 QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     : QNTAbstractDSP (hostConfig, os, QNT0007ParameterSpecs::rows.data(), QNT0007ParameterSpecs::count, 1, M::count,
                       quantiseParameterValue, normaliseParameter),
-      numChannels (mainChannels (hostConfig)),
-      lookahead (lookaheadFor (sampleRate, os)),
+      numChannels (mainChannels (hostConfig)), lookahead (lookaheadFor (sampleRate, os)),
       bandSplitLength (512u << static_cast<unsigned> (std::ceil (std::max (0.0, std::log2 (sampleRate / 48000.0))))),
-      work (makeBuffer (numChannels, blockSize)),
-      key (makeBuffer (numChannels, blockSize)),
-      curve1 (makeBuffer (numChannels, blockSize)),
-      curve2 (makeBuffer (numChannels, blockSize)),
-      mix (audioConfig),
-      linkActive (numChannels != 1),
-      blockMinimum (numChannels, 0.0f),
-      inputGain (audioConfig),
-      colourBlend (audioConfig),
-      colourWork (makeBuffer (3 * numChannels, blockSize)),
-      colourLows (inputConfig, 1, true),
-      colourShapedHighPass (inputConfig, 1, false),
-      colourDirectLowPass (inputConfig, 1, false),
-      colourHarmonics (audioConfig),
-      colourDirect (audioConfig),
-      colourTilt (inputConfig, 2, false),
-      colourHarmonicHighPass (inputConfig, 1, false),
-      colourCurve1 (QNT0007Tables::t1Size + 1, true),
-      colourCurve2 (QNT0007Tables::t2Size + 1, true),
+      work (makeBuffer (numChannels, blockSize)), key (makeBuffer (numChannels, blockSize)),
+      curve1 (makeBuffer (numChannels, blockSize)), curve2 (makeBuffer (numChannels, blockSize)), mix (audioConfig),
+      linkActive (numChannels != 1), blockMinimum (numChannels, 0.0f), inputGain (audioConfig),
+      colourBlend (audioConfig), colourWork (makeBuffer (3 * numChannels, blockSize)),
+      colourLows (inputConfig, 1, true), colourShapedHighPass (inputConfig, 1, false),
+      colourDirectLowPass (inputConfig, 1, false), colourHarmonics (audioConfig), colourDirect (audioConfig),
+      colourTilt (inputConfig, 2, false), colourHarmonicHighPass (inputConfig, 1, false),
+      colourCurve1 (QNT0007Tables::t1Size + 1, true), colourCurve2 (QNT0007Tables::t2Size + 1, true),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
       detector (makeBuffer (numChannels, 2 * (lookahead + blockSize))),
-      linkMaximum (makeBuffer (2, lookahead + blockSize)),
-      keyRing (numChannels, 2 * lookahead + blockSize, true),
-      audioRing (numChannels, 2 * lookahead + blockSize, true),
-      tilt (makeBuffer (numChannels, blockSize)),
-      residual (makeBuffer (numChannels, blockSize)),
-      ratioBoost (audioConfig),
-      bandSplitGrid (bandSplitLength, true),
-      bandSplitMagnitudes (bandSplitLength / 2, true),
-      floatBand (numChannels),
-      slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize),
-      levelLog (std::max (blockSize, 1u), true),
-      slidingRms (std::max (blockSize, 1u), lookahead + blockSize),
-      linkScratch (std::max (blockSize, 1u), true),
-      midSideFade (audioConfig),
-      sideScale (audioConfig),
-      linkWork (makeBuffer (2, blockSize)),
-      keyHighPass (inputConfig, 1, true),
-      keyTrim (audioConfig),
-      listenSwitch (audioConfig),
-      listenScratch (std::max (blockSize, 1u), true),
-      outputGain (audioConfig),
+      linkMaximum (makeBuffer (2, lookahead + blockSize)), keyRing (numChannels, 2 * lookahead + blockSize, true),
+      audioRing (numChannels, 2 * lookahead + blockSize, true), tilt (makeBuffer (numChannels, blockSize)),
+      residual (makeBuffer (numChannels, blockSize)), ratioBoost (audioConfig), bandSplitGrid (bandSplitLength, true),
+      bandSplitMagnitudes (bandSplitLength / 2, true), floatBand (numChannels),
+      slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize), levelLog (std::max (blockSize, 1u), true),
+      slidingRms (std::max (blockSize, 1u), lookahead + blockSize), linkScratch (std::max (blockSize, 1u), true),
+      midSideFade (audioConfig), sideScale (audioConfig), linkWork (makeBuffer (2, blockSize)),
+      keyHighPass (inputConfig, 1, true), keyTrim (audioConfig), listenSwitch (audioConfig),
+      listenScratch (std::max (blockSize, 1u), true), outputGain (audioConfig),
       loudness (numChannels, sampleRate, std::max (blockSize, 1u))
 {
     floatBand.setSize (std::max (blockSize, 1u));
@@ -180,7 +156,8 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     slidingRms.doubled = true;
 
     for (unsigned i = 0; i < 2 * numChannels; ++i)
-        gainStatistics.push_back (std::make_unique<GainStatistics> (std::max (blockSize, 1u), 2 * lookahead + blockSize));
+        gainStatistics.push_back (
+            std::make_unique<GainStatistics> (std::max (blockSize, 1u), 2 * lookahead + blockSize));
 
     // The band split's target: -10 log10 (1 + f / 300) dB, a gentle tilt whose complement is the
     // residual band.
@@ -205,8 +182,9 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
 
     listenSwitch.setFadeOutTime (125.0);
     listenSwitch.setFadeInTime (250.0);
-    listenSwitch.setAlternatives ({ [this] (QNTAudioBuffer<double>& buffer, unsigned n) { clearListenDelayIfUsed (buffer, n); },
-                                    [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); } });
+    listenSwitch.setAlternatives (
+        {[this] (QNTAudioBuffer<double>& buffer, unsigned n) { clearListenDelayIfUsed (buffer, n); },
+         [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); }});
 
     // The listen signal has one channel per main input; the output copy spreads a mono one.
     listenDelay.setup (numChannels, std::max (blockSize, 1u), getLatency());
@@ -245,10 +223,7 @@ void QNT0007DSP::onReset()
     }
 }
 
-void QNT0007DSP::clearListenDelayIfUsed (QNTAudioBuffer<double>&, unsigned) noexcept
-{
-    onReset();
-}
+void QNT0007DSP::clearListenDelayIfUsed (QNTAudioBuffer<double>&, unsigned) noexcept { onReset(); }
 
 void QNT0007DSP::renderSidechainListen (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
 {
@@ -279,7 +254,7 @@ unsigned QNT0007DSP::detectorTap() const noexcept
 
 void QNT0007DSP::encodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
 {
-    if (buffer.getNumChannels() != 2 || (! midSideFade.isRamping() && ! midSide))
+    if (buffer.getNumChannels() != 2 || (!midSideFade.isRamping() && !midSide))
         return;
 
     double* left = buffer.getWritePointer (0);
@@ -298,7 +273,7 @@ void QNT0007DSP::encodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noex
 
 void QNT0007DSP::decodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
 {
-    if (buffer.getNumChannels() != 2 || (! midSideFade.isRamping() && ! midSide))
+    if (buffer.getNumChannels() != 2 || (!midSideFade.isRamping() && !midSide))
         return;
 
     double* first = buffer.getWritePointer (0);
@@ -315,7 +290,8 @@ void QNT0007DSP::decodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noex
 
 void QNT0007DSP::updateColourTargets() noexcept
 {
-    const double k = (static_cast<double> (value (P::color)) * 0.01 * 0.5) * static_cast<double> (value (P::masterMix)) * 0.01;
+    const double k =
+        (static_cast<double> (value (P::color)) * 0.01 * 0.5) * static_cast<double> (value (P::masterMix)) * 0.01;
     const double t = std::max (2.0 * k - 1.0, 0.0);
     const double direct = t < 1.0 ? ((0.67085585031573 * t) * 0.03124236874) * 4.0 : 0.08383650338780113;
 
@@ -347,17 +323,19 @@ bool QNT0007DSP::applyColourPair (unsigned n) noexcept
     // of another shape, takes the block passes.
     bool ready = true;
 
-    for (auto* filter : { &colourLows, &colourDirectLowPass, &colourShapedHighPass, &colourTilt, &colourHarmonicHighPass })
+    for (auto* filter :
+         {&colourLows, &colourDirectLowPass, &colourShapedHighPass, &colourTilt, &colourHarmonicHighPass})
         for (unsigned c = 0; c < 2; ++c)
             ready = (*filter)[c].settleForBlock() && ready;
 
-    if (! ready)
+    if (!ready)
         return false;
 
     Colour::Block block;
 
     // Section k of both channels into pair; false when a channel's cascade has another shape.
-    const auto take = [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, Colour::Section* pair)
+    const auto take =
+        [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, Colour::Section* pair)
     {
         for (unsigned c = 0; c < 2; ++c)
         {
@@ -369,15 +347,16 @@ bool QNT0007DSP::applyColourPair (unsigned n) noexcept
             if (section.firstOrder != firstOrder)
                 return false;
 
-            pair[c] = { section.coefficients, section.delays };
+            pair[c] = {section.coefficients, section.delays};
         }
 
         return true;
     };
 
-    if (! (take (colourLows, 0, 1, true, block.lows) && take (colourDirectLowPass, 0, 1, true, block.directLowPass)
-           && take (colourShapedHighPass, 0, 1, true, block.shapedHighPass) && take (colourTilt, 0, 2, true, block.tiltLowPass)
-           && take (colourTilt, 1, 2, false, block.tiltShelf) && take (colourHarmonicHighPass, 0, 1, true, block.harmonicHighPass)))
+    if (!(take (colourLows, 0, 1, true, block.lows) && take (colourDirectLowPass, 0, 1, true, block.directLowPass) &&
+          take (colourShapedHighPass, 0, 1, true, block.shapedHighPass) &&
+          take (colourTilt, 0, 2, true, block.tiltLowPass) && take (colourTilt, 1, 2, false, block.tiltShelf) &&
+          take (colourHarmonicHighPass, 0, 1, true, block.harmonicHighPass)))
         return false;
 
     block.curve1 = colourCurve1.data();
@@ -442,7 +421,8 @@ void QNT0007DSP::applyColour (unsigned n) noexcept
     filterChannels (colourDirectLowPass, direct, n);
 
     for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vTabi (highs[c], QNT0007Tables::t1Scale, QNT0007Tables::t1Offset, QNT0007Tables::t1, QNT0007Tables::t1Size, highs[c], n);
+        vQNT_simd->vTabi (highs[c], QNT0007Tables::t1Scale, QNT0007Tables::t1Offset, QNT0007Tables::t1,
+                          QNT0007Tables::t1Size, highs[c], n);
 
     filterChannels (colourShapedHighPass, highs, n);
 
@@ -476,7 +456,8 @@ void QNT0007DSP::applyColour (unsigned n) noexcept
 
     for (unsigned c = 0; c < numChannels; ++c)
     {
-        vQNT_simd->vTabi (lows[c], QNT0007Tables::t2Scale, QNT0007Tables::t2Offset, QNT0007Tables::t2, QNT0007Tables::t2Size, highs[c], n);
+        vQNT_simd->vTabi (lows[c], QNT0007Tables::t2Scale, QNT0007Tables::t2Offset, QNT0007Tables::t2,
+                          QNT0007Tables::t2Size, highs[c], n);
         vQNT_simd->vMulMulAdd (highs[c], colourHarmonics.getBuffer(), lows[c], colourDirect.getBuffer(), highs[c], n);
     }
 
@@ -492,7 +473,8 @@ void QNT0007DSP::designKeyFilter() noexcept
 
     // 20 Hz is the control's "Off" position: no sections, the key passes unfiltered.
     if (value (P::sidechainHPF) != 20.0f)
-        keyHighPass.addSections (butterworthHighPass, false, static_cast<double> (value (P::sidechainHPF)), 0.0, 0.7071067811865476, 2.0);
+        keyHighPass.addSections (butterworthHighPass, false, static_cast<double> (value (P::sidechainHPF)), 0.0,
+                                 0.7071067811865476, 2.0);
 }
 
 void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
@@ -504,8 +486,9 @@ void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
 
     // The span's first L samples are the last L of the previous block's span when the tap and the
     // linking are as they were: those values are kept instead of computed again.
-    const bool continues = detectorHistory.valid && detectorHistory.tap == tap && detectorHistory.sideGain == sideGain &&
-                           detectorHistory.amount == amount && detectorHistory.sideWeighted == sideWeighted;
+    const bool continues = detectorHistory.valid && detectorHistory.tap == tap &&
+                           detectorHistory.sideGain == sideGain && detectorHistory.amount == amount &&
+                           detectorHistory.sideWeighted == sideWeighted;
     const unsigned from = continues ? lookahead : 0;
     unsigned offset = continues ? detectorOffset + detectorHistory.lastCount : 0;
 
@@ -526,7 +509,7 @@ void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
         vQNT_simd->vAbs (keyRing.getChannel (c) + start + from, detectorSpan (c) + from, lookahead + n - from);
 
     linkDetectors (from, n);
-    detectorHistory = { true, tap, n, sideGain, amount, sideWeighted };
+    detectorHistory = {true, tap, n, sideGain, amount, sideWeighted};
     detectorContinues = continues;
 }
 
@@ -534,7 +517,7 @@ void QNT0007DSP::linkDetectors (unsigned from, unsigned n) noexcept
 {
     linkActive = numChannels != 1;
 
-    if (! linkActive)
+    if (!linkActive)
         return;
 
     const unsigned span = lookahead + n - from;
@@ -585,16 +568,17 @@ void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
     meterMessaging->pushMeterItem (M::sidechainMeter, 1, sidechainMeter, n);
 }
 
-double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, double& state, double* curve, unsigned window,
-                                     double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept
+double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, double& state, double* curve,
+                                     unsigned window, double attackMs, double releaseMs, double releaseFloorMs,
+                                     unsigned n) noexcept
 {
     if (n == 0)
         return state;
 
     GainCurveRun run;
 
-    if (prepareGainCurve (run, slidingMaximum, levelLog, slidingRms, levels + offset, window, state, curve, attackMs, releaseMs,
-                          releaseFloorMs, n))
+    if (prepareGainCurve (run, slidingMaximum, levelLog, slidingRms, levels + offset, window, state, curve, attackMs,
+                          releaseMs, releaseFloorMs, n))
     {
         run.rms->process (run.levels, run.window, n);
         runGainCurves (&run, 1, n);
@@ -604,8 +588,9 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
 }
 
 bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log,
-                                   QNTConsecRms<double>& rms, const double* levels, unsigned window, double& state, double* curve,
-                                   double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept
+                                   QNTConsecRms<double>& rms, const double* levels, unsigned window, double& state,
+                                   double* curve, double attackMs, double releaseMs, double releaseFloorMs,
+                                   unsigned n) noexcept
 {
     maximum.process (levels, window, n);
 
@@ -614,7 +599,7 @@ bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& m
     const bool over = maximum.scaledLog (peakDb, n, nepersToDecibels, ceilingDb);
 
     // Nothing over the ceiling and no reduction to release: every sample stays at 0 dB.
-    if (state == 0.0 && ! over)
+    if (state == 0.0 && !over)
     {
         std::fill (curve, curve + n, 0.0);
         return false;
@@ -677,7 +662,7 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
 
     // With the mix at 1 the curves are the states themselves: the recursion converts them to gains
     // as it writes them and reports their minima, so no further pass reads them.
-    const bool fullMix = ! mix.isRamping() && mix.getOutput() == 1.0;
+    const bool fullMix = !mix.isRamping() && mix.getOutput() == 1.0;
 
     // Curves at 0 dB throughout: the stage had nothing to do this block.
     bool silent[2][2] = {};
@@ -696,18 +681,20 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
             auto& secondStatistics = *gainStatistics[2 * c + 1];
 
             channelOf[numRuns] = c;
-            silent[c][0] = ! prepareGainCurve (runs[numRuns], firstStatistics.maximum, firstStatistics.log, firstStatistics.rms, levels,
-                                               lookahead, stageState[0][c], curve1.getWritePointer (c), 15.0, 150.0, 15.0, n);
+            silent[c][0] = !prepareGainCurve (runs[numRuns], firstStatistics.maximum, firstStatistics.log,
+                                              firstStatistics.rms, levels, lookahead, stageState[0][c],
+                                              curve1.getWritePointer (c), 15.0, 150.0, 15.0, n);
 
-            if (! silent[c][0])
+            if (!silent[c][0])
                 ++numRuns;
 
             channelOf[numRuns] = c;
-            silent[c][1] = ! prepareGainCurve (runs[numRuns], secondStatistics.maximum, secondStatistics.log, secondStatistics.rms,
-                                               levels + (lookahead - half), half, stageState[1][c], curve2.getWritePointer (c),
-                                               (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n);
+            silent[c][1] =
+                !prepareGainCurve (runs[numRuns], secondStatistics.maximum, secondStatistics.log, secondStatistics.rms,
+                                   levels + (lookahead - half), half, stageState[1][c], curve2.getWritePointer (c),
+                                   (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n);
 
-            if (! silent[c][1])
+            if (!silent[c][1])
                 ++numRuns;
         }
 
@@ -727,7 +714,7 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
 
         if (fullMix)
         {
-            double lowest[2] = { 0.0, 0.0 };
+            double lowest[2] = {0.0, 0.0};
 
             for (unsigned r = 0; r < numRuns; ++r)
                 lowest[channelOf[r]] = std::min (lowest[channelOf[r]], runs[r].lowest);
@@ -767,7 +754,7 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
         blockMinimum[c] = static_cast<float> (lowest);
 
         // A curve at 0 dB throughout is a gain of exactly 1.
-        for (double* curve : { first, second })
+        for (double* curve : {first, second})
         {
             if (lowest == 0.0 && std::all_of (curve, curve + n, [] (double g) { return g == 0.0; }))
             {
@@ -797,22 +784,23 @@ void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
 
         if (filtered)
         {
-            QNT0007DSPGlue::recombine (floatBand.getReadPointer (c), delayed, curve1.getReadPointer (c), curve2.getReadPointer (c),
-                                       work.getWritePointer (c), n);
+            QNT0007DSPGlue::recombine (floatBand.getReadPointer (c), delayed, curve1.getReadPointer (c),
+                                       curve2.getReadPointer (c), work.getWritePointer (c), n);
             continue;
         }
 
         double* band = tilt.getWritePointer (c);
         std::copy (delayed, delayed + n, band);
         vQNT_simd->vSub (delayed, band, residual.getWritePointer (c), n);
-        vQNT_simd->vMulMulAdd (band, curve1.getReadPointer (c), residual.getReadPointer (c), curve2.getReadPointer (c), work.getWritePointer (c),
-                               n);
+        vQNT_simd->vMulMulAdd (band, curve1.getReadPointer (c), residual.getReadPointer (c), curve2.getReadPointer (c),
+                               work.getWritePointer (c), n);
     }
 }
 
 void QNT0007DSP::updateOutputGainTarget() noexcept
 {
-    if (! (changed (P::outputGain) || changed (P::threshold) || changed (P::autoGain) || changed (P::ratio) || changed (P::masterMix)))
+    if (!(changed (P::outputGain) || changed (P::threshold) || changed (P::autoGain) || changed (P::ratio) ||
+          changed (P::masterMix)))
         return;
 
     const double mixAmount = static_cast<double> (value (P::masterMix)) * 0.01;
@@ -831,21 +819,23 @@ void QNT0007DSP::pushTopBar() noexcept
     values[0] = heldMaximumGainReduction;
 
     float reading = 0.0f;
-    values[1] = loudness.getReported (QNTLoudnessMeter::integrated, reading) ? reading : -std::numeric_limits<float>::infinity();
+    values[1] = loudness.getReported (QNTLoudnessMeter::integrated, reading) ? reading
+                                                                             : -std::numeric_limits<float>::infinity();
     values[2] = loudness.getReported (QNTLoudnessMeter::loudnessRange, reading) ? reading : 0.0f;
 
     meterMessaging->pushMeterItem (M::topBarDisplay, 0, values, numTopBarValues);
 }
 
-void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain, unsigned numFrames,
-                          bool hasSidechain) noexcept
+void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain,
+                          unsigned numFrames, bool hasSidechain) noexcept
 {
     if (in == nullptr || out == nullptr || in->getNumChannels() == 0)
         return;
 
     const unsigned n = std::min (numFrames, blockSize);
     const bool meters = metersActive && meterMessaging != nullptr;
-    const bool externalKey = hasSidechain && sidechain != nullptr && sidechain->getNumChannels() > 0 && value (P::sidechainSource) == 1.0f;
+    const bool externalKey =
+        hasSidechain && sidechain != nullptr && sidechain->getNumChannels() > 0 && value (P::sidechainSource) == 1.0f;
 
     if (changed (P::threshold))
         inputGain.setTarget (-static_cast<double> (value (P::threshold)), rampTime);
@@ -865,7 +855,8 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     {
         for (unsigned c = 0; c < destination.getNumChannels(); ++c)
         {
-            const float* from = source.getReadPointer (source.getNumChannels() == 1 ? 0 : std::min (c, source.getNumChannels() - 1));
+            const float* from =
+                source.getReadPointer (source.getNumChannels() == 1 ? 0 : std::min (c, source.getNumChannels() - 1));
             double* to = destination.getWritePointer (c);
 
             if (inputGain.isRamping())
@@ -959,7 +950,7 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
 
     const float g = minimumSum / static_cast<float> (numChannels);
 
-    if (! outputValues.empty())
+    if (!outputValues.empty())
         outputValues[0] = 1.0f - std::exp (g * decibelsToNeperFloat);
 
     if (meters)

@@ -76,8 +76,8 @@ public:
         detector holds offset + window + n - 1 magnitudes; state is the stage's gain in dB,
         carried between calls. Writes n values to curve and returns the last one.
     */
-    double computeGainCurve (const double* detector, unsigned offset, double& state, double* curve, unsigned window, double attackMs,
-                             double releaseMs, double releaseFloorMs, unsigned n) noexcept;
+    double computeGainCurve (const double* detector, unsigned offset, double& state, double* curve, unsigned window,
+                             double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept;
 
 private:
     float value (unsigned index) const noexcept { return parameters[index].value; }
@@ -118,9 +118,10 @@ private:
         caller. Returns false, with the curve at 0 dB and the state untouched, when the pass has
         nothing to do; n must be at least 1.
     */
-    bool prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log, QNTConsecRms<double>& rms,
-                           const double* levels, unsigned window, double& state, double* curve, double attackMs, double releaseMs,
-                           double releaseFloorMs, unsigned n) noexcept;
+    bool prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log,
+                           QNTConsecRms<double>& rms, const double* levels, unsigned window, double& state,
+                           double* curve, double attackMs, double releaseMs, double releaseFloorMs,
+                           unsigned n) noexcept;
 
     /** Runs the per-sample smoothing of numRuns (0 … 4) prepared passes side by side; with toGain
         the curves receive linear gains instead of dB.

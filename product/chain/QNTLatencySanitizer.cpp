@@ -5,8 +5,7 @@
 QNTLatencySanitizer<float>::QNTLatencySanitizer (QNTAudioConfig const& config, unsigned oversamplingFactor)
     : QNTAudioBaseM (config), factor (oversamplingFactor)
 {
-    delay.setup (static_cast<unsigned> (std::max (config.numChannels, 0)), config.blockSize,
-                 std::max (factor, 1u) - 1);
+    delay.setup (static_cast<unsigned> (std::max (config.numChannels, 0)), config.blockSize, std::max (factor, 1u) - 1);
 }
 
 unsigned QNTLatencySanitizer<float>::padFor (unsigned latency, unsigned factor) noexcept

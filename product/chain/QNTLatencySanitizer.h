@@ -4,15 +4,13 @@
 #include "dsp/host/QNTAudioBuffer.h"
 #include "dsp/delay/QNTDelay.h"
 
-template <typename T>
-class QNTLatencySanitizer;
+template <typename T> class QNTLatencySanitizer;
 
 /** Delays a DSP's oversampled output by less than one oversampling period, so that the DSP's
     latency plus the pad is a whole number of base-rate samples. Built with the DSP (allocates
     there); setPad before the first block; process and reset on the audio thread.
 */
-template <>
-class QNTLatencySanitizer<float> : public QNTAudioBaseM
+template <> class QNTLatencySanitizer<float> : public QNTAudioBaseM
 {
 public:
     /** A zero pad for the configuration's channels and block size, room for up to factor − 1

@@ -11,12 +11,11 @@ constexpr double halfPi = 1.5707963267948966;
 }
 
 QNTSeamlessSwitcher<double>::QNTSeamlessSwitcher (QNTAudioConfig const& config)
-    : QNTAudioBase (config),
-      gain (QNTAudioConfig { config.blockSize, config.sampleRate, getChildrenResetter(), 1 }),
+    : QNTAudioBase (config), gain (QNTAudioConfig{config.blockSize, config.sampleRate, getChildrenResetter(), 1}),
       gainBuffer (config.blockSize, true)
 {
-    gain.lowerBound = { 0.0, true };
-    gain.upperBound = { 1.0, true };
+    gain.lowerBound = {0.0, true};
+    gain.upperBound = {1.0, true};
     gain.jumpTo (1.0);
 }
 
@@ -44,7 +43,7 @@ void QNTSeamlessSwitcher<double>::select (unsigned index) noexcept
     if (nextValid && next == index)
         return;
 
-    const bool alreadyRunning = started && ! switching && index == current;
+    const bool alreadyRunning = started && !switching && index == current;
     next = index;
     nextValid = true;
 
@@ -53,7 +52,7 @@ void QNTSeamlessSwitcher<double>::select (unsigned index) noexcept
     if (alreadyRunning)
         return;
 
-    if (! started)
+    if (!started)
     {
         current = index;
         gain.jumpTo (1.0);
@@ -99,13 +98,13 @@ void QNTSeamlessSwitcher<double>::process (QNTAudioBuffer<double>& buffer, unsig
     applyGain (buffer, numFrames);
 
     if (current < alternatives.size() && alternatives[current])
-        alternatives[current] (buffer, numFrames);
+        alternatives[current](buffer, numFrames);
 
     applyGain (buffer, numFrames);
 
-    const bool rampFinished = ! gain.isRamping() || gain.getRampPosition() >= gain.getRampLength();
+    const bool rampFinished = !gain.isRamping() || gain.getRampPosition() >= gain.getRampLength();
 
-    if (! switching || ! rampFinished)
+    if (!switching || !rampFinished)
         return;
 
     if (gain.getCurrent() == 0.0)

@@ -7,8 +7,7 @@
 #include <functional>
 #include <vector>
 
-template <typename T>
-class QNTSeamlessSwitcher;
+template <typename T> class QNTSeamlessSwitcher;
 
 /** Runs one of several alternative processing functions on each block and changes between them
     without a click: the signal fades out with a sine-shaped gain applied before and after the
@@ -16,8 +15,7 @@ class QNTSeamlessSwitcher;
     silence, and it fades in from the next block on. Set up on the thread that builds the DSP;
     select, process and reset on the audio thread.
 */
-template <>
-class QNTSeamlessSwitcher<double> : public QNTAudioBase
+template <> class QNTSeamlessSwitcher<double> : public QNTAudioBase
 {
 public:
     /** A processing alternative: filters the block's first frames in place. */

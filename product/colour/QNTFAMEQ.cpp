@@ -59,11 +59,11 @@ void QNTFAMEQ<float, double>::setup (QNTAudioConfig const& config, unsigned L, b
     responseFloat = QNTArray<float> (L, true);
 
     // The fade belongs to no resetter: reset () here completes any change itself.
-    fade = std::make_unique<QNTEasingFloat<float>> (QNTAudioConfig { blockSize, sampleRate, nullptr, 1 });
+    fade = std::make_unique<QNTEasingFloat<float>> (QNTAudioConfig{blockSize, sampleRate, nullptr, 1});
     fade->range = 1.0f;
     fade->maxStep = static_cast<float> (defaultFadeRate / sampleRate);
-    fade->lowerBound = { 0.0f, true };
-    fade->upperBound = { 1.0f, true };
+    fade->lowerBound = {0.0f, true};
+    fade->upperBound = {1.0f, true};
 
     work = std::make_unique<QNTAudioBuffer<float>> (numChannels);
     floatBuffer = QNTAudioBuffer<float> (numChannels);
@@ -92,7 +92,7 @@ void QNTFAMEQ<float, double>::setup (QNTAudioConfig const& config, unsigned L, b
     response->setUnitImpulse (linearPhase ? numBins : 0);
 
     const double beta = windowScale * 61440.0 / L * (linearPhase ? 0.5 : 1.0);
-    makeKaiserWindow (window.data(), L, ! linearPhase, beta);
+    makeKaiserWindow (window.data(), L, !linearPhase, beta);
 
     designer = std::make_unique<QNTFIRDesigner>();
     designer->setup (&sampleRate, L, linearPhase ? 1u : QNTFIRDesigner::minimumPhase);
@@ -180,7 +180,8 @@ void QNTFAMEQ<float, double>::setResponse (double* frequencies, double const* ga
             ++hi;
 
         const unsigned lo = hi - 1;
-        const double v = (std::log (f) - std::log (frequencies[lo])) / (std::log (frequencies[hi]) - std::log (frequencies[lo]));
+        const double v =
+            (std::log (f) - std::log (frequencies[lo])) / (std::log (frequencies[hi]) - std::log (frequencies[lo]));
         bins[i] = v * gainsDb[hi] + (1.0 - v) * gainsDb[lo];
     }
 
@@ -228,7 +229,7 @@ void QNTFAMEQ<float, double>::loadEngine (bool engineA) noexcept
     auto& convolver = engineA ? convolverA : convolverB;
     convolver->clear();
 
-    if (identity && ! linearPhase)
+    if (identity && !linearPhase)
         convolver->markEmpty();
     else
         convolver->load (response->getTaps(), response->getLength(), silenceThreshold);
@@ -236,7 +237,7 @@ void QNTFAMEQ<float, double>::loadEngine (bool engineA) noexcept
 
 bool QNTFAMEQ<float, double>::runEngine (bool engineA, float* const* channels, unsigned numFrames) noexcept
 {
-    if ((engineA ? identityA : identityB) && ! linearPhase)
+    if ((engineA ? identityA : identityB) && !linearPhase)
         return false;
 
     if (useDirect)
@@ -249,13 +250,13 @@ bool QNTFAMEQ<float, double>::runEngine (bool engineA, float* const* channels, u
 
 void QNTFAMEQ<float, double>::update (bool withFade) noexcept
 {
-    if (designPending && ! fading)
+    if (designPending && !fading)
         design();
 
-    if (! loadPending || fading)
+    if (!loadPending || fading)
         return;
 
-    loadEngine (! activeIsA);
+    loadEngine (!activeIsA);
 
     if (withFade)
     {
@@ -267,7 +268,7 @@ void QNTFAMEQ<float, double>::update (bool withFade) noexcept
     else
     {
         fade->jumpTo (1.0f);
-        activeIsA = ! activeIsA;
+        activeIsA = !activeIsA;
         fading = false;
     }
 
@@ -283,7 +284,7 @@ void QNTFAMEQ<float, double>::update (bool withFade) noexcept
 
 void QNTFAMEQ<float, double>::finishFade() noexcept
 {
-    activeIsA = ! activeIsA;
+    activeIsA = !activeIsA;
     fading = false;
     fadeEnded = false;
 }
@@ -311,10 +312,10 @@ void QNTFAMEQ<float, double>::reset()
 
 bool QNTFAMEQ<float, double>::processBlock (float* const* channels, unsigned n) noexcept
 {
-    update (! firstBlock);
+    update (!firstBlock);
     firstBlock = false;
 
-    if (! fading)
+    if (!fading)
         return runEngine (activeIsA, channels, n);
 
     fade->process (n);
@@ -336,7 +337,7 @@ bool QNTFAMEQ<float, double>::processBlock (float* const* channels, unsigned n) 
     }
 
     runEngine (activeIsA, old, n);
-    runEngine (! activeIsA, channels, n);
+    runEngine (!activeIsA, channels, n);
 
     // Both filters of a linear-phase pair delay by half their length: so must the output gains.
     if (linearPhase)
@@ -349,15 +350,15 @@ bool QNTFAMEQ<float, double>::processBlock (float* const* channels, unsigned n) 
     for (unsigned c = 0; c < numChannels; ++c)
         vQNT_simd->vMulMulAdd (channels[c], in, old[c], out, channels[c], n);
 
-    const bool rampDone = ! fade->isRamping() || fade->getRampPosition() >= fade->getRampLength();
+    const bool rampDone = !fade->isRamping() || fade->getRampPosition() >= fade->getRampLength();
 
     if (rampDone)
     {
-        if (! linearPhase)
+        if (!linearPhase)
         {
             finishFade();
         }
-        else if (! fadeEnded)
+        else if (!fadeEnded)
         {
             // Counting starts after the block the ramp ended in, so the delayed gains reach
             // their end before the old engine stops.

@@ -11,8 +11,7 @@
 #include <memory>
 #include <vector>
 
-template <typename Sample, typename Coeff>
-class QNTFAMEQ;
+template <typename Sample, typename Coeff> class QNTFAMEQ;
 
 /** Equaliser of arbitrary magnitude response, running in float with design data in double.
 
@@ -24,8 +23,7 @@ class QNTFAMEQ;
     minimum-phase response costs nothing. Constructed and designed on a set-up thread; process
     and reset on the audio thread (a design deferred during a fade then runs there too).
 */
-template <>
-class QNTFAMEQ<float, double> : public QNTFAMEQBase<double>
+template <> class QNTFAMEQ<float, double> : public QNTFAMEQBase<double>
 {
 public:
     /** Unusable until setup. */

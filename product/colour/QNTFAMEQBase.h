@@ -8,8 +8,7 @@
     Not a resettable: its owner resets it explicitly. Set-up members (setup, setMagnitudes and
     setResponse outside a fade) may run on a set-up thread; process and reset on the audio thread.
 */
-template <typename Coeff>
-class QNTFAMEQBase
+template <typename Coeff> class QNTFAMEQBase
 {
 public:
     virtual ~QNTFAMEQBase() = default;

@@ -6,8 +6,7 @@
     window of a span the caller supplies, so the detectors keep no signal history of their own.
     Not a resettable: there is nothing to clear. Audio thread only.
 */
-template <typename T>
-class QNTConsec
+template <typename T> class QNTConsec
 {
 public:
     /** Allocates the output for at most maxOutputs results per call (aligned, zeroed). */

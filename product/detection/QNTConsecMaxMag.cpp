@@ -20,7 +20,7 @@ void QNTConsecMaxMag<T>::describe (T const* x, unsigned window, unsigned n, unsi
 {
     T const* mag = x;
 
-    if (! inputIsMagnitude)
+    if (!inputIsMagnitude)
     {
         vQNT_simd->vAbs (x, magnitudes.data(), span);
         mag = magnitudes.data();

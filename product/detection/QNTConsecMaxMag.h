@@ -6,8 +6,7 @@
     window length (running maxima backward and forward from anchors one window apart, the forward
     runs taking the element-wise maximum as they go). Audio thread only.
 */
-template <typename T>
-class QNTConsecMaxMag : public QNTConsec<T>
+template <typename T> class QNTConsecMaxMag : public QNTConsec<T>
 {
 public:
     /** maxOutputs: the largest n of a call; maxSpan: the largest window + n of a call. */

@@ -23,8 +23,7 @@ namespace
     one sum carried from sample to sample would. The differences do not depend on each other and
     are taken as one vector pass; only the additions stay in a chain.
 */
-template <typename T>
-void runningSums (T const* sq, unsigned window, T first, T* out, unsigned n) noexcept
+template <typename T> void runningSums (T const* sq, unsigned window, T first, T* out, unsigned n) noexcept
 {
     out[0] = first;
 
@@ -50,7 +49,8 @@ void rootsOfMeans (double* out, double scale, unsigned n) noexcept
 {
     const __m128d zero = _mm_setzero_pd();
     const __m128d factor = _mm_set1_pd (scale);
-    const auto root = [&] (double* p) { _mm_storeu_pd (p, _mm_sqrt_pd (_mm_mul_pd (_mm_max_pd (zero, _mm_loadu_pd (p)), factor))); };
+    const auto root = [&] (double* p)
+    { _mm_storeu_pd (p, _mm_sqrt_pd (_mm_mul_pd (_mm_max_pd (zero, _mm_loadu_pd (p)), factor))); };
     double* const end = out + n;
 
     for (; end - out >= 4; out += 4)
@@ -68,8 +68,8 @@ void rootsOfMeans (double* out, double scale, unsigned n) noexcept
     same operations in the same order as runningSums and rootsOfMeans, without the passes over
     memory between them.
 */
-void pairedRoots (double const* sq, unsigned window, double sum, double scale, double* out, double const* otherSq, unsigned otherWindow,
-                  double otherSum, double otherScale, double* otherOut, unsigned n) noexcept
+void pairedRoots (double const* sq, unsigned window, double sum, double scale, double* out, double const* otherSq,
+                  unsigned otherWindow, double otherSum, double otherScale, double* otherOut, unsigned n) noexcept
 {
     const __m128d zero = _mm_setzero_pd();
     const __m128d factor = _mm_setr_pd (scale, otherScale);
@@ -97,8 +97,7 @@ void pairedRoots (double const* sq, unsigned window, double sum, double scale, d
 }
 } // namespace
 
-template <typename T>
-void QNTConsecRms<T>::describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept
+template <typename T> void QNTConsecRms<T>::describe (T const* x, unsigned window, unsigned n, unsigned span) noexcept
 {
     T* sq = squares.data();
     T* out = this->output.data();
@@ -116,8 +115,8 @@ void QNTConsecRms<T>::describe (T const* x, unsigned window, unsigned n, unsigne
 }
 
 template <typename T>
-void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& other, T const* otherX, unsigned otherWindow,
-                                   unsigned n) noexcept
+void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& other, T const* otherX,
+                                   unsigned otherWindow, unsigned n) noexcept
 {
     if (window == 0 || otherWindow == 0 || n == 0)
     {
@@ -137,7 +136,7 @@ void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& ot
     // already there.
     const std::less<T const*> before;
 
-    if (! before (otherX, x) && ! before (x + window + n - 1, otherX + otherWindow + n - 1))
+    if (!before (otherX, x) && !before (x + window + n - 1, otherX + otherWindow + n - 1))
         otherSq = sq + (otherX - x);
     else
         vQNT_simd->vSq (otherX, otherSq, otherWindow + n - 1);
@@ -166,8 +165,8 @@ void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& ot
 }
 
 template <typename T>
-void QNTConsecRms<T>::processLanes (QNTConsecRms* const* detectors, T const* const* x, const unsigned* windows, unsigned count,
-                                    unsigned n) noexcept
+void QNTConsecRms<T>::processLanes (QNTConsecRms* const* detectors, T const* const* x, const unsigned* windows,
+                                    unsigned count, unsigned n) noexcept
 {
     if (n == 0 || count == 0)
         return;

@@ -20,8 +20,8 @@ inline void transpose (__m256d a, __m256d b, __m256d c, __m256d d, __m256d* out)
 }
 } // namespace
 
-void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, const double* scales, double* const* out, unsigned count,
-                              unsigned n) noexcept
+void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, const double* scales, double* const* out,
+                              unsigned count, unsigned n) noexcept
 {
     // Unused lanes repeat lane 0: they compute its values and write them before it does.
     unsigned lane[4];
@@ -118,7 +118,8 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
         { return _mm256_setr_pd (p[0][k - 1], p[1][k - 1], p[2][k - 1], p[3][k - 1]); };
         const __m256d arriving = at (entering);
         const __m256d departing = at (leaving);
-        sums = _mm256_add_pd (sums, _mm256_sub_pd (_mm256_mul_pd (arriving, arriving), _mm256_mul_pd (departing, departing)));
+        sums = _mm256_add_pd (sums,
+                              _mm256_sub_pd (_mm256_mul_pd (arriving, arriving), _mm256_mul_pd (departing, departing)));
         storeLanes (root (sums), k);
     }
 }

@@ -10,6 +10,6 @@ struct QNTConsecRmsAVX2
         window added up from its start, then each step adding the difference of the square that
         enters and the square that leaves. Every window at least 1, n at least 1.
     */
-    static void roots (double const* const* x, const unsigned* windows, const double* scales, double* const* out, unsigned count,
-                       unsigned n) noexcept;
+    static void roots (double const* const* x, const unsigned* windows, const double* scales, double* const* out,
+                       unsigned count, unsigned n) noexcept;
 };

@@ -13,7 +13,8 @@ namespace
 // steps where it is not a normal number by itself.
 double scaled (double y, double k) noexcept
 {
-    const auto twoTo = [] (std::int64_t e) { return std::bit_cast<double> (static_cast<std::uint64_t> (e + 1023) << 52); };
+    const auto twoTo = [] (std::int64_t e)
+    { return std::bit_cast<double> (static_cast<std::uint64_t> (e + 1023) << 52); };
     const auto ki = static_cast<std::int64_t> (k);
 
     if (ki > 1023)
@@ -28,7 +29,7 @@ double scaled (double y, double k) noexcept
 
 double QNTExp::exp (double x) noexcept
 {
-    if (! (x >= fastLowest && x <= fastHighest))
+    if (!(x >= fastLowest && x <= fastHighest))
     {
         if (x != x)
             return x + x;
@@ -74,8 +75,14 @@ void QNTExp::exp (double const* x, double* y, unsigned n) noexcept
 {
     switch (form())
     {
-        case Form::avx2: QNTExpAVX2Entry::exp (x, y, n); break;
-        case Form::sse41: expSSE41 (x, y, n); break;
-        case Form::scalar: expScalar (x, y, n); break;
+        case Form::avx2:
+            QNTExpAVX2Entry::exp (x, y, n);
+            break;
+        case Form::sse41:
+            expSSE41 (x, y, n);
+            break;
+        case Form::scalar:
+            expScalar (x, y, n);
+            break;
     }
 }

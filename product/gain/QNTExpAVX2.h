@@ -30,7 +30,8 @@ inline __m256d qntExp4 (__m256d x) noexcept
     const __m256d y = _mm256_sub_pd (_mm256_set1_pd (1.0), _mm256_sub_pd (_mm256_sub_pd (lo, quotient), hi));
 
     // t holds k in its low mantissa bits: (k + 1023) << 52 is 2^k.
-    const __m256i exponent = _mm256_slli_epi64 (_mm256_add_epi64 (_mm256_castpd_si256 (t), _mm256_set1_epi64x (1023)), 52);
+    const __m256i exponent =
+        _mm256_slli_epi64 (_mm256_add_epi64 (_mm256_castpd_si256 (t), _mm256_set1_epi64x (1023)), 52);
     __m256d result = _mm256_mul_pd (y, _mm256_castsi256_pd (exponent));
 
     const __m256d inRange = _mm256_and_pd (_mm256_cmp_pd (x, _mm256_set1_pd (QNTExp::fastLowest), _CMP_GE_OQ),

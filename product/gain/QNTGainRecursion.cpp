@@ -9,9 +9,15 @@ void QNTGainRecursion::run (Lane* lanes, unsigned numLanes, const Shared& shared
 {
     switch (QNTExp::form())
     {
-        case QNTExp::Form::avx2: runAVX2 (lanes, numLanes, shared, n); break;
-        case QNTExp::Form::sse41: runSSE41 (lanes, numLanes, shared, n); break;
-        case QNTExp::Form::scalar: runScalar (lanes, numLanes, shared, n); break;
+        case QNTExp::Form::avx2:
+            runAVX2 (lanes, numLanes, shared, n);
+            break;
+        case QNTExp::Form::sse41:
+            runSSE41 (lanes, numLanes, shared, n);
+            break;
+        case QNTExp::Form::scalar:
+            runScalar (lanes, numLanes, shared, n);
+            break;
     }
 }
 
@@ -64,11 +70,12 @@ void QNTGainRecursion::runScalar (Lane* lanes, unsigned numLanes, const Shared& 
                 crest = crest > 0.25 ? std::min (crest, 1.0) : 0.25;
 
                 const double depthFactor = shared.lt == 0.0 ? 1.0 : QNTExp::exp (-excess * shared.lt);
-                timeMs = std::max (depthFactor * lane.releaseScaled, lane.releaseFloorMs) * crest * crest + shared.boostMs[i];
+                timeMs = std::max (depthFactor * lane.releaseScaled, lane.releaseFloorMs) * crest * crest +
+                         shared.boostMs[i];
             }
 
             // The release time repeats while the crest factor sits at a bound: reuse its coefficient.
-            if (! (timeMs == lastTimeMs[r]))
+            if (!(timeMs == lastTimeMs[r]))
             {
                 lastTimeMs[r] = timeMs;
                 coefficient[r] = QNTExp::exp (shared.k / timeMs);

@@ -22,7 +22,7 @@ public:
         double attackFactor = 0.0;      // attack ms × attack control
         double releaseScaled = 0.0;     // release ms × release control
         double releaseFloorMs = 0.0;
-        double lowest = 0.0;            // out: the smallest state of the call, dB (+inf when n is 0)
+        double lowest = 0.0; // out: the smallest state of the call, dB (+inf when n is 0)
     };
 
     /** What all passes share. */

@@ -17,7 +17,8 @@ constexpr unsigned chunk = 64;
 inline __m256d targetOf (__m256d level, __m256d ratio) noexcept
 {
     const __m256d ceiling = _mm256_set1_pd (QNTGainRecursion::ceilingDb);
-    return _mm256_and_pd (_mm256_cmp_pd (level, ceiling, _CMP_GT_OQ), _mm256_mul_pd (_mm256_sub_pd (ceiling, level), ratio));
+    return _mm256_and_pd (_mm256_cmp_pd (level, ceiling, _CMP_GT_OQ),
+                          _mm256_mul_pd (_mm256_sub_pd (ceiling, level), ratio));
 }
 
 /** The crest factor clamped to 0.25 … 1 (0.25 also for NaN); min_pd (b, a) picks what std::min (a, b) picks. */
@@ -25,7 +26,8 @@ inline __m256d crestOf (__m256d mean, __m256d peak) noexcept
 {
     const __m256d floor = _mm256_set1_pd (0.25);
     const __m256d crest = _mm256_div_pd (mean, _mm256_add_pd (peak, _mm256_set1_pd (0.0001)));
-    return _mm256_blendv_pd (floor, _mm256_min_pd (_mm256_set1_pd (1.0), crest), _mm256_cmp_pd (crest, floor, _CMP_GT_OQ));
+    return _mm256_blendv_pd (floor, _mm256_min_pd (_mm256_set1_pd (1.0), crest),
+                             _mm256_cmp_pd (crest, floor, _CMP_GT_OQ));
 }
 
 /** Rows a … d become columns: out[j] holds element j of a, b, c and d. */
@@ -45,7 +47,8 @@ inline void transpose (__m256d a, __m256d b, __m256d c, __m256d d, __m256d* out)
     (entry 4 i + r is lane r's value at sample from + i): the recursion then reads one vector of
     each per step. Neither depends on the recursion's output.
 */
-void gather (const Lane* const* source, const Shared& shared, unsigned from, unsigned m, double* targets, double* crests) noexcept
+void gather (const Lane* const* source, const Shared& shared, unsigned from, unsigned m, double* targets,
+             double* crests) noexcept
 {
     const __m256d ratio = _mm256_set1_pd (shared.ratioFactor);
     unsigned i = 0;
@@ -78,7 +81,10 @@ void gather (const Lane* const* source, const Shared& shared, unsigned from, uns
     {
         const unsigned at = from + i;
         const auto lanes = [&] (const double* Lane::*field)
-        { return _mm256_setr_pd ((source[0]->*field)[at], (source[1]->*field)[at], (source[2]->*field)[at], (source[3]->*field)[at]); };
+        {
+            return _mm256_setr_pd ((source[0]->*field)[at], (source[1]->*field)[at], (source[2]->*field)[at],
+                                   (source[3]->*field)[at]);
+        };
         _mm256_store_pd (targets + 4 * i, targetOf (lanes (&Lane::peakDb), ratio));
         _mm256_store_pd (crests + 4 * i, crestOf (lanes (&Lane::mean), lanes (&Lane::peak)));
     }
@@ -96,11 +102,12 @@ void scatter (const Lane* const* source, bool toGain, unsigned from, unsigned m,
     for (; i + 4 <= m; i += 4)
     {
         __m256d rows[4];
-        transpose (_mm256_load_pd (states + 4 * i), _mm256_load_pd (states + 4 * i + 4), _mm256_load_pd (states + 4 * i + 8),
-                   _mm256_load_pd (states + 4 * i + 12), rows);
+        transpose (_mm256_load_pd (states + 4 * i), _mm256_load_pd (states + 4 * i + 4),
+                   _mm256_load_pd (states + 4 * i + 8), _mm256_load_pd (states + 4 * i + 12), rows);
 
         for (unsigned r = 4; r-- > 0;)
-            _mm256_storeu_pd (source[r]->curve + from + i, toGain ? qntExp4 (_mm256_mul_pd (rows[r], toNeper)) : rows[r]);
+            _mm256_storeu_pd (source[r]->curve + from + i,
+                              toGain ? qntExp4 (_mm256_mul_pd (rows[r], toNeper)) : rows[r]);
     }
 
     for (; i < m; ++i)
@@ -116,8 +123,8 @@ void scatter (const Lane* const* source, bool toGain, unsigned from, unsigned m,
     compute both and blend.
 */
 template <bool depthMatters>
-void steps (const Lane* const* source, const Shared& shared, unsigned from, unsigned m, const double* targets, const double* crests,
-            double* states, __m256d& current, __m256d& lowest) noexcept
+void steps (const Lane* const* source, const Shared& shared, unsigned from, unsigned m, const double* targets,
+            const double* crests, double* states, __m256d& current, __m256d& lowest) noexcept
 {
     const __m256d zero = _mm256_setzero_pd();
     const __m256d signBit = _mm256_set1_pd (-0.0);
@@ -125,12 +132,12 @@ void steps (const Lane* const* source, const Shared& shared, unsigned from, unsi
     const __m256d lt = _mm256_set1_pd (shared.lt);
     const __m256d k = _mm256_set1_pd (shared.k);
     const __m256d one = _mm256_set1_pd (1.0);
-    const __m256d attackFactor = _mm256_setr_pd (source[0]->attackFactor, source[1]->attackFactor, source[2]->attackFactor,
-                                                 source[3]->attackFactor);
-    const __m256d releaseScaled = _mm256_setr_pd (source[0]->releaseScaled, source[1]->releaseScaled, source[2]->releaseScaled,
-                                                  source[3]->releaseScaled);
-    const __m256d releaseFloor = _mm256_setr_pd (source[0]->releaseFloorMs, source[1]->releaseFloorMs, source[2]->releaseFloorMs,
-                                                 source[3]->releaseFloorMs);
+    const __m256d attackFactor = _mm256_setr_pd (source[0]->attackFactor, source[1]->attackFactor,
+                                                 source[2]->attackFactor, source[3]->attackFactor);
+    const __m256d releaseScaled = _mm256_setr_pd (source[0]->releaseScaled, source[1]->releaseScaled,
+                                                  source[2]->releaseScaled, source[3]->releaseScaled);
+    const __m256d releaseFloor = _mm256_setr_pd (source[0]->releaseFloorMs, source[1]->releaseFloorMs,
+                                                 source[2]->releaseFloorMs, source[3]->releaseFloorMs);
     const double* boostMs = shared.boostMs + from;
 
     for (unsigned i = 0; i < m; ++i)
@@ -155,7 +162,8 @@ void steps (const Lane* const* source, const Shared& shared, unsigned from, unsi
             // One exponential serves both branches: exp (ln 0.85 × E) or exp (-E × lt). A release
             // that does not depend on its depth does not read it.
             const __m256d depthArgument = _mm256_mul_pd (_mm256_xor_pd (excess, signBit), lt);
-            const __m256d power = qntExp4 (_mm256_blendv_pd (depthArgument, _mm256_mul_pd (attackShortening, excess), attacking));
+            const __m256d power =
+                qntExp4 (_mm256_blendv_pd (depthArgument, _mm256_mul_pd (attackShortening, excess), attacking));
             const __m256d attackMs = _mm256_mul_pd (power, attackFactor);
             const __m256d timeMs = _mm256_blendv_pd (releaseTime (depthMatters ? power : one), attackMs, attacking);
             coefficient = qntExp4 (_mm256_div_pd (k, timeMs));

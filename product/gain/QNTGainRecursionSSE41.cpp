@@ -40,7 +40,7 @@ struct Pair
     alignas (16) double states[2 * chunk];
 
     Pair (const Lane& a, const Lane& b)
-        : lane { &a, &b }, attackFactor (_mm_setr_pd (a.attackFactor, b.attackFactor)),
+        : lane{&a, &b}, attackFactor (_mm_setr_pd (a.attackFactor, b.attackFactor)),
           releaseScaled (_mm_setr_pd (a.releaseScaled, b.releaseScaled)),
           releaseFloor (_mm_setr_pd (a.releaseFloorMs, b.releaseFloorMs)), current (_mm_setr_pd (a.state, b.state)),
           lowest (_mm_set1_pd (std::numeric_limits<double>::infinity()))
@@ -139,7 +139,8 @@ void steps (Pair (&pairs)[2], const Shared& shared, unsigned from, unsigned m) n
             if (depthMatters || _mm_movemask_pd (attacking) != 0)
             {
                 const __m128d depthArgument = _mm_mul_pd (_mm_xor_pd (excess, signBit), lt);
-                const __m128d power = qntExp2 (_mm_blendv_pd (depthArgument, _mm_mul_pd (attackShortening, excess), attacking));
+                const __m128d power =
+                    qntExp2 (_mm_blendv_pd (depthArgument, _mm_mul_pd (attackShortening, excess), attacking));
                 const __m128d attackMs = _mm_mul_pd (power, pair.attackFactor);
                 const __m128d timeMs = _mm_blendv_pd (releaseTime (depthMatters ? power : one), attackMs, attacking);
                 coefficient = qntExp2 (_mm_div_pd (k, timeMs));
@@ -160,8 +161,7 @@ void steps (Pair (&pairs)[2], const Shared& shared, unsigned from, unsigned m) n
     }
 }
 
-template <unsigned numPairs>
-void runPairs (Pair (&pairs)[2], const Shared& shared, unsigned n) noexcept
+template <unsigned numPairs> void runPairs (Pair (&pairs)[2], const Shared& shared, unsigned n) noexcept
 {
     for (unsigned from = 0; from < n; from += chunk)
     {
@@ -190,7 +190,7 @@ void QNTGainRecursion::runSSE41 (Lane* lanes, unsigned numLanes, const Shared& s
 
     // Unused lanes repeat lane 0; with two lanes or fewer the second pair is not needed at all.
     const auto source = [&] (unsigned r) -> const Lane& { return lanes[r < numLanes ? r : 0]; };
-    Pair pairs[2] = { Pair (source (0), source (1)), Pair (source (2), source (3)) };
+    Pair pairs[2] = {Pair (source (0), source (1)), Pair (source (2), source (3))};
 
     if (numLanes > 2)
         runPairs<2> (pairs, shared, n);

@@ -43,10 +43,7 @@ const std::map<int32_t, QNTControlLayout>& QNT0007EditorLayout::controlLayouts()
     return items;
 }
 
-const QNTControlLayout& QNT0007EditorLayout::controlLayout (int32_t key)
-{
-    return mapAt (controlLayouts(), key);
-}
+const QNTControlLayout& QNT0007EditorLayout::controlLayout (int32_t key) { return mapAt (controlLayouts(), key); }
 
 const std::vector<QNT0007EditorLayout::HUDItem>& QNT0007EditorLayout::hudItems()
 {

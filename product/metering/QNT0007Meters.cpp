@@ -41,10 +41,7 @@ const std::map<int32_t, QNTMeterDescriptor>& QNT0007Meters::descriptors()
     return meters;
 }
 
-const QNTMeterDescriptor& QNT0007Meters::descriptor (int32_t key)
-{
-    return mapAt (descriptors(), key);
-}
+const QNTMeterDescriptor& QNT0007Meters::descriptor (int32_t key) { return mapAt (descriptors(), key); }
 
 const std::vector<QNT0007Meters::HostMeter>& QNT0007Meters::hostMeters()
 {

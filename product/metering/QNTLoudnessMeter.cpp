@@ -11,7 +11,7 @@
 namespace
 {
 // The product reports integrated loudness and loudness range.
-constexpr int requestedKinds[] = { QNTLoudnessMeter::integrated, QNTLoudnessMeter::loudnessRange };
+constexpr int requestedKinds[] = {QNTLoudnessMeter::integrated, QNTLoudnessMeter::loudnessRange};
 
 constexpr unsigned gatedHistoryCapacity = 10000;
 constexpr double epsilon = 0.005;
@@ -28,10 +28,7 @@ unsigned roundedSamples (double seconds, double sampleRate)
     return static_cast<unsigned> (std::round (seconds * sampleRate));
 }
 
-double loudnessOf (double power)
-{
-    return std::fma (10.0, std::log10 (power), -0.691);
-}
+double loudnessOf (double power) { return std::fma (10.0, std::log10 (power), -0.691); }
 
 // Reported values are rounded to 0.1 in single precision, halves away from zero.
 float roundToTenth (double value)
@@ -104,8 +101,8 @@ double QNTLoudnessMeter::HopList::sum() const noexcept
 // Both channels' K-weighting in the lanes of one register: each lane takes the cascade kernel's
 // steps in its order (every product, sum and difference rounded by itself), so the weighted
 // samples are the same bits as from each channel's own cascade.
-void QNTLoudnessMeter::weightPair (vQNT_biquad::Biquad<float>& left, float* l, vQNT_biquad::Biquad<float>& right, float* r,
-                                   unsigned n) noexcept
+void QNTLoudnessMeter::weightPair (vQNT_biquad::Biquad<float>& left, float* l, vQNT_biquad::Biquad<float>& right,
+                                   float* r, unsigned n) noexcept
 {
     if (left.numStages != right.numStages)
     {
@@ -210,20 +207,16 @@ void QNTLoudnessMeter::weightPair (vQNT_biquad::Biquad<float>& left, float* l, v
 }
 
 QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, unsigned maxBlockSize)
-    : channels (numChannels),
-      maxBlock (maxBlockSize),
-      shortTermWindow (roundedSamples (3.0, sampleRate)),
-      momentaryWindow (roundedSamples (0.4, sampleRate)),
-      hop (std::max (roundedSamples (0.1, sampleRate), 1u)),
-      weighted (numChannels),
-      queue (numChannels, maxBlockSize + shortTermWindow, false, false),
-      gatedHistory (1, gatedHistoryCapacity, false, false),
-      gatedScratch (gatedHistoryCapacity, true)
+    : channels (numChannels), maxBlock (maxBlockSize), shortTermWindow (roundedSamples (3.0, sampleRate)),
+      momentaryWindow (roundedSamples (0.4, sampleRate)), hop (std::max (roundedSamples (0.1, sampleRate), 1u)),
+      weighted (numChannels), queue (numChannels, maxBlockSize + shortTermWindow, false, false),
+      gatedHistory (1, gatedHistoryCapacity, false, false), gatedScratch (gatedHistoryCapacity, true)
 {
     for (const auto kind : requestedKinds)
         enabledKinds |= 1u << kind;
 
-    momentaryPath = isEnabled (integratedRelative) || isEnabled (integrated) || isEnabled (momentary) || isEnabled (maximumMomentary);
+    momentaryPath = isEnabled (integratedRelative) || isEnabled (integrated) || isEnabled (momentary) ||
+                    isEnabled (maximumMomentary);
     shortTermPath = isEnabled (shortTerm) || isEnabled (maximumShortTerm) || isEnabled (loudnessRange);
 
     if (numChannels > 0)
@@ -239,8 +232,8 @@ QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, uns
     }
 
     const auto hopsIn = [this] (unsigned window) { return std::max ((window + hop - 1) / hop, 1u); };
-    momentaryLists.assign (numChannels, HopList { std::vector<double> (hopsIn (momentaryWindow), 0.0), 0, 0 });
-    shortTermLists.assign (numChannels, HopList { std::vector<double> (hopsIn (shortTermWindow), 0.0), 0, 0 });
+    momentaryLists.assign (numChannels, HopList{std::vector<double> (hopsIn (momentaryWindow), 0.0), 0, 0});
+    shortTermLists.assign (numChannels, HopList{std::vector<double> (hopsIn (shortTermWindow), 0.0), 0, 0});
 
     summary.reserve (summaryCapacity);
     // The rings are not zeroed at all: they read only what was written since (as after reset),
@@ -366,10 +359,11 @@ void QNTLoudnessMeter::process (const QNTAudioBuffer<double>& block, unsigned nu
 void QNTLoudnessMeter::updateMomentary (double power) noexcept
 {
     const double m = loudnessOf (power);
-    results[momentary] = { m, true };
+    results[momentary] = {m, true};
 
     if (isEnabled (maximumMomentary))
-        results[maximumMomentary] = { results[maximumMomentary].valid ? std::max (results[maximumMomentary].value, m) : m, true };
+        results[maximumMomentary] = {
+            results[maximumMomentary].valid ? std::max (results[maximumMomentary].value, m) : m, true};
 
     if ((isEnabled (integratedRelative) || isEnabled (integrated)) && m > absoluteGate)
         updateIntegrated (power);
@@ -385,7 +379,7 @@ void QNTLoudnessMeter::updateIntegrated (double power) noexcept
         gatedHistory.consume (1);
 
     const float stored = static_cast<float> (power);
-    const float* source[] = { &stored };
+    const float* source[] = {&stored};
     gatedHistory.write (source, 0, 1);
 
     // The relative gate uses every gated block since the reset; the average, the newest 10000.
@@ -406,16 +400,17 @@ void QNTLoudnessMeter::updateIntegrated (double power) noexcept
 
     float average = 0.0f;
     vDSP_meanv (kept, 1, &average, keptCount);
-    results[integrated] = { loudnessOf (static_cast<double> (average)), true };
+    results[integrated] = {loudnessOf (static_cast<double> (average)), true};
 }
 
 void QNTLoudnessMeter::updateShortTerm (double power) noexcept
 {
     const double s = loudnessOf (power);
-    results[shortTerm] = { s, true };
+    results[shortTerm] = {s, true};
 
     if (isEnabled (maximumShortTerm))
-        results[maximumShortTerm] = { results[maximumShortTerm].valid ? std::max (results[maximumShortTerm].value, s) : s, true };
+        results[maximumShortTerm] = {
+            results[maximumShortTerm].valid ? std::max (results[maximumShortTerm].value, s) : s, true};
 
     // Short-term values at or below the absolute gate (silence included) take no part in the
     // range: otherwise pauses would widen it.
@@ -460,23 +455,25 @@ void QNTLoudnessMeter::updateRange (double loudness) noexcept
     if (summary.size() == summary.capacity())
         return;
 
-    const auto position = std::upper_bound (summary.begin(), summary.end(), loudness,
-                                            [] (double value, const SummaryEntry& entry) { return value < entry.value; });
+    const auto position =
+        std::upper_bound (summary.begin(), summary.end(), loudness,
+                          [] (double value, const SummaryEntry& entry) { return value < entry.value; });
     const bool atEnd = position == summary.begin() || position == summary.end();
-    summary.insert (position, SummaryEntry { loudness, 1, atEnd ? 0 : tolerance });
+    summary.insert (position, SummaryEntry{loudness, 1, atEnd ? 0 : tolerance});
 
     if (summary.size() > summaryCompressionThreshold)
         compress();
 
     ++summaryValues;
-    rangeGateMean = (rangeGateMean * static_cast<long double> (rangeGateCount) + std::pow (10.0L, static_cast<long double> (loudness) / 10.0L))
-                    / static_cast<long double> (rangeGateCount + 1);
+    rangeGateMean = (rangeGateMean * static_cast<long double> (rangeGateCount) +
+                     std::pow (10.0L, static_cast<long double> (loudness) / 10.0L)) /
+                    static_cast<long double> (rangeGateCount + 1);
     ++rangeGateCount;
 
     const double gate = static_cast<double> (10.0L * std::log10 (rangeGateMean)) - 20.0;
     const double upper = rangeQuantile (gate, 0.95);
     const double lower = rangeQuantile (gate, 0.1);
-    results[loudnessRange] = { upper - lower, true };
+    results[loudnessRange] = {upper - lower, true};
 }
 
 double QNTLoudnessMeter::rangeQuantile (double gate, double fraction) const noexcept
@@ -487,8 +484,8 @@ double QNTLoudnessMeter::rangeQuantile (double gate, double fraction) const noex
         if (entry.value >= gate)
             represented += entry.g;
 
-    const double rank = std::trunc (static_cast<double> (std::max (represented - 1, 0L)) * fraction)
-                        + static_cast<double> (summaryValues) * 2.0 * epsilon;
+    const double rank = std::trunc (static_cast<double> (std::max (represented - 1, 0L)) * fraction) +
+                        static_cast<double> (summaryValues) * 2.0 * epsilon;
     long below = 0;
 
     for (size_t i = 1; i < summary.size(); ++i)
@@ -514,7 +511,7 @@ bool QNTLoudnessMeter::getReading (int kind, double& value) const noexcept
 
     const auto& result = results[kind == integratedRelative ? integrated : kind];
 
-    if (! result.valid || ! std::isfinite (result.value))
+    if (!result.valid || !std::isfinite (result.value))
         return false;
 
     value = result.value;
@@ -525,12 +522,12 @@ bool QNTLoudnessMeter::getReported (int kind, float& value) const noexcept
 {
     double reading = 0.0;
 
-    if (kind < 0 || kind > loudnessRange || ! isEnabled (kind) || ! getReading (kind, reading))
+    if (kind < 0 || kind > loudnessRange || !isEnabled (kind) || !getReading (kind, reading))
         return false;
 
     if (kind == integratedRelative || kind == integrated)
     {
-        if (! (reading > absoluteGate))
+        if (!(reading > absoluteGate))
             return false;
 
         value = roundToTenth (reading) + (kind == integratedRelative ? 23.0f : 0.0f);

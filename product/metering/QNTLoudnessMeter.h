@@ -98,7 +98,8 @@ private:
     void updateRange (double loudness) noexcept;
     double rangeQuantile (double gate, double fraction) const noexcept;
 
-    static void weightPair (vQNT_biquad::Biquad<float>& left, float* l, vQNT_biquad::Biquad<float>& right, float* r, unsigned n) noexcept;
+    static void weightPair (vQNT_biquad::Biquad<float>& left, float* l, vQNT_biquad::Biquad<float>& right, float* r,
+                            unsigned n) noexcept;
 
     unsigned channels;
     unsigned maxBlock;

@@ -4,7 +4,7 @@
 
 // The version is the project's, handed in by the build (CMake's project() version).
 #if !defined(CORVANE_VERSION) || !defined(CORVANE_VERSION_MAJOR_MINOR)
-    #error "the build defines CORVANE_VERSION and CORVANE_VERSION_MAJOR_MINOR"
+#error "the build defines CORVANE_VERSION and CORVANE_VERSION_MAJOR_MINOR"
 #endif
 
 const std::string& QNT0007Constants::productCode()
@@ -105,10 +105,7 @@ const std::map<int32_t, int32_t>& QNT0007Constants::layoutChannelCounts()
     return counts;
 }
 
-int32_t QNT0007Constants::layoutChannelCount (int32_t layoutCode)
-{
-    return mapAt (layoutChannelCounts(), layoutCode);
-}
+int32_t QNT0007Constants::layoutChannelCount (int32_t layoutCode) { return mapAt (layoutChannelCounts(), layoutCode); }
 
 // Built when the plug-in is loaded, before any reader needs them.
 [[maybe_unused]] static const bool constantsBuiltAtLoad = []

@@ -70,9 +70,9 @@ constexpr auto presentationPositions = []
     return positions;
 }();
 
-static_assert (QNT0007EditorLayout::presentationOrder.size() == QNT0007Parameters::count
-                   && std::find (presentationPositions.begin(), presentationPositions.end(), -1)
-                          == presentationPositions.end(),
+static_assert (QNT0007EditorLayout::presentationOrder.size() == QNT0007Parameters::count &&
+                   std::find (presentationPositions.begin(), presentationPositions.end(), -1) ==
+                       presentationPositions.end(),
                "the presentation order must name every parameter once");
 
 /** How the control of one parameter looks and behaves. */

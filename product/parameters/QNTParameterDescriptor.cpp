@@ -4,10 +4,7 @@
 
 #include <algorithm>
 
-float QNTParameterDescriptor::LayoutRule::getValue() const
-{
-    return readChecked (value, valueValid);
-}
+float QNTParameterDescriptor::LayoutRule::getValue() const { return readChecked (value, valueValid); }
 
 const QNTParameterDescriptor::LayoutRule* QNTParameterDescriptor::findLayoutRule (int32_t inputLayout,
                                                                                   int32_t outputLayout) const

@@ -86,9 +86,9 @@ void QNT0007KVXSketch::followParameter (QNTLevelIndicator& indicator)
     const unsigned index = indicator.getLinkedParameter().get();
     indicator.parameterValue = targetReal.at (index);
 
-    const bool hide = indicator.hideRule
-                      && ((indicator.hideMode == 0 && indicator.parameterValue <= indicator.displayedLevel)
-                          || (indicator.hideMode == 1 && indicator.parameterValue >= indicator.displayedLevel));
+    const bool hide =
+        indicator.hideRule && ((indicator.hideMode == 0 && indicator.parameterValue <= indicator.displayedLevel) ||
+                               (indicator.hideMode == 1 && indicator.parameterValue >= indicator.displayedLevel));
     indicator.visibilityTarget = hide ? 0.0f : 1.0f;
 }
 
@@ -98,13 +98,13 @@ void QNT0007KVXSketch::updateViews()
     followParameter (*inputOutput.indicator);
     inputOutput.outputGain = shownReal[outputGainParameter];
 
-    if (! targetChanged[topBarReadoutParameter])
+    if (!targetChanged[topBarReadoutParameter])
         return;
 
     const auto index = static_cast<unsigned> (targetReal[topBarReadoutParameter]);
     const bool hidden = QNT0007Parameters::descriptor (topBarReadoutParameter).excludedIntegers.at (index);
 
-    if (! hidden)
+    if (!hidden)
     {
         if (readout->mode != index)
         {

@@ -83,7 +83,7 @@ void QNT0007NumericReadout::setMode (std::optional<unsigned> newMode)
 
 std::string QNT0007NumericReadout::numberText (std::optional<float> value, int decimals)
 {
-    if (! value.has_value())
+    if (!value.has_value())
         return noValueText;
 
     const float v = *value;
@@ -106,7 +106,7 @@ std::string QNT0007NumericReadout::numberText (std::optional<float> value, int d
 
 std::pair<std::string, std::string> QNT0007NumericReadout::texts() const
 {
-    if (! mode.has_value())
+    if (!mode.has_value())
         return {};
 
     const auto& format = modeFormats.at (*mode);
@@ -115,7 +115,7 @@ std::pair<std::string, std::string> QNT0007NumericReadout::texts() const
 
 void QNT0007NumericReadout::drawReadout (sk::SkCanvas* canvas)
 {
-    if (canvas == nullptr || ! mode.has_value())
+    if (canvas == nullptr || !mode.has_value())
         return;
 
     const auto [number, unit] = texts();

@@ -80,8 +80,7 @@ inline void writeUserPresetList (int count)
         if (i % 25 == 0)
             sections.push_back ({"Section " + std::to_string (i / 25 + 1), {}});
 
-        sections.back().presets.push_back ({"Preset " + std::to_string (i + 1),
-                                            juce::Uuid().toString().toStdString(),
+        sections.back().presets.push_back ({"Preset " + std::to_string (i + 1), juce::Uuid().toString().toStdString(),
                                             i % 3 == 0 ? "A note that wraps onto a second line of the row" : ""});
     }
 

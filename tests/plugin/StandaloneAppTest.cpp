@@ -52,8 +52,9 @@ std::optional<long> windowPid (Display* display, Window window)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
 
-    if (XGetWindowProperty (display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success
-        || data == nullptr)
+    if (XGetWindowProperty (display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                            &data) != Success ||
+        data == nullptr)
         return std::nullopt;
 
     std::optional<long> pid;
@@ -140,8 +141,8 @@ bool hasDescendantOfSize (Display* display, Window parent, int width, int height
     {
         XWindowAttributes attributes{};
 
-        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.width == width
-            && attributes.height == height)
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.width == width &&
+            attributes.height == height)
             found = true;
         else
             found = hasDescendantOfSize (display, children[i], width, height);
@@ -184,7 +185,8 @@ public:
         // What it writes on stderr goes to a file the test reads.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                          0644);
 
         if (posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
             pid = -1;
@@ -279,7 +281,8 @@ TEST (StandaloneApp, ShowsItsWindowAndEndsWhenAsked)
         }
 
         ASSERT_TRUE (window.has_value()) << "no window named \"Corvane Limiter\" appeared";
-        EXPECT_TRUE (holdsView) << "the window (" << window->width << " x " << window->height << ") holds no 492 x 388 view";
+        EXPECT_TRUE (holdsView) << "the window (" << window->width << " x " << window->height
+                                << ") holds no 492 x 388 view";
         EXPECT_GE (window->width, viewWidth);
         EXPECT_GE (window->height, viewHeight);
 
@@ -300,7 +303,7 @@ TEST (StandaloneApp, ShowsItsWindowAndEndsWhenAsked)
         const std::string notice = "Corvane Limiter: No audio output device could be opened";
         const auto first = said.find (notice);
 
-        if (! std::filesystem::exists ("/dev/snd") && std::getenv ("JACK_DEFAULT_SERVER") == nullptr)
+        if (!std::filesystem::exists ("/dev/snd") && std::getenv ("JACK_DEFAULT_SERVER") == nullptr)
         {
             EXPECT_NE (first, std::string::npos) << "stderr: " << said;
         }

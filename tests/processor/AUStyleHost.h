@@ -14,10 +14,11 @@ class AUStyleHost : private juce::AudioProcessorListener
 public:
     explicit AUStyleHost (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
 
-    ~AUStyleHost () override { processor.removeListener (this); }
+    ~AUStyleHost() override { processor.removeListener (this); }
 
     /** Asks for main input, main output and sidechain sets; false when the processor refuses. */
-    bool negotiate (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out, const juce::AudioChannelSet& sidechain)
+    bool negotiate (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out,
+                    const juce::AudioChannelSet& sidechain)
     {
         auto layout = processor.getBusesLayout();
         layout.inputBuses.set (0, in);
@@ -58,10 +59,10 @@ public:
     void setBypass (bool shouldBypass) { bypassed = shouldBypass; }
 
     /** The host resets the unit. */
-    void reset () { processor.reset(); }
+    void reset() { processor.reset(); }
 
     /** The saved state. */
-    juce::MemoryBlock getState ()
+    juce::MemoryBlock getState()
     {
         juce::MemoryBlock block;
         processor.getStateInformation (block);
@@ -84,12 +85,11 @@ public:
         condition's last answer. Work that other threads hand to the message thread may take long
         on a loaded machine (CTest runs many test processes at once): wait for the effect, not for
         a fixed time. */
-    template <typename Condition>
-    static bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 30000)
+    template <typename Condition> static bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 30000)
     {
         const auto start = juce::Time::getMillisecondCounter();
 
-        while (! condition())
+        while (!condition())
         {
             if (juce::Time::getMillisecondCounter() - start >= static_cast<juce::uint32> (timeoutMilliseconds))
                 return condition();

@@ -19,19 +19,19 @@
 #include <new>
 
 #if defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define KVX_PROBE_UNDER_SANITIZER 1
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KVX_PROBE_UNDER_SANITIZER 1
+#endif
 #endif
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define KVX_PROBE_UNDER_SANITIZER 1
+#define KVX_PROBE_UNDER_SANITIZER 1
 #endif
 
-#if ! defined(KVX_PROBE_UNDER_SANITIZER) && defined(__linux__) && defined(__GLIBC__)
- #define KVX_PROBE_ACTIVE 1
+#if !defined(KVX_PROBE_UNDER_SANITIZER) && defined(__linux__) && defined(__GLIBC__)
+#define KVX_PROBE_ACTIVE 1
 #else
- #define KVX_PROBE_ACTIVE 0
+#define KVX_PROBE_ACTIVE 0
 #endif
 
 namespace AudioThreadProbe
@@ -43,7 +43,7 @@ struct Counts
     long locks = 0;
 
     /** Sizes of the first allocations, for the failure message. */
-    std::array<size_t, 8> firstSizes {};
+    std::array<size_t, 8> firstSizes{};
 };
 
 namespace detail
@@ -53,7 +53,7 @@ inline thread_local Counts counts;
 
 inline void allocation (size_t size) noexcept
 {
-    if (! inside)
+    if (!inside)
         return;
 
     if (counts.allocations < static_cast<long> (counts.firstSizes.size()))
@@ -62,7 +62,7 @@ inline void allocation (size_t size) noexcept
     ++counts.allocations;
 }
 
-inline void lock () noexcept
+inline void lock() noexcept
 {
     if (inside)
         ++counts.locks;
@@ -76,17 +76,17 @@ constexpr bool available = KVX_PROBE_ACTIVE != 0;
 class Scope
 {
 public:
-    Scope () noexcept { detail::inside = true; }
-    ~Scope () { detail::inside = false; }
+    Scope() noexcept { detail::inside = true; }
+    ~Scope() { detail::inside = false; }
     Scope (const Scope&) = delete;
     Scope& operator= (const Scope&) = delete;
 };
 
 /** What the calling thread counted so far. */
-inline Counts current () noexcept { return detail::counts; }
+inline Counts current() noexcept { return detail::counts; }
 
 /** Starts the calling thread's counts again from 0. */
-inline void clear () noexcept { detail::counts = {}; }
+inline void clear() noexcept { detail::counts = {}; }
 } // namespace AudioThreadProbe
 
 #if KVX_PROBE_ACTIVE
@@ -97,17 +97,16 @@ inline void clear () noexcept { detail::counts = {}; }
 
 extern "C"
 {
-void* __libc_malloc (size_t);
-void __libc_free (void*);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
+    void* __libc_malloc (size_t);
+    void __libc_free (void*);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
 }
 
 namespace AudioThreadProbe::detail
 {
-template <typename Function>
-Function next (const char* name) noexcept
+template <typename Function> Function next (const char* name) noexcept
 {
     return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
 }
@@ -160,8 +159,14 @@ extern "C" void* realloc (void* p, size_t size)
     return __libc_realloc (p, size);
 }
 
-extern "C" void* memalign (size_t alignment, size_t size) { return AudioThreadProbe::detail::alignedAllocate (alignment, size); }
-extern "C" void* aligned_alloc (size_t alignment, size_t size) { return AudioThreadProbe::detail::alignedAllocate (alignment, size); }
+extern "C" void* memalign (size_t alignment, size_t size)
+{
+    return AudioThreadProbe::detail::alignedAllocate (alignment, size);
+}
+extern "C" void* aligned_alloc (size_t alignment, size_t size)
+{
+    return AudioThreadProbe::detail::alignedAllocate (alignment, size);
+}
 
 extern "C" int posix_memalign (void** result, size_t alignment, size_t size)
 {
@@ -177,10 +182,24 @@ extern "C" int posix_memalign (void** result, size_t alignment, size_t size)
 // C++ allocators.
 void* operator new (size_t size) { return AudioThreadProbe::detail::allocateOrThrow (size); }
 void* operator new[] (size_t size) { return AudioThreadProbe::detail::allocateOrThrow (size); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept { AudioThreadProbe::detail::allocation (size); return __libc_malloc (size == 0 ? 1 : size); }
-void* operator new[] (size_t size, const std::nothrow_t&) noexcept { AudioThreadProbe::detail::allocation (size); return __libc_malloc (size == 0 ? 1 : size); }
-void* operator new (size_t size, std::align_val_t a) { return AudioThreadProbe::detail::alignedAllocateOrThrow (size, a); }
-void* operator new[] (size_t size, std::align_val_t a) { return AudioThreadProbe::detail::alignedAllocateOrThrow (size, a); }
+void* operator new (size_t size, const std::nothrow_t&) noexcept
+{
+    AudioThreadProbe::detail::allocation (size);
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept
+{
+    AudioThreadProbe::detail::allocation (size);
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+void* operator new (size_t size, std::align_val_t a)
+{
+    return AudioThreadProbe::detail::alignedAllocateOrThrow (size, a);
+}
+void* operator new[] (size_t size, std::align_val_t a)
+{
+    return AudioThreadProbe::detail::alignedAllocateOrThrow (size, a);
+}
 void operator delete (void* p) noexcept { __libc_free (p); }
 void operator delete[] (void* p) noexcept { __libc_free (p); }
 void operator delete (void* p, size_t) noexcept { __libc_free (p); }
@@ -200,28 +219,34 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
 
 extern "C" int pthread_mutex_timedlock (pthread_mutex_t* m, const struct timespec* t)
 {
-    static const auto real = AudioThreadProbe::detail::next<int (*) (pthread_mutex_t*, const struct timespec*)> ("pthread_mutex_timedlock");
+    static const auto real =
+        AudioThreadProbe::detail::next<int (*) (pthread_mutex_t*, const struct timespec*)> ("pthread_mutex_timedlock");
     AudioThreadProbe::detail::lock();
     return real (m, t);
 }
 
 extern "C" int pthread_cond_wait (pthread_cond_t* c, pthread_mutex_t* m)
 {
-    static const auto real = AudioThreadProbe::detail::next<int (*) (pthread_cond_t*, pthread_mutex_t*)> ("pthread_cond_wait");
+    static const auto real =
+        AudioThreadProbe::detail::next<int (*) (pthread_cond_t*, pthread_mutex_t*)> ("pthread_cond_wait");
     AudioThreadProbe::detail::lock();
     return real (c, m);
 }
 
 extern "C" int pthread_cond_timedwait (pthread_cond_t* c, pthread_mutex_t* m, const struct timespec* t)
 {
-    static const auto real = AudioThreadProbe::detail::next<int (*) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*)> ("pthread_cond_timedwait");
+    static const auto real =
+        AudioThreadProbe::detail::next<int (*) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*)> (
+            "pthread_cond_timedwait");
     AudioThreadProbe::detail::lock();
     return real (c, m, t);
 }
 
 extern "C" int pthread_cond_clockwait (pthread_cond_t* c, pthread_mutex_t* m, clockid_t clock, const struct timespec* t)
 {
-    static const auto real = AudioThreadProbe::detail::next<int (*) (pthread_cond_t*, pthread_mutex_t*, clockid_t, const struct timespec*)> ("pthread_cond_clockwait");
+    static const auto real =
+        AudioThreadProbe::detail::next<int (*) (pthread_cond_t*, pthread_mutex_t*, clockid_t, const struct timespec*)> (
+            "pthread_cond_clockwait");
     AudioThreadProbe::detail::lock();
     return real (c, m, clock, t);
 }

@@ -33,7 +33,6 @@ public:
 
     /** Sets parameter i without telling anybody. */
     void set (int i, float value) { getParameters()[i]->setValue (value); }
-
 };
 
 /** A fresh folder below the system's temporary folder, removed with everything in it. */
@@ -122,8 +121,7 @@ class PresetHarness : public KVXSignals::Trackable
 {
 public:
     explicit PresetHarness (int mainChannels = 2)
-        : home (useTemporaryHome()),
-          processor (mainChannels),
+        : home (useTemporaryHome()), processor (mainChannels),
           controller (std::make_shared<juce::KVXPresetController> (juce::KVXPresetController::Host{
               &processor, [this] { return lastPresetRecorded; }, [this] { return locks; }}))
     {

@@ -13,7 +13,8 @@ namespace corvane_vst3_test
 /** The VST3 bundle the build placed beside the tests. */
 inline juce::File findBundle()
 {
-    const auto buildDir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+    const auto buildDir =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
     const auto artefacts = buildDir.getChildFile ("plugin").getChildFile ("CorvaneLimiter_artefacts");
 
     for (const auto& found : artefacts.findChildFiles (juce::File::findDirectories, true, "Corvane Limiter.vst3"))

@@ -73,14 +73,15 @@ inline double sumOfMagnitudes (std::vector<float> const& h)
 /** Runs two channels through a convolver (anything with process (float* const*, n)) in calls
     of the given sizes, repeated, and returns what it wrote in place.
 */
-template <typename Convolver> Signal runInCalls (Convolver& convolver, Signal signal, std::vector<unsigned> const& sizes)
+template <typename Convolver>
+Signal runInCalls (Convolver& convolver, Signal signal, std::vector<unsigned> const& sizes)
 {
     const auto total = static_cast<unsigned> (signal[0].size());
 
     for (unsigned done = 0, call = 0; done < total; ++call)
     {
         const unsigned n = std::min (sizes[call % sizes.size()], total - done);
-        float* channels[] = { signal[0].data() + done, signal[1].data() + done };
+        float* channels[] = {signal[0].data() + done, signal[1].data() + done};
         convolver.process (channels, n);
         done += n;
     }

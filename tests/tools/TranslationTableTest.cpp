@@ -18,9 +18,9 @@ namespace
 std::string tableFile (const std::string& text)
 {
     // CTest runs each test as its own process, side by side: each gets a file of its own.
-    const auto path = (std::filesystem::temp_directory_path()
-                       / ("drawgen-translations-test-" + std::to_string (::getpid()) + ".tsv"))
-                          .string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / ("drawgen-translations-test-" + std::to_string (::getpid()) + ".tsv"))
+            .string();
     std::ofstream (path) << text;
     return path;
 }

@@ -22,12 +22,12 @@ constexpr int publishes = 100000;
 /** A record that shows tearing: every field carries the same counter. */
 struct Record
 {
-    std::array<int, 16> copies {};
+    std::array<int, 16> copies{};
 
     void set (int counter) { copies.fill (counter); }
-    int counter () const { return copies[0]; }
+    int counter() const { return copies[0]; }
 
-    bool whole () const
+    bool whole() const
     {
         for (const auto c : copies)
             if (c != copies[0])
@@ -41,18 +41,19 @@ struct Record
 TEST (HandOverThreadsTest, DataMoverReadsNeverGoBackAndAreWhole)
 {
     QNTDataMover<Record> mover;
-    std::atomic<bool> writerDone {false};
+    std::atomic<bool> writerDone{false};
 
-    std::thread writer ([&]
-    {
-        for (int i = 1; i <= publishes; ++i)
+    std::thread writer (
+        [&]
         {
-            mover.writerData.set (i);
-            mover.publish ();
-        }
+            for (int i = 1; i <= publishes; ++i)
+            {
+                mover.writerData.set (i);
+                mover.publish();
+            }
 
-        writerDone = true;
-    });
+            writerDone = true;
+        });
 
     int last = 0, torn = 0, backwards = 0;
 
@@ -60,20 +61,20 @@ TEST (HandOverThreadsTest, DataMoverReadsNeverGoBackAndAreWhole)
     {
         // Read the flag before reading the mover: once the writer is done, this read sees the last
         // record, so the loop always ends on it.
-        const auto done = writerDone.load ();
+        const auto done = writerDone.load();
 
-        if (const auto* record = mover.read ())
+        if (const auto* record = mover.read())
         {
-            torn += record->whole () ? 0 : 1;
-            backwards += record->counter () < last ? 1 : 0;
-            last = record->counter ();
+            torn += record->whole() ? 0 : 1;
+            backwards += record->counter() < last ? 1 : 0;
+            last = record->counter();
         }
 
         if (done)
             break;
     }
 
-    writer.join ();
+    writer.join();
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (backwards, 0);
     EXPECT_EQ (last, publishes);
@@ -81,44 +82,49 @@ TEST (HandOverThreadsTest, DataMoverReadsNeverGoBackAndAreWhole)
 
 TEST (HandOverThreadsTest, SharedSlotSwapsUnderLoad)
 {
-    static std::atomic<int> alive {0};
+    static std::atomic<int> alive{0};
 
     struct Counted : Record
     {
-        explicit Counted (int counter) { set (counter); ++alive; }
-        ~Counted () { --alive; }
+        explicit Counted (int counter)
+        {
+            set (counter);
+            ++alive;
+        }
+        ~Counted() { --alive; }
     };
 
     {
         QNTSharedSlot<Counted> slot (std::make_shared<Counted> (0));
-        std::atomic<bool> writerDone {false};
+        std::atomic<bool> writerDone{false};
 
-        std::thread writer ([&]
-        {
-            for (int i = 1; i <= publishes / 4; ++i)
-                slot.store (std::make_shared<Counted> (i));
+        std::thread writer (
+            [&]
+            {
+                for (int i = 1; i <= publishes / 4; ++i)
+                    slot.store (std::make_shared<Counted> (i));
 
-            writerDone = true;
-        });
+                writerDone = true;
+            });
 
         const auto reader = [&] (int& torn, int& backwards)
         {
             int last = 0;
 
-            while (! writerDone.load ())
+            while (!writerDone.load())
             {
-                const auto held = slot.load ();
-                torn += held->whole () ? 0 : 1;
-                backwards += held->counter () < last ? 1 : 0;
-                last = held->counter ();
+                const auto held = slot.load();
+                torn += held->whole() ? 0 : 1;
+                backwards += held->counter() < last ? 1 : 0;
+                last = held->counter();
             }
         };
 
         int torn[2] = {}, backwards[2] = {};
         std::thread second ([&] { reader (torn[1], backwards[1]); });
         reader (torn[0], backwards[0]);
-        second.join ();
-        writer.join ();
+        second.join();
+        writer.join();
 
         for (int r = 0; r < 2; ++r)
         {
@@ -126,11 +132,11 @@ TEST (HandOverThreadsTest, SharedSlotSwapsUnderLoad)
             EXPECT_EQ (backwards[r], 0);
         }
 
-        EXPECT_EQ (slot.load ()->counter (), publishes / 4);
-        EXPECT_EQ (alive.load (), 1);
+        EXPECT_EQ (slot.load()->counter(), publishes / 4);
+        EXPECT_EQ (alive.load(), 1);
     }
 
-    EXPECT_EQ (alive.load (), 0);
+    EXPECT_EQ (alive.load(), 0);
 }
 
 TEST (HandOverThreadsTest, AnimationSlotStartedWhileAdvanced)
@@ -138,59 +144,61 @@ TEST (HandOverThreadsTest, AnimationSlotStartedWhileAdvanced)
     juce::KVXAnimation slot;
     slot.setDuration (50.0f); // durations are set before the frames start
     slot.settledStart = false;
-    std::atomic<bool> writerDone {false};
+    std::atomic<bool> writerDone{false};
 
-    std::thread drawing ([&]
-    {
-        int outOfRange = 0;
-
-        while (! writerDone.load ())
+    std::thread drawing (
+        [&]
         {
-            const auto eased = slot.ease (0.0f, 1.0f);
-            outOfRange += eased < 0.0f || eased > 1.0f ? 1 : 0;
-            slot.advance ();
-            slot.takeFinished ();
-        }
+            int outOfRange = 0;
 
-        EXPECT_EQ (outOfRange, 0);
-    });
+            while (!writerDone.load())
+            {
+                const auto eased = slot.ease (0.0f, 1.0f);
+                outOfRange += eased < 0.0f || eased > 1.0f ? 1 : 0;
+                slot.advance();
+                slot.takeFinished();
+            }
+
+            EXPECT_EQ (outOfRange, 0);
+        });
 
     for (int i = 0; i < publishes / 10; ++i)
     {
-        slot.start ();
-        const auto value = slot.getValue ();
+        slot.start();
+        const auto value = slot.getValue();
         EXPECT_TRUE (value >= 0.0f && value <= 1.0f);
         slot.ease (0.5f, 1.0f);
 
         if (i % 7 == 0)
-            slot.requestStop ();
+            slot.requestStop();
     }
 
     writerDone = true;
-    drawing.join ();
+    drawing.join();
 }
 
 TEST (HandOverThreadsTest, PaletteColoursChangeWhileRead)
 {
     constexpr uint32_t first = 0xFF112233u, second = 0x80445566u;
     const juce::KVXColorPalette palette ({{1, first}, {2, first}, {3, first}});
-    std::atomic<bool> writerDone {false};
+    std::atomic<bool> writerDone{false};
 
-    std::thread writer ([&]
-    {
-        for (int i = 0; i < publishes; ++i)
-            palette.find (1 + i % 3)->exchange (i % 2 == 0 ? second : first);
+    std::thread writer (
+        [&]
+        {
+            for (int i = 0; i < publishes; ++i)
+                palette.find (1 + i % 3)->exchange (i % 2 == 0 ? second : first);
 
-        writerDone = true;
-    });
+            writerDone = true;
+        });
 
     int foreign = 0;
 
-    while (! writerDone.load ())
-        for (const auto& [id, colour] : palette.entries ())
+    while (!writerDone.load())
+        for (const auto& [id, colour] : palette.entries())
             foreign += colour == first || colour == second ? 0 : 1;
 
-    writer.join ();
+    writer.join();
     EXPECT_EQ (foreign, 0);
 }
 
@@ -202,32 +210,33 @@ TEST (HandOverThreadsTest, SixteenByteRecordsAreNeverTorn)
     };
 
     QNTAtomicRecord16<Rectangle> handle;
-    std::atomic<bool> writerDone {false};
+    std::atomic<bool> writerDone{false};
 
-    std::thread writer ([&]
-    {
-        for (int i = 1; i <= publishes; ++i)
+    std::thread writer (
+        [&]
         {
-            const auto f = static_cast<float> (i);
-            handle.store ({f, f, f, f});
-        }
+            for (int i = 1; i <= publishes; ++i)
+            {
+                const auto f = static_cast<float> (i);
+                handle.store ({f, f, f, f});
+            }
 
-        writerDone = true;
-    });
+            writerDone = true;
+        });
 
     int torn = 0, backwards = 0;
     float last = 0.0f;
 
-    while (! writerDone.load ())
+    while (!writerDone.load())
     {
-        const auto r = handle.load ();
+        const auto r = handle.load();
         torn += r.x == r.y && r.y == r.w && r.w == r.h ? 0 : 1;
         backwards += r.x < last ? 1 : 0;
         last = r.x;
     }
 
-    writer.join ();
+    writer.join();
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (backwards, 0);
-    EXPECT_EQ (handle.load ().h, static_cast<float> (publishes));
+    EXPECT_EQ (handle.load().h, static_cast<float> (publishes));
 }

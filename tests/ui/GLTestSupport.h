@@ -28,7 +28,7 @@
 class WindowManagerAtoms
 {
 public:
-    WindowManagerAtoms () : display (XOpenDisplay (nullptr))
+    WindowManagerAtoms() : display (XOpenDisplay (nullptr))
     {
         if (display != nullptr)
             for (const auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
@@ -36,14 +36,14 @@ public:
                 XInternAtom (display, name, False);
     }
 
-    ~WindowManagerAtoms ()
+    ~WindowManagerAtoms()
     {
         if (display != nullptr)
             XCloseDisplay (display);
     }
 
     /** True when the X display could be opened. */
-    bool haveDisplay () const noexcept { return display != nullptr; }
+    bool haveDisplay() const noexcept { return display != nullptr; }
 
     WindowManagerAtoms (const WindowManagerAtoms&) = delete;
     WindowManagerAtoms& operator= (const WindowManagerAtoms&) = delete;
@@ -77,8 +77,7 @@ protected:
 /** A suite whose tests need the keyboard focus, on an X server of its own: on the display the
     test command shares, any other program that gives its window the focus takes it from this one.
 */
-template <typename Suite = GuiTestSuite>
-class OnPrivateDisplay : public Suite
+template <typename Suite = GuiTestSuite> class OnPrivateDisplay : public Suite
 {
 protected:
     static void SetUpTestSuite()
@@ -100,9 +99,9 @@ protected:
 class GLTestContext
 {
 public:
-    GLTestContext ()
+    GLTestContext()
     {
-        if (! atoms.haveDisplay ())
+        if (!atoms.haveDisplay())
             return; // JUCE cannot make a window without one; every run reports it
 
         window.setBounds (0, 0, 64, 64);
@@ -116,60 +115,64 @@ public:
         context.attachTo (window);
     }
 
-    ~GLTestContext ()
+    ~GLTestContext()
     {
-        if (! atoms.haveDisplay ())
+        if (!atoms.haveDisplay())
             return;
 
-        context.detach ();
-        window.removeFromDesktop ();
+        context.detach();
+        window.removeFromDesktop();
     }
 
     /** Runs `work` on the GL thread and returns once it ran (or fails the test when it never does,
         after a generous limit). Returns false when no 3.2 core context was current.
     */
-    bool run (std::function<void ()> work)
+    bool run (std::function<void()> work)
     {
-        if (! atoms.haveDisplay () || unusable)
+        if (!atoms.haveDisplay() || unusable)
         {
-            ADD_FAILURE () << (atoms.haveDisplay () ? "no OpenGL 3.2 core context could be made" : "no X display to make a GL context on");
+            ADD_FAILURE() << (atoms.haveDisplay() ? "no OpenGL 3.2 core context could be made"
+                                                  : "no X display to make a GL context on");
             return false;
         }
 
         auto done = std::make_shared<std::atomic<bool>> (false);
         auto core = std::make_shared<std::atomic<bool>> (false);
 
-        context.executeOnGLThread ([work, done, core] (juce::OpenGLContext&)
-        {
-            *core = hasCoreContext ();
+        context.executeOnGLThread (
+            [work, done, core] (juce::OpenGLContext&)
+            {
+                *core = hasCoreContext();
 
-            if (*core)
-                work ();
+                if (*core)
+                    work();
 
-            *done = true;
-        }, false);
-        context.triggerRepaint ();
+                *done = true;
+            },
+            false);
+        context.triggerRepaint();
 
         // Generous: a loaded machine running many GL tests at once may take a while to start a
         // context, but one that never does must not hang the suite.
-        for (int slice = 0; slice < 3000 && ! *done; ++slice)
-            juce::MessageManager::getInstance ()->runDispatchLoopUntil (10);
+        for (int slice = 0; slice < 3000 && !*done; ++slice)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
-        EXPECT_TRUE (done->load ()) << "the OpenGL render thread never ran the test code";
-        EXPECT_TRUE (core->load ()) << "no OpenGL 3.2 core context could be made";
-        unusable = ! (done->load () && core->load ()); // later tests fail at once instead of waiting again
-        return ! unusable;
+        EXPECT_TRUE (done->load()) << "the OpenGL render thread never ran the test code";
+        EXPECT_TRUE (core->load()) << "no OpenGL 3.2 core context could be made";
+        unusable = !(done->load() && core->load()); // later tests fail at once instead of waiting again
+        return !unusable;
     }
 
 private:
-    static bool hasCoreContext ()
+    static bool hasCoreContext()
     {
         using namespace juce::gl;
         GLint major = 0, minor = 0, profile = 0;
         glGetIntegerv (GL_MAJOR_VERSION, &major);
         glGetIntegerv (GL_MINOR_VERSION, &minor);
         glGetIntegerv (GL_CONTEXT_PROFILE_MASK, &profile);
-        return (major > 3 || (major == 3 && minor >= 2)) && (static_cast<GLuint> (profile) & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+        return (major > 3 || (major == 3 && minor >= 2)) &&
+               (static_cast<GLuint> (profile) & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     }
 
     WindowManagerAtoms atoms;

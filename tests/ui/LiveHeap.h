@@ -38,7 +38,8 @@ public:
         if (readings.size() < 2 * window)
             return 0.0;
 
-        const auto first = *std::min_element (readings.begin(), readings.begin() + static_cast<std::ptrdiff_t> (window));
+        const auto first =
+            *std::min_element (readings.begin(), readings.begin() + static_cast<std::ptrdiff_t> (window));
         const auto last = *std::min_element (readings.end() - static_cast<std::ptrdiff_t> (window), readings.end());
         const auto span = static_cast<double> (readings.size() - window);
         return (static_cast<double> (last) - static_cast<double> (first)) / span;

@@ -43,7 +43,7 @@ public:
         std::string program = "Xvfb", displayFd = "-displayfd", screenFlag = "-screen", screenNumber = "0",
                     screenSize = "1920x1080x24", noTcp = "-nolisten", tcp = "tcp";
         std::string fdArgument = fdText;
-        std::vector<char*> argv = {program.data(),    displayFd.data(), fdArgument.data(), screenFlag.data(),
+        std::vector<char*> argv = {program.data(),      displayFd.data(),  fdArgument.data(), screenFlag.data(),
                                    screenNumber.data(), screenSize.data(), noTcp.data(),      tcp.data()};
         for (auto& argument : extraArguments)
             argv.push_back (argument.data());

@@ -30,8 +30,7 @@ public:
 };
 
 /** A block of audio of constant magnitude `peak` in every channel (alternating sign). */
-template <typename T>
-SharedMeterTypes::QNTAudioBufferMeter<T> audioItem (unsigned channels, unsigned frames, T peak)
+template <typename T> SharedMeterTypes::QNTAudioBufferMeter<T> audioItem (unsigned channels, unsigned frames, T peak)
 {
     SharedMeterTypes::QNTAudioBufferMeter<T> item (channels, frames);
     for (unsigned c = 0; c < channels; ++c)
@@ -58,8 +57,7 @@ inline SharedMeterTypes::DataArray<float> arrayItem (const std::vector<float>& v
 }
 
 /** A mouse event at (x, y) of `component` with modifiers and a click count. */
-inline juce::MouseEvent mouseAt (juce::Component& component, float x, float y, juce::ModifierKeys mods,
-                                 int clicks = 1)
+inline juce::MouseEvent mouseAt (juce::Component& component, float x, float y, juce::ModifierKeys mods, int clicks = 1)
 {
     using namespace juce;
     const Point<float> where{x, y};

@@ -110,11 +110,13 @@ struct ReferenceGlyph
 
 /** HarfBuzz's own shaping of a whole text, set up without the adapter: the font's bytes,
     variations by tag, the given features, direction and script guessed from the text. */
-inline std::vector<ReferenceGlyph> harfBuzzShape (const std::string& fontBytes,
-                                                  const std::vector<sk::SkFontArguments::VariationPosition::Coordinate>& coordinates,
-                                                  const std::vector<hb_feature_t>& features, const std::string& text, float size)
+inline std::vector<ReferenceGlyph>
+harfBuzzShape (const std::string& fontBytes,
+               const std::vector<sk::SkFontArguments::VariationPosition::Coordinate>& coordinates,
+               const std::vector<hb_feature_t>& features, const std::string& text, float size)
 {
-    hb_blob_t* blob = hb_blob_create (fontBytes.data(), unsigned (fontBytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_blob_t* blob =
+        hb_blob_create (fontBytes.data(), unsigned (fontBytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     hb_face_t* face = hb_face_create (blob, 0);
     hb_font_t* font = hb_font_create (face);
     hb_font_set_scale (font, int (size * 65536.0), int (size * 65536.0));

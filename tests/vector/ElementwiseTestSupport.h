@@ -21,12 +21,20 @@ namespace corvane_test
 // Inputs that exercise the arithmetic: ordinary values of both signs, signed zeros, infinities,
 // denormals and values near overflow. No NaN goes in, so every NaN a kernel makes is the default
 // NaN and results can be compared bit for bit.
-template <typename T>
-std::vector<T> sampleValues (unsigned int count, unsigned int seed)
+template <typename T> std::vector<T> sampleValues (unsigned int count, unsigned int seed)
 {
     using Limits = std::numeric_limits<T>;
-    const T specials[] = { T (0), -T (0), Limits::infinity(), -Limits::infinity(), Limits::denorm_min(),
-                           -Limits::denorm_min(), Limits::max(), -Limits::max(), Limits::min(), T (1), T (-3) };
+    const T specials[] = {T (0),
+                          -T (0),
+                          Limits::infinity(),
+                          -Limits::infinity(),
+                          Limits::denorm_min(),
+                          -Limits::denorm_min(),
+                          Limits::max(),
+                          -Limits::max(),
+                          Limits::min(),
+                          T (1),
+                          T (-3)};
     std::mt19937 rng (seed);
     std::uniform_real_distribution<double> value (-4.0, 4.0);
     std::uniform_int_distribution<unsigned int> pick (0, 3 * std::size (specials) - 1);
@@ -43,8 +51,7 @@ std::vector<T> sampleValues (unsigned int count, unsigned int seed)
     fusedReference, when set, is the formula of the fused implementations (each fused step written
     with std::fma); reference then holds for the others only.
 */
-template <typename T, std::size_t Inputs>
-struct ElementwiseKernel
+template <typename T, std::size_t Inputs> struct ElementwiseKernel
 {
     const char* name;
     unsigned int blockVectors;
@@ -57,11 +64,10 @@ struct ElementwiseKernel
 
 // Element offsets of each input and of the output: all aligned, one array misaligned, all
 // misaligned, and all at 16 bytes (aligned for SSE4.1, not for AVX).
-template <typename T, std::size_t Inputs>
-std::vector<std::array<unsigned int, Inputs + 1>> layouts()
+template <typename T, std::size_t Inputs> std::vector<std::array<unsigned int, Inputs + 1>> layouts()
 {
     std::vector<std::array<unsigned int, Inputs + 1>> result;
-    std::array<unsigned int, Inputs + 1> l {};
+    std::array<unsigned int, Inputs + 1> l{};
     result.push_back (l);
     for (std::size_t k = 0; k <= Inputs; ++k)
     {
@@ -77,8 +83,8 @@ std::vector<std::array<unsigned int, Inputs + 1>> layouts()
 }
 
 template <typename T, std::size_t Inputs>
-std::vector<T> expectedFor (const ElementwiseKernel<T, Inputs>& k, const std::vector<std::vector<T>>& in, unsigned int count,
-                            bool fused)
+std::vector<T> expectedFor (const ElementwiseKernel<T, Inputs>& k, const std::vector<std::vector<T>>& in,
+                            unsigned int count, bool fused)
 {
     const auto& reference = fused && k.fusedReference ? k.fusedReference : k.reference;
     std::vector<T> expected (count);
@@ -98,8 +104,9 @@ template <typename T>
 ::testing::AssertionResult matches (const T* actual, const std::vector<T>& expected, bool anyNaN = false)
 {
     for (std::size_t i = 0; i < expected.size(); ++i)
-        if (! sameBits (actual[i], expected[i]) && ! (anyNaN && actual[i] != actual[i] && expected[i] != expected[i]))
-            return ::testing::AssertionFailure() << "element " << i << ": " << actual[i] << " instead of " << expected[i];
+        if (!sameBits (actual[i], expected[i]) && !(anyNaN && actual[i] != actual[i] && expected[i] != expected[i]))
+            return ::testing::AssertionFailure()
+                   << "element " << i << ": " << actual[i] << " instead of " << expected[i];
     return ::testing::AssertionSuccess();
 }
 
@@ -107,8 +114,7 @@ template <typename T>
 // exactly the reference's bits (the fused one on the fused implementations, where the kernel has
 // one), write nothing outside the output and leave the inputs alone. Implementations that share a
 // reference must agree bit for bit.
-template <typename T, std::size_t Inputs>
-void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
+template <typename T, std::size_t Inputs> void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
 {
     SCOPED_TRACE (k.name);
     std::map<std::pair<bool, unsigned int>, std::vector<T>> firstImplementationResults;
@@ -129,7 +135,8 @@ void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
 
             for (const auto& layout : layouts<T, Inputs>())
             {
-                SCOPED_TRACE (testing::Message() << "output offset " << layout[Inputs] << ", first input offset " << layout[0]);
+                SCOPED_TRACE (testing::Message()
+                              << "output offset " << layout[Inputs] << ", first input offset " << layout[0]);
                 std::vector<GuardedArray<T>> arrays;
                 std::array<const T*, Inputs> pointers;
                 for (std::size_t j = 0; j < Inputs; ++j)
@@ -172,9 +179,9 @@ void checkElementwise (const ElementwiseKernel<T, Inputs>& k)
                 pointers[j] = in[j].data();
             k.run (*simd, pointers, out.data(), count);
             std::vector<T> result (out.data(), out.data() + count);
-            const auto first = firstImplementationResults.find ({ fused, count });
+            const auto first = firstImplementationResults.find ({fused, count});
             if (first == firstImplementationResults.end())
-                firstImplementationResults[{ fused, count }] = result;
+                firstImplementationResults[{fused, count}] = result;
             else
                 EXPECT_TRUE (matches (result.data(), first->second)) << "differs from another implementation";
         }
@@ -228,8 +235,7 @@ void expectElementwise (const std::vector<std::vector<double>>& inputs, const st
 /** A front-end function of one input array (run (source, destination, count)), the values it is
     fed, repeated along the array, and the values it must give.
 */
-template <typename T>
-struct FrontEndCase
+template <typename T> struct FrontEndCase
 {
     const char* name;
     std::function<void (const T*, T*, unsigned int)> run;
@@ -262,7 +268,7 @@ void expectFrontEndCases (const std::vector<Case>& cases, unsigned int longCount
                     for (unsigned int i = 0; i < count; ++i)
                         ASSERT_TRUE (agrees (c, out[i], c.expected[i % c.expected.size()]))
                             << "element " << i << ": " << out[i];
-                    if (sourceMustStay && ! inPlace)
+                    if (sourceMustStay && !inPlace)
                     {
                         for (unsigned int i = 0; i < count; ++i)
                             ASSERT_TRUE (matches (source[i], c.in[i % c.in.size()])) << "source changed at " << i;
@@ -277,19 +283,18 @@ void expectFrontEndCases (const std::vector<FrontEndCase<T>>& cases, unsigned in
                           bool sourceMustStay)
 {
     expectFrontEndCases<T> (cases, longCount, outputOffset, sourceMustStay,
-                            [] (const FrontEndCase<T>&, T actual, double expected) { return matches (actual, expected); });
+                            [] (const FrontEndCase<T>&, T actual, double expected)
+                            { return matches (actual, expected); });
 }
 
 /** The value an implementation must give: fused where it fuses, unfused otherwise. */
-template <typename T>
-inline T expectedOn (const Implementation& impl, T unfused, T fused)
+template <typename T> inline T expectedOn (const Implementation& impl, T unfused, T fused)
 {
     return impl.fused ? fused : unfused;
 }
 
 /** Each of the first count values is expected bit for bit, or a NaN where expected is a NaN. */
-template <typename T>
-void expectEveryElement (const T* values, unsigned int count, T expected)
+template <typename T> void expectEveryElement (const T* values, unsigned int count, T expected)
 {
     for (unsigned int i = 0; i < count; ++i)
     {

@@ -22,7 +22,8 @@ namespace
 template <typename T> using Limits = std::numeric_limits<T>;
 
 /** Why the comparisons of a fused class with the unfused AVX class do not run here. */
-constexpr const char* lacksFMA3 = "this processor lacks AVX with FMA3 (level 7 or more); the fused classes cannot run here";
+constexpr const char* lacksFMA3 =
+    "this processor lacks AVX with FMA3 (level 7 or more); the fused classes cannot run here";
 
 /** The implementation of the given name, if this processor runs it. */
 const Implementation* findImplementation (const std::string& name)
@@ -950,8 +951,9 @@ template <typename T> void checkMultiplyAccumulateSplit (const Implementation& i
     };
     const std::vector<Case> cases =
         foldsWideLanes (impl)
-            ? (isFloat ? std::vector<Case>{{false, 8, 0}, {false, 16, 16}, {false, 17, 16}, {true, 8, 0}, {true, 20, 16}}
-                       : std::vector<Case>{{false, 8, 0}, {false, 16, 16}, {false, 20, 16}, {true, 4, 0}, {true, 8, 8}})
+            ? (isFloat
+                   ? std::vector<Case>{{false, 8, 0}, {false, 16, 16}, {false, 17, 16}, {true, 8, 0}, {true, 20, 16}}
+                   : std::vector<Case>{{false, 8, 0}, {false, 16, 16}, {false, 20, 16}, {true, 4, 0}, {true, 8, 8}})
         : isFloat ? std::vector<Case>{{false, 7, 0}, {false, 8, 8}, {false, 9, 8}, {true, 13, 8}}
                   : std::vector<Case>{{false, 4, 0}, {false, 12, 8}, {false, 9, 8}, {true, 4, 4}, {true, 12, 12}};
     for (const auto& c : cases)
@@ -1275,7 +1277,8 @@ TEST (FusedKernels, ForcedClassRunsItsKernels)
         int level;
         bool fma;
     };
-    const Choice choices[] = {{"SSE41", 5, false}, {"AVX", 7, false}, {"AVXFMA", 7, true}, {"AVX2FMA", 8, true}, {"AVX512F", 9, true}};
+    const Choice choices[] = {
+        {"SSE41", 5, false}, {"AVX", 7, false}, {"AVXFMA", 7, true}, {"AVX2FMA", 8, true}, {"AVX512F", 9, true}};
     const auto* choice =
         std::find_if (std::begin (choices), std::end (choices), [&name] (const Choice& c) { return name == c.name; });
     ASSERT_NE (choice, std::end (choices)) << name;

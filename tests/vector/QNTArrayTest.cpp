@@ -12,8 +12,7 @@ using namespace corvane_test;
 
 namespace
 {
-template <typename T>
-class QNTArrayTyped : public ::testing::Test
+template <typename T> class QNTArrayTyped : public ::testing::Test
 {
 protected:
     /** A distinct, exactly representable value for element i. */
@@ -26,8 +25,8 @@ TYPED_TEST_SUITE (QNTArrayTyped, ElementTypes);
 TYPED_TEST (QNTArrayTyped, CountZeroHoldsNothing)
 {
     using T = TypeParam;
-    const QNTArray<T> arrays[] = { QNTArray<T>(), QNTArray<T> (0u, true), QNTArray<T> (0u, false), QNTArray<T> (0u, T (5)),
-                                   QNTArray<T> (QNTArray<T>()) };
+    const QNTArray<T> arrays[] = {QNTArray<T>(), QNTArray<T> (0u, true), QNTArray<T> (0u, false),
+                                  QNTArray<T> (0u, T (5)), QNTArray<T> (QNTArray<T>())};
     for (const auto& a : arrays)
     {
         EXPECT_TRUE (a.empty());
@@ -41,7 +40,7 @@ TYPED_TEST (QNTArrayTyped, CountZeroHoldsNothing)
 TYPED_TEST (QNTArrayTyped, ConstructorsInitialiseAsAsked)
 {
     using T = TypeParam;
-    for (const unsigned int count : { 1u, 3u, 17u, 100u })
+    for (const unsigned int count : {1u, 3u, 17u, 100u})
     {
         SCOPED_TRACE (count);
         const QNTArray<T> zeroed (count, true);
@@ -70,7 +69,7 @@ TYPED_TEST (QNTArrayTyped, AtChecksTheIndex)
         unsigned long index;
         bool throws;
     };
-    const Case cases[] = { { 0, false }, { 4, false }, { 5, true }, { 1ul << 32, true }, { (1ul << 32) + 1, true }, { ~0ul, true } };
+    const Case cases[] = {{0, false}, {4, false}, {5, true}, {1ul << 32, true}, {(1ul << 32) + 1, true}, {~0ul, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.index);
@@ -78,7 +77,7 @@ TYPED_TEST (QNTArrayTyped, AtChecksTheIndex)
         {
             try
             {
-                (void) constant.at (c.index);
+                (void)constant.at (c.index);
                 ADD_FAILURE() << "no exception";
             }
             catch (const std::out_of_range& e)
@@ -153,7 +152,8 @@ TYPED_TEST (QNTArrayTyped, Assignment)
         const char* what;
         unsigned int targetSize;
     };
-    const Case cases[] = { { "equal sizes keep the block", 4 }, { "larger target", 9 }, { "smaller target", 2 }, { "empty target", 0 } };
+    const Case cases[] = {
+        {"equal sizes keep the block", 4}, {"larger target", 9}, {"smaller target", 2}, {"empty target", 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -255,7 +255,7 @@ TEST_F (QNTArrayAlignment, BlocksTakeTheRunningImplementationsAlignment)
         SCOPED_TRACE (impl.name);
         ASSERT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma));
         const auto alignment = static_cast<std::uintptr_t> (vQNT_simd->getAlignment());
-        for (const unsigned int count : { 1u, 3u, 5u, 33u })
+        for (const unsigned int count : {1u, 3u, 5u, 33u})
         {
             QNTArray<float> f (count, false);
             QNTArray<double> d (count, 1.0);
@@ -264,9 +264,9 @@ TEST_F (QNTArrayAlignment, BlocksTakeTheRunningImplementationsAlignment)
             QNTArray<float> copy (f);
             QNTArray<double> assigned;
             assigned = d;
-            for (const void* p : { static_cast<const void*> (f.data()), static_cast<const void*> (d.data()),
-                                   static_cast<const void*> (c.data()), static_cast<const void*> (s.data()),
-                                   static_cast<const void*> (copy.data()), static_cast<const void*> (assigned.data()) })
+            for (const void* p : {static_cast<const void*> (f.data()), static_cast<const void*> (d.data()),
+                                  static_cast<const void*> (c.data()), static_cast<const void*> (s.data()),
+                                  static_cast<const void*> (copy.data()), static_cast<const void*> (assigned.data())})
                 EXPECT_EQ (reinterpret_cast<std::uintptr_t> (p) % alignment, 0u) << "count " << count;
         }
     }

@@ -14,46 +14,74 @@
 
 namespace
 {
-enum class Kind { none, sse41, avx, avxfma, avx2fma, avx512f };
+enum class Kind
+{
+    none,
+    sse41,
+    avx,
+    avxfma,
+    avx2fma,
+    avx512f
+};
 
 Kind kindOf (const QNTSIMD* simd)
 {
-    if (simd == nullptr) return Kind::none;
-    if (dynamic_cast<const QNTAVX512F*> (simd) != nullptr) return Kind::avx512f;
-    if (dynamic_cast<const QNTAVX2FMA*> (simd) != nullptr) return Kind::avx2fma;
-    if (dynamic_cast<const QNTAVXFMA*> (simd) != nullptr) return Kind::avxfma;
-    if (dynamic_cast<const QNTAVX*> (simd) != nullptr) return Kind::avx;
-    if (dynamic_cast<const QNTSSE41*> (simd) != nullptr) return Kind::sse41;
+    if (simd == nullptr)
+        return Kind::none;
+    if (dynamic_cast<const QNTAVX512F*> (simd) != nullptr)
+        return Kind::avx512f;
+    if (dynamic_cast<const QNTAVX2FMA*> (simd) != nullptr)
+        return Kind::avx2fma;
+    if (dynamic_cast<const QNTAVXFMA*> (simd) != nullptr)
+        return Kind::avxfma;
+    if (dynamic_cast<const QNTAVX*> (simd) != nullptr)
+        return Kind::avx;
+    if (dynamic_cast<const QNTSSE41*> (simd) != nullptr)
+        return Kind::sse41;
     return Kind::none;
 }
 
 Kind expectedKind (int level, bool fma)
 {
-    if (level >= 9 && fma) return Kind::avx512f;
-    if (level >= 8 && fma) return Kind::avx2fma;
-    if (level >= 7 && fma) return Kind::avxfma;
-    if (level >= 7) return Kind::avx;
+    if (level >= 9 && fma)
+        return Kind::avx512f;
+    if (level >= 8 && fma)
+        return Kind::avx2fma;
+    if (level >= 7 && fma)
+        return Kind::avxfma;
+    if (level >= 7)
+        return Kind::avx;
     return level >= 5 ? Kind::sse41 : Kind::none;
 }
 
 Kind kindNamed (const std::string& name)
 {
-    if (name == "SSE41") return Kind::sse41;
-    if (name == "AVX") return Kind::avx;
-    if (name == "AVXFMA") return Kind::avxfma;
-    if (name == "AVX2FMA") return Kind::avx2fma;
-    if (name == "AVX512F") return Kind::avx512f;
+    if (name == "SSE41")
+        return Kind::sse41;
+    if (name == "AVX")
+        return Kind::avx;
+    if (name == "AVXFMA")
+        return Kind::avxfma;
+    if (name == "AVX2FMA")
+        return Kind::avx2fma;
+    if (name == "AVX512F")
+        return Kind::avx512f;
     return Kind::none;
 }
 
 TEST (QNTSIMDChoice, TableFromLevelAndFma)
 {
-    struct Case { int level; bool fma; Kind expected; };
+    struct Case
+    {
+        int level;
+        bool fma;
+        Kind expected;
+    };
     // Constructing and deleting runs no vector code, so every row is built on any processor.
     const Case cases[] = {
-        { 0, false, Kind::none },    { 4, true, Kind::none },     { 5, false, Kind::sse41 },   { 6, true, Kind::sse41 },
-        { 7, false, Kind::avx },     { 7, true, Kind::avxfma },   { 8, false, Kind::avx },     { 8, true, Kind::avx2fma },
-        { 9, false, Kind::avx },     { 9, true, Kind::avx512f },  { 10, true, Kind::avx512f },
+        {0, false, Kind::none}, {4, true, Kind::none},    {5, false, Kind::sse41},   {6, true, Kind::sse41},
+        {7, false, Kind::avx},  {7, true, Kind::avxfma},  {8, false, Kind::avx},     {8, true, Kind::avx2fma},
+        {9, false, Kind::avx},  {9, true, Kind::avx512f}, {10, true, Kind::avx512f},
     };
     for (const auto& c : cases)
     {
@@ -83,8 +111,8 @@ TEST (QNTSIMDChoice, LevelIsCachedAndHolderFilled)
 TEST (QNTSIMDChoice, HeldClassIsTheNamedOne)
 {
     const char* named = std::getenv ("CORVANE_EXPECTED_SIMD");
-    const Kind expected = named != nullptr ? kindNamed (named)
-                                           : expectedKind (QNTCPUDetect::instrset_detect(), QNTCPUDetect::hasFMA3());
+    const Kind expected =
+        named != nullptr ? kindNamed (named) : expectedKind (QNTCPUDetect::instrset_detect(), QNTCPUDetect::hasFMA3());
     ASSERT_NE (expected, Kind::none) << (named != nullptr ? named : "");
     EXPECT_EQ (kindOf (vQNT_simd.get()), expected);
 }
@@ -127,14 +155,14 @@ TEST (QNTSIMDChoice, HeldLevelReachesTheOtherKernels)
         int heldLevel;
     };
 
-    const Case cases[] = { { 5, false, 5 }, { 6, true, 5 }, { 7, false, 7 }, { 7, true, 7 },
-                           { 8, false, 7 }, { 8, true, 8 },  { 9, true, 9 } };
+    const Case cases[] = {{5, false, 5}, {6, true, 5}, {7, false, 7}, {7, true, 7},
+                          {8, false, 7}, {8, true, 8}, {9, true, 9}};
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "level " << c.level << (c.fma ? " with FMA3" : ""));
 
-        if (! vQNT_vSSETestInit (c.level, c.fma))
+        if (!vQNT_vSSETestInit (c.level, c.fma))
             continue; // beyond this processor
 
         EXPECT_EQ (vQNT_heldLevel(), c.heldLevel);
@@ -159,15 +187,15 @@ TEST (QNTSIMDChoice, QueriesPerImplementation)
         EXPECT_EQ (simd->getNumParallel (static_cast<const double*> (nullptr)), impl.doubleLanes);
         EXPECT_EQ (simd->getDAZFTZMask(), 0x8040);
         EXPECT_TRUE (simd->getIsAligned (static_cast<const float*> (nullptr)));
-        const auto* sixteen = reinterpret_cast<const double*> (std::uintptr_t { 48 });
+        const auto* sixteen = reinterpret_cast<const double*> (std::uintptr_t{48});
         EXPECT_EQ (simd->getIsAligned (sixteen), impl.floatLanes == 4);
-        const auto* thirtyTwo = reinterpret_cast<const float*> (std::uintptr_t { 96 });
+        const auto* thirtyTwo = reinterpret_cast<const float*> (std::uintptr_t{96});
         EXPECT_EQ (simd->getIsAligned (thirtyTwo), impl.floatLanes <= 8);
     }
     EXPECT_EQ (vQNT_getNumParallel (static_cast<const float*> (nullptr)), 16u);
     EXPECT_EQ (vQNT_getNumParallel (static_cast<const double*> (nullptr)), 8u);
     EXPECT_TRUE (vQNT_isAligned (nullptr));
-    EXPECT_FALSE (vQNT_isAligned (reinterpret_cast<const void*> (std::uintptr_t { 8 })));
+    EXPECT_FALSE (vQNT_isAligned (reinterpret_cast<const void*> (std::uintptr_t{8})));
 }
 
 // Bits 16 to 31 of MXCSR are reserved (setting one faults), and the upper half of the argument is
@@ -175,12 +203,16 @@ TEST (QNTSIMDChoice, QueriesPerImplementation)
 TEST (QNTSIMDChoice, SetCSRWritesOnlyTheRegisterBits)
 {
     const unsigned int saved = _mm_getcsr();
-    struct Case { long value; long expected; };
-    const Case cases[] = { { 0x1F80, 0x1F80 },
-                           { 0x9FC0, 0x9FC0 },
-                           { 0x12345678'00001F80, 0x1F80 },
-                           { 0x0001'1F80, 0x1F80 },
-                           { static_cast<long> (0xFFFF'0000'FFFF'9FC0u), 0x9FC0 } };
+    struct Case
+    {
+        long value;
+        long expected;
+    };
+    const Case cases[] = {{0x1F80, 0x1F80},
+                          {0x9FC0, 0x9FC0},
+                          {0x12345678'00001F80, 0x1F80},
+                          {0x0001'1F80, 0x1F80},
+                          {static_cast<long> (0xFFFF'0000'FFFF'9FC0u), 0x9FC0}};
     for (const auto& impl : corvane_test::runnableImplementations())
     {
         auto simd = corvane_test::makeImplementation (impl);
@@ -204,8 +236,11 @@ TEST (QNTSIMDChoice, SetCSRWritesOnlyTheRegisterBits)
 TEST (QNTSIMDChoice, DenormalGuardRestoresTheWholeRegister)
 {
     const unsigned int saved = _mm_getcsr();
-    struct Case { unsigned int start; };
-    const Case cases[] = { { 0x1F80u }, { 0x1F80u | 0x40u }, { 0x1F80u | 0x8000u }, { 0x1F80u | 0x8040u }, { 0x3F80u | 0x01u } };
+    struct Case
+    {
+        unsigned int start;
+    };
+    const Case cases[] = {{0x1F80u}, {0x1F80u | 0x40u}, {0x1F80u | 0x8000u}, {0x1F80u | 0x8040u}, {0x3F80u | 0x01u}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.start);

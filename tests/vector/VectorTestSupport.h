@@ -35,14 +35,14 @@ struct Implementation
 /** The implementations of the vector library that this processor can run. */
 inline std::vector<Implementation> runnableImplementations()
 {
-    const std::vector<Implementation> all { { "SSE41", 5, false, 4, 2 },
-                                            { "AVX", 7, false, 8, 4 },
-                                            { "AVXFMA", 7, true, 8, 4, true },
-                                            { "AVX2FMA", 8, true, 8, 4, true },
-                                            { "AVX512F", 9, true, 16, 8, true } };
+    const std::vector<Implementation> all{{"SSE41", 5, false, 4, 2},
+                                          {"AVX", 7, false, 8, 4},
+                                          {"AVXFMA", 7, true, 8, 4, true},
+                                          {"AVX2FMA", 8, true, 8, 4, true},
+                                          {"AVX512F", 9, true, 16, 8, true}};
     std::vector<Implementation> result;
     for (const auto& impl : all)
-        if (QNTCPUDetect::instrset_detect() >= impl.level && (! impl.fma || QNTCPUDetect::hasFMA3()))
+        if (QNTCPUDetect::instrset_detect() >= impl.level && (!impl.fma || QNTCPUDetect::hasFMA3()))
             result.push_back (impl);
     return result;
 }
@@ -64,16 +64,14 @@ inline std::unique_ptr<QNTSIMD> makeImplementation (const Implementation& impl)
 }
 
 /** Lanes per vector of the given implementation for elements of type T (4-byte types count as float). */
-template <typename T>
-unsigned int lanesOf (const Implementation& impl)
+template <typename T> unsigned int lanesOf (const Implementation& impl)
 {
     return sizeof (T) == sizeof (float) ? impl.floatLanes : impl.doubleLanes;
 }
 
 /** Lanes of the 256-bit kernels, which the AVX-512 class keeps for the operations it does not widen;
     the other classes' own lane count. */
-template <typename T>
-unsigned int unchangedLanesOf (const Implementation& impl)
+template <typename T> unsigned int unchangedLanesOf (const Implementation& impl)
 {
     return std::min (lanesOf<T> (impl), static_cast<unsigned int> (32 / sizeof (T)));
 }
@@ -104,7 +102,8 @@ protected:
 /** Counts around the lane count L and the block B: 0, 1, L-1, L, L+1, B-1, B, B+1, 2B+3, and a long one. */
 inline std::vector<unsigned int> interestingCounts (unsigned int lanes, unsigned int block)
 {
-    std::vector<unsigned int> counts { 0, 1, lanes - 1, lanes, lanes + 1, block - 1, block, block + 1, 2 * block + 3, 1029 };
+    std::vector<unsigned int> counts{0,         1,     lanes - 1, lanes,         lanes + 1,
+                                     block - 1, block, block + 1, 2 * block + 3, 1029};
     std::vector<unsigned int> unique;
     for (auto c : counts)
         if (std::find (unique.begin(), unique.end(), c) == unique.end())
@@ -115,8 +114,7 @@ inline std::vector<unsigned int> interestingCounts (unsigned int lanes, unsigned
 /** An array of count elements starting offsetElements past a 64-byte boundary, with canary
     elements before and after it, so a test can see writes outside the array.
 */
-template <typename T>
-class GuardedArray
+template <typename T> class GuardedArray
 {
 public:
     static constexpr unsigned int guard = 16;
@@ -141,7 +139,7 @@ public:
     bool canariesIntact() const
     {
         for (const T* p = storage.data(); p < storage.data() + storage.size(); ++p)
-            if ((p < first || p >= first + size) && ! isCanary (*p))
+            if ((p < first || p >= first + size) && !isCanary (*p))
                 return false;
         return true;
     }
@@ -168,9 +166,5 @@ private:
 };
 
 /** Bitwise equality, so NaN payloads and signed zeros count. */
-template <typename T>
-inline bool sameBits (T a, T b)
-{
-    return std::memcmp (&a, &b, sizeof (T)) == 0;
-}
+template <typename T> inline bool sameBits (T a, T b) { return std::memcmp (&a, &b, sizeof (T)) == 0; }
 } // namespace corvane_test

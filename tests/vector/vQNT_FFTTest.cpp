@@ -22,8 +22,7 @@ namespace
 using namespace corvane_test;
 using cd = std::complex<double>;
 
-template <typename T>
-constexpr double relativeTolerance = sizeof (T) == 4 ? 2.0e-6 : 4.0e-15;
+template <typename T> constexpr double relativeTolerance = sizeof (T) == 4 ? 2.0e-6 : 4.0e-15;
 
 /** Every index for short arrays; both ends, the middle and a random sample for long ones. */
 std::vector<std::size_t> indicesToCheck (std::size_t n, std::mt19937& rng)
@@ -35,15 +34,14 @@ std::vector<std::size_t> indicesToCheck (std::size_t n, std::mt19937& rng)
             idx.push_back (k);
         return idx;
     }
-    idx = { 0, 1, n / 2 - 1, n / 2, n - 1 };
+    idx = {0, 1, n / 2 - 1, n / 2, n - 1};
     std::uniform_int_distribution<std::size_t> pick (0, n - 1);
     for (int i = 0; i < 24; ++i)
         idx.push_back (pick (rng));
     return idx;
 }
 
-template <typename T>
-class FFTWrappers : public ::testing::Test
+template <typename T> class FFTWrappers : public ::testing::Test
 {
 };
 
@@ -58,14 +56,14 @@ TYPED_TEST (FFTWrappers, LengthsThatAreNotPowersOfTwoAreRefused)
         unsigned int n;
         bool accepted;
     };
-    const Case cases[] = { { 0, false }, { 1000, false }, { 3, false }, { 0x80000001u, false }, { 0xFFFFFFFFu, false },
-                           { 1, true }, { 2, true }, { 1024, true } };
+    const Case cases[] = {{0, false},           {1000, false}, {3, false}, {0x80000001u, false},
+                          {0xFFFFFFFFu, false}, {1, true},     {2, true},  {1024, true}};
     const std::string message = "vQNT_FFT: FFT length is not a power of two";
     for (const auto& c : cases)
     {
         SCOPED_TRACE (::testing::Message() << "n " << c.n);
         const std::function<void()> constructions[] = {
-            [&] { Fwd_RtoC<T> f (c.n); }, [&] { Inv_CtoR<T> f (c.n); }, [&] { Fwd_CtoC<T> f (c.n); },
+            [&] { Fwd_RtoC<T> f (c.n); }, [&] { Inv_CtoR<T> f (c.n); },      [&] { Fwd_CtoC<T> f (c.n); },
             [&] { Inv_CtoC<T> f (c.n); }, [&] { FFTData<Real, T> d (c.n); }, [&] { FFTData<Complex, T> d (c.n); },
         };
         for (const auto& construct : constructions)
@@ -95,8 +93,8 @@ TYPED_TEST (FFTWrappers, SetUpFieldsAndBufferSizes)
     {
         unsigned int n, log2n, splitValues, tempValues;
     };
-    const Case cases[] = { { 1, 0, 2, 4 }, { 2, 1, 4, 8 }, { 1024, 10, 1026, 4096 }, { 16384, 14, 16386, 65536 },
-                           { 32768, 15, 32770, 65536 } };
+    const Case cases[] = {
+        {1, 0, 2, 4}, {2, 1, 4, 8}, {1024, 10, 1026, 4096}, {16384, 14, 16386, 65536}, {32768, 15, 32770, 65536}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (::testing::Message() << "n " << c.n);
@@ -108,12 +106,12 @@ TYPED_TEST (FFTWrappers, SetUpFieldsAndBufferSizes)
         for (unsigned int i = 0; i < c.n; ++i)
             ASSERT_EQ (d.buffer[i], T (0));
         // The blocks hold at least the stated counts, and not a whole extra part.
-        for (const T* p : { d.split.realp, d.split.imagp })
+        for (const T* p : {d.split.realp, d.split.imagp})
         {
             EXPECT_GE (malloc_usable_size (const_cast<T*> (p)), c.splitValues * sizeof (T));
             EXPECT_LT (malloc_usable_size (const_cast<T*> (p)), c.splitValues * sizeof (T) + 8192);
         }
-        for (const T* p : { d.temp.realp, d.temp.imagp })
+        for (const T* p : {d.temp.realp, d.temp.imagp})
         {
             EXPECT_GE (malloc_usable_size (const_cast<T*> (p)), c.tempValues * sizeof (T));
             EXPECT_LT (malloc_usable_size (const_cast<T*> (p)), c.tempValues * sizeof (T) + 8192);
@@ -139,7 +137,8 @@ TYPED_TEST (FFTWrappers, EveryTransformMatchesTheDirectSum)
             const auto x = randomValues<T> (n, rng);
             std::vector<cd> xc (x.begin(), x.end());
             const double bound = tol * norm2 (xc);
-            std::vector<T> re (half + 1), im (half + 1), rawRe (half + 1), rawIm (half + 1), trueRe (half + 1), trueIm (half + 1);
+            std::vector<T> re (half + 1), im (half + 1), rawRe (half + 1), rawIm (half + 1), trueRe (half + 1),
+                trueIm (half + 1);
             fwd.execute (x.data(), re.data(), im.data());
             fwd.executeRaw (x.data(), rawRe.data(), rawIm.data());
             fwd.executeTrue (x.data(), trueRe.data(), trueIm.data());
@@ -236,10 +235,10 @@ TYPED_TEST (FFTWrappers, PackedLayoutOfSmallSignalsExactly)
         std::vector<T> re, im;
     };
     const std::vector<Case> cases = {
-        { "eight ones", { 1, 1, 1, 1, 1, 1, 1, 1 }, { 8, 0, 0, 0 }, { 0, 0, 0, 0 } },
-        { "alternating", { 1, -1, 1, -1, 1, -1, 1, -1 }, { 0, 0, 0, 0 }, { 8, 0, 0, 0 } },
-        { "length 2", { 3, 5 }, { 8 }, { -2 } },
-        { "length 4 impulse", { 0, 1, 0, 0 }, { 1, 0 }, { -1, -1 } },
+        {"eight ones", {1, 1, 1, 1, 1, 1, 1, 1}, {8, 0, 0, 0}, {0, 0, 0, 0}},
+        {"alternating", {1, -1, 1, -1, 1, -1, 1, -1}, {0, 0, 0, 0}, {8, 0, 0, 0}},
+        {"length 2", {3, 5}, {8}, {-2}},
+        {"length 4 impulse", {0, 1, 0, 0}, {1, 0}, {-1, -1}},
     };
     for (const auto& c : cases)
     {
@@ -266,7 +265,7 @@ TYPED_TEST (FFTWrappers, PackedLayoutOfSmallSignalsExactly)
         EXPECT_EQ (back, c.signal);
     }
     Fwd_RtoC<T> fwd (8);
-    const T ones[] = { 1, 1, 1, 1, 1, 1, 1, 1 };
+    const T ones[] = {1, 1, 1, 1, 1, 1, 1, 1};
     T re[4], im[4];
     fwd.executeTrue (ones, re, im);
     EXPECT_EQ (re[0], T (1));
@@ -304,8 +303,8 @@ TYPED_TEST (FFTWrappers, RoundTripsByScaling)
         Pair pair;
         double gain; // the inverse's output over the input, per unit length
     };
-    const Case cases[] = { { Pair::execute, 0 }, { Pair::executeTrue, 0 }, { Pair::executeRaw, 1 } };
-    for (const unsigned int n : { 2u, 8u, 1024u })
+    const Case cases[] = {{Pair::execute, 0}, {Pair::executeTrue, 0}, {Pair::executeRaw, 1}};
+    for (const unsigned int n : {2u, 8u, 1024u})
         for (const auto& c : cases)
         {
             SCOPED_TRACE (::testing::Message() << "n " << n << " pair " << static_cast<int> (c.pair));
@@ -320,7 +319,8 @@ TYPED_TEST (FFTWrappers, RoundTripsByScaling)
                 if (c.pair == Pair::execute)
                     fwd.execute (x.data(), re.data(), im.data()), inv.execute (re.data(), im.data(), back.data());
                 else if (c.pair == Pair::executeTrue)
-                    fwd.executeTrue (x.data(), re.data(), im.data()), inv.executeTrue (re.data(), im.data(), back.data());
+                    fwd.executeTrue (x.data(), re.data(), im.data()),
+                        inv.executeTrue (re.data(), im.data(), back.data());
                 else
                     fwd.executeRaw (x.data(), re.data(), im.data()), inv.executeRaw (re.data(), im.data(), back.data());
                 for (unsigned int j = 0; j < n; ++j)
@@ -334,11 +334,14 @@ TYPED_TEST (FFTWrappers, RoundTripsByScaling)
                 auto im = randomValues<T> (n, rng);
                 const auto imIn = im;
                 if (c.pair == Pair::execute)
-                    fwd.execute (re.data(), im.data(), re.data(), im.data()), inv.execute (re.data(), im.data(), re.data(), im.data());
+                    fwd.execute (re.data(), im.data(), re.data(), im.data()),
+                        inv.execute (re.data(), im.data(), re.data(), im.data());
                 else if (c.pair == Pair::executeTrue)
-                    fwd.executeTrue (re.data(), im.data(), re.data(), im.data()), inv.executeTrue (re.data(), im.data(), re.data(), im.data());
+                    fwd.executeTrue (re.data(), im.data(), re.data(), im.data()),
+                        inv.executeTrue (re.data(), im.data(), re.data(), im.data());
                 else
-                    fwd.executeRaw (re.data(), im.data(), re.data(), im.data()), inv.executeRaw (re.data(), im.data(), re.data(), im.data());
+                    fwd.executeRaw (re.data(), im.data(), re.data(), im.data()),
+                        inv.executeRaw (re.data(), im.data(), re.data(), im.data());
                 for (unsigned int j = 0; j < n; ++j)
                 {
                     ASSERT_NEAR (re[j], gain * x[j], bound) << "complex, element " << j;
@@ -363,8 +366,8 @@ TYPED_TEST (FFTWrappers, GetScale)
         T standard, trueScale, otherValue;
     };
     const Case cases[] = {
-        { "Fwd_RtoC", fr.getScale (Standard), fr.getScale (TrueScale), fr.getScale (other) },
-        { "Fwd_CtoC", fc.getScale (Standard), fc.getScale (TrueScale), fc.getScale (other) },
+        {"Fwd_RtoC", fr.getScale (Standard), fr.getScale (TrueScale), fr.getScale (other)},
+        {"Fwd_CtoC", fc.getScale (Standard), fc.getScale (TrueScale), fc.getScale (other)},
     };
     for (const auto& c : cases)
     {
@@ -374,8 +377,8 @@ TYPED_TEST (FFTWrappers, GetScale)
         EXPECT_EQ (c.otherValue, T (0.125));
     }
     const Case inverses[] = {
-        { "Inv_CtoR", ir.getScale (Standard), ir.getScale (TrueScale), ir.getScale (other) },
-        { "Inv_CtoC", ic.getScale (Standard), ic.getScale (TrueScale), ic.getScale (other) },
+        {"Inv_CtoR", ir.getScale (Standard), ir.getScale (TrueScale), ir.getScale (other)},
+        {"Inv_CtoC", ic.getScale (Standard), ic.getScale (TrueScale), ic.getScale (other)},
     };
     for (const auto& c : inverses)
     {
@@ -390,7 +393,7 @@ TYPED_TEST (FFTWrappers, InterleavedInverseMatchesTheTwoArrayForm)
 {
     using T = TypeParam;
     std::mt19937 rng (44);
-    for (const unsigned int n : { 1u, 2u, 16u, 4096u })
+    for (const unsigned int n : {1u, 2u, 16u, 4096u})
     {
         SCOPED_TRACE (::testing::Message() << "n " << n);
         Inv_CtoR<T> inv (n);
@@ -442,7 +445,7 @@ TYPED_TEST (FFTWrappers, LengthOne)
     EXPECT_EQ (outRe, T (3));
     EXPECT_EQ (outIm, T (-4));
 
-    T signal = 5, untouched[2] = { 7, 7 };
+    T signal = 5, untouched[2] = {7, 7};
     Fwd_RtoC<T> (1).execute (&signal, &untouched[0], &untouched[1]);
     EXPECT_EQ (untouched[0], T (7));
     EXPECT_EQ (untouched[1], T (7));

@@ -258,7 +258,8 @@ template <typename T> void checkLongRunsAgainstReference (const QNTSIMD& simd, b
         for (auto n : c.blocks)
         {
             simd.vBiquadProcess (samples.data() + start, n, coefficients.data(), delays.data(), c.numStages);
-            referenceCascade (expected.data() + start, n, coefficients.data(), expectedDelays.data(), c.numStages, fused);
+            referenceCascade (expected.data() + start, n, coefficients.data(), expectedDelays.data(), c.numStages,
+                              fused);
             start += n;
 
             for (unsigned int k = 0; k < 2 * c.numStages; ++k)

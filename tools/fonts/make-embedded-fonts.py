@@ -573,8 +573,8 @@ def build_custom():
 
 # --- Fallback fonts for the native language names ---------------------------------------------
 
-MENUS_SOURCE = os.path.join(ROOT, "framework", "editor", "KVXEditorMenus.cpp")
-CONSTANTS_SOURCE = os.path.join(ROOT, "product", "QNT0007Constants.h")
+MENUS_SOURCE = os.path.join(ROOT, "framework", "editor", "menus", "KVXEditorMenus.cpp")
+CONSTANTS_SOURCE = os.path.join(ROOT, "product", "parameters", "QNT0007Constants.h")
 NOTO_CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 NOTO_ARABIC = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"
 # Faces of NotoSansCJK-Regular.ttc. They share one glyph set but map some characters to their

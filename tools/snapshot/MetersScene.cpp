@@ -81,7 +81,7 @@ std::shared_ptr<QNT0007KVXSketch> fedDisplay (bool dark, bool gpu)
 
     for (auto& view : display->getViews())
     {
-        view->dark = dark && ! view->inSideStrip;
+        view->dark = dark && !view->inSideStrip;
         view->themeChanged();
     }
 
@@ -197,8 +197,9 @@ private:
             const int h = static_cast<int> (std::ceil (r.height * s));
             auto& entry = surfaces.emplace_back();
             entry.pixels = QNTArray<char> (static_cast<unsigned> (w * h * 4), true);
-            entry.surface = SkSurface::MakeRasterDirect (SkImageInfo::Make (w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
-                                                         entry.pixels.data(), static_cast<size_t> (w) * 4);
+            entry.surface =
+                SkSurface::MakeRasterDirect (SkImageInfo::Make (w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
+                                             entry.pixels.data(), static_cast<size_t> (w) * 4);
             entry.surface->getCanvas()->scale (s, s);
             view->setLayerPixelSize (w, h);
             view->releaseGPUResources();
@@ -222,14 +223,13 @@ std::unique_ptr<SceneComponent> buildMeters (const SceneOptions&)
     auto light = std::make_shared<DisplayDrawing> (fedDisplay (false, false));
     auto dark = std::make_shared<DisplayDrawing> (fedDisplay (true, false));
 
-    auto root = std::make_unique<SceneComponent> (Rectangle<int> (0, 0, 2 * width, height),
-                                                  [] (SkCanvas* canvas)
-                                                  {
-                                                      canvas->drawRect (SkRect::MakeXYWH (0, 0, width, height),
-                                                                        solid (SkColorSetARGB (255, 226, 228, 230)));
-                                                      canvas->drawRect (SkRect::MakeXYWH (width, 0, width, height),
-                                                                        solid (SkColorSetARGB (255, 36, 39, 43)));
-                                                  });
+    auto root = std::make_unique<SceneComponent> (
+        Rectangle<int> (0, 0, 2 * width, height),
+        [] (SkCanvas* canvas)
+        {
+            canvas->drawRect (SkRect::MakeXYWH (0, 0, width, height), solid (SkColorSetARGB (255, 226, 228, 230)));
+            canvas->drawRect (SkRect::MakeXYWH (width, 0, width, height), solid (SkColorSetARGB (255, 36, 39, 43)));
+        });
 
     root->addChild (Rectangle<int> (0, 0, width, height), [light] (SkCanvas* canvas) { light->draw (canvas); });
     root->addChild (Rectangle<int> (width, 0, width, height), [dark] (SkCanvas* canvas) { dark->draw (canvas); });
@@ -244,7 +244,8 @@ Pixels drawDisplayFrame (KVXSketchAbstract& display, KVXGPUContext& gpu, float s
 
     const int w = static_cast<int> (std::ceil (static_cast<float> (width) * scale));
     const int h = static_cast<int> (std::ceil (static_cast<float> (height) * scale));
-    auto target = KVXRenderTarget::createWithFramebuffer ({0.0f, 0.0f}, {static_cast<float> (w), static_cast<float> (h)});
+    auto target =
+        KVXRenderTarget::createWithFramebuffer ({0.0f, 0.0f}, {static_cast<float> (w), static_cast<float> (h)});
 
     // The views' frame steps are measured on the clock the signal was fed on: the frame comes
     // right after the feed, whatever the time now.

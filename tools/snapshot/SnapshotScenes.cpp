@@ -30,7 +30,9 @@ const std::vector<Scene>& scenes()
     static const std::vector<Scene> all{
         {"tree", "nested components, a translucent subtree and the canvas primitives", buildTree},
         {"layout", "the window background and group labels of both panes (--theme, --language)", buildLayout},
-        {"text", "every font id, each language's labels, a paragraph, menu items, a tooltip and the language menu (--theme)", buildText},
+        {"text",
+         "every font id, each language's labels, a paragraph, menu items, a tooltip and the language menu (--theme)",
+         buildText},
         {"toolbars", "the toolbars and task buttons in both themes, and menus with headers and a custom item",
          buildToolbars},
         {"widgets", "every widget in its states, a focus ring and a modal viewer (--theme)", buildWidgets},

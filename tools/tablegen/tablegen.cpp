@@ -81,8 +81,8 @@ double evaluate (const std::vector<Anchor>& a, const std::vector<double>& d, dou
     const double t2 = t * t;
     const double t3 = t2 * t;
 
-    return (2.0 * t3 - 3.0 * t2 + 1.0) * a[k].y + (t3 - 2.0 * t2 + t) * h * d[k] + (-2.0 * t3 + 3.0 * t2) * a[k + 1].y
-           + (t3 - t2) * h * d[k + 1];
+    return (2.0 * t3 - 3.0 * t2 + 1.0) * a[k].y + (t3 - 2.0 * t2 + t) * h * d[k] + (-2.0 * t3 + 3.0 * t2) * a[k + 1].y +
+           (t3 - t2) * h * d[k + 1];
 }
 
 // The same arithmetic as the table lookup: p = x * scale + offset, j = trunc (p), linear blend.
@@ -156,7 +156,8 @@ void print (const std::vector<double>& table, const char* name)
     std::printf ("const double QNT0007Tables::%s[%zu] = {\n", name, table.size());
 
     for (size_t j = 0; j < table.size(); ++j)
-        std::printf ("%s%.17g,%s", j % 4 == 0 ? "    " : " ", table[j], j % 4 == 3 || j + 1 == table.size() ? "\n" : "");
+        std::printf ("%s%.17g,%s", j % 4 == 0 ? "    " : " ", table[j],
+                     j % 4 == 3 || j + 1 == table.size() ? "\n" : "");
 
     std::printf ("};\n");
 }
@@ -164,40 +165,40 @@ void print (const std::vector<double>& table, const char* name)
 
 int main()
 {
-    const Curve t1 { "t1",
-                     2047,
-                     255.75,
-                     1023.0,
-                     { { -4.0, -1.22816021625802 },
-                       { -2.0, -1.15144127169786 },
-                       { -1.0, -0.88622560139787 },
-                       { -0.5, -0.49495288318390 },
-                       { 0.0, 0.0 },
-                       { 0.5, 0.49983750243424 },
-                       { 1.0, 0.94139376411488 },
-                       { 2.0, 1.10822379038734 },
-                       { 4.0, 1.11881848703274 } },
-                     true };
+    const Curve t1{"t1",
+                   2047,
+                   255.75,
+                   1023.0,
+                   {{-4.0, -1.22816021625802},
+                    {-2.0, -1.15144127169786},
+                    {-1.0, -0.88622560139787},
+                    {-0.5, -0.49495288318390},
+                    {0.0, 0.0},
+                    {0.5, 0.49983750243424},
+                    {1.0, 0.94139376411488},
+                    {2.0, 1.10822379038734},
+                    {4.0, 1.11881848703274}},
+                   true};
 
-    const Curve t2 { "t2",
-                     4095,
-                     127.9375,
-                     2047.0,
-                     { { -16.0, -1.51006657018876 },
-                       { -8.0, -0.38973918248671 },
-                       { -4.0, -0.08543169251459 },
-                       { -1.0, -0.00134931135138 },
-                       { 0.0, 0.0 },
-                       { 1.0, -0.02095416225518 },
-                       { 4.0, -0.25056974095610 },
-                       { 8.0, -0.88369250968869 },
-                       { 16.0, -3.14058651369354 } },
-                     false };
+    const Curve t2{"t2",
+                   4095,
+                   127.9375,
+                   2047.0,
+                   {{-16.0, -1.51006657018876},
+                    {-8.0, -0.38973918248671},
+                    {-4.0, -0.08543169251459},
+                    {-1.0, -0.00134931135138},
+                    {0.0, 0.0},
+                    {1.0, -0.02095416225518},
+                    {4.0, -0.25056974095610},
+                    {8.0, -0.88369250968869},
+                    {16.0, -3.14058651369354}},
+                   false};
 
     const auto table1 = build (t1);
     const auto table2 = build (t2);
 
-    if (! check (table1, t1) || ! check (table2, t2))
+    if (!check (table1, t1) || !check (table2, t2))
     {
         std::fprintf (stderr, "corvane-tablegen: a curve misses an anchor or its shape\n");
         return EXIT_FAILURE;

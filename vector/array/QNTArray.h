@@ -18,8 +18,7 @@ inline void fillElements (double* p, double v, unsigned int n) { vQNT_simd->vFil
 inline void fillElements (int* p, int v, unsigned int n) { vDSP_vfilli (&v, p, 1, n); }
 inline void fillElements (char* p, char v, unsigned int n) { std::memset (p, v, n); }
 
-template <typename T>
-inline void fillElements (T* p, T v, unsigned int n)
+template <typename T> inline void fillElements (T* p, T v, unsigned int n)
 {
     for (unsigned int i = 0; i < n; ++i)
         p[i] = v;
@@ -34,8 +33,7 @@ inline void fillElements (T* p, T v, unsigned int n)
     Construction, assignment and allocateArray allocate and may throw, so they belong to set-up
     code; element access, fill and clear never allocate. One thread at a time, or many readers.
 */
-template <typename T>
-class QNTArray
+template <typename T> class QNTArray
 {
 public:
     /** An empty array: size 0, no block. */

@@ -2,12 +2,10 @@
 // Included inside each implementation's own namespace, never on its own, so every class still
 // compiles its own copy with its own instruction-set flags and nothing is shared at link time.
 
-template <typename T>
-struct Lanes;
+template <typename T> struct Lanes;
 
 /** float lanes: 8 per vector, 32-byte alignment. */
-template <>
-struct Lanes<float>
+template <> struct Lanes<float>
 {
     using V = __m256;
     static constexpr unsigned int count = 8;
@@ -21,8 +19,7 @@ struct Lanes<float>
 };
 
 /** double lanes: 4 per vector, 32-byte alignment. */
-template <>
-struct Lanes<double>
+template <> struct Lanes<double>
 {
     using V = __m256d;
     static constexpr unsigned int count = 4;
@@ -135,8 +132,14 @@ inline bool cmpNEQ (float a, float b) { return a != b; }
 inline bool cmpNEQ (double a, double b) { return a != b; }
 
 /** Lane-wise choice: whereTrue where the mask is set, else whereFalse. */
-inline __m256 select (__m256 mask, __m256 whereTrue, __m256 whereFalse) { return _mm256_blendv_ps (whereFalse, whereTrue, mask); }
-inline __m256d select (__m256d mask, __m256d whereTrue, __m256d whereFalse) { return _mm256_blendv_pd (whereFalse, whereTrue, mask); }
+inline __m256 select (__m256 mask, __m256 whereTrue, __m256 whereFalse)
+{
+    return _mm256_blendv_ps (whereFalse, whereTrue, mask);
+}
+inline __m256d select (__m256d mask, __m256d whereTrue, __m256d whereFalse)
+{
+    return _mm256_blendv_pd (whereFalse, whereTrue, mask);
+}
 inline float select (bool mask, float whereTrue, float whereFalse) { return mask ? whereTrue : whereFalse; }
 inline double select (bool mask, double whereTrue, double whereFalse) { return mask ? whereTrue : whereFalse; }
 
@@ -164,5 +167,6 @@ inline void tableEntryPairs (const double* table, __m256d whole, unsigned int la
     const __m256d evenLanes = _mm256_insertf128_pd (_mm256_castpd128_pd256 (p0), p2, 1);
     const __m256d oddLanes = _mm256_insertf128_pd (_mm256_castpd128_pd256 (p1), p3, 1);
     upper = _mm256_unpackhi_pd (evenLanes, oddLanes);
-    lower = _mm256_blendv_pd (_mm256_unpacklo_pd (evenLanes, oddLanes), upper, _mm256_cmp_pd (whole, lastV, _CMP_GE_OQ));
+    lower =
+        _mm256_blendv_pd (_mm256_unpacklo_pd (evenLanes, oddLanes), upper, _mm256_cmp_pd (whole, lastV, _CMP_GE_OQ));
 }

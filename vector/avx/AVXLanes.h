@@ -15,6 +15,5 @@ namespace qnt_avx
 #include "vector/avx/AVX256LaneOps.inl"
 
 /** Broadcast for generic code: splat<T> (x) has the vector type of T. */
-template <typename T>
-inline typename Lanes<T>::V splat (T x) { return Lanes<T>::set1 (x); }
+template <typename T> inline typename Lanes<T>::V splat (T x) { return Lanes<T>::set1 (x); }
 } // namespace qnt_avx

@@ -7,8 +7,8 @@ namespace qnt_avx
 
 /** Double entries read a pair per lane (see tableEntryPairs). */
 template <>
-inline void tableLookupGather<double> (const double* table, const __m256d& clampedPosition, unsigned int last, __m256d& lower,
-                                       __m256d& upper, __m256d& fraction)
+inline void tableLookupGather<double> (const double* table, const __m256d& clampedPosition, unsigned int last,
+                                       __m256d& lower, __m256d& upper, __m256d& fraction)
 {
     const __m256d whole = trunc (clampedPosition);
     fraction = sub (clampedPosition, whole);

@@ -12,8 +12,7 @@ namespace vQNT_FFT
 namespace
 {
 /** count values of T at the vector object's alignment, zeroed; std::bad_alloc when none. */
-template <typename T>
-T* allocateAligned (unsigned int count)
+template <typename T> T* allocateAligned (unsigned int count)
 {
     const auto alignment = std::max<std::size_t> (static_cast<std::size_t> (vQNT_alignment()), alignof (T));
     const std::size_t bytes = (static_cast<std::size_t> (count) * sizeof (T) + alignment - 1) / alignment * alignment;
@@ -24,17 +23,19 @@ T* allocateAligned (unsigned int count)
     return static_cast<T*> (block);
 }
 
-template <DataType kind, typename T>
-auto makeBuffer (unsigned int n)
+template <DataType kind, typename T> auto makeBuffer (unsigned int n)
 {
     if constexpr (kind == Real)
         return QNTArray<T> (n, true);
     else
-        return NoBuffer {};
+        return NoBuffer{};
 }
 
 inline vDSPFFTSetup createSetup (float*, unsigned int log2n) { return vDSP_create_fftsetup (log2n, vDSP_FFT_RADIX2); }
-inline vDSPFFTSetupD createSetup (double*, unsigned int log2n) { return vDSP_create_fftsetupD (log2n, vDSP_FFT_RADIX2); }
+inline vDSPFFTSetupD createSetup (double*, unsigned int log2n)
+{
+    return vDSP_create_fftsetupD (log2n, vDSP_FFT_RADIX2);
+}
 inline void destroySetup (vDSPFFTSetup s) { vDSP_destroy_fftsetup (s); }
 inline void destroySetup (vDSPFFTSetupD s) { vDSP_destroy_fftsetupD (s); }
 } // namespace
@@ -59,24 +60,18 @@ FFTData<kind, T>::FFTData (unsigned int n) : FFTDataBase<T> (n), buffer (makeBuf
     }
 }
 
-template <DataType kind, typename T>
-FFTData<kind, T>::~FFTData()
-{
-    release();
-}
+template <DataType kind, typename T> FFTData<kind, T>::~FFTData() { release(); }
 
-template <DataType kind, typename T>
-void FFTData<kind, T>::init (unsigned int log2nToMake)
+template <DataType kind, typename T> void FFTData<kind, T>::init (unsigned int log2nToMake)
 {
     setup = createSetup (static_cast<T*> (nullptr), log2nToMake);
     if (setup == nullptr)
         throw std::bad_alloc();
 }
 
-template <DataType kind, typename T>
-void FFTData<kind, T>::release() noexcept
+template <DataType kind, typename T> void FFTData<kind, T>::release() noexcept
 {
-    for (T** p : { &split.realp, &split.imagp, &temp.realp, &temp.imagp })
+    for (T** p : {&split.realp, &split.imagp, &temp.realp, &temp.imagp})
     {
         std::free (*p);
         *p = nullptr;

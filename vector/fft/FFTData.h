@@ -11,8 +11,7 @@
 namespace vQNT_FFT
 {
 /** The Accelerate set-up handle for T: vDSPFFTSetup for float, vDSPFFTSetupD for double. */
-template <typename T>
-using FFTSetupOf = std::conditional_t<std::is_same_v<T, float>, vDSPFFTSetup, vDSPFFTSetupD>;
+template <typename T> using FFTSetupOf = std::conditional_t<std::is_same_v<T, float>, vDSPFFTSetup, vDSPFFTSetupD>;
 
 /** Stands in for the buffer field of the complex set-ups, which have none. */
 struct NoBuffer
@@ -26,8 +25,7 @@ struct NoBuffer
     Built on the set-up thread (allocates, may throw); then used by one thread at a time, since
     every transform writes split and temp.
 */
-template <DataType kind, typename T>
-class FFTData : public FFTDataBase<T>
+template <DataType kind, typename T> class FFTData : public FFTDataBase<T>
 {
 public:
     /** Set-up for length n. Throws std::runtime_error "vQNT_FFT: FFT length is not a power of two"
@@ -50,12 +48,12 @@ public:
         data of the real transforms (the signal as n/2 pairs, then packed 2X after a forward
         transform). Aligned for the vector object.
     */
-    QNTSplitComplex<T> split {};
+    QNTSplitComplex<T> split{};
 
     /** Two arrays of min (4n, 65536) values each: scratch space of the transforms, meaningless
         between calls.
     */
-    QNTSplitComplex<T> temp {};
+    QNTSplitComplex<T> temp{};
 
     /** The Accelerate set-up for log2n, radix 2. */
     FFTSetupOf<T> setup = nullptr;

@@ -12,8 +12,7 @@ namespace vQNT_FFT
     Constructed on the set-up thread (allocates, may throw); the execute calls allocate, lock and
     throw nothing and may run on the audio thread, one thread at a time per object.
 */
-template <typename T>
-class Inv_CtoR
+template <typename T> class Inv_CtoR
 {
 public:
     /** A transform of length n. Throws std::runtime_error "vQNT_FFT: FFT length is not a power of

@@ -14,12 +14,14 @@ void Fwd_RtoC_execute (FFTData<Real, double>* setupData, const double* input, do
     detail::forwardReal (*setupData, input, outReal, outImag);
 }
 
-void Inv_CtoR_execute (FFTData<Real, float>* setupData, const float* inReal, const float* inImag, float* output) noexcept
+void Inv_CtoR_execute (FFTData<Real, float>* setupData, const float* inReal, const float* inImag,
+                       float* output) noexcept
 {
     detail::inverseReal (*setupData, inReal, inImag, output);
 }
 
-void Inv_CtoR_execute (FFTData<Real, double>* setupData, const double* inReal, const double* inImag, double* output) noexcept
+void Inv_CtoR_execute (FFTData<Real, double>* setupData, const double* inReal, const double* inImag,
+                       double* output) noexcept
 {
     detail::inverseReal (*setupData, inReal, inImag, output);
 }

@@ -29,9 +29,12 @@ namespace vQNT_FFT
 {
 /** Fwd_RtoC<T>::execute on the given set-up: packed X of setupData->length input values. */
 void Fwd_RtoC_execute (FFTData<Real, float>* setupData, const float* input, float* outReal, float* outImag) noexcept;
-void Fwd_RtoC_execute (FFTData<Real, double>* setupData, const double* input, double* outReal, double* outImag) noexcept;
+void Fwd_RtoC_execute (FFTData<Real, double>* setupData, const double* input, double* outReal,
+                       double* outImag) noexcept;
 
 /** Inv_CtoR<T>::executeRaw on the given set-up: S, unscaled, of a packed half spectrum. */
-void Inv_CtoR_execute (FFTData<Real, float>* setupData, const float* inReal, const float* inImag, float* output) noexcept;
-void Inv_CtoR_execute (FFTData<Real, double>* setupData, const double* inReal, const double* inImag, double* output) noexcept;
+void Inv_CtoR_execute (FFTData<Real, float>* setupData, const float* inReal, const float* inImag,
+                       float* output) noexcept;
+void Inv_CtoR_execute (FFTData<Real, double>* setupData, const double* inReal, const double* inImag,
+                       double* output) noexcept;
 } // namespace vQNT_FFT

@@ -45,6 +45,5 @@ inline __m256i truncateToInt (__m256 x) { return _mm256_cvttps_epi32 (x); }
 inline __m128i truncateToInt (__m256d x) { return _mm256_cvttpd_epi32 (x); }
 
 /** Broadcast for generic code: splat<T> (x) has the vector type of T. */
-template <typename T>
-inline typename Lanes<T>::V splat (T x) { return Lanes<T>::set1 (x); }
+template <typename T> inline typename Lanes<T>::V splat (T x) { return Lanes<T>::set1 (x); }
 } // namespace QNT_FMA_NAMESPACE

@@ -33,8 +33,8 @@ template <bool aligned, bool accumulate, typename T>
 inline void fusedInterleavedPath (const T* a, const T* b, T* c, unsigned int count)
 {
     using L = Lanes<T>;
-    constexpr unsigned int W = L::count;   // values per vector
-    constexpr unsigned int block = W;      // complex elements per step: two vectors
+    constexpr unsigned int W = L::count; // values per vector
+    constexpr unsigned int block = W;    // complex elements per step: two vectors
     const unsigned int n = count - count % block;
     for (unsigned int e = 0; e < n; e += block)
     {
@@ -72,7 +72,8 @@ inline void fusedInterleavedPath (const T* a, const T* b, T* c, unsigned int cou
 }
 
 template <bool accumulate, typename T>
-inline void fusedInterleavedKernel (const QNTComplex<T>* a, const QNTComplex<T>* b, QNTComplex<T>* c, unsigned int count)
+inline void fusedInterleavedKernel (const QNTComplex<T>* a, const QNTComplex<T>* b, QNTComplex<T>* c,
+                                    unsigned int count)
 {
     // An array of QNTComplex<T> is laid out as re, im, re, im, ... values of T.
     const T* av = &a->re;
@@ -122,7 +123,8 @@ inline void fusedSplitProductPath (const T* aR, const T* aI, const T* bR, const 
 }
 
 template <typename T>
-inline void fusedSplitProductKernel (const T* aR, const T* aI, const T* bR, const T* bI, T* cR, T* cI, unsigned int count)
+inline void fusedSplitProductKernel (const T* aR, const T* aI, const T* bR, const T* bI, T* cR, T* cI,
+                                     unsigned int count)
 {
     if (isAligned (aR) && isAligned (aI) && isAligned (bR) && isAligned (bI) && isAligned (cR) && isAligned (cI))
         fusedSplitProductPath<true> (aR, aI, bR, bI, cR, cI, count);
@@ -137,7 +139,8 @@ inline void fusedZvMulKernel (const QNTSplitComplex<T>* A, const QNTSplitComplex
     fusedSplitProductKernel<T> (A->realp, A->imagp, B->realp, B->imagp, C->realp, C->imagp, count);
 }
 
-template <typename T> inline void fusedZvMulKernel (QNTSplitComplex<T>* A, const QNTSplitComplex<T>* B, unsigned int count)
+template <typename T>
+inline void fusedZvMulKernel (QNTSplitComplex<T>* A, const QNTSplitComplex<T>* B, unsigned int count)
 {
     fusedSplitProductKernel<T> (A->realp, A->imagp, B->realp, B->imagp, A->realp, A->imagp, count);
 }
@@ -163,7 +166,8 @@ template <typename T> inline void fusedSplitMulAddTail (T ar, T ai, T br, T bi, 
 }
 
 template <bool aligned, typename T>
-inline void fusedZvMulAddSplitPath (const T* aR, const T* aI, const T* bR, const T* bI, T* sR, T* sI, unsigned int count)
+inline void fusedZvMulAddSplitPath (const T* aR, const T* aI, const T* bR, const T* bI, T* sR, T* sI,
+                                    unsigned int count)
 {
     using L = Lanes<T>;
     constexpr unsigned int W = L::count;
@@ -240,8 +244,8 @@ template <typename T>
 inline void fusedZvMulAdd2Kernel (const T* aR, const T* aI, const T* cR, const T* cI, const T* bR, const T* bI, T* sR,
                                   T* sI, T* uR, T* uI, unsigned int count)
 {
-    if (isAligned (aR) && isAligned (aI) && isAligned (cR) && isAligned (cI) && isAligned (bR) && isAligned (bI)
-        && isAligned (sR) && isAligned (sI) && isAligned (uR) && isAligned (uI))
+    if (isAligned (aR) && isAligned (aI) && isAligned (cR) && isAligned (cI) && isAligned (bR) && isAligned (bI) &&
+        isAligned (sR) && isAligned (sI) && isAligned (uR) && isAligned (uI))
         fusedZvMulAdd2Path<true> (aR, aI, cR, cI, bR, bI, sR, sI, uR, uI, count);
     else
         fusedZvMulAdd2Path<false> (aR, aI, cR, cI, bR, bI, sR, sI, uR, uI, count);

@@ -74,7 +74,7 @@ inline void fusedFirKernel (const T* const (&inputs)[numChannels], T* const (&ou
 */
 template <typename T>
 inline void fusedConvKernel (const T* signal, const T* filter, int filterStride, T* result, unsigned int numOutputs,
-                         unsigned int numTaps)
+                             unsigned int numTaps)
 {
     const T* const inputs[1]{signal};
     T* const outputs[1]{result};
@@ -84,7 +84,7 @@ inline void fusedConvKernel (const T* signal, const T* filter, int filterStride,
 /** output[n] = sum of input[n * factor + p] * filter[p], the index formed in 64 bits. */
 template <typename T>
 inline void fusedDownsampleKernel (const T* input, int factor, const T* filter, unsigned int numTaps, T* output,
-                               unsigned int numOutputs)
+                                   unsigned int numOutputs)
 {
     const T* const inputs[1]{input};
     T* const outputs[1]{output};
@@ -94,7 +94,7 @@ inline void fusedDownsampleKernel (const T* input, int factor, const T* filter, 
 /** vDownsample on two signals in one pass; each output has exactly the bits of a single call. */
 template <typename T>
 inline void fusedDownsample2Kernel (const T* input1, const T* input2, int factor, const T* filter, unsigned int numTaps,
-                                T* output1, T* output2, unsigned int numOutputs)
+                                    T* output1, T* output2, unsigned int numOutputs)
 {
     const T* const inputs[2]{input1, input2};
     T* const outputs[2]{output1, output2};

@@ -119,7 +119,8 @@ inline X fusedPolyEvaluate (X x, unsigned int numCoefficients, Coefficient coeff
 /** y[i] = c[0] x^(N-1) + ... + c[N-1] at x = x[i]. y may be x. No coefficients give +0 and one gives
     c[0] without reading x (a NaN input still gives the constant).
 */
-template <typename T> inline void vPolyKernel (const T* x, const T* c, unsigned int numCoefficients, T* y, unsigned int count)
+template <typename T>
+inline void vPolyKernel (const T* x, const T* c, unsigned int numCoefficients, T* y, unsigned int count)
 {
     using L = Lanes<T>;
 

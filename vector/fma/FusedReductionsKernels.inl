@@ -73,12 +73,13 @@ template <typename T> inline void fusedSumSqKernel (const T* values, T* out, uns
 template <typename T> inline void fusedDotProductKernel (const T* a, const T* b, T* out, unsigned int count)
 {
     T sums[1];
-    unsigned int i = fusedReductionBlocks<T, fusedDotAccumulators<T>> (isAligned (a) && isAligned (b), count, sums,
-                                                                       [a, b] (auto load, unsigned int at, auto& p, auto& q)
-                                                                       {
-                                                                           p[0] = load (a + at);
-                                                                           q[0] = load (b + at);
-                                                                       });
+    unsigned int i =
+        fusedReductionBlocks<T, fusedDotAccumulators<T>> (isAligned (a) && isAligned (b), count, sums,
+                                                          [a, b] (auto load, unsigned int at, auto& p, auto& q)
+                                                          {
+                                                              p[0] = load (a + at);
+                                                              q[0] = load (b + at);
+                                                          });
     if (i == count)
     {
         *out = sums[0];
@@ -98,15 +99,15 @@ template <typename T>
 inline void fusedDotProduct2Kernel (const T* a, const T* b, const T* c, T* outA, T* outB, unsigned int count)
 {
     T sums[2];
-    unsigned int i = fusedReductionBlocks<T, fusedDotAccumulators<T>> (
-        isAligned (a) && isAligned (b) && isAligned (c), count, sums,
-        [a, b, c] (auto load, unsigned int at, auto& p, auto& q)
-        {
-            p[0] = load (a + at);
-            p[1] = load (b + at);
-            q[0] = load (c + at);
-            q[1] = q[0];
-        });
+    unsigned int i =
+        fusedReductionBlocks<T, fusedDotAccumulators<T>> (isAligned (a) && isAligned (b) && isAligned (c), count, sums,
+                                                          [a, b, c] (auto load, unsigned int at, auto& p, auto& q)
+                                                          {
+                                                              p[0] = load (a + at);
+                                                              p[1] = load (b + at);
+                                                              q[0] = load (c + at);
+                                                              q[1] = q[0];
+                                                          });
     if (i == count)
     {
         *outA = sums[0];

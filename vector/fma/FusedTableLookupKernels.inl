@@ -35,8 +35,8 @@ inline void fusedTableLoop (const T* x, T* y, unsigned int count, Body body, Tai
     truncating conversion of its lane; the lanes are filled in registers.
 */
 template <typename T>
-inline void fusedTableEntries (const T* table, typename Lanes<T>::V whole, unsigned int last, typename Lanes<T>::V& lower,
-                               typename Lanes<T>::V& upper)
+inline void fusedTableEntries (const T* table, typename Lanes<T>::V whole, unsigned int last,
+                               typename Lanes<T>::V& lower, typename Lanes<T>::V& upper)
 {
     using L = Lanes<T>;
     lower = L::zero();

@@ -12,12 +12,10 @@
 
 namespace qnt_sse41
 {
-template <typename T>
-struct Lanes;
+template <typename T> struct Lanes;
 
 /** float lanes: 4 per vector, 16-byte alignment. */
-template <>
-struct Lanes<float>
+template <> struct Lanes<float>
 {
     using V = __m128;
     static constexpr unsigned int count = 4;
@@ -31,8 +29,7 @@ struct Lanes<float>
 };
 
 /** double lanes: 2 per vector, 16-byte alignment. */
-template <>
-struct Lanes<double>
+template <> struct Lanes<double>
 {
     using V = __m128d;
     static constexpr unsigned int count = 2;
@@ -145,12 +142,17 @@ inline bool cmpNEQ (float a, float b) { return a != b; }
 inline bool cmpNEQ (double a, double b) { return a != b; }
 
 /** Lane-wise choice: whereTrue where the mask is set, else whereFalse. */
-inline __m128 select (__m128 mask, __m128 whereTrue, __m128 whereFalse) { return _mm_blendv_ps (whereFalse, whereTrue, mask); }
-inline __m128d select (__m128d mask, __m128d whereTrue, __m128d whereFalse) { return _mm_blendv_pd (whereFalse, whereTrue, mask); }
+inline __m128 select (__m128 mask, __m128 whereTrue, __m128 whereFalse)
+{
+    return _mm_blendv_ps (whereFalse, whereTrue, mask);
+}
+inline __m128d select (__m128d mask, __m128d whereTrue, __m128d whereFalse)
+{
+    return _mm_blendv_pd (whereFalse, whereTrue, mask);
+}
 inline float select (bool mask, float whereTrue, float whereFalse) { return mask ? whereTrue : whereFalse; }
 inline double select (bool mask, double whereTrue, double whereFalse) { return mask ? whereTrue : whereFalse; }
 
 /** Broadcast for generic code: splat<T> (x) has the vector type of T. */
-template <typename T>
-inline typename Lanes<T>::V splat (T x) { return Lanes<T>::set1 (x); }
+template <typename T> inline typename Lanes<T>::V splat (T x) { return Lanes<T>::set1 (x); }
 } // namespace qnt_sse41

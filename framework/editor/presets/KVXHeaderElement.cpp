@@ -202,8 +202,8 @@ void KVXHeaderElement::handleRowMouse (std::string uuid, const MouseEvent& event
             const unsigned index = firstPresetIndex + dragged;
 
             // After a reload the position may hold another preset: move only the one dragged.
-            const bool stillThere = index < controller->presets.size() && dragged < rows.size()
-                                    && controller->presets[index].uuid == rows[dragged]->getUuid();
+            const bool stillThere = index < controller->presets.size() && dragged < rows.size() &&
+                                    controller->presets[index].uuid == rows[dragged]->getUuid();
 
             if (target.has_value() && stillThere)
                 controller->moveUserPreset (index, dragged < *target ? *target - 1 : *target);
@@ -282,7 +282,8 @@ void KVXHeaderElement::Painter::paint (sk::SkCanvas* canvas)
 
     const float w = static_cast<float> (scaffold->bounds.getWidth());
     const float h = static_cast<float> (scaffold->bounds.getHeight());
-    const bool dark = scaffold->lookAndFeel != nullptr && scaffold->lookAndFeel->getTheme() == KVXLookAndFeel::darkTheme;
+    const bool dark =
+        scaffold->lookAndFeel != nullptr && scaffold->lookAndFeel->getTheme() == KVXLookAndFeel::darkTheme;
     const uint32_t bar = scaffold->findColour (KVXLookAndFeel::frameworkColour8);
     const uint32_t line = shade (bar, 0.8f, dark);
 
@@ -296,10 +297,12 @@ void KVXHeaderElement::Painter::paint (sk::SkCanvas* canvas)
         canvas->drawRect (sk::SkRect::MakeLTRB (0.0f, h - 1.0f, w, h), fillPaint (line));
 
     if (expanded.load())
-        canvas->drawRect (sk::SkRect::MakeLTRB (0.0f, static_cast<float> (barHeight), w, static_cast<float> (barHeight + 1)),
-                          fillPaint (line));
+        canvas->drawRect (
+            sk::SkRect::MakeLTRB (0.0f, static_cast<float> (barHeight), w, static_cast<float> (barHeight + 1)),
+            fillPaint (line));
 
-    title.draw (canvas, {0.0f, 0.0f}, {static_cast<float> (barHeight), 0.0f}, {w + static_cast<float> (barHeight), static_cast<float> (barHeight)});
+    title.draw (canvas, {0.0f, 0.0f}, {static_cast<float> (barHeight), 0.0f},
+                {w + static_cast<float> (barHeight), static_cast<float> (barHeight)});
 }
 
 //==============================================================================

@@ -51,8 +51,8 @@ KVXPresetElement::KVXPresetElement (std::shared_ptr<KVXPresetController> control
 {
     setWantsKeyboardFocus (true);
     modified = computeModified();
-    painter = std::make_shared<Painter> (static_cast<int> (presetIndex), selectionOf (*controller),
-                                         favoriteOf (*controller));
+    painter =
+        std::make_shared<Painter> (static_cast<int> (presetIndex), selectionOf (*controller), favoriteOf (*controller));
     setPainter (painter);
 
     controller->presetModifiedChanged.connect (&KVXPresetElement::updateModified, this);
@@ -65,8 +65,8 @@ KVXPresetElement::~KVXPresetElement() = default;
 bool KVXPresetElement::computeModified() const
 {
     // A list without a selection has no modified row (a controller with presets always selects).
-    return controller->selectedIndex.has_value() && *controller->selectedIndex == presetIndex
-           && controller->presetModified;
+    return controller->selectedIndex.has_value() && *controller->selectedIndex == presetIndex &&
+           controller->presetModified;
 }
 
 int KVXPresetElement::layoutForWidth (int width)
@@ -84,8 +84,10 @@ int KVXPresetElement::layoutForWidth (int width)
         if (record.note.isNotEmpty())
         {
             // Thin space, en dash, thin space.
-            built->addText ("\xe2\x80\x89\xe2\x80\x93\xe2\x80\x89", KVXFont (1, withAlpha (text, 0x40), 1, outlineColour, 0, 14.0f));
-            built->addText (record.note.toStdString(), KVXFont (1, withAlpha (text, noteAlpha), 0, outlineColour, 0, 14.0f));
+            built->addText ("\xe2\x80\x89\xe2\x80\x93\xe2\x80\x89",
+                            KVXFont (1, withAlpha (text, 0x40), 1, outlineColour, 0, 14.0f));
+            built->addText (record.note.toStdString(),
+                            KVXFont (1, withAlpha (text, noteAlpha), 0, outlineColour, 0, 14.0f));
         }
 
         built->layout (static_cast<float> (width - getLookAndFeel().getDefaultScrollbarWidth() - gutterWidth));
@@ -126,9 +128,15 @@ void KVXPresetElement::setSelectedIndex (unsigned index)
 
 void KVXPresetElement::updateFavorite() { painter->favoriteIndex.store (favoriteOf (*controller)); }
 
-void KVXPresetElement::mouseDown (const MouseEvent& event) { mouseEvent.emit (record.uuid.toStdString(), event, false); }
+void KVXPresetElement::mouseDown (const MouseEvent& event)
+{
+    mouseEvent.emit (record.uuid.toStdString(), event, false);
+}
 
-void KVXPresetElement::mouseDrag (const MouseEvent& event) { mouseEvent.emit (record.uuid.toStdString(), event, false); }
+void KVXPresetElement::mouseDrag (const MouseEvent& event)
+{
+    mouseEvent.emit (record.uuid.toStdString(), event, false);
+}
 
 void KVXPresetElement::mouseUp (const MouseEvent& event) { mouseEvent.emit (record.uuid.toStdString(), event, true); }
 

@@ -19,10 +19,8 @@ std::string glyph (juce_wchar codePoint) { return String::charToString (codePoin
 } // namespace
 
 KVXPresetView::KVXPresetView (std::shared_ptr<KVXPresetController> controllerToUse)
-    : viewport (std::make_unique<KVXViewport>()),
-      presetToolbar (std::make_shared<KVXPresetToolbar> (controllerToUse)),
-      controller (std::move (controllerToUse)),
-      painter (std::make_shared<Painter>())
+    : viewport (std::make_unique<KVXViewport>()), presetToolbar (std::make_shared<KVXPresetToolbar> (controllerToUse)),
+      controller (std::move (controllerToUse)), painter (std::make_shared<Painter>())
 {
     setPainter (painter);
     viewport->setScrollBarsShown (true, false);
@@ -155,7 +153,8 @@ void KVXPresetView::resized()
         }
     }
 
-    viewport->setBounds (0, KVXPresetToolbar::bandHeight, width, std::max (0, getHeight() - KVXPresetToolbar::bandHeight));
+    viewport->setBounds (0, KVXPresetToolbar::bandHeight, width,
+                         std::max (0, getHeight() - KVXPresetToolbar::bandHeight));
     layoutList();
 
     if (controller->selectedIndex.has_value())
@@ -284,11 +283,20 @@ void KVXPresetView::presetMenuFinished (int result, KVXPresetView* view, std::st
 
     switch (result)
     {
-        case 1: view->setFavoriteByUuid (uuid); break;
-        case 2: view->requestDialog (editDialog, String (uuid)); break;
-        case 3: view->requestDialog (updateDialog, String (uuid)); break;
-        case 4: view->requestDialog (deleteDialog, String (uuid)); break;
-        default: break;
+        case 1:
+            view->setFavoriteByUuid (uuid);
+            break;
+        case 2:
+            view->requestDialog (editDialog, String (uuid));
+            break;
+        case 3:
+            view->requestDialog (updateDialog, String (uuid));
+            break;
+        case 4:
+            view->requestDialog (deleteDialog, String (uuid));
+            break;
+        default:
+            break;
     }
 
     view->clearHeaderHover();
@@ -314,8 +322,8 @@ void KVXPresetView::lookAndFeelChanged()
 
 bool KVXPresetView::selectedIsUserPreset() const
 {
-    return controller->selectedIndex.has_value() && *controller->selectedIndex < controller->presets.size()
-           && controller->presets[*controller->selectedIndex].isUser != 0;
+    return controller->selectedIndex.has_value() && *controller->selectedIndex < controller->presets.size() &&
+           controller->presets[*controller->selectedIndex].isUser != 0;
 }
 
 bool KVXPresetView::keyPressed (const KeyPress& key)

@@ -32,7 +32,8 @@ void KVXPresetToolbar::Painter::paint (sk::SkCanvas* canvas)
     sk::SkPaint shadow;
     shadow.setColor (0xBF000000u);
     shadow.setAntiAlias (true);
-    shadow.setMaskFilter (sk::SkMaskFilter::MakeBlur (sk::kNormal_SkBlurStyle, sk::SkBlurMask::ConvertRadiusToSigma (5.0f)));
+    shadow.setMaskFilter (
+        sk::SkMaskFilter::MakeBlur (sk::kNormal_SkBlurStyle, sk::SkBlurMask::ConvertRadiusToSigma (5.0f)));
     canvas->drawRect (sk::SkRect::MakeLTRB (x + 2.0f, y + 2.0f, right - 2.0f, y + 22.0f), shadow);
 
     sk::SkPaint fill;

@@ -88,9 +88,9 @@ bool sameNodes (const std::vector<KVXRenderNode>& a, const std::vector<KVXRender
         const auto& x = a[i];
         const auto& y = b[i];
 
-        if (x.scaffold != y.scaffold || x.opacity != y.opacity || x.visible != y.visible || x.focusState != y.focusState
-            || x.bounds != y.bounds || x.editorPosition != y.editorPosition || x.clipArea != y.clipArea
-            || !sameNodes (x.children, y.children))
+        if (x.scaffold != y.scaffold || x.opacity != y.opacity || x.visible != y.visible ||
+            x.focusState != y.focusState || x.bounds != y.bounds || x.editorPosition != y.editorPosition ||
+            x.clipArea != y.clipArea || !sameNodes (x.children, y.children))
             return false;
     }
 
@@ -195,8 +195,7 @@ private:
 };
 
 //==============================================================================
-KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p)
+KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p) : AudioProcessorEditor (p), processor (p)
 {
     systemDarkMode = Desktop::getInstance().isDarkModeActive();
     gpuAcceleration = static_cast<int> (userPrefs.gpuAcceleration.value);
@@ -248,8 +247,9 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
         KVXSketchPublic::SketchFactory factory = displayFactory();
 
         if (factory == nullptr)
-            factory = [] (KVXSketchAbstract::Size size, const KVXAudioParamsForUI& config, MeterMessaging* hub)
-                -> std::unique_ptr<KVXSketchAbstract> { return std::make_unique<QNT0007KVXSketch> (size, config, hub); };
+            factory = [] (KVXSketchAbstract::Size size, const KVXAudioParamsForUI& config,
+                          MeterMessaging* hub) -> std::unique_ptr<KVXSketchAbstract>
+            { return std::make_unique<QNT0007KVXSketch> (size, config, hub); };
 
         // The preference is read once: a display changes its drawing mode only when the window
         // opens again.
@@ -289,7 +289,8 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p)
     }
 
     setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (userPrefs.doubleClickKeyEntry.value != KVXUserPrefs::DoubleClickKeyEntry::doubleClick);
+    setMouseClickGrabsKeyboardFocus (userPrefs.doubleClickKeyEntry.value !=
+                                     KVXUserPrefs::DoubleClickKeyEntry::doubleClick);
 
     applyParameterLockStates (readParameterLockStates (p.pluginState.element));
     midiMap = p.pluginState.getMidiMap();
@@ -389,8 +390,12 @@ void KVXAudioProcessorEditor::buildInterface()
             case 1:
             case 2:
             case 3:
-            case 13: control = std::make_shared<KVXIndexedControl> (parameter, i); break;
-            case 6: control = std::make_shared<KVXNumberControl> (parameter, i); break;
+            case 13:
+                control = std::make_shared<KVXIndexedControl> (parameter, i);
+                break;
+            case 6:
+                control = std::make_shared<KVXNumberControl> (parameter, i);
+                break;
             case 7:
             case 8:
             {
@@ -400,9 +405,14 @@ void KVXAudioProcessorEditor::buildInterface()
                 control = std::make_shared<KVXToggle> (parameter, i, states);
                 break;
             }
-            case 11: control = std::make_shared<KVXBlankControl> (parameter, i); break;
-            case 12: control = std::make_shared<KVXSketchControl> (parameter, i, sketchHost.get()); break;
-            default: break;
+            case 11:
+                control = std::make_shared<KVXBlankControl> (parameter, i);
+                break;
+            case 12:
+                control = std::make_shared<KVXSketchControl> (parameter, i, sketchHost.get());
+                break;
+            default:
+                break;
         }
 
         if (control == nullptr)
@@ -448,8 +458,8 @@ void KVXAudioProcessorEditor::buildInterface()
 
         const auto style = control->getDescriptor().controlStyle;
         control->setKeyboardFocusMode (doubleClick ? 1 : 0);
-        control->wheelEnabled = userPrefs.scrolling.value == KVXUserPrefs::Scrolling::enabled
-                                && (style == 0 || style == 6 || style == 13);
+        control->wheelEnabled =
+            userPrefs.scrolling.value == KVXUserPrefs::Scrolling::enabled && (style == 0 || style == 6 || style == 13);
         control->setGranularity (userPrefs.granularity.value == KVXUserPrefs::Granularity::coarse ? 1 : 0);
     }
 
@@ -546,12 +556,21 @@ void KVXAudioProcessorEditor::placeControl (const std::shared_ptr<KVXControl>& c
 
     switch (pane)
     {
-        case 0: container = mainArea.get(); break;
-        case 1: container = sideColumn.get(); break;
+        case 0:
+            container = mainArea.get();
+            break;
+        case 1:
+            container = sideColumn.get();
+            break;
         case 2:
-        case 3: container = advancedPane.get(); break;
-        case 5: container = bottomStrip.get(); break;
-        default: return;
+        case 3:
+            container = advancedPane.get();
+            break;
+        case 5:
+            container = bottomStrip.get();
+            break;
+        default:
+            return;
     }
 
     control->setTopLeftPosition (control->getPosition() - container->getPosition());
@@ -630,8 +649,8 @@ bool KVXAudioProcessorEditor::setUIScale (bool advancedOpen, float scale)
     const int base = advancedOpen ? openWidth : closedWidth;
     // Clamped while still a float: a huge scale (or an infinite one) has no int to become.
     const auto wanted = scale > 0.0f ? std::floor (scale * static_cast<float> (base)) : 0.0f;
-    const int width = static_cast<int> (
-        std::clamp (wanted, static_cast<float> (minimumWidth), static_cast<float> (maximumWidth)));
+    const int width =
+        static_cast<int> (std::clamp (wanted, static_cast<float> (minimumWidth), static_cast<float> (maximumWidth)));
     auto g = static_cast<float> (width) / static_cast<float> (base);
     const int height = static_cast<int> (std::floor (static_cast<float> (windowHeight) * g));
 
@@ -692,7 +711,7 @@ void KVXAudioProcessorEditor::pushDisplaySettings()
                        userPrefs.granularity.value == KVXUserPrefs::Granularity::coarse ? 1 : 0);
     host.setUISetting (KVXSketchPublic::Setting::focusedParameter, -1);
     host.setUISetting (KVXSketchPublic::Setting::advancedPane, advancedPaneOpen ? 1 : 0);
-    host.setMouseClickGrabsKeyboardFocus (! doubleClick);
+    host.setMouseClickGrabsKeyboardFocus (!doubleClick);
 }
 
 void KVXAudioProcessorEditor::setScaleFactor (float newScale)
@@ -735,9 +754,9 @@ void KVXAudioProcessorEditor::setControlValue (unsigned p, float normalised, flo
             if (target == nullptr)
                 continue;
 
-            const bool offByValue = found != d.disableMap.end()
-                                    && std::find (found->second.begin(), found->second.end(), dependent)
-                                           != found->second.end();
+            const bool offByValue =
+                found != d.disableMap.end() &&
+                std::find (found->second.begin(), found->second.end(), dependent) != found->second.end();
 
             if (target->disabledBy[p].exchange (offByValue) != offByValue)
                 target->updateEnabledState();
@@ -964,7 +983,8 @@ void KVXAudioProcessorEditor::setModalState (KVXModalState state, bool pushCurre
                 if (modal != nullptr)
                 {
                     modal->closeSignal.connect ([this] (unsigned count) { popModalStates (count); }, this);
-                    modal->modalRequestSignal.connect ([this] (ModalSettings s) { pushModalState (presetDialog, s); }, this);
+                    modal->modalRequestSignal.connect ([this] (ModalSettings s) { pushModalState (presetDialog, s); },
+                                                       this);
                 }
 
                 dialog = modal;
@@ -978,7 +998,8 @@ void KVXAudioProcessorEditor::setModalState (KVXModalState state, bool pushCurre
             break;
         }
 
-        default: return;
+        default:
+            return;
     }
 
     if (pushCurrent)
@@ -1060,8 +1081,12 @@ void KVXAudioProcessorEditor::onToolbarButton (unsigned state, unsigned id)
 {
     switch (id)
     {
-        case KVXMainToolbar::undoButton: processor.undoManager.undo(); break;
-        case KVXMainToolbar::redoButton: processor.undoManager.redo(); break;
+        case KVXMainToolbar::undoButton:
+            processor.undoManager.undo();
+            break;
+        case KVXMainToolbar::redoButton:
+            processor.undoManager.redo();
+            break;
         case KVXMainToolbar::presetNameButton:
             if (state == 1)
                 setModalState (presetBrowser, true, {});
@@ -1109,7 +1134,8 @@ void KVXAudioProcessorEditor::onToolbarButton (unsigned state, unsigned id)
             setWindowSizePercent (step);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -1150,9 +1176,14 @@ void KVXAudioProcessorEditor::onControlABAction (KVXControl::ABAction action)
 {
     switch (action)
     {
-        case KVXControl::ABAction::switchSide: onToolbarButton (0, KVXMainToolbar::slotAButton); break;
-        case KVXControl::ABAction::copyToOtherSide: onToolbarButton (0, KVXMainToolbar::copySlotButton); break;
-        default: break; // a value the controls never send asks for nothing
+        case KVXControl::ABAction::switchSide:
+            onToolbarButton (0, KVXMainToolbar::slotAButton);
+            break;
+        case KVXControl::ABAction::copyToOtherSide:
+            onToolbarButton (0, KVXMainToolbar::copySlotButton);
+            break;
+        default:
+            break; // a value the controls never send asks for nothing
     }
 }
 
@@ -1162,10 +1193,7 @@ std::unique_ptr<ComponentTraverser> KVXAudioProcessorEditor::createKeyboardFocus
     return std::make_unique<FocusTraverser> (*this, advancedPaneOpen);
 }
 
-bool KVXAudioProcessorEditor::hitTest (int x, int y)
-{
-    return !isMenuShowing() && Component::hitTest (x, y);
-}
+bool KVXAudioProcessorEditor::hitTest (int x, int y) { return !isMenuShowing() && Component::hitTest (x, y); }
 
 void KVXAudioProcessorEditor::mouseDown (const MouseEvent& event)
 {
@@ -1203,9 +1231,9 @@ bool KVXAudioProcessorEditor::copyToLinkedControls (Component* clicked, Modifier
             continue;
 
         const auto& other = control->getSettings().linkGroups;
-        const bool qualifies = other[0] == groups[0]
-                               && (mods.isCommandDown() ? (mods.isShiftDown() || other[2] == groups[2])
-                                                        : other[1] == groups[1]);
+        const bool qualifies =
+            other[0] == groups[0] &&
+            (mods.isCommandDown() ? (mods.isShiftDown() || other[2] == groups[2]) : other[1] == groups[1]);
 
         if (!qualifies || control->getIndex() >= static_cast<unsigned> (processor.getParameters().size()))
             continue;
@@ -1327,11 +1355,11 @@ void KVXAudioProcessorEditor::timerCallback()
 
         const auto& r = *record;
         const auto& c = configuration;
-        const bool differs = !hasConfiguration || r.runningBlockSize != c.runningBlockSize
-                             || r.hostBlockSize != c.hostBlockSize || r.runningSampleRate != c.runningSampleRate
-                             || r.hostSampleRate != c.hostSampleRate || r.numInputChannels != c.numInputChannels
-                             || r.numOutputChannels != c.numOutputChannels || r.latency != c.latency
-                             || r.inputLayout != c.inputLayout || r.outputLayout != c.outputLayout;
+        const bool differs = !hasConfiguration || r.runningBlockSize != c.runningBlockSize ||
+                             r.hostBlockSize != c.hostBlockSize || r.runningSampleRate != c.runningSampleRate ||
+                             r.hostSampleRate != c.hostSampleRate || r.numInputChannels != c.numInputChannels ||
+                             r.numOutputChannels != c.numOutputChannels || r.latency != c.latency ||
+                             r.inputLayout != c.inputLayout || r.outputLayout != c.outputLayout;
 
         if (differs)
         {
@@ -1690,7 +1718,8 @@ void KVXAudioProcessorEditor::uploadBackground()
     const auto width = frameImage.getWidth();
     const auto height = frameImage.getHeight();
 
-    if (backgroundTexture == nullptr || backgroundTexture->getWidth() != width || backgroundTexture->getHeight() != height)
+    if (backgroundTexture == nullptr || backgroundTexture->getWidth() != width ||
+        backgroundTexture->getHeight() != height)
     {
         if (backgroundTexture != nullptr)
             backgroundTexture->release();
@@ -1743,8 +1772,9 @@ void drawComponentLayers (Component& component, SkCanvas* canvas)
             canvas->concat (matrix);
         }
 
-        canvas->clipRect (SkRect::MakeWH (static_cast<float> (child->getWidth()), static_cast<float> (child->getHeight())),
-                          SkClipOp::kIntersect, true);
+        canvas->clipRect (
+            SkRect::MakeWH (static_cast<float> (child->getWidth()), static_cast<float> (child->getHeight())),
+            SkClipOp::kIntersect, true);
 
         if (auto* skia = dynamic_cast<KVXSkiaComponent*> (child))
         {
@@ -1752,7 +1782,8 @@ void drawComponentLayers (Component& component, SkCanvas* canvas)
             {
                 // A layer of its own, as in the OpenGL frame: a painter's blend modes act within
                 // its layer, which is then laid over what lies below at the component's alpha.
-                const auto layer = canvas->saveLayerAlpha (nullptr, static_cast<unsigned> (std::lround (child->getAlpha() * 255.0f)));
+                const auto layer =
+                    canvas->saveLayerAlpha (nullptr, static_cast<unsigned> (std::lround (child->getAlpha() * 255.0f)));
 
                 try
                 {
@@ -1821,8 +1852,8 @@ void KVXAudioProcessorEditor::drawDisplayInSoftware (SkCanvas* canvas, float s)
         const int h = static_cast<int> (std::ceil (r.height * s));
 
         // A raster surface without a texture; the view's layers follow its pixel size.
-        if (view->offscreenCanvas == nullptr || view->offscreenCanvas->texture != nullptr
-            || view->offscreenCanvas->pixelWidth != w || view->offscreenCanvas->pixelHeight != h)
+        if (view->offscreenCanvas == nullptr || view->offscreenCanvas->texture != nullptr ||
+            view->offscreenCanvas->pixelWidth != w || view->offscreenCanvas->pixelHeight != h)
         {
             view->releaseGPUResources();
             view->offscreenCanvas = std::make_shared<SkiaCanvasWithBackingTexture> (0, 0, w, h, 0.0f, 0.0f, s, false);

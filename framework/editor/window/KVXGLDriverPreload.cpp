@@ -69,7 +69,8 @@ void compileFirstShader (Load& l)
         return;
     }
 
-    const auto procedure = [] (const char* name) { return glXGetProcAddressARB (reinterpret_cast<const GLubyte*> (name)); };
+    const auto procedure = [] (const char* name)
+    { return glXGetProcAddressARB (reinterpret_cast<const GLubyte*> (name)); };
     const auto createShader = reinterpret_cast<PFNGLCREATESHADERPROC> (procedure ("glCreateShader"));
     const auto shaderSource = reinterpret_cast<PFNGLSHADERSOURCEPROC> (procedure ("glShaderSource"));
     const auto compileShader = reinterpret_cast<PFNGLCOMPILESHADERPROC> (procedure ("glCompileShader"));
@@ -136,9 +137,9 @@ bool askDisplayForGLX (int colourBits, int alphaBits, int depthBits)
     {
         // What JUCE's context asks for (a window is the default drawable); it takes the first
         // configuration offered and makes its window with that one's visual.
-        const int attributes[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, colourBits,
-                                  GLX_GREEN_SIZE, colourBits, GLX_BLUE_SIZE, colourBits, GLX_ALPHA_SIZE, alphaBits,
-                                  GLX_DEPTH_SIZE, depthBits, None};
+        const int attributes[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT,   GLX_DOUBLEBUFFER, True,          GLX_RED_SIZE,
+                                  colourBits,      GLX_GREEN_SIZE, colourBits,       GLX_BLUE_SIZE, colourBits,
+                                  GLX_ALPHA_SIZE,  alphaBits,      GLX_DEPTH_SIZE,   depthBits,     None};
         int count = 0;
 
         if (auto* configs = glXChooseFBConfig (display, DefaultScreen (display), attributes, &count))
@@ -168,8 +169,8 @@ bool KVXGLDriverPreload::displayOffersGLX (int colourBits, int alphaBits, int de
     static std::map<std::string, bool> answers;
 
     const auto* name = std::getenv ("DISPLAY");
-    const auto key = std::string (name != nullptr ? name : "") + "/" + std::to_string (colourBits) + "/"
-                     + std::to_string (alphaBits) + "/" + std::to_string (depthBits);
+    const auto key = std::string (name != nullptr ? name : "") + "/" + std::to_string (colourBits) + "/" +
+                     std::to_string (alphaBits) + "/" + std::to_string (depthBits);
 
     const std::scoped_lock lock (guard);
     const auto known = answers.find (key);

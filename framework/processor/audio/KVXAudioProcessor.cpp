@@ -11,7 +11,7 @@
 
 namespace juce
 {
-AudioProcessor::BusesProperties KVXAudioProcessor::makeBuses ()
+AudioProcessor::BusesProperties KVXAudioProcessor::makeBuses()
 {
     const auto [in, out] = KVXAudioProcessor::defaultLayoutPair();
     return AudioProcessor::BusesProperties()
@@ -21,16 +21,14 @@ AudioProcessor::BusesProperties KVXAudioProcessor::makeBuses ()
 }
 
 //==============================================================================
-KVXAudioProcessor::KVXAudioProcessor () : KVXAudioProcessor (KVXPresetController::defaultPresetFiles()) {}
+KVXAudioProcessor::KVXAudioProcessor() : KVXAudioProcessor (KVXPresetController::defaultPresetFiles()) {}
 
 KVXAudioProcessor::KVXAudioProcessor (std::vector<KVXPresetFile> presetFiles)
-    : AudioProcessor (makeBuses()),
-      parameterManager (*this, undoManager),
-      presetController (std::make_shared<KVXPresetController> (KVXPresetController::Host {
+    : AudioProcessor (makeBuses()), parameterManager (*this, undoManager),
+      presetController (std::make_shared<KVXPresetController> (KVXPresetController::Host{
           this, [this] { return pluginState.element.getStringAttribute ("LastPresetRecorded"); },
           [this] { return pluginState.getParameterLockStates(); }})),
-      processingUsage (std::make_shared<CPUUsage>()),
-      drawingUsage (std::make_shared<CPUUsage>()),
+      processingUsage (std::make_shared<CPUUsage>()), drawingUsage (std::make_shared<CPUUsage>()),
       dspFactory (makeQNT0007HostBinding().makeDSP)
 {
     midiChanges.reserve (midiChangeCapacity);
@@ -62,15 +60,12 @@ KVXAudioProcessor::KVXAudioProcessor (std::vector<KVXPresetFile> presetFiles)
     }
 }
 
-KVXAudioProcessor::~KVXAudioProcessor () = default;
+KVXAudioProcessor::~KVXAudioProcessor() = default;
 
 //==============================================================================
-const String KVXAudioProcessor::getName () const
-{
-    return QNT0007Constants::productName();
-}
+const String KVXAudioProcessor::getName() const { return QNT0007Constants::productName(); }
 
-StringArray KVXAudioProcessor::getAlternateDisplayNames () const
+StringArray KVXAudioProcessor::getAlternateDisplayNames() const
 {
     StringArray names;
 
@@ -80,35 +75,35 @@ StringArray KVXAudioProcessor::getAlternateDisplayNames () const
     return names;
 }
 
-double KVXAudioProcessor::getTailLengthSeconds () const { return 0.0; }
-bool KVXAudioProcessor::acceptsMidi () const { return true; }
-bool KVXAudioProcessor::producesMidi () const { return false; }
-int KVXAudioProcessor::getNumPrograms () { return 1; }
-int KVXAudioProcessor::getCurrentProgram () { return 0; }
+double KVXAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool KVXAudioProcessor::acceptsMidi() const { return true; }
+bool KVXAudioProcessor::producesMidi() const { return false; }
+int KVXAudioProcessor::getNumPrograms() { return 1; }
+int KVXAudioProcessor::getCurrentProgram() { return 0; }
 void KVXAudioProcessor::setCurrentProgram (int) {}
 const String KVXAudioProcessor::getProgramName (int) { return {}; }
 void KVXAudioProcessor::changeProgramName (int, const String&) {}
-String KVXAudioProcessor::getPageFileName () const { return "DigiPageTable.xml"; }
+String KVXAudioProcessor::getPageFileName() const { return "DigiPageTable.xml"; }
 // Releases nothing (the DSP host and the buffers stay for the next preparation), so nothing can
 // throw out of it to the host.
-void KVXAudioProcessor::releaseResources () {}
+void KVXAudioProcessor::releaseResources() {}
 
 namespace
 {
-std::atomic<const KVXEditorBinding*> editorBinding {nullptr};
+std::atomic<const KVXEditorBinding*> editorBinding{nullptr};
 }
 
 void KVXAudioProcessor::setEditorBinding (const KVXEditorBinding* binding) noexcept { editorBinding.store (binding); }
 
-const KVXEditorBinding* KVXAudioProcessor::getEditorBinding () noexcept { return editorBinding.load(); }
+const KVXEditorBinding* KVXAudioProcessor::getEditorBinding() noexcept { return editorBinding.load(); }
 
-bool KVXAudioProcessor::hasEditor () const
+bool KVXAudioProcessor::hasEditor() const
 {
     const auto* binding = getEditorBinding();
     return binding != nullptr && binding->createEditor != nullptr;
 }
 
-AudioProcessorEditor* KVXAudioProcessor::createEditor ()
+AudioProcessorEditor* KVXAudioProcessor::createEditor()
 {
     const auto* binding = getEditorBinding();
 
@@ -126,21 +121,16 @@ AudioProcessorEditor* KVXAudioProcessor::createEditor ()
     }
 }
 
-AudioProcessor::CurveData KVXAudioProcessor::getResponseCurve (CurveData::Type) const
-{
-    return {};
-}
+AudioProcessor::CurveData KVXAudioProcessor::getResponseCurve (CurveData::Type) const { return {}; }
 
 //==============================================================================
-std::pair<int32_t, int32_t> KVXAudioProcessor::defaultLayoutPair ()
+std::pair<int32_t, int32_t> KVXAudioProcessor::defaultLayoutPair()
 {
-    std::pair<int32_t, int32_t> choice {-1, -1};
+    std::pair<int32_t, int32_t> choice{-1, -1};
     const std::pair<int32_t, int32_t> candidates[] = {{0, 0}, {0, 1}, {1, 1}};
 
     const auto channels = [] (std::pair<int32_t, int32_t> p)
-    {
-        return QNT0007Constants::layoutChannelCount (p.first) + QNT0007Constants::layoutChannelCount (p.second);
-    };
+    { return QNT0007Constants::layoutChannelCount (p.first) + QNT0007Constants::layoutChannelCount (p.second); };
 
     for (const auto& candidate : candidates)
         if (candidate.first < 2 && candidate.second < 2 && channels (candidate) > channels (choice))
@@ -168,13 +158,13 @@ bool KVXAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
     if (sidechain != in && layoutCodeForChannelSet (sidechain) != 0)
         return false;
 
-    const std::pair<int, int> codes {layoutCodeForChannelSet (in), layoutCodeForChannelSet (out)};
-    return codes == std::pair<int, int> {0, 0} || codes == std::pair<int, int> {0, 1}
-           || codes == std::pair<int, int> {1, 1};
+    const std::pair<int, int> codes{layoutCodeForChannelSet (in), layoutCodeForChannelSet (out)};
+    return codes == std::pair<int, int>{0, 0} || codes == std::pair<int, int>{0, 1} ||
+           codes == std::pair<int, int>{1, 1};
 }
 
 //==============================================================================
-void KVXAudioProcessor::updateParameterDefaultsFromFavorite ()
+void KVXAudioProcessor::updateParameterDefaultsFromFavorite()
 {
     const auto defaults = presetController->getFavoriteDefaults();
 
@@ -182,7 +172,7 @@ void KVXAudioProcessor::updateParameterDefaultsFromFavorite ()
         parameters[i]->setDefaultRealValue (defaults[i]);
 }
 
-void KVXAudioProcessor::midiMapUpdated ()
+void KVXAudioProcessor::midiMapUpdated()
 {
     // The table is made here and travels inside the function (allocated on this thread); the
     // audio thread only copies it into its own, so taking a new map never allocates there. The
@@ -195,10 +185,7 @@ void KVXAudioProcessor::midiMapUpdated ()
 //==============================================================================
 // By index, not by host id: the LV2 build names its parameters differently, and a state saved by
 // any format must load in every other.
-String KVXAudioProcessor::stateAttributeName (const KVXAudioParameter& p)
-{
-    return "_" + String (p.getIndex());
-}
+String KVXAudioProcessor::stateAttributeName (const KVXAudioParameter& p) { return "_" + String (p.getIndex()); }
 
 void KVXAudioProcessor::getStateInformation (MemoryBlock& destination)
 {
@@ -230,7 +217,7 @@ void KVXAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         const auto root = KVXStateReader::parseBlob (data, sizeInBytes);
 
-        if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("MYPLUGINSETTINGS"))
+        if (root == nullptr || !root->getTagName().equalsIgnoreCase ("MYPLUGINSETTINGS"))
             return;
 
         const XmlElement* loadedState = nullptr;
@@ -244,7 +231,7 @@ void KVXAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
             }
         }
 
-        std::array<float, numParameters> values {};
+        std::array<float, numParameters> values{};
 
         for (size_t i = 0; i < numParameters; ++i)
         {
@@ -255,7 +242,8 @@ void KVXAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
             // A stored value that is not a finite number keeps the current one, as from a host;
             // one beyond the normalised range is taken as its nearest end.
             if (root->hasAttribute (name))
-                if (const auto stored = root->getStringAttribute (name).getDoubleValue(); KVXAudioParameter::isUsableValue (stored))
+                if (const auto stored = root->getStringAttribute (name).getDoubleValue();
+                    KVXAudioParameter::isUsableValue (stored))
                     v = std::clamp (stored, 0.0, 1.0);
 
             values[i] = static_cast<float> (v);

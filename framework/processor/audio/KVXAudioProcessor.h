@@ -55,8 +55,7 @@ public:
     using KVXPluginState = juce::KVXPluginState;
 
     /** Work rings between threads. */
-    template <typename C>
-    using FunctionQueue = KVXFunctionQueue<C>;
+    template <typename C> using FunctionQueue = KVXFunctionQueue<C>;
 
     /** Runs audio-thread work on the message thread. */
     using LockFreeAsyncUpdateQueue = KVXLockFreeAsyncUpdateQueue<QNTSingleFunctionWorkThread>;
@@ -99,12 +98,12 @@ public:
     /** Host transport of the current block. */
     struct HostData
     {
-        bool isPlaying = false;            /**< The host transport runs. */
-        bool sendPlayState = false;        /**< isPlaying is still to be sent to the DSP host. */
-        QNTChecked<double> tempo;          /**< Beats per minute. */
-        QNTChecked<int> frameRateCode;     /**< Frame-rate code. */
-        QNTChecked<double> timeInSeconds;  /**< Host time at the block start, s. */
-        QNTChecked<double> position;       /**< Host position at the block start, quarter notes. */
+        bool isPlaying = false;           /**< The host transport runs. */
+        bool sendPlayState = false;       /**< isPlaying is still to be sent to the DSP host. */
+        QNTChecked<double> tempo;         /**< Beats per minute. */
+        QNTChecked<int> frameRateCode;    /**< Frame-rate code. */
+        QNTChecked<double> timeInSeconds; /**< Host time at the block start, s. */
+        QNTChecked<double> position;      /**< Host position at the block start, quarter notes. */
     };
 
     /** One parameter value for the DSP host; real, quantised. */
@@ -124,21 +123,21 @@ public:
 
     /** Builds the instance: buses, queues, state, managers, presets and the parameters with
         the favourite preset's values as defaults. No DSP host exists until preparation. */
-    KVXAudioProcessor ();
+    KVXAudioProcessor();
 
     /** The same, reading these preset files in place of the user file and the factory file, so a
         test or tool never reads or writes the user's own presets. Message thread. */
     explicit KVXAudioProcessor (std::vector<KVXPresetFile> presetFiles);
 
-    ~KVXAudioProcessor () override;
+    ~KVXAudioProcessor() override;
 
     //==============================================================================
     // Host-facing properties and JUCE's processing, state and layout calls.
 
     /** "Corvane Limiter". */
-    const String getName () const override;
+    const String getName() const override;
     /** Shorter and shorter names for hosts with little room, longest first. */
-    StringArray getAlternateDisplayNames () const override;
+    StringArray getAlternateDisplayNames() const override;
 
     /** Builds (or, for an unchanged configuration, resets) the DSP host, the work buffers and the
         per-layout parameter rules; reports the latency. Preparing thread, under the callback lock.
@@ -147,7 +146,7 @@ public:
         reports a latency of 0 and records why (getProcessingError). */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     /** Keeps everything until the next preparation; does nothing, so nothing can leave it. */
-    void releaseResources () override;
+    void releaseResources() override;
 
     using AudioProcessor::processBlock;
     using AudioProcessor::processBlockBypassed;
@@ -158,25 +157,25 @@ public:
     void processBlockBypassed (AudioBuffer<float>& buffer, MidiBuffer& midi) override;
 
     /** 0: the limiter has no tail. */
-    double getTailLengthSeconds () const override;
+    double getTailLengthSeconds() const override;
     /** True: MIDI moves mapped parameters. */
-    bool acceptsMidi () const override;
+    bool acceptsMidi() const override;
 
     /** False. */
-    bool producesMidi () const override;
+    bool producesMidi() const override;
 
     /** Re-sends the parameters (not "power") and resets the DSP host. Under the callback lock.
         Also starts processing again after the audio block caught an exception; an exception of
         its own is caught, recorded, and leaves the processor passing its input through. */
-    void reset () override;
+    void reset() override;
 
     /** The window the registered editor binding builds; null when none is registered or the
         factory fails (nothing it throws reaches the host). Message thread. */
-    AudioProcessorEditor* createEditor () override;
+    AudioProcessorEditor* createEditor() override;
 
     /** True exactly when an editor factory is registered. JUCE's wrappers take a true answer as
         the promise of a window: the LV2 one dereferences createEditor's result unchecked. */
-    bool hasEditor () const override;
+    bool hasEditor() const override;
 
     /** Registers what the editor library lends the processor: its factory and the receivers of
         the work posted to the window; null removes it. The table must outlive every processor.
@@ -184,11 +183,11 @@ public:
     static void setEditorBinding (const KVXEditorBinding* binding) noexcept;
 
     /** The registered editor binding, or null. Any thread. */
-    static const KVXEditorBinding* getEditorBinding () noexcept;
+    static const KVXEditorBinding* getEditorBinding() noexcept;
 
     /** One program, 0, without a name; changing it does nothing. */
-    int getNumPrograms () override;
-    int getCurrentProgram () override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
     void setCurrentProgram (int) override;
     const String getProgramName (int) override;
     void changeProgramName (int, const String&) override;
@@ -211,11 +210,11 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     /** The control-surface page table file, "DigiPageTable.xml". */
-    String getPageFileName () const;
+    String getPageFileName() const;
 
     //==============================================================================
     /** (main input, main output) layout codes of the richest supported default layout. */
-    static std::pair<int32_t, int32_t> defaultLayoutPair ();
+    static std::pair<int32_t, int32_t> defaultLayoutPair();
 
     /** The set of a layout code; the disabled set outside 0..24. */
     static AudioChannelSet channelSetForLayoutCode (int code);
@@ -224,20 +223,20 @@ public:
     static int layoutCodeForChannelSet (const AudioChannelSet& set);
 
     /** Makes the favourite preset's values the parameters' defaults. Message thread. */
-    void updateParameterDefaultsFromFavorite ();
+    void updateParameterDefaultsFromFavorite();
 
     /** Hands the stored MIDI map to the audio thread and announces it. Message thread. */
-    void midiMapUpdated ();
+    void midiMapUpdated();
 
     /** Publishes the running configuration to the editor's two readers. */
-    void publishAudioParamsForUI ();
+    void publishAudioParamsForUI();
 
     /** Reports the DSP host's latency to the host: sets it and tells the listeners when it differs
         from what they were last told. Message thread, or the preparing thread. */
-    void updateLatency ();
+    void updateLatency();
 
     /** The latency the processor reports: the upcoming DSP's while a swap waits with it ready. */
-    int getReportedLatency () const;
+    int getReportedLatency() const;
 
     /** The block behind processBlock and processBlockBypassed. Audio thread. */
     void processBlockInternal (AudioBuffer<float>& buffer, MidiBuffer& midi, BypassState state);
@@ -247,21 +246,21 @@ public:
 
     /** Why the processor passes its input through unprocessed (a sample rate it cannot run at,
         an exception caught at the host boundary); empty while it processes. Any thread. */
-    String getProcessingError () const { return processingError.get(); }
+    String getProcessingError() const { return processingError.get(); }
 
     /** How many times an instance the DSP host asked for (an HQ Mode change) could not be built.
         The playing instance went on each time, and a later change tries again. Any thread. */
-    int getDSPBuildFailures () const noexcept { return dspBuildFailures.load(); }
+    int getDSPBuildFailures() const noexcept { return dspBuildFailures.load(); }
 
     /** Reads the host transport into hostData. Audio thread. */
-    void updateHostData ();
+    void updateHostData();
 
     /** Posts the block's transport position and tempo to the display when they differ from the
         pair last posted. Audio thread; allocates nothing, never waits. */
-    void postHostTimeToSketch () noexcept;
+    void postHostTimeToSketch() noexcept;
 
     /** Posts a meter restart to the display. Thread that resets, under the callback lock. */
-    void postMeterRestartToSketch () noexcept;
+    void postMeterRestartToSketch() noexcept;
     /** Posts what the window shows of the block's transport: the play state when it differs from
         the one the DSP host last received (drawing thread), the tempo when the host gave tempo and
         position (window timer). Each goes only to a queue whose consumer is active. Audio thread;
@@ -272,11 +271,11 @@ public:
     static int frameRateCodeFor (int baseRate, bool pullDown, bool drop) noexcept;
 
     /** The editor-timer and drawing-thread readers of the published record. */
-    const AudioParamsForUI* readAudioParamsForTimer () { return timerParams.read(); }
-    const AudioParamsForUI* readAudioParamsForRenderer () { return renderParams.read(); }
+    const AudioParamsForUI* readAudioParamsForTimer() { return timerParams.read(); }
+    const AudioParamsForUI* readAudioParamsForRenderer() { return renderParams.read(); }
 
     /** The prepared largest block; 0 before preparation. */
-    int getPreparedBlockSize () const noexcept { return preparedBlockSize; }
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
 
     //==============================================================================
     /** The DSP host; null until the first preparation, replaced only by preparation. */
@@ -286,20 +285,20 @@ public:
     std::mutex dspHostMutex;
 
     /** The stored MIDI map changed (loaded or learnt). Message thread. */
-    KVXSignals::Signal<void ()> midiMapChanged;
+    KVXSignals::Signal<void()> midiMapChanged;
 
     /** Audio thread to the editor's timer; gated. */
-    FunctionQueue<KVXAudioProcessorEditor> timerQueue {true};
+    FunctionQueue<KVXAudioProcessorEditor> timerQueue{true};
 
     /** Audio thread and reset to the editor's drawing thread; gated. */
-    FunctionQueue<KVXAudioProcessorEditor> renderQueue {true};
+    FunctionQueue<KVXAudioProcessorEditor> renderQueue{true};
 
     /** Message thread to the audio thread, drained at every block and preparation. */
-    FunctionQueue<KVXAudioProcessor> audioQueue {false};
+    FunctionQueue<KVXAudioProcessor> audioQueue{false};
 
     /** Host time (audio thread) and meter restarts (reset) to the product display's drawing
         thread; gated. */
-    FunctionQueue<KVXSketchPostTarget> sketchQueue {true};
+    FunctionQueue<KVXSketchPostTarget> sketchQueue{true};
 
 private:
     KVXTripleBuffer<AudioParamsForUI> timerParams;
@@ -310,7 +309,7 @@ private:
 
 public:
     /** The parameters by index; JUCE's parameter list owns them. */
-    std::array<KVXAudioParameter*, numParameters> parameters {};
+    std::array<KVXAudioParameter*, numParameters> parameters{};
 
     /** The saved "PluginState" element and its MIDI-map cache. Message thread. */
     KVXPluginState pluginState;
@@ -340,7 +339,7 @@ private:
     /** The transport pair last posted to the display (audio thread); NaN until the first post. */
     double postedPosition = std::numeric_limits<double>::quiet_NaN();
     double postedTempo = std::numeric_limits<double>::quiet_NaN();
-    std::array<DSPValue, 2 * numParameters> dspValues {};
+    std::array<DSPValue, 2 * numParameters> dspValues{};
 
 public:
     /** The mode of the current block; invalid before the first block. Audio thread. */
@@ -350,10 +349,10 @@ public:
     LockFreeAsyncUpdateQueue asyncUpdates;
 
     /** MIDI learn is on; written by the editor, read once per block. */
-    std::atomic<bool> midiLearnActive {false};
+    std::atomic<bool> midiLearnActive{false};
 
     /** The parameter MIDI learn binds to; -1 for none. */
-    std::atomic<int> midiLearnTarget {-1};
+    std::atomic<int> midiLearnTarget{-1};
 
     /** The audio thread's working MIDI map. */
     MidiTable midiMap;
@@ -363,12 +362,11 @@ public:
     DSPFactory dspFactory;
 
 private:
-    static BusesProperties makeBuses ();
+    static BusesProperties makeBuses();
 
     // Pushes into a gated ring only while its consumer is active. The callable must be stored
     // inside the std::function: the audio thread posts and must not allocate.
-    template <typename F>
-    static void postToEditor (FunctionQueue<KVXAudioProcessorEditor>& ring, F&& function) noexcept
+    template <typename F> static void postToEditor (FunctionQueue<KVXAudioProcessorEditor>& ring, F&& function) noexcept
     {
         static_assert (FunctionQueue<KVXAudioProcessorEditor>::storesInPlace<F>,
                        "a function the audio thread posts must fit inside std::function");
@@ -377,17 +375,17 @@ private:
             ring.push (std::forward<F> (function));
     }
 
-    void readParameters ();
+    void readParameters();
     void sendParameters (QNTPublicDSP& host);
     void applyLayoutRules (const QNTAbstractDSP::HostConfig& config);
     QNTAbstractDSP::HostConfig gatherConfig (double sampleRate, int maxBlock) const;
     void runPieces (QNTPublicDSP& host, AudioBuffer<float>& buffer, int numFrames, int mainInputs, int mainOutputs,
                     int sidechainChannels);
-    void startMeasurement () noexcept;
+    void startMeasurement() noexcept;
     void endMeasurement (int numFrames, double sampleRate) noexcept;
     void postMidiChangeNotice (int count);
-    void postLearntMap ();
-    void takeLearntMap ();
+    void postLearntMap();
+    void takeLearntMap();
     void prepareDSPHost (double sampleRate, int maximumExpectedSamplesPerBlock);
     void passThroughAfterFailedPreparation (double sampleRate, int maxBlock, const char* reason);
     void processBlockGuarded (AudioBuffer<float>& buffer, MidiBuffer& midi, BypassState state) noexcept;
@@ -410,14 +408,14 @@ private:
     // Learnt maps on their way to the message thread: the newest one is taken; one notice waits
     // in the async queue at a time, as does one MIDI change notice, so the ring never fills with them.
     KVXTripleBuffer<MidiTable> learntMaps;
-    std::atomic<bool> learntMapQueued {false};
-    std::atomic<bool> midiNoticeQueued {false};
+    std::atomic<bool> learntMapQueued{false};
+    std::atomic<bool> midiNoticeQueued{false};
 
     // Set when a block caught an exception; blocks pass the input through until the next
     // preparation or reset.
-    std::atomic<bool> processingFailed {false};
+    std::atomic<bool> processingFailed{false};
     KVXProcessingError processingError;
-    std::atomic<int> dspBuildFailures { 0 };
+    std::atomic<int> dspBuildFailures{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KVXAudioProcessor)
 };

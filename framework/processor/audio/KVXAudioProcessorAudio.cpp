@@ -29,13 +29,12 @@ int busChannels (const AudioProcessor& p, bool isInput, int bus)
 // setLatencySamples, which also calls every listener under a lock (and, in some wrappers, the
 // host). An explicit instantiation may name a private member: the one legal way to let the audio
 // thread change the value alone.
-template <int AudioProcessor::*field>
-struct LatencyFieldAccess
+template <int AudioProcessor::*field> struct LatencyFieldAccess
 {
-    friend int AudioProcessor::*latencyField () noexcept { return field; }
+    friend int AudioProcessor::*latencyField() noexcept { return field; }
 };
 
-int AudioProcessor::*latencyField () noexcept;
+int AudioProcessor::*latencyField() noexcept;
 template struct LatencyFieldAccess<&AudioProcessor::latencySamples>;
 } // namespace
 
@@ -74,8 +73,8 @@ void KVXAudioProcessor::connectDSPHost (QNTPublicDSP& host)
     // Emitted on the thread that noticed (audio or preparation): a count any thread can read.
     host.dspBuildFailed.connect ([this] { dspBuildFailures.fetch_add (1); }, this);
 
-    host.dspSwappedForUI.connect ([this] { asyncUpdates.post ([this] (LockFreeAsyncUpdateQueue*) { publishAudioParamsForUI(); }); },
-                                  this);
+    host.dspSwappedForUI.connect (
+        [this] { asyncUpdates.post ([this] (LockFreeAsyncUpdateQueue*) { publishAudioParamsForUI(); }); }, this);
 }
 
 QNTAbstractDSP::HostConfig KVXAudioProcessor::gatherConfig (double sampleRate, int maxBlock) const
@@ -123,8 +122,8 @@ void KVXAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
 
 void KVXAudioProcessor::passThroughAfterFailedPreparation (double sampleRate, int maxBlock, const char* reason)
 {
-    const auto text = "cannot process at " + String (sampleRate) + " Hz with blocks of " + String (maxBlock)
-                      + " frames (" + String::fromUTF8 (reason) + "); the input passes through unprocessed";
+    const auto text = "cannot process at " + String (sampleRate) + " Hz with blocks of " + String (maxBlock) +
+                      " frames (" + String::fromUTF8 (reason) + "); the input passes through unprocessed";
 
     std::shared_ptr<QNTPublicDSP> released;
     {
@@ -155,7 +154,7 @@ void KVXAudioProcessor::prepareDSPHost (double sampleRate, int maximumExpectedSa
 {
     // Refused before anything is built: below the range the sample-rate converters cannot run,
     // and far above it building alone would take minutes and gigabytes (50 MHz: 90 s, 17 GB).
-    if (! (sampleRate >= minimumSampleRate && sampleRate <= maximumSampleRate))
+    if (!(sampleRate >= minimumSampleRate && sampleRate <= maximumSampleRate))
         throw std::runtime_error ("the sample rate is outside 8000 to 768000 Hz");
 
     const auto config = gatherConfig (sampleRate, maximumExpectedSamplesPerBlock);
@@ -164,7 +163,7 @@ void KVXAudioProcessor::prepareDSPHost (double sampleRate, int maximumExpectedSa
         const ScopedLock lockedAgainstBlocks (getCallbackLock());
 
         // A DSP host that threw during a block is not trusted again: a new one is built.
-        if (dspHost != nullptr && dspHost->getConfig() == config && ! processingFailed.load())
+        if (dspHost != nullptr && dspHost->getConfig() == config && !processingFailed.load())
         {
             // The reset may complete a pending HQ change; the host reads the latency when this returns.
             dspHost->reset();
@@ -228,13 +227,13 @@ void KVXAudioProcessor::applyLayoutRules (const QNTAbstractDSP::HostConfig& conf
         auto* p = parameters[i];
         const auto& r = QNT0007Parameters::descriptor (i);
 
-        if (! r.layoutRules.empty())
+        if (!r.layoutRules.empty())
         {
             const auto* rule = r.findLayoutRule (config.inputLayout, config.outputLayout);
 
             if (rule == nullptr || (rule->mode != 0 && rule->mode != 2))
             {
-                if (! p->available.load() || ! p->linkEnabled.load())
+                if (!p->available.load() || !p->linkEnabled.load())
                 {
                     p->available = true;
                     const auto v = p->getDefaultValue();
@@ -259,7 +258,7 @@ void KVXAudioProcessor::applyLayoutRules (const QNTAbstractDSP::HostConfig& conf
 
         for (const auto& [value, allowed] : r.layoutExcludedValues)
         {
-            const std::pair<int32_t, int32_t> channels {config.numInputChannels, config.numOutputChannels};
+            const std::pair<int32_t, int32_t> channels{config.numInputChannels, config.numOutputChannels};
 
             if (std::find (allowed.begin(), allowed.end(), channels) == allowed.end())
                 p->excludedValues.insert (static_cast<float> (value));
@@ -267,7 +266,7 @@ void KVXAudioProcessor::applyLayoutRules (const QNTAbstractDSP::HostConfig& conf
     }
 }
 
-int KVXAudioProcessor::getReportedLatency () const
+int KVXAudioProcessor::getReportedLatency() const
 {
     if (dspHost == nullptr)
         return 0;
@@ -278,7 +277,7 @@ int KVXAudioProcessor::getReportedLatency () const
     return dspHost->getLatency();
 }
 
-void KVXAudioProcessor::updateLatency ()
+void KVXAudioProcessor::updateLatency()
 {
     if (dspHost == nullptr)
         return;
@@ -294,7 +293,7 @@ void KVXAudioProcessor::updateLatency ()
     notifiedLatency = value;
 }
 
-void KVXAudioProcessor::publishAudioParamsForUI ()
+void KVXAudioProcessor::publishAudioParamsForUI()
 {
     AudioParamsForUI record;
 
@@ -321,7 +320,7 @@ void KVXAudioProcessor::publishAudioParamsForUI ()
 }
 
 //==============================================================================
-void KVXAudioProcessor::reset ()
+void KVXAudioProcessor::reset()
 {
     // reset drives the DSP host like a block does: keep it out of a running block.
     const ScopedLock lockedAgainstBlocks (getCallbackLock());
@@ -359,7 +358,7 @@ float KVXAudioProcessor::quantiseForAudio (unsigned index, float real) noexcept
     return parameters[index]->quantiseCached (real);
 }
 
-void KVXAudioProcessor::readParameters ()
+void KVXAudioProcessor::readParameters()
 {
     for (unsigned i = 0; i < numParameters; ++i)
     {
@@ -380,7 +379,7 @@ void KVXAudioProcessor::sendParameters (QNTPublicDSP& host)
         auto& previous = dspValues[numParameters + i];
 
         // NaN never equals itself and so counts as a change.
-        if (previous.valid && current.valid && ! (previous.value == current.value))
+        if (previous.valid && current.valid && !(previous.value == current.value))
             host.setParameter (i, false, previous.value);
 
         if (current.valid)
@@ -414,7 +413,8 @@ void KVXAudioProcessor::processBlockGuarded (AudioBuffer<float>& buffer, MidiBuf
     catch (const std::exception& e)
     {
         processingFailed = true;
-        processingError.setIfClear ("processing stopped at an exception, the input passes through unprocessed: ", e.what());
+        processingError.setIfClear ("processing stopped at an exception, the input passes through unprocessed: ",
+                                    e.what());
     }
     catch (...)
     {
@@ -452,12 +452,12 @@ bool KVXAudioProcessor::applyMidiMap (const MidiMapEvent& event, const MidiTable
 
     if (event.type == KVXMidiMap::note && p->getNumSteps() == 2)
     {
-        if (! event.isNoteOnOrOff)
+        if (!event.isNoteOnOrOff)
             return false;
 
         v = event.isNoteOn ? 1.0f : 0.0f;
     }
-    else if (event.type == KVXMidiMap::note && event.isNoteOnOrOff && ! event.isNoteOn)
+    else if (event.type == KVXMidiMap::note && event.isNoteOnOrOff && !event.isNoteOn)
     {
         v = 0.0f;
     }
@@ -466,7 +466,7 @@ bool KVXAudioProcessor::applyMidiMap (const MidiMapEvent& event, const MidiTable
         v = quantiseParameterValue (i, denormaliseParameter (i, event.value));
     }
 
-    if (! p->isValidValue (v))
+    if (!p->isValidValue (v))
         return false;
 
     // Kept in position order, and in arrival order within a position; a full list drops the change.
@@ -484,19 +484,28 @@ int KVXAudioProcessor::frameRateCodeFor (int baseRate, bool pullDown, bool drop)
 {
     switch (baseRate)
     {
-        case 24:  return pullDown ? 1 : 2;
-        case 25:  return 3;
-        case 30:  return pullDown ? (drop ? 5 : 4) : (drop ? 7 : 6);
-        case 48:  return pullDown ? 8 : 9;
-        case 50:  return 10;
-        case 60:  return pullDown ? (drop ? 12 : 11) : (drop ? 14 : 13);
-        case 100: return 15;
-        case 120: return pullDown ? (drop ? 17 : 16) : (drop ? 19 : 18);
-        default:  return 0;
+        case 24:
+            return pullDown ? 1 : 2;
+        case 25:
+            return 3;
+        case 30:
+            return pullDown ? (drop ? 5 : 4) : (drop ? 7 : 6);
+        case 48:
+            return pullDown ? 8 : 9;
+        case 50:
+            return 10;
+        case 60:
+            return pullDown ? (drop ? 12 : 11) : (drop ? 14 : 13);
+        case 100:
+            return 15;
+        case 120:
+            return pullDown ? (drop ? 17 : 16) : (drop ? 19 : 18);
+        default:
+            return 0;
     }
 }
 
-void KVXAudioProcessor::updateHostData ()
+void KVXAudioProcessor::updateHostData()
 {
     hostData = HostData();
 
@@ -507,7 +516,7 @@ void KVXAudioProcessor::updateHostData ()
 
     const auto position = hostPlayHead->getPosition();
 
-    if (! position.hasValue())
+    if (!position.hasValue())
         return;
 
     hostData.isPlaying = position->getIsPlaying();
@@ -529,16 +538,16 @@ void KVXAudioProcessor::updateHostData ()
     }
 }
 
-void KVXAudioProcessor::postHostTimeToSketch () noexcept
+void KVXAudioProcessor::postHostTimeToSketch() noexcept
 {
     // A display that comes later gets the pair at once, even while the transport stands still.
-    if (! sketchQueue.accepts())
+    if (!sketchQueue.accepts())
     {
         postedPosition = std::numeric_limits<double>::quiet_NaN();
         return;
     }
 
-    if (! hostData.position.isValid() || ! hostData.tempo.isValid())
+    if (!hostData.position.isValid() || !hostData.tempo.isValid())
         return;
 
     const double position = hostData.position.get();
@@ -549,14 +558,15 @@ void KVXAudioProcessor::postHostTimeToSketch () noexcept
 
     // Two doubles fit std::function's own storage: the push copies without allocating. A full
     // ring drops the post, and the pair is posted again with the next block.
-    if (sketchQueue.push ([position, tempo] (KVXSketchPostTarget* target) { target->hostTimeChanged (position, tempo); }))
+    if (sketchQueue.push ([position, tempo] (KVXSketchPostTarget* target)
+                          { target->hostTimeChanged (position, tempo); }))
     {
         postedPosition = position;
         postedTempo = tempo;
     }
 }
 
-void KVXAudioProcessor::postMeterRestartToSketch () noexcept
+void KVXAudioProcessor::postMeterRestartToSketch() noexcept
 {
     if (sketchQueue.accepts())
         sketchQueue.push ([] (KVXSketchPostTarget* target) { target->metersRestarted(); });
@@ -570,7 +580,8 @@ void KVXAudioProcessor::postTransportToEditor (const QNTPublicDSP& host) noexcep
         postToEditor (renderQueue,
                       [playing = hostData.isPlaying] (KVXAudioProcessorEditor* editor)
                       {
-                          if (const auto* binding = getEditorBinding(); binding != nullptr && binding->playState != nullptr)
+                          if (const auto* binding = getEditorBinding();
+                              binding != nullptr && binding->playState != nullptr)
                               binding->playState (editor, playing);
                       });
 
@@ -578,22 +589,25 @@ void KVXAudioProcessor::postTransportToEditor (const QNTPublicDSP& host) noexcep
         postToEditor (timerQueue,
                       [bpm = hostData.tempo.get()] (KVXAudioProcessorEditor* editor)
                       {
-                          if (const auto* binding = getEditorBinding(); binding != nullptr && binding->hostTempo != nullptr)
+                          if (const auto* binding = getEditorBinding();
+                              binding != nullptr && binding->hostTempo != nullptr)
                               binding->hostTempo (editor, bpm);
                       });
 }
 
-void KVXAudioProcessor::startMeasurement () noexcept
+void KVXAudioProcessor::startMeasurement() noexcept
 {
     auto& usage = *processingUsage;
 
-    if (! usage.enabled.load())
+    if (!usage.enabled.load())
         return;
 
     if (usage.meanPercent.load() == -1.0f)
         usage.count = 0;
 
-    usage.start = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+    usage.start =
+        std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     usage.timing = true;
 }
 
@@ -601,27 +615,29 @@ void KVXAudioProcessor::endMeasurement (int numFrames, double sampleRate) noexce
 {
     auto& usage = *processingUsage;
 
-    if (! usage.timing)
+    if (!usage.timing)
         return;
 
     usage.timing = false;
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     const auto x = static_cast<double> (now - usage.start) * 1e-6 / numFrames * sampleRate * 0.1;
     usage.addMeasurement (x);
 }
 
-void KVXAudioProcessor::postLearntMap ()
+void KVXAudioProcessor::postLearntMap()
 {
     // The map goes through fixed storage; the function carries only the processor, so posting
     // allocates nothing, and one function waits at a time: it takes the newest map when it runs.
     learntMaps.write (midiMap);
 
-    if (! learntMapQueued.exchange (true))
-        if (! asyncUpdates.post ([this] (LockFreeAsyncUpdateQueue*) { takeLearntMap(); }))
+    if (!learntMapQueued.exchange (true))
+        if (!asyncUpdates.post ([this] (LockFreeAsyncUpdateQueue*) { takeLearntMap(); }))
             learntMapQueued = false;
 }
 
-void KVXAudioProcessor::takeLearntMap ()
+void KVXAudioProcessor::takeLearntMap()
 {
     // Cleared first: a map learnt while this runs posts a function of its own.
     learntMapQueued = false;
@@ -648,8 +664,8 @@ void KVXAudioProcessor::postMidiChangeNotice (int count)
         return;
 
     // One notice waits at a time; it delivers every flag set before it runs.
-    if (! midiNoticeQueued.exchange (true))
-        if (! asyncUpdates.post (
+    if (!midiNoticeQueued.exchange (true))
+        if (!asyncUpdates.post (
                 [this] (LockFreeAsyncUpdateQueue*)
                 {
                     midiNoticeQueued = false;
@@ -694,7 +710,7 @@ void KVXAudioProcessor::processBlockInternal (AudioBuffer<float>& buffer, MidiBu
     {
         const auto event = KVXMidiMap::classify (metadata.data, metadata.numBytes, metadata.samplePosition, n);
 
-        if (! applyMidiMap (event, midiMap) && learning && target != -1)
+        if (!applyMidiMap (event, midiMap) && learning && target != -1)
         {
             candidate = event;
             hasCandidate = true;
@@ -702,8 +718,8 @@ void KVXAudioProcessor::processBlockInternal (AudioBuffer<float>& buffer, MidiBu
     }
 
     // "hq" is never learnt, and a target that is not a parameter never reaches the map.
-    if (hasCandidate && candidate.type != KVXMidiMap::other && target != static_cast<int> (hqParameter)
-        && target >= 0 && target < static_cast<int> (numParameters))
+    if (hasCandidate && candidate.type != KVXMidiMap::other && target != static_cast<int> (hqParameter) &&
+        target >= 0 && target < static_cast<int> (numParameters))
     {
         if (midiMap.set (candidate.type, candidate.number, static_cast<unsigned> (target)))
         {
@@ -747,8 +763,8 @@ void KVXAudioProcessor::runPieces (QNTPublicDSP& host, AudioBuffer<float>& buffe
 
     // Hosts other than Audio Unit hosts may pass more frames than they prepared for: every piece
     // is cut to the prepared size.
-    const int largestPiece = std::max (1, static_cast<int> (inputWork.getNumFrames() > 0 ? inputWork.getNumFrames()
-                                                                                          : outputWork.getNumFrames()));
+    const int largestPiece = std::max (
+        1, static_cast<int> (inputWork.getNumFrames() > 0 ? inputWork.getNumFrames() : outputWork.getNumFrames()));
 
     size_t nextChange = 0;
     int start = 0;
@@ -814,7 +830,8 @@ void KVXAudioProcessor::runPieces (QNTPublicDSP& host, AudioBuffer<float>& buffe
                 const int source = mainInputs + c;
 
                 if (source < hostChannels)
-                    std::memcpy (dest, buffer.getReadPointer (source, p), sizeof (float) * static_cast<size_t> (frames));
+                    std::memcpy (dest, buffer.getReadPointer (source, p),
+                                 sizeof (float) * static_cast<size_t> (frames));
                 else
                     std::memset (dest, 0, sizeof (float) * static_cast<size_t> (frames));
             }
@@ -822,7 +839,8 @@ void KVXAudioProcessor::runPieces (QNTPublicDSP& host, AudioBuffer<float>& buffe
             host.process (&inputWork, &outputWork, hasSidechain ? &sidechainWork : nullptr,
                           static_cast<unsigned> (frames), hasSidechain);
 
-            for (int c = 0; c < mainOutputs && c < hostChannels && c < static_cast<int> (outputWork.getNumChannels()); ++c)
+            for (int c = 0; c < mainOutputs && c < hostChannels && c < static_cast<int> (outputWork.getNumChannels());
+                 ++c)
                 std::memcpy (buffer.getWritePointer (c, p), outputWork.getReadPointer (static_cast<unsigned> (c)),
                              sizeof (float) * static_cast<size_t> (frames));
 

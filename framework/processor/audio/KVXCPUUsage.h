@@ -13,10 +13,10 @@ namespace juce
 struct KVXCPUUsage
 {
     /** Measure while true; set by the editor's diagnostics menu. */
-    std::atomic<bool> enabled {false};
+    std::atomic<bool> enabled{false};
 
     /** Published running mean in percent; -1 asks the next measurement to restart the statistics. */
-    std::atomic<float> meanPercent {-1.0f};
+    std::atomic<float> meanPercent{-1.0f};
 
     bool timing = false;  /**< A start time was taken for the current measurement. */
     int64_t start = 0;    /**< steady_clock time of the start, ns. */

@@ -9,7 +9,7 @@ namespace
 {
 // JUCE's channel-type numbers per code; a set is compared by its channel types alone, so the sets
 // JUCE has no creator for are built from these lists too.
-const std::array<std::initializer_list<int>, KVXChannelLayouts::lastCode + 1> layoutChannelTypes {{
+const std::array<std::initializer_list<int>, KVXChannelLayouts::lastCode + 1> layoutChannelTypes{{
     {3},
     {1, 2},
     {1, 2, 3},

@@ -24,7 +24,7 @@ public:
     /** Longest text kept, in bytes; longer texts are cut. */
     static constexpr size_t capacity = 255;
 
-    KVXProcessingError () noexcept { clear(); }
+    KVXProcessingError() noexcept { clear(); }
 
     KVXProcessingError (const KVXProcessingError&) = delete;
     KVXProcessingError& operator= (const KVXProcessingError&) = delete;
@@ -46,12 +46,12 @@ public:
     /** As set, only when no text is recorded, so the first cause stays. Writer side. */
     void setIfClear (const char* first, const char* second = "") noexcept
     {
-        if (! isSet())
+        if (!isSet())
             set (first, second);
     }
 
     /** Forgets the text. Writer side. */
-    void clear () noexcept
+    void clear() noexcept
     {
         beginWrite();
         text[0].store (0, std::memory_order_relaxed);
@@ -59,12 +59,12 @@ public:
     }
 
     /** True while a text is recorded. */
-    bool isSet () const noexcept { return text[0].load (std::memory_order_relaxed) != 0; }
+    bool isSet() const noexcept { return text[0].load (std::memory_order_relaxed) != 0; }
 
     /** The recorded text; empty when none. Any thread; allocates. */
-    String get () const
+    String get() const
     {
-        std::array<char, capacity + 1> copy {};
+        std::array<char, capacity + 1> copy{};
 
         for (;;)
         {
@@ -91,15 +91,15 @@ public:
     }
 
 private:
-    void beginWrite () noexcept
+    void beginWrite() noexcept
     {
         sequence.fetch_add (1, std::memory_order_relaxed);
         std::atomic_thread_fence (std::memory_order_release);
     }
 
-    void endWrite () noexcept { sequence.fetch_add (1, std::memory_order_release); }
+    void endWrite() noexcept { sequence.fetch_add (1, std::memory_order_release); }
 
-    std::atomic<uint32_t> sequence {0};
-    std::array<std::atomic<char>, capacity + 1> text {};
+    std::atomic<uint32_t> sequence{0};
+    std::array<std::atomic<char>, capacity + 1> text{};
 };
 } // namespace juce

@@ -18,8 +18,7 @@ namespace juce
 
     One producer thread and one consumer thread at a time; neither locks.
 */
-template <typename C>
-class KVXFunctionQueue
+template <typename C> class KVXFunctionQueue
 {
 public:
     /** The function type carried by the ring. */
@@ -30,9 +29,9 @@ public:
         most two pointers' size and alignment. An audio-thread producer checks its callables
         with this at compile time; a capture one double larger would allocate in every block. */
     template <typename F>
-    static constexpr bool storesInPlace = std::is_trivially_copyable_v<std::decay_t<F>>
-                                          && sizeof (std::decay_t<F>) <= 2 * sizeof (void*)
-                                          && alignof (std::decay_t<F>) <= alignof (void*);
+    static constexpr bool storesInPlace = std::is_trivially_copyable_v<std::decay_t<F>> &&
+                                          sizeof (std::decay_t<F>) <= 2 * sizeof (void*) &&
+                                          alignof (std::decay_t<F>) <= alignof (void*);
 
     /** Number of slots; one stays free to tell a full ring from an empty one. */
     static constexpr int32_t defaultCapacity = 100;
@@ -44,7 +43,7 @@ public:
     KVXFunctionQueue& operator= (const KVXFunctionQueue&) = delete;
 
     /** True when producers may push: the ring is not gated, or its consumer is active. Any thread. */
-    bool accepts () const noexcept { return ! gated || consumerActive.load (); }
+    bool accepts() const noexcept { return !gated || consumerActive.load(); }
 
     /** Copies the function into the next slot. Returns false, dropping the function, when the ring
         is full. Producer thread. The slot's previous occupant is destroyed here, on this thread. */
@@ -73,7 +72,7 @@ public:
         {
             // Published once the function has returned or thrown, never before: until then the
             // producer must not reuse its slot.
-            const Publish publish {readIndex, following (r)};
+            const Publish publish{readIndex, following (r)};
 
             if (const auto& function = slots[static_cast<size_t> (r)])
                 function (consumer);
@@ -83,7 +82,7 @@ public:
     }
 
     /** Skips every waiting function without running it. Consumer thread. */
-    void discard () noexcept
+    void discard() noexcept
     {
         auto r = readIndex.load (std::memory_order_relaxed);
 
@@ -96,34 +95,34 @@ public:
 
     /** True when functions wait to be drained. Any thread: a consumer that runs only when asked
         (the window's frame) is asked while this holds. */
-    bool hasWaiting () const noexcept
+    bool hasWaiting() const noexcept
     {
         return readIndex.load (std::memory_order_acquire) != writeIndex.load (std::memory_order_acquire);
     }
 
     /** True when the ring takes work only while its consumer is active. */
-    bool isGated () const noexcept { return gated; }
+    bool isGated() const noexcept { return gated; }
 
     /** The number of slots. */
-    int32_t getCapacity () const noexcept { return capacity; }
+    int32_t getCapacity() const noexcept { return capacity; }
 
     /** Set by the consumer (atomic exchange) when it starts running the ring, cleared when it goes
         away; read by the producers through `accepts`. */
-    std::atomic<bool> consumerActive {false};
+    std::atomic<bool> consumerActive{false};
 
 private:
     struct Publish
     {
         std::atomic<int32_t>& index;
         int32_t next;
-        ~Publish () { index.store (next, std::memory_order_release); }
+        ~Publish() { index.store (next, std::memory_order_release); }
     };
 
     int32_t following (int32_t i) const noexcept { return i + 1 == capacity ? 0 : i + 1; }
 
     const int32_t capacity = defaultCapacity;
-    std::atomic<int32_t> readIndex {0};
-    std::atomic<int32_t> writeIndex {0};
+    std::atomic<int32_t> readIndex{0};
+    std::atomic<int32_t> writeIndex{0};
     std::vector<Function> slots;
     const bool gated;
 };

@@ -31,8 +31,7 @@ namespace juce
     and returns whether it did, and `waitUntilIdle ()`, which waits until no job is pending or
     running (message thread only).
 */
-template <typename WorkThread>
-class KVXLockFreeAsyncUpdateQueue : public AsyncUpdater, private Timer
+template <typename WorkThread> class KVXLockFreeAsyncUpdateQueue : public AsyncUpdater, private Timer
 {
 public:
     /** The ring type carrying the posted functions. */
@@ -42,19 +41,19 @@ public:
     static constexpr int backstopInterval = 100;
 
     /** Builds the ring (not gated), starts the work thread and the backstop timer. Message thread. */
-    KVXLockFreeAsyncUpdateQueue () : ring (false), workThread (std::make_unique<WorkThread> ())
+    KVXLockFreeAsyncUpdateQueue() : ring (false), workThread (std::make_unique<WorkThread>())
     {
         startTimer (backstopInterval);
     }
 
     /** Cancels the pending update, lets a running trigger job finish, stops the work thread and
         drops the functions that have not run. Message thread. */
-    ~KVXLockFreeAsyncUpdateQueue () override
+    ~KVXLockFreeAsyncUpdateQueue() override
     {
-        stopTimer ();
-        cancelPendingUpdate ();
-        workThread->waitUntilIdle ();
-        workThread.reset ();
+        stopTimer();
+        cancelPendingUpdate();
+        workThread->waitUntilIdle();
+        workThread.reset();
     }
 
     /** Queues a function for the message thread and makes sure an update will run it. Returns
@@ -63,31 +62,31 @@ public:
         is copied into the ring without allocating. */
     bool post (const typename Ring::Function& function)
     {
-        const bool queued = ring.accepts () && ring.push (function);
+        const bool queued = ring.accepts() && ring.push (function);
 
         // An update already requested and not yet started will also run this function;
         // otherwise this post owes the request.
-        if (! pending.exchange (true))
+        if (!pending.exchange (true))
             requestOwed.store (true);
 
-        retryRequest ();
+        retryRequest();
         return queued;
     }
 
     /** Offers a request that the work thread could not take at once again. Audio thread (the
         poster's side); a load and nothing else when nothing is owed. */
-    void retryRequest () noexcept
+    void retryRequest() noexcept
     {
-        if (requestOwed.load (std::memory_order_acquire) && workThread->tryPost ([this] { triggerAsyncUpdate (); }))
+        if (requestOwed.load (std::memory_order_acquire) && workThread->tryPost ([this] { triggerAsyncUpdate(); }))
             requestOwed.store (false, std::memory_order_release);
     }
 
     /** Runs the waiting functions. Message thread. */
-    void handleAsyncUpdate () override
+    void handleAsyncUpdate() override
     {
         // The trigger that brought this update may still be returning on the work thread; once it
         // has, the work thread takes the next request at once.
-        workThread->waitUntilIdle ();
+        workThread->waitUntilIdle();
 
         // Cleared before the drain, so a post arriving during it requests a new update.
         pending.exchange (false);
@@ -96,26 +95,26 @@ public:
 
     /** Takes over a request the audio thread still owes (no block came to offer it again) and
         triggers the update from here. Message thread; the backstop timer calls it. */
-    void takeOverOwedRequest ()
+    void takeOverOwedRequest()
     {
         // The audio thread may hand its own trigger over at the same moment: two triggers then
         // bring one or two updates, and the second finds nothing to run.
         if (requestOwed.exchange (false))
-            triggerAsyncUpdate ();
+            triggerAsyncUpdate();
     }
 
     /** True while an update has been requested and has not started yet. */
-    bool isPending () const noexcept { return pending.load (); }
+    bool isPending() const noexcept { return pending.load(); }
 
     /** True while a request waits for the work thread to take it. */
-    bool isRequestOwed () const noexcept { return requestOwed.load (); }
+    bool isRequestOwed() const noexcept { return requestOwed.load(); }
 
 private:
-    void timerCallback () override { takeOverOwedRequest (); }
+    void timerCallback() override { takeOverOwedRequest(); }
 
     Ring ring;
     std::unique_ptr<WorkThread> workThread;
-    std::atomic<bool> pending {false};
-    std::atomic<bool> requestOwed {false};
+    std::atomic<bool> pending{false};
+    std::atomic<bool> requestOwed{false};
 };
 } // namespace juce

@@ -10,10 +10,7 @@ namespace juce
 {
 namespace
 {
-float clampUnit (float x) noexcept
-{
-    return std::clamp (x, 0.0f, 1.0f);
-}
+float clampUnit (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
 } // namespace
 
 KVXMidiMap::Event KVXMidiMap::classify (const uint8* data, int numBytes, int samplePosition, int frames) noexcept
@@ -56,11 +53,16 @@ int KVXMidiMap::Table::slotOf (MessageType type, int number) noexcept
 {
     switch (type)
     {
-        case pitchBend:  return number == -1 ? 0 : -1;
-        case controller: return number >= 0 && number <= 255 ? 1 + number : -1;
-        case note:       return number >= 0 && number <= 255 ? 257 + number : -1;
-        case other:      return number == 0 ? numSlots - 1 : -1;
-        default:         return -1;
+        case pitchBend:
+            return number == -1 ? 0 : -1;
+        case controller:
+            return number >= 0 && number <= 255 ? 1 + number : -1;
+        case note:
+            return number >= 0 && number <= 255 ? 257 + number : -1;
+        case other:
+            return number == 0 ? numSlots - 1 : -1;
+        default:
+            return -1;
     }
 }
 
@@ -99,7 +101,7 @@ bool KVXMidiMap::Table::set (MessageType type, int number, unsigned index) noexc
     return true;
 }
 
-bool KVXMidiMap::Table::empty () const noexcept
+bool KVXMidiMap::Table::empty() const noexcept
 {
     return std::all_of (slots.begin(), slots.end(), [] (uint8_t s) { return s == none; });
 }
@@ -114,7 +116,7 @@ KVXMidiMap::Table KVXMidiMap::Table::fromMap (const Map& map)
     return table;
 }
 
-KVXMidiMap::Map KVXMidiMap::Table::toMap () const
+KVXMidiMap::Map KVXMidiMap::Table::toMap() const
 {
     Map map;
 
@@ -130,7 +132,8 @@ std::string KVXMidiMap::toText (const Map& map)
     auto array = nlohmann::json::array();
 
     for (const auto& [key, index] : map)
-        array.push_back (nlohmann::json::array ({nlohmann::json::array ({static_cast<int> (key.first), key.second}), index}));
+        array.push_back (
+            nlohmann::json::array ({nlohmann::json::array ({static_cast<int> (key.first), key.second}), index}));
 
     return array.dump();
 }
@@ -139,7 +142,7 @@ KVXMidiMap::Map KVXMidiMap::fromText (const String& text)
 {
     Map map;
 
-    if (text.isEmpty() || ! KVXStateReader::isShallowJson (text, KVXStateReader::maximumJsonDepth))
+    if (text.isEmpty() || !KVXStateReader::isShallowJson (text, KVXStateReader::maximumJsonDepth))
         return map;
 
     nlohmann::json parsed;
@@ -158,7 +161,7 @@ KVXMidiMap::Map KVXMidiMap::fromText (const String& text)
     if (parsed.is_array() || parsed.is_object())
         for (const auto& element : parsed)
             elements.push_back (&element);
-    else if (! parsed.is_null())
+    else if (!parsed.is_null())
         elements.push_back (&parsed);
 
     for (const auto* element : elements)

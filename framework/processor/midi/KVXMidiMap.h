@@ -42,12 +42,12 @@ struct KVXMidiMap
     /** One classified MIDI message of a block. */
     struct Event
     {
-        int position = 0;                 /**< Sample position, clamped to 0 .. max (frames, 1) - 1. */
-        MessageType type = other;         /**< Key type. */
-        int number = 0;                   /**< Controller or note number; -1 pitch bend; 0 other. */
-        float value = 0.0f;               /**< Normalised 0..1 value carried by the message. */
-        bool isNoteOn = false;            /**< A note-on with a velocity above 0. */
-        bool isNoteOnOrOff = false;       /**< A note-on or note-off (not aftertouch). */
+        int position = 0;           /**< Sample position, clamped to 0 .. max (frames, 1) - 1. */
+        MessageType type = other;   /**< Key type. */
+        int number = 0;             /**< Controller or note number; -1 pitch bend; 0 other. */
+        float value = 0.0f;         /**< Normalised 0..1 value carried by the message. */
+        bool isNoteOn = false;      /**< A note-on with a velocity above 0. */
+        bool isNoteOnOrOff = false; /**< A note-on or note-off (not aftertouch). */
     };
 
     /** Classifies raw MIDI bytes at a sample position of a block of frames. Audio thread. */
@@ -70,7 +70,7 @@ struct KVXMidiMap
         static constexpr int numSlots = 1 + 256 + 256 + 1;
 
         /** An empty table. */
-        Table () noexcept { slots.fill (none); }
+        Table() noexcept { slots.fill (none); }
 
         /** The slot of a key; -1 for a key no message can have. */
         static int slotOf (MessageType type, int number) noexcept;
@@ -86,13 +86,13 @@ struct KVXMidiMap
         bool set (MessageType type, int number, unsigned index) noexcept;
 
         /** True when nothing is bound. */
-        bool empty () const noexcept;
+        bool empty() const noexcept;
 
         /** The table of a map; entries the table cannot hold are left out. */
         static Table fromMap (const Map& map);
 
         /** The bound keys as a map. Allocates: not for the audio thread. */
-        Map toMap () const;
+        Map toMap() const;
 
         bool operator== (const Table& other) const noexcept { return slots == other.slots; }
         bool operator!= (const Table& other) const noexcept { return slots != other.slots; }

@@ -53,7 +53,7 @@ public:
         ScopedGesture (KVXAudioParameter& p, int s) : parameter (&p), source (s) { parameter->beginGesture (source); }
 
         /** Closes it. */
-        ~ScopedGesture () { parameter->endGesture (source); }
+        ~ScopedGesture() { parameter->endGesture (source); }
 
         ScopedGesture (const ScopedGesture&) = delete;
         ScopedGesture& operator= (const ScopedGesture&) = delete;
@@ -65,7 +65,7 @@ public:
 
     //==============================================================================
     /** The normalised value of the current real value. Any thread. */
-    float getValue () const override;
+    float getValue() const override;
 
     /** Stores the normalised value, quantised, unless the parameter is unavailable or
         link-disabled or the value is no finite number (isUsableValue); raises the UI change flag.
@@ -73,21 +73,21 @@ public:
     void setValue (float normalised) override;
 
     /** The default value, normalised and limited to 0..1 (NaN gives 0). Any thread. */
-    float getDefaultValue () const override;
+    float getDefaultValue() const override;
 
     /** The number of distinct values. */
-    int getNumSteps () const override;
+    int getNumSteps() const override;
 
     /** The values in the parameter's unit, for formats that show those (LV2): the row's range and
         formula, a choice by its index; a choice range ends at its last valid choice (the readout's
         reserved choices are no values to offer). Any thread. */
-    const NormalisableRange<float>& getNormalisableRange () const override;
+    const NormalisableRange<float>& getNormalisableRange() const override;
 
     /** True for the rows whose values are choices. */
-    bool isDiscrete () const override;
+    bool isDiscrete() const override;
 
     /** True for the choices "Off" and "On", which formats may show as a switch. */
-    bool isBoolean () const override;
+    bool isBoolean() const override;
 
     /** The English text of a normalised value with its unit, in parentheses for an excluded
         choice. The length limit is not applied. Any thread; allocates. */
@@ -97,17 +97,17 @@ public:
     float getValueForText (const String& text) const override;
 
     /** False for the rows that the host must not automate. */
-    bool isAutomatable () const override;
+    bool isAutomatable() const override;
 
     /** True when other parameters follow this one through links. */
-    bool isMetaParameter () const override;
+    bool isMetaParameter() const override;
 
     //==============================================================================
     /** See KVXAudioParameterUI. Editor timer. */
     bool consumeUIChange (float& value, float& previous) override;
 
     /** The current normalised value. Any thread. */
-    float getValueForUI () const override;
+    float getValueForUI() const override;
 
     //==============================================================================
     /** See KVXMetaParameter. Message thread. */
@@ -129,7 +129,7 @@ public:
 
     /** Exchanges the editor's previous value with the current one and returns what it held,
         normalised. Editor timer. */
-    float takePreviousValue ();
+    float takePreviousValue();
 
     /** Opens a gesture of a source; the first open gesture of any source tells the host and the
         listeners. Message thread. */
@@ -144,7 +144,7 @@ public:
 
     /** When the audio thread flagged a MIDI change, tells the host and the listeners inside a
         gesture of the external source (begin, value, end) and returns true. Message thread. */
-    bool deliverMidiChange ();
+    bool deliverMidiChange();
 
     /** Whether a real value may be set: inside the range, not an excluded choice and not excluded
         on the current layout. Any thread. */
@@ -155,36 +155,36 @@ public:
 
     //==============================================================================
     /** The row index 0..21. */
-    unsigned getIndex () const noexcept { return index; }
+    unsigned getIndex() const noexcept { return index; }
 
     /** The current real value, quantised. Any thread. */
-    float getRealValue () const noexcept { return value.load (); }
+    float getRealValue() const noexcept { return value.load(); }
 
     /** The default in the real unit. */
-    float getDefaultRealValue () const noexcept { return defaultValue.load (); }
+    float getDefaultRealValue() const noexcept { return defaultValue.load(); }
 
     /** Replaces the default (real unit), when the favourite preset changes. Message thread. */
     void setDefaultRealValue (float real) noexcept { defaultValue.store (real); }
 
     /** Exchanges the audio thread's previous value with the current value and returns what it
         held. Audio thread. */
-    float takePreviousValueForAudio () noexcept { return previousForAudio.exchange (value.load ()); }
+    float takePreviousValueForAudio() noexcept { return previousForAudio.exchange (value.load()); }
 
     /** The quantised form of a real value, from the cache when it holds that value. Audio thread. */
     float quantiseCached (float real) noexcept;
 
     /** Whether the parameter applies on the current channel layout. */
-    std::atomic<bool> available {true};
+    std::atomic<bool> available{true};
 
     /** Preparation forced the value for the current layout; the editor then hides the control.
         Written by preparation, read by the editor's controls. */
-    std::atomic<bool> forced {false};
+    std::atomic<bool> forced{false};
 
     /** Values not allowed on the current layout (exact match), set by preparation. */
     std::unordered_set<float> excludedValues;
 
     /** Raised by the audio block when MIDI changed the parameter; cleared by deliverMidiChange. */
-    std::atomic<bool> midiChanged {false};
+    std::atomic<bool> midiChanged{false};
 
 private:
     static uint64_t pack (float first, float second) noexcept;
@@ -194,7 +194,7 @@ private:
     float normalisedCached (float real) const noexcept;
     bool isExcludedInteger (float real) const;
 
-    std::map<int, int> gestureCounts {{0, 0}, {1, 0}, {2, 0}};
+    std::map<int, int> gestureCounts{{0, 0}, {1, 0}, {2, 0}};
     const unsigned index;
     const int stepCount;
     const std::vector<bool> excludedIntegers;
@@ -204,7 +204,7 @@ private:
     const bool discrete;
     std::atomic<float> value;
     std::atomic<float> previousForAudio;
-    std::atomic<float> previousForUI {0.0f};
+    std::atomic<float> previousForUI{0.0f};
     std::atomic<uint64_t> quantisationCache;
     mutable std::atomic<uint64_t> normalisationCache;
     const NormalisableRange<float> hostRange;

@@ -17,7 +17,7 @@ class KVXMetaParameter
 {
 public:
     /** Releases the maps and the DSP host reference. */
-    virtual ~KVXMetaParameter () = default;
+    virtual ~KVXMetaParameter() = default;
 
     /** Sets the value on behalf of a linked parameter, inside a gesture of the link source when the
         parameter is available and link-enabled. Message thread. */
@@ -42,10 +42,10 @@ public:
     std::map<int, KVXMetaParameter*> sources;
 
     /** Cleared when a link disables the parameter; a disabled parameter ignores new values. */
-    std::atomic<bool> linkEnabled {true};
+    std::atomic<bool> linkEnabled{true};
 
     /** (normalised value last set, real value it replaced), packed as two floats. */
-    std::atomic<uint64_t> offeredValue {0};
+    std::atomic<uint64_t> offeredValue{0};
 
     /** The processor's DSP host, assigned at every preparation. */
     std::weak_ptr<QNTPublicDSP> dspHost;

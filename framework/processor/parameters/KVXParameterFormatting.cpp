@@ -11,17 +11,11 @@
 
 namespace
 {
-double roundHalfAwayFromZero (double x)
-{
-    return x < 0.0 ? -std::floor (-x + 0.5) : std::floor (x + 0.5);
-}
+double roundHalfAwayFromZero (double x) { return x < 0.0 ? -std::floor (-x + 0.5) : std::floor (x + 0.5); }
 
 // Some values land a rounding error above an integer (-log10 of a step of 0.1); without this
 // tolerance the ceiling would ask for one decimal too many.
-int ceilingOfDecimals (double x)
-{
-    return static_cast<int> (std::ceil (x - 1.0e-9));
-}
+int ceilingOfDecimals (double x) { return static_cast<int> (std::ceil (x - 1.0e-9)); }
 
 juce::String formatWithDecimals (double value, int decimals)
 {
@@ -43,18 +37,18 @@ size_t choicePosition (float v)
     const auto t = std::trunc (v);
 
     // A negative or unrepresentable position is past the end of any list.
-    if (! (t >= 0.0f) || t > 1.0e9f)
+    if (!(t >= 0.0f) || t > 1.0e9f)
         throw std::out_of_range ("formatParameterValue: choice position is out of range");
 
     return static_cast<size_t> (t);
 }
 
 juce::String formatNumber (const QNTParameterDescriptor& row, const QNTParameterSpec& spec, bool keepZeroFormat,
-                          float v)
+                           float v)
 {
     std::string fmt = row.format;
 
-    if (v <= 0.0f && ! fmt.empty () && fmt[0] == '+')
+    if (v <= 0.0f && !fmt.empty() && fmt[0] == '+')
         fmt.erase (0, 1);
 
     const auto value = static_cast<double> (v);
@@ -67,7 +61,7 @@ juce::String formatNumber (const QNTParameterDescriptor& row, const QNTParameter
         auto d = static_cast<double> (spec.fineStep.denominator);
         const auto minimum = row.index == 0 ? 0.0f : row.minimum;
 
-        if (! (spec.logarithmicStep && ! spec.secondStepFlag) && spec.finerStep && std::abs (minimum) < 10.0f)
+        if (!(spec.logarithmicStep && !spec.secondStepFlag) && spec.finerStep && std::abs (minimum) < 10.0f)
             d *= 10.0;
 
         const auto n = static_cast<int> (roundHalfAwayFromZero (std::max (std::log10 (d), 0.0)));
@@ -77,7 +71,7 @@ juce::String formatNumber (const QNTParameterDescriptor& row, const QNTParameter
     auto numerator = static_cast<double> (spec.fineStep.numerator);
     auto denominator = static_cast<double> (spec.fineStep.denominator);
 
-    if (spec.logarithmicStep && ! spec.secondStepFlag)
+    if (spec.logarithmicStep && !spec.secondStepFlag)
     {
         if (v > 0.0f)
             numerator *= roundHalfAwayFromZero (std::pow (10.0, std::max (std::floor (std::log10 (value)) - 2.0, 0.0)));
@@ -108,8 +102,8 @@ juce::String formatNumber (const QNTParameterDescriptor& row, const QNTParameter
 
 juce::String languageCode (int language)
 {
-    static const char* const codes[] = {"en", "ko", "ja", "pt", "fr", "it", "es", "ar", "zh-Hans", "zh-Hant", "zxx",
-                                        "he", "none"};
+    static const char* const codes[] = {"en", "ko",      "ja",      "pt",  "fr", "it",  "es",
+                                        "ar", "zh-Hans", "zh-Hant", "zxx", "he", "none"};
 
     if (language < 0 || language >= static_cast<int> (std::size (codes)))
         return {};
@@ -134,23 +128,23 @@ juce::String parameterUnitText (unsigned index, bool skipShortTextRule, float re
 KVXFormattedValue formatParameterValue (const QNTParameterDescriptor& row, const QNTParameterSpec& spec,
                                         bool preferChoiceName, int language, bool keepZeroFormat, float v)
 {
-    if (! row.localisedChoiceNames.empty ())
+    if (!row.localisedChoiceNames.empty())
     {
-        const auto translated = row.localisedChoiceNames.find (languageCode (language).toStdString ());
+        const auto translated = row.localisedChoiceNames.find (languageCode (language).toStdString());
 
-        if (translated != row.localisedChoiceNames.end ())
+        if (translated != row.localisedChoiceNames.end())
             return {juce::String (translated->second.at (choicePosition (v))), false};
     }
 
-    if (row.choiceNames.size () >= 2)
+    if (row.choiceNames.size() >= 2)
         return {juce::String (row.choiceNames.at (choicePosition (v))), false};
 
-    if (row.choiceNames.size () == 1)
+    if (row.choiceNames.size() == 1)
     {
-        if (row.controlStyle == 1 && ! preferChoiceName)
+        if (row.controlStyle == 1 && !preferChoiceName)
             return {v > 0.0f ? "On" : "Off", false};
 
-        return {juce::String (row.choiceNames.front ()), false};
+        return {juce::String (row.choiceNames.front()), false};
     }
 
     if (const auto* label = findValueLabel (row, v); label != nullptr && *label->text != '\0')
@@ -159,8 +153,8 @@ KVXFormattedValue formatParameterValue (const QNTParameterDescriptor& row, const
     return {formatNumber (row, spec, keepZeroFormat, v), false};
 }
 
-juce::String parameterUnitText (const QNTParameterDescriptor& row, const QNTParameterSpec& spec,
-                                bool skipShortTextRule, float v)
+juce::String parameterUnitText (const QNTParameterDescriptor& row, const QNTParameterSpec& spec, bool skipShortTextRule,
+                                float v)
 {
     if (const auto* label = findValueLabel (row, v); label != nullptr && *label->text != '\0')
         return {};
@@ -171,13 +165,13 @@ juce::String parameterUnitText (const QNTParameterDescriptor& row, const QNTPara
     if (v >= 1000.0f && row.unitCode == 8)
         return "s";
 
-    if (! skipShortTextRule && row.displayStyle == 10)
+    if (!skipShortTextRule && row.displayStyle == 10)
     {
         const auto text = formatParameterValue (row, spec, true, 0, false, v).text;
 
-        if (text.length () > 1)
+        if (text.length() > 1)
             return {};
     }
 
-    return row.unitText != nullptr ? juce::String (row.unitText) : juce::String ();
+    return row.unitText != nullptr ? juce::String (row.unitText) : juce::String();
 }

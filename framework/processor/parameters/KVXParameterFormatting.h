@@ -38,8 +38,8 @@ KVXFormattedValue formatParameterValue (const QNTParameterDescriptor& row, const
                                         bool preferChoiceName, int language, bool keepZeroFormat, float real);
 
 /** parameterUnitText for a given table row and its compact row. */
-juce::String parameterUnitText (const QNTParameterDescriptor& row, const QNTParameterSpec& spec,
-                                bool skipShortTextRule, float real);
+juce::String parameterUnitText (const QNTParameterDescriptor& row, const QNTParameterSpec& spec, bool skipShortTextRule,
+                                float real);
 
 /** The language code of an editor language number ("en", "ko", ... "none"), empty for others. */
 juce::String languageCode (int language);

@@ -11,14 +11,14 @@ namespace
 // Before and after hold the same values, whatever order their gestures ended in.
 bool sameValues (const StateSnapshot& before, const StateSnapshot& after)
 {
-    if (before.values.size () != after.values.size () || before.presetUuid != after.presetUuid)
+    if (before.values.size() != after.values.size() || before.presetUuid != after.presetUuid)
         return false;
 
     for (const auto& entry : before.values)
     {
         const auto position = after.find (entry.index);
 
-        if (position < 0 || ! (after.values.getReference (position) == entry))
+        if (position < 0 || !(after.values.getReference (position) == entry))
             return false;
     }
 
@@ -31,10 +31,7 @@ KVXParameterManager::KVXParameterManager (AudioProcessor& p, KVXUndoManager& u) 
     processor.addListener (this);
 }
 
-KVXParameterManager::~KVXParameterManager ()
-{
-    processor.removeListener (this);
-}
+KVXParameterManager::~KVXParameterManager() { processor.removeListener (this); }
 
 void KVXParameterManager::setPresetController (std::weak_ptr<KVXPresetSelection> presets)
 {
@@ -44,7 +41,7 @@ void KVXParameterManager::setPresetController (std::weak_ptr<KVXPresetSelection>
 void KVXParameterManager::beginChangeAction (juce::String uuid)
 {
     undoManager.newTransaction = true;
-    discardPending ();
+    discardPending();
     pendingAction = std::make_unique<ChangeAction> (processor, presetController);
     pendingIsChangeAction = true;
     pendingAction->before.capture (uuid);
@@ -57,7 +54,7 @@ void KVXParameterManager::endChangeAction (juce::String uuid)
 
     pendingAction->after.capture (uuid);
     undoManager.perform (std::move (pendingAction), false);
-    discardPending ();
+    discardPending();
 }
 
 int KVXParameterManager::toggleAB (const String& uuid, bool copy)
@@ -77,8 +74,8 @@ int KVXParameterManager::toggleAB (const String& uuid, bool copy)
 
     storeABState (leaving, uuid);
 
-    if (const auto stored = abStates.find (entering); stored != abStates.end ())
-        stored->second->apply ();
+    if (const auto stored = abStates.find (entering); stored != abStates.end())
+        stored->second->apply();
 
     return abSlot;
 }
@@ -92,7 +89,7 @@ void KVXParameterManager::storeABState (const std::string& key, const String& uu
 
 void KVXParameterManager::audioProcessorParameterChanged (AudioProcessor*, int parameterIndex, float newValue)
 {
-    if (! isParameterIndex (parameterIndex))
+    if (!isParameterIndex (parameterIndex))
         return;
 
     parameterChanged.emit (parameterIndex, newValue);
@@ -100,13 +97,13 @@ void KVXParameterManager::audioProcessorParameterChanged (AudioProcessor*, int p
 
 void KVXParameterManager::audioProcessorParameterChangeGestureBegin (AudioProcessor*, int parameterIndex)
 {
-    if (! isParameterIndex (parameterIndex))
+    if (!isParameterIndex (parameterIndex))
         return;
 
     if (pendingAction == nullptr)
     {
         pendingAction = std::make_unique<ChangeAction> (processor, presetController);
-        pendingAction->before.modified = currentPresetModified ();
+        pendingAction->before.modified = currentPresetModified();
         pendingIsChangeAction = false;
     }
 
@@ -119,12 +116,12 @@ void KVXParameterManager::audioProcessorParameterChangeGestureBegin (AudioProces
 
 void KVXParameterManager::audioProcessorParameterChangeGestureEnd (AudioProcessor*, int parameterIndex)
 {
-    if (! isParameterIndex (parameterIndex) || pendingAction == nullptr)
+    if (!isParameterIndex (parameterIndex) || pendingAction == nullptr)
         return;
 
     const auto open = openGestures.find (parameterIndex);
 
-    if (pendingAction->before.find (parameterIndex) < 0 || open == openGestures.end () || open->second < 1)
+    if (pendingAction->before.find (parameterIndex) < 0 || open == openGestures.end() || open->second < 1)
         return;
 
     pendingAction->after.set (parameterIndex, currentValue (parameterIndex));
@@ -132,23 +129,23 @@ void KVXParameterManager::audioProcessorParameterChangeGestureEnd (AudioProcesso
     if (--open->second == 0)
         openGestures.erase (open);
 
-    if (! openGestures.empty () || pendingIsChangeAction)
+    if (!openGestures.empty() || pendingIsChangeAction)
         return;
 
     if (sameValues (pendingAction->before, pendingAction->after))
     {
-        discardPending ();
+        discardPending();
         return;
     }
 
-    pendingAction->after.modified = currentPresetModified ();
+    pendingAction->after.modified = currentPresetModified();
 
-    if (pendingAction->before.presetUuid.isEmpty ()
-        && undoManager.now () - undoManager.getLastDoneCreationTime () >= joinIntervalMs)
+    if (pendingAction->before.presetUuid.isEmpty() &&
+        undoManager.now() - undoManager.getLastDoneCreationTime() >= joinIntervalMs)
         undoManager.newTransaction = true;
 
     undoManager.perform (std::move (pendingAction), false);
-    discardPending ();
+    discardPending();
 }
 
 bool KVXParameterManager::isParameterIndex (int index) const noexcept
@@ -156,22 +153,22 @@ bool KVXParameterManager::isParameterIndex (int index) const noexcept
     return index >= 0 && index < static_cast<int> (QNT0007Parameters::count);
 }
 
-bool KVXParameterManager::currentPresetModified () const
+bool KVXParameterManager::currentPresetModified() const
 {
-    const auto presets = presetController.lock ();
-    return presets != nullptr ? presets->isPresetModified () : true;
+    const auto presets = presetController.lock();
+    return presets != nullptr ? presets->isPresetModified() : true;
 }
 
 float KVXParameterManager::currentValue (int index) const
 {
-    auto* parameter = processor.getParameters ()[index];
-    return parameter != nullptr ? parameter->getValue () : 0.0f;
+    auto* parameter = processor.getParameters()[index];
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
 }
 
-void KVXParameterManager::discardPending ()
+void KVXParameterManager::discardPending()
 {
-    pendingAction.reset ();
-    openGestures.clear ();
+    pendingAction.reset();
+    openGestures.clear();
     pendingIsChangeAction = false;
 }
 } // namespace juce

@@ -35,7 +35,7 @@ public:
     KVXParameterManager (AudioProcessor& processor, KVXUndoManager& undoManager);
 
     /** Stops listening to the processor. Message thread. */
-    ~KVXParameterManager () override;
+    ~KVXParameterManager() override;
 
     KVXParameterManager (const KVXParameterManager&) = delete;
     KVXParameterManager& operator= (const KVXParameterManager&) = delete;
@@ -64,10 +64,10 @@ public:
     void storeABState (const std::string& key, const String& uuid);
 
     /** The active A/B slot: 0 A, 1 B. */
-    int getABSlot () const noexcept { return abSlot; }
+    int getABSlot() const noexcept { return abSlot; }
 
     /** True while a change action waits for its end. */
-    bool hasPendingAction () const noexcept { return pendingAction != nullptr; }
+    bool hasPendingAction() const noexcept { return pendingAction != nullptr; }
 
     /** Emits parameterChanged. Any thread. */
     void audioProcessorParameterChanged (AudioProcessor*, int parameterIndex, float newValue) override;
@@ -84,9 +84,9 @@ public:
 
 private:
     bool isParameterIndex (int index) const noexcept;
-    bool currentPresetModified () const;
+    bool currentPresetModified() const;
     float currentValue (int index) const;
-    void discardPending ();
+    void discardPending();
 
     AudioProcessor& processor;
     KVXUndoManager& undoManager;

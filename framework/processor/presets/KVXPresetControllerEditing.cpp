@@ -294,26 +294,26 @@ Result KVXPresetController::deleteUserPreset (uint32_t index)
 
 Result KVXPresetController::moveUserPreset (uint32_t index, uint32_t position)
 {
-    return editPresetLists (
-        index,
-        [position] (Json& list, const std::string& uuid)
-        {
-            const auto found = std::find_if (list.begin(), list.end(), [&] (Json& p) { return hasUuid (p, uuid); });
+    return editPresetLists (index,
+                            [position] (Json& list, const std::string& uuid)
+                            {
+                                const auto found = std::find_if (list.begin(), list.end(),
+                                                                 [&] (Json& p) { return hasUuid (p, uuid); });
 
-            if (found == list.end())
-                return;
+                                if (found == list.end())
+                                    return;
 
-            auto preset = *found;
-            list.erase (found);
+                                auto preset = *found;
+                                list.erase (found);
 
-            if (!list.is_array())
-                throw Json::type_error::create (309, std::string ("cannot use insert() with ") + list.type_name(),
-                                                &list);
+                                if (!list.is_array())
+                                    throw Json::type_error::create (
+                                        309, std::string ("cannot use insert() with ") + list.type_name(), &list);
 
-            // A position past the end (beyond what the browser can ask for) puts it last.
-            const auto at = std::min (static_cast<size_t> (position), list.size());
-            list.insert (list.begin() + static_cast<std::ptrdiff_t> (at), std::move (preset));
-        });
+                                // A position past the end (beyond what the browser can ask for) puts it last.
+                                const auto at = std::min (static_cast<size_t> (position), list.size());
+                                list.insert (list.begin() + static_cast<std::ptrdiff_t> (at), std::move (preset));
+                            });
 }
 
 Result KVXPresetController::setFavoritePreset (uint32_t index)

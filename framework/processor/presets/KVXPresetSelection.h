@@ -14,10 +14,10 @@ class KVXPresetSelection
 {
 public:
     /** Nothing to release here. */
-    virtual ~KVXPresetSelection () = default;
+    virtual ~KVXPresetSelection() = default;
 
     /** Whether the current values differ from the selected preset. */
-    virtual bool isPresetModified () const = 0;
+    virtual bool isPresetModified() const = 0;
 
     /** Selects the preset with this uuid without recording undo and without setting values, then
         imposes the given modified flag and announces it; an unknown uuid does nothing. */

@@ -21,47 +21,44 @@ String lockStatesText (const std::array<bool, KVXPluginState::parameterCount>& l
 }
 } // namespace
 
-KVXPluginState::KVXPluginState () = default;
+KVXPluginState::KVXPluginState() = default;
 
-KVXPluginState::~KVXPluginState () = default;
+KVXPluginState::~KVXPluginState() = default;
 
-void KVXPluginState::setLastPresetRecorded (const String& uuid)
-{
-    element.setAttribute ("LastPresetRecorded", uuid);
-}
+void KVXPluginState::setLastPresetRecorded (const String& uuid) { element.setAttribute ("LastPresetRecorded", uuid); }
 
 void KVXPluginState::setParameterLockStates (std::array<bool, parameterCount> locks)
 {
     element.setAttribute ("ParameterLockStates", lockStatesText (locks));
 }
 
-std::array<bool, KVXPluginState::parameterCount> KVXPluginState::getParameterLockStates () const
+std::array<bool, KVXPluginState::parameterCount> KVXPluginState::getParameterLockStates() const
 {
     return readParameterLockStates (element);
 }
 
 std::array<bool, KVXPluginState::parameterCount> KVXPluginState::readParameterLockStates (const XmlElement& state)
 {
-    std::array<bool, parameterCount> locks {};
+    std::array<bool, parameterCount> locks{};
     const auto text = state.getStringAttribute ("ParameterLockStates");
 
     if (text.isEmpty())
         return locks;
 
     // Stored text is read, never trusted: a parse failure is an answer (all unlocked), not an error.
-    if (! KVXStateReader::isShallowJson (text, KVXStateReader::maximumJsonDepth))
+    if (!KVXStateReader::isShallowJson (text, KVXStateReader::maximumJsonDepth))
         return locks;
 
     const auto parsed = nlohmann::json::parse (text.toStdString(), nullptr, false, false);
 
-    if (parsed.is_discarded() || ! parsed.is_object())
+    if (parsed.is_discarded() || !parsed.is_object())
         return locks;
 
     for (size_t i = 0; i < parameterCount; ++i)
     {
         const auto member = parsed.find (std::to_string (i));
 
-        if (member == parsed.end() || ! member->is_boolean())
+        if (member == parsed.end() || !member->is_boolean())
             break;
 
         locks[i] = member->get<bool>();
@@ -70,9 +67,9 @@ std::array<bool, KVXPluginState::parameterCount> KVXPluginState::readParameterLo
     return locks;
 }
 
-KVXMidiMap::Map KVXPluginState::getMidiMap ()
+KVXMidiMap::Map KVXPluginState::getMidiMap()
 {
-    if (! midiMapCache.isValid())
+    if (!midiMapCache.isValid())
         midiMapCache = KVXMidiMap::fromText (element.getStringAttribute ("MidiMap"));
 
     return midiMapCache.get();

@@ -25,18 +25,18 @@ public:
     static constexpr size_t parameterCount = QNT0007ParameterSpecs::count;
 
     /** An element "PluginState" with no attributes and an invalid MIDI-map cache. */
-    KVXPluginState ();
+    KVXPluginState();
 
-    ~KVXPluginState () override;
+    ~KVXPluginState() override;
 
     KVXPluginState (const KVXPluginState&) = delete;
     KVXPluginState& operator= (const KVXPluginState&) = delete;
 
     /** Emitted after a loaded state replaced the element. */
-    KVXSignals::Signal<void ()> stateLoaded;
+    KVXSignals::Signal<void()> stateLoaded;
 
     /** The live element; the editor and the preset controller read and write its attributes. */
-    XmlElement element {"PluginState"};
+    XmlElement element{"PluginState"};
 
     /** The map last parsed from or written to "MidiMap"; invalid when the text may differ. */
     QNTChecked<KVXMidiMap::Map> midiMapCache;
@@ -48,16 +48,17 @@ public:
     void setParameterLockStates (std::array<bool, parameterCount> locks);
 
     /** The lock flags of the live element (see readParameterLockStates). */
-    std::array<bool, parameterCount> getParameterLockStates () const;
+    std::array<bool, parameterCount> getParameterLockStates() const;
 
     /** Reads the "ParameterLockStates" of a "PluginState" element: members "0" to "21" in index
         order; the first missing or non-boolean member ends the reading, and it and every later
         flag read as unlocked. Text that is absent, empty, not JSON (comments included), nested
-        deeper than KVXStateReader::maximumJsonDepth or not a JSON object reads as all unlocked. Never throws, changes nothing. */
+        deeper than KVXStateReader::maximumJsonDepth or not a JSON object reads as all unlocked. Never throws, changes
+       nothing. */
     static std::array<bool, parameterCount> readParameterLockStates (const XmlElement& state);
 
     /** The stored MIDI map, parsed once and cached until it changes. */
-    KVXMidiMap::Map getMidiMap ();
+    KVXMidiMap::Map getMidiMap();
 
     /** Stores a MIDI map as "MidiMap" text and in the cache; emits nothing. */
     void setMidiMap (const KVXMidiMap::Map& map);

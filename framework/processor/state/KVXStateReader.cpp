@@ -33,8 +33,8 @@ bool skipPast (Text& p, const char* terminator) noexcept
 bool isIdentifierChar (juce_wchar c) noexcept
 {
     if (c < 160)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-               || c == ':' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == ':' || c == '.';
 
     return CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
 }
@@ -57,14 +57,14 @@ bool skipWhitespaceAndComments (Text& p) noexcept
         {
             p += 4;
 
-            if (! skipPast (p, "-->"))
+            if (!skipPast (p, "-->"))
                 return false;
         }
         else if (startsWith (p, "<?"))
         {
             p += 2;
 
-            if (! skipPast (p, "?>"))
+            if (!skipPast (p, "?>"))
                 return false;
         }
         else
@@ -167,7 +167,7 @@ bool skipAttributes (Text& p, bool& hasContent) noexcept
             return true;
         }
 
-        if (! isIdentifierChar (c))
+        if (!isIdentifierChar (c))
             return false;
 
         skipIdentifier (p);
@@ -200,7 +200,7 @@ bool skipAttributes (Text& p, bool& hasContent) noexcept
 
             if (v == '&')
             {
-                if (! skipReference (p, false))
+                if (!skipReference (p, false))
                     return false;
             }
             else
@@ -223,7 +223,7 @@ ContentEnd skipContent (Text& p) noexcept
 {
     for (;;)
     {
-        if (! skipWhitespaceAndComments (p))
+        if (!skipWhitespaceAndComments (p))
             return ContentEnd::refused;
 
         const auto c = *p;
@@ -242,7 +242,7 @@ ContentEnd skipContent (Text& p) noexcept
             {
                 p += 9;
 
-                if (! skipPast (p, "]]>"))
+                if (!skipPast (p, "]]>"))
                     return ContentEnd::refused;
 
                 continue;
@@ -259,7 +259,7 @@ ContentEnd skipContent (Text& p) noexcept
 
             if (*p == '&')
             {
-                if (! skipReference (p, true))
+                if (!skipReference (p, true))
                     return ContentEnd::refused;
             }
             else
@@ -275,12 +275,12 @@ bool KVXStateReader::isSafeToParse (const String& text)
 {
     // The parser steps over a multi-byte character without looking at its bytes, so a sequence
     // cut short would take it past the text's end.
-    if (! CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8())))
+    if (!CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8())))
         return false;
 
     auto p = text.getCharPointer();
 
-    if (! skipWhitespaceAndComments (p) || *p != '<' || ! isIdentifierChar (p[1]))
+    if (!skipWhitespaceAndComments (p) || *p != '<' || !isIdentifierChar (p[1]))
         return false;
 
     // Iterative on purpose: the text may nest as deep as it likes until the limit refuses it.
@@ -296,10 +296,10 @@ bool KVXStateReader::isSafeToParse (const String& text)
         skipIdentifier (p);
         bool hasContent = false;
 
-        if (! skipAttributes (p, hasContent))
+        if (!skipAttributes (p, hasContent))
             return false;
 
-        if (! hasContent && --depth == 0)
+        if (!hasContent && --depth == 0)
             return true;
 
         for (;;)
@@ -369,7 +369,7 @@ std::unique_ptr<XmlElement> KVXStateReader::parseBlob (const void* data, int siz
 
     const auto text = String::fromUTF8 (static_cast<const char*> (data) + 8, textBytes);
 
-    if (! isSafeToParse (text))
+    if (!isSafeToParse (text))
         return {};
 
     return parseXML (text);

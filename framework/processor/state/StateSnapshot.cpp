@@ -12,23 +12,23 @@ StateSnapshot::StateSnapshot (AudioProcessor& p, std::weak_ptr<KVXPresetSelectio
 void StateSnapshot::capture (const String& uuid)
 {
     // A snapshot that is captured twice holds the later state only, never a mixture.
-    values.clearQuick ();
+    values.clearQuick();
 
-    const auto& parameters = processor->getParameters ();
-    const auto count = jmin (parameters.size (), static_cast<int> (QNT0007Parameters::count));
+    const auto& parameters = processor->getParameters();
+    const auto count = jmin (parameters.size(), static_cast<int> (QNT0007Parameters::count));
 
     for (int i = 0; i < count; ++i)
-        values.add ({i, parameters[i]->getValue ()});
+        values.add ({i, parameters[i]->getValue()});
 
     presetUuid = uuid;
 
-    const auto presets = presetSelection.lock ();
-    modified = presets != nullptr ? presets->isPresetModified () : true;
+    const auto presets = presetSelection.lock();
+    modified = presets != nullptr ? presets->isPresetModified() : true;
 }
 
-void StateSnapshot::apply () const
+void StateSnapshot::apply() const
 {
-    const auto& parameters = processor->getParameters ();
+    const auto& parameters = processor->getParameters();
 
     for (const auto& entry : values)
     {
@@ -39,12 +39,12 @@ void StateSnapshot::apply () const
         }
     }
 
-    const auto presets = presetSelection.lock ();
+    const auto presets = presetSelection.lock();
 
     if (presets == nullptr)
         return;
 
-    if (presetUuid.isNotEmpty ())
+    if (presetUuid.isNotEmpty())
         presets->selectPresetByUuid (presetUuid, modified);
     else
         presets->restorePresetModified (modified);
@@ -62,7 +62,7 @@ void StateSnapshot::set (int index, float value)
 
 int StateSnapshot::find (int index) const noexcept
 {
-    for (int i = 0; i < values.size (); ++i)
+    for (int i = 0; i < values.size(); ++i)
         if (values.getReference (i).index == index)
             return i;
 

@@ -37,7 +37,7 @@ public:
 
     /** Sets every stored value, telling the host, the editor and the listeners, then restores the
         preset selection or the modified flag it names. */
-    void apply () const;
+    void apply() const;
 
     /** Sets (or adds) the value stored for one parameter. */
     void set (int index, float value);

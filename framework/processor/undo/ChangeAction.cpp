@@ -7,15 +7,15 @@ ChangeAction::ChangeAction (AudioProcessor& processor, std::weak_ptr<KVXPresetSe
 {
 }
 
-bool ChangeAction::perform ()
+bool ChangeAction::perform()
 {
-    after.apply ();
+    after.apply();
     return true;
 }
 
-bool ChangeAction::undo ()
+bool ChangeAction::undo()
 {
-    before.apply ();
+    before.apply();
     return true;
 }
 } // namespace juce

@@ -15,10 +15,10 @@ public:
     ChangeAction (AudioProcessor& processor, std::weak_ptr<KVXPresetSelection> presets);
 
     /** Applies the state after the change. */
-    bool perform () override;
+    bool perform() override;
 
     /** Applies the state before the change. */
-    bool undo () override;
+    bool undo() override;
 
     /** The state before the change. */
     StateSnapshot before;

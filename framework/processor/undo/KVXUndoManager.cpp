@@ -4,20 +4,17 @@
 
 namespace juce
 {
-int64_t KVXUndoManager::systemTimeMilliseconds ()
+int64_t KVXUndoManager::systemTimeMilliseconds()
 {
-    const auto sinceEpoch = std::chrono::system_clock::now ().time_since_epoch ();
-    return std::chrono::duration_cast<std::chrono::milliseconds> (sinceEpoch).count ();
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds> (sinceEpoch).count();
 }
 
-KVXUndoManager::KVXUndoManager (Clock c) : clock (std::move (c))
-{
-    transactions.reserve (1000);
-}
+KVXUndoManager::KVXUndoManager (Clock c) : clock (std::move (c)) { transactions.reserve (1000); }
 
-KVXUndoManager::~KVXUndoManager ()
+KVXUndoManager::~KVXUndoManager()
 {
-    transactions.clear ();
+    transactions.clear();
     position = 0;
     newTransaction = true;
     announce (false, false);
@@ -28,31 +25,31 @@ bool KVXUndoManager::perform (std::unique_ptr<KVXUndoableAction> action, bool pe
     std::shared_ptr<KVXUndoableAction> shared (std::move (action));
 
     if (performNow)
-        shared->perform ();
+        shared->perform();
 
     transactions.resize (position);
 
-    if (transactions.empty () || newTransaction)
-        transactions.push_back (std::make_shared<KVXActionSet> (clock ()));
+    if (transactions.empty() || newTransaction)
+        transactions.push_back (std::make_shared<KVXActionSet> (clock()));
 
     newTransaction = false;
-    transactions.back ()->actions.push_back (std::move (shared));
-    position = static_cast<uint32_t> (transactions.size ());
-    announce (canUndo (), canRedo ());
+    transactions.back()->actions.push_back (std::move (shared));
+    position = static_cast<uint32_t> (transactions.size());
+    announce (canUndo(), canRedo());
     return true;
 }
 
-bool KVXUndoManager::undo ()
+bool KVXUndoManager::undo()
 {
-    if (! canUndo ())
+    if (!canUndo())
         return false;
 
     const auto transaction = transactions[position - 1];
     bool complete = true;
 
-    for (auto it = transaction->actions.rbegin (); it != transaction->actions.rend (); ++it)
+    for (auto it = transaction->actions.rbegin(); it != transaction->actions.rend(); ++it)
     {
-        if (! (*it)->undo ())
+        if (!(*it)->undo())
         {
             complete = false;
             break;
@@ -63,13 +60,13 @@ bool KVXUndoManager::undo ()
         --position;
 
     newTransaction = true;
-    announce (canUndo (), canRedo ());
+    announce (canUndo(), canRedo());
     return true;
 }
 
-bool KVXUndoManager::redo ()
+bool KVXUndoManager::redo()
 {
-    if (! canRedo ())
+    if (!canRedo())
         return false;
 
     const auto transaction = transactions[position];
@@ -77,7 +74,7 @@ bool KVXUndoManager::redo ()
 
     for (auto& action : transaction->actions)
     {
-        if (! action->perform ())
+        if (!action->perform())
         {
             complete = false;
             break;
@@ -88,27 +85,18 @@ bool KVXUndoManager::redo ()
         ++position;
 
     newTransaction = true;
-    announce (canUndo (), canRedo ());
+    announce (canUndo(), canRedo());
     return true;
 }
 
-bool KVXUndoManager::canUndo () const noexcept
-{
-    return ! transactions.empty () && position > 0;
-}
+bool KVXUndoManager::canUndo() const noexcept { return !transactions.empty() && position > 0; }
 
-bool KVXUndoManager::canRedo () const noexcept
-{
-    return position < transactions.size ();
-}
+bool KVXUndoManager::canRedo() const noexcept { return position < transactions.size(); }
 
-int64_t KVXUndoManager::getLastDoneCreationTime () const noexcept
+int64_t KVXUndoManager::getLastDoneCreationTime() const noexcept
 {
     return position > 0 ? transactions[position - 1]->creationTime : 0;
 }
 
-void KVXUndoManager::announce (bool undoable, bool redoable)
-{
-    availabilityChanged.emit (undoable, redoable);
-}
+void KVXUndoManager::announce (bool undoable, bool redoable) { availabilityChanged.emit (undoable, redoable); }
 } // namespace juce

@@ -21,16 +21,16 @@ class KVXUndoManager
 {
 public:
     /** Source of the current time in milliseconds since 1970; replaceable so tests need not sleep. */
-    using Clock = std::function<int64_t ()>;
+    using Clock = std::function<int64_t()>;
 
     /** The system clock in milliseconds since 1970. */
-    static int64_t systemTimeMilliseconds ();
+    static int64_t systemTimeMilliseconds();
 
     /** An empty history whose transactions take their creation time from the clock. */
     explicit KVXUndoManager (Clock clock = systemTimeMilliseconds);
 
     /** Drops the history and announces that nothing can be undone or redone. */
-    virtual ~KVXUndoManager ();
+    virtual ~KVXUndoManager();
 
     KVXUndoManager (const KVXUndoManager&) = delete;
     KVXUndoManager& operator= (const KVXUndoManager&) = delete;
@@ -44,28 +44,28 @@ public:
     bool perform (std::unique_ptr<KVXUndoableAction> action, bool performNow);
 
     /** Undoes the last done transaction, its actions last first; false when there is none. */
-    bool undo ();
+    bool undo();
 
     /** Redoes the first undone transaction, its actions first first; false when there is none. */
-    bool redo ();
+    bool redo();
 
     /** True when a done transaction exists. */
-    bool canUndo () const noexcept;
+    bool canUndo() const noexcept;
 
     /** True when an undone transaction exists. */
-    bool canRedo () const noexcept;
+    bool canRedo() const noexcept;
 
     /** Every transaction, done ones first. */
-    const std::vector<std::shared_ptr<KVXActionSet>>& getTransactions () const noexcept { return transactions; }
+    const std::vector<std::shared_ptr<KVXActionSet>>& getTransactions() const noexcept { return transactions; }
 
     /** Number of done transactions. */
-    uint32_t getPosition () const noexcept { return position; }
+    uint32_t getPosition() const noexcept { return position; }
 
     /** Creation time of the last done transaction, or 0 when there is none (milliseconds). */
-    int64_t getLastDoneCreationTime () const noexcept;
+    int64_t getLastDoneCreationTime() const noexcept;
 
     /** The current time of this manager's clock, in milliseconds since 1970. */
-    int64_t now () const { return clock (); }
+    int64_t now() const { return clock(); }
 
     /** When set, the next recorded action opens a new transaction; cleared by perform, set by
         undo and redo and by the parameter manager. */

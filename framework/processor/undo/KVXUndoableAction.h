@@ -11,12 +11,12 @@ class KVXUndoableAction
 {
 public:
     /** Releases the action's state. */
-    virtual ~KVXUndoableAction () = default;
+    virtual ~KVXUndoableAction() = default;
 
     /** Does (or redoes) the change; true on success. Message thread. */
-    virtual bool perform () = 0;
+    virtual bool perform() = 0;
 
     /** Reverts the change; true on success. Message thread. */
-    virtual bool undo () = 0;
+    virtual bool undo() = 0;
 };
 } // namespace juce

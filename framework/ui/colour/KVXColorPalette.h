@@ -24,9 +24,9 @@ public:
 
     /** A palette of the given pairs, sorted by id; a repeated id keeps the last pair's colour. */
     explicit KVXColorPalette (const std::vector<Entry>& pairs)
-        : ids (sortedIds (pairs)), colours (std::make_unique<std::atomic<uint32_t>[]> (ids.size ()))
+        : ids (sortedIds (pairs)), colours (std::make_unique<std::atomic<uint32_t>[]> (ids.size()))
     {
-        for (size_t i = 0; i < ids.size (); ++i)
+        for (size_t i = 0; i < ids.size(); ++i)
             colours[i].store (0);
 
         for (const auto& [id, colour] : pairs)
@@ -39,40 +39,40 @@ public:
     /** The colour of `id`, or null when the palette does not hold the id. Any thread. */
     std::atomic<uint32_t>* find (int32_t id) const noexcept
     {
-        const auto it = std::lower_bound (ids.begin (), ids.end (), id);
+        const auto it = std::lower_bound (ids.begin(), ids.end(), id);
 
-        if (it == ids.end () || *it != id)
+        if (it == ids.end() || *it != id)
             return nullptr;
 
-        return &colours[static_cast<size_t> (it - ids.begin ())];
+        return &colours[static_cast<size_t> (it - ids.begin())];
     }
 
     /** Every pair in ascending id order, with the colours as they are now. Any thread. */
-    std::vector<Entry> entries () const
+    std::vector<Entry> entries() const
     {
         std::vector<Entry> result;
-        result.reserve (ids.size ());
+        result.reserve (ids.size());
 
-        for (size_t i = 0; i < ids.size (); ++i)
-            result.emplace_back (ids[i], colours[i].load ());
+        for (size_t i = 0; i < ids.size(); ++i)
+            result.emplace_back (ids[i], colours[i].load());
 
         return result;
     }
 
     /** Number of ids. */
-    size_t size () const noexcept { return ids.size (); }
+    size_t size() const noexcept { return ids.size(); }
 
 private:
     static std::vector<int32_t> sortedIds (const std::vector<Entry>& pairs)
     {
         std::vector<int32_t> result;
-        result.reserve (pairs.size ());
+        result.reserve (pairs.size());
 
         for (const auto& pair : pairs)
             result.push_back (pair.first);
 
-        std::sort (result.begin (), result.end ());
-        result.erase (std::unique (result.begin (), result.end ()), result.end ());
+        std::sort (result.begin(), result.end());
+        result.erase (std::unique (result.begin(), result.end()), result.end());
         return result;
     }
 

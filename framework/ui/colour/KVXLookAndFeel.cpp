@@ -14,10 +14,7 @@ namespace sk = corvane::sk;
 
 namespace
 {
-uint32_t withAlphaTimes (uint32_t argb, float factor)
-{
-    return Colour (argb).withMultipliedAlpha (factor).getARGB ();
-}
+uint32_t withAlphaTimes (uint32_t argb, float factor) { return Colour (argb).withMultipliedAlpha (factor).getARGB(); }
 
 uint8_t colourByte (float component)
 {
@@ -42,8 +39,8 @@ bool hasSubMenuEntries (const PopupMenu::Item& item)
     if (item.subMenu == nullptr)
         return false;
 
-    for (PopupMenu::MenuItemIterator it (*item.subMenu); it.next ();)
-        if (! it.getItem ().isSeparator)
+    for (PopupMenu::MenuItemIterator it (*item.subMenu); it.next();)
+        if (!it.getItem().isSeparator)
             return true;
 
     return false;
@@ -57,19 +54,16 @@ std::vector<KVXColorPalette::Entry> fullScheme (int theme)
 {
     auto scheme = KVXLookAndFeel::buildColourScheme (theme, false);
     const auto themed = KVXLookAndFeel::buildColourScheme (theme, true);
-    scheme.insert (scheme.end (), themed.begin (), themed.end ());
+    scheme.insert (scheme.end(), themed.begin(), themed.end());
     return scheme;
 }
 } // namespace
 
-KVXLookAndFeel::KVXLookAndFeel () : palette (fullScheme (2))
-{
-    copyPaletteIntoColourTable ();
-}
+KVXLookAndFeel::KVXLookAndFeel() : palette (fullScheme (2)) { copyPaletteIntoColourTable(); }
 
 std::vector<KVXColorPalette::Entry> KVXLookAndFeel::buildColourScheme (int theme, bool themed)
 {
-    if (! themed)
+    if (!themed)
         return {
             {frameworkColour1, 0xFF5F5F6Fu},
             {dimmingColour, 0xFF474753u},
@@ -111,18 +105,18 @@ void KVXLookAndFeel::setTheme (int newTheme)
         if (auto* entry = palette.find (id))
             entry->exchange (colour);
 
-    copyPaletteIntoColourTable ();
+    copyPaletteIntoColourTable();
 }
 
 uint32_t KVXLookAndFeel::paletteColour (int32_t id) const noexcept
 {
     const auto* colour = palette.find (id);
-    return colour != nullptr ? colour->load () : 0u;
+    return colour != nullptr ? colour->load() : 0u;
 }
 
-void KVXLookAndFeel::copyPaletteIntoColourTable ()
+void KVXLookAndFeel::copyPaletteIntoColourTable()
 {
-    for (const auto& [id, colour] : palette.entries ())
+    for (const auto& [id, colour] : palette.entries())
         setColour (id, Colour (colour));
 }
 
@@ -134,24 +128,24 @@ bool KVXLookAndFeel::TextCache::KeyOrder::operator() (const Key& a, const Key& b
     if (const auto byText = a.text.compare (b.text); byText != 0)
         return byText < 0;
 
-    return std::tie (a.font.fontId, a.font.size, a.font.textColour, a.font.alignment)
-         < std::tie (b.font.fontId, b.font.size, b.font.textColour, b.font.alignment);
+    return std::tie (a.font.fontId, a.font.size, a.font.textColour, a.font.alignment) <
+           std::tie (b.font.fontId, b.font.size, b.font.textColour, b.font.alignment);
 }
 
 const KVXParagraph& KVXLookAndFeel::TextCache::get (const std::string& text, const KVXFont& font)
 {
-    Key key {text, font};
+    Key key{text, font};
 
-    if (const auto hit = entries.find (key); hit != entries.end ())
+    if (const auto hit = entries.find (key); hit != entries.end())
         return hit->second;
 
-    if (entries.size () >= capacity && ! order.empty ())
+    if (entries.size() >= capacity && !order.empty())
     {
-        entries.erase (order.front ());
-        order.pop_front ();
+        entries.erase (order.front());
+        order.pop_front();
     }
 
-    auto& paragraph = entries.emplace (key, KVXParagraph ()).first->second;
+    auto& paragraph = entries.emplace (key, KVXParagraph()).first->second;
     order.push_back (std::move (key));
 
     paragraph.resetBuilder (false);
@@ -162,17 +156,17 @@ const KVXParagraph& KVXLookAndFeel::TextCache::get (const std::string& text, con
 
 Point<float> KVXLookAndFeel::TextCache::measure (const std::string& text, const KVXFont& font)
 {
-    const auto* laidOut = get (text, font).getParagraph ();
+    const auto* laidOut = get (text, font).getParagraph();
 
     if (laidOut == nullptr)
         return {};
 
-    return {laidOut->getLongestLine (), laidOut->getHeight ()};
+    return {laidOut->getLongestLine(), laidOut->getHeight()};
 }
 
 bool KVXLookAndFeel::TextCache::contains (const std::string& text, const KVXFont& font) const
 {
-    return entries.find (Key {text, font}) != entries.end ();
+    return entries.find (Key{text, font}) != entries.end();
 }
 
 //==============================================================================
@@ -227,11 +221,12 @@ void KVXLookAndFeel::measurePopupMenuItem (const String& text, bool isSeparator,
         return;
     }
 
-    const auto size = menuTextCache.measure (text.toStdString (), menuFont (header, paletteColour (PopupMenu::textColourId)));
-    const bool hasIcon = ! header && menuIconFor (text) != nullptr;
+    const auto size =
+        menuTextCache.measure (text.toStdString(), menuFont (header, paletteColour (PopupMenu::textColourId)));
+    const bool hasIcon = !header && menuIconFor (text) != nullptr;
 
     height = static_cast<int> ((header ? 7.0f : 4.0f) + size.y);
-    width = static_cast<int> (size.x + 34.0f) + (hasIcon ? 30 : options.getMinimumWidth ());
+    width = static_cast<int> (size.x + 34.0f) + (hasIcon ? 30 : options.getMinimumWidth());
 }
 
 void KVXLookAndFeel::drawPopupMenuItemWithOptions (Graphics& g, const Rectangle<int>& area, bool isHighlighted,
@@ -242,15 +237,15 @@ void KVXLookAndFeel::drawPopupMenuItemWithOptions (Graphics& g, const Rectangle<
     paintWithSkia (
         g,
         [&] (sk::SkCanvas* canvas)
-        { paintPopupMenuItem (canvas, area.withZeroOrigin (), isHighlighted, item, options, false); },
-        area.toFloat ());
+        { paintPopupMenuItem (canvas, area.withZeroOrigin(), isHighlighted, item, options, false); },
+        area.toFloat());
 }
 
 void KVXLookAndFeel::paintPopupMenuItem (sk::SkCanvas* canvas, Rectangle<int> area, bool isHighlighted,
                                          const PopupMenu::Item& item, const PopupMenu::Options&, bool header)
 {
     const auto menuTextColour = paletteColour (PopupMenu::textColourId);
-    const int x = area.getX (), y = area.getY (), w = area.getWidth (), h = area.getHeight ();
+    const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
 
     if (item.isSeparator)
     {
@@ -262,9 +257,9 @@ void KVXLookAndFeel::paintPopupMenuItem (sk::SkCanvas* canvas, Rectangle<int> ar
         return;
     }
 
-    const auto inner = sk::SkRect::MakeXYWH (static_cast<float> (x + 1), static_cast<float> (y + 1),
-                                             static_cast<float> (std::max (w - 2, 0)),
-                                             static_cast<float> (std::max (h - 2, 0)));
+    const auto inner =
+        sk::SkRect::MakeXYWH (static_cast<float> (x + 1), static_cast<float> (y + 1),
+                              static_cast<float> (std::max (w - 2, 0)), static_cast<float> (std::max (h - 2, 0)));
     uint32_t itemTextColour = 0;
 
     if (isHighlighted && item.isEnabled)
@@ -274,7 +269,7 @@ void KVXLookAndFeel::paintPopupMenuItem (sk::SkCanvas* canvas, Rectangle<int> ar
     }
     else
     {
-        const auto base = item.colour != Colour () ? item.colour.getARGB () : menuTextColour;
+        const auto base = item.colour != Colour() ? item.colour.getARGB() : menuTextColour;
         itemTextColour = withAlphaTimes (base, item.isEnabled ? 1.0f : 0.5f);
     }
 
@@ -295,7 +290,8 @@ void KVXLookAndFeel::paintPopupMenuItem (sk::SkCanvas* canvas, Rectangle<int> ar
     if (hasArrow)
     {
         const int arrowWidth = std::min (remaining, 16);
-        drawSymbol (canvas, "\xee\x88\xb8", itemTextColour, column (left + usable - arrowWidth, left + usable), 16.0f); // U+E238
+        drawSymbol (canvas, "\xee\x88\xb8", itemTextColour, column (left + usable - arrowWidth, left + usable),
+                    16.0f); // U+E238
         remaining -= arrowWidth;
     }
 
@@ -306,26 +302,25 @@ void KVXLookAndFeel::paintPopupMenuItem (sk::SkCanvas* canvas, Rectangle<int> ar
                     column (textX + remaining - iconWidth, textX + remaining), 14.0f);
     }
 
-    const auto& text = menuTextCache.get (item.text.toStdString (), menuFont (header, itemTextColour));
+    const auto& text = menuTextCache.get (item.text.toStdString(), menuFont (header, itemTextColour));
     const auto top = inner.fTop + (header ? 4.0f : 2.0f);
-    text.paint (canvas, sk::SkRect::MakeXYWH (static_cast<float> (textX), top, textCacheWidth, inner.height ()), 0, 0);
+    text.paint (canvas, sk::SkRect::MakeXYWH (static_cast<float> (textX), top, textCacheWidth, inner.height()), 0, 0);
 }
 
-Rectangle<int> KVXLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos,
-                                                 Rectangle<int> parentArea)
+Rectangle<int> KVXLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos, Rectangle<int> parentArea)
 {
-    const auto text = tooltipTextCache.measure (tipText.toStdString (), menuFont (false, 0));
+    const auto text = tooltipTextCache.measure (tipText.toStdString(), menuFont (false, 0));
     const int width = static_cast<int> (text.x + 10.0f);
     const int height = static_cast<int> (text.y + 2.0f);
 
     // A scale that was never set sensibly must not divide by zero.
-    const auto percent = uiScale.load ();
+    const auto percent = uiScale.load();
     const double s = percent > 0 ? percent / 100.0 : 1.0;
-    const auto leftTop = Point<int> (static_cast<int> (std::floor (parentArea.getX () / s)),
-                                     static_cast<int> (std::floor (parentArea.getY () / s)));
+    const auto leftTop = Point<int> (static_cast<int> (std::floor (parentArea.getX() / s)),
+                                     static_cast<int> (std::floor (parentArea.getY() / s)));
     const auto rightBottom =
-        Point<int> (static_cast<int> (std::ceil (parentArea.getX () / s + parentArea.getWidth () / s)),
-                    static_cast<int> (std::ceil (parentArea.getY () / s + parentArea.getHeight () / s)));
+        Point<int> (static_cast<int> (std::ceil (parentArea.getX() / s + parentArea.getWidth() / s)),
+                    static_cast<int> (std::ceil (parentArea.getY() / s + parentArea.getHeight() / s)));
 
     const int mouseX = jlimit (leftTop.x, std::max (leftTop.x, rightBottom.x), screenPos.x);
     const int mouseY = jlimit (leftTop.y, std::max (leftTop.y, rightBottom.y), screenPos.y);
@@ -354,8 +349,8 @@ void KVXLookAndFeel::paintTooltip (sk::SkCanvas* canvas, const String& text, int
     canvas->drawRect (box, antiAliased (paletteColour (TooltipWindow::backgroundColourId)));
 
     const auto font = menuFont (false, paletteColour (TooltipWindow::textColourId));
-    const auto& paragraph = tooltipTextCache.get (text.toStdString (), font);
-    paragraph.paint (canvas, sk::SkRect::MakeXYWH (5.0f, 1.0f, textCacheWidth, box.height ()), 0, 0);
+    const auto& paragraph = tooltipTextCache.get (text.toStdString(), font);
+    paragraph.paint (canvas, sk::SkRect::MakeXYWH (5.0f, 1.0f, textCacheWidth, box.height()), 0, 0);
 }
 
 //==============================================================================
@@ -363,14 +358,14 @@ Colour KVXLookAndFeel::getParameterColour (int parameterIndex) const
 {
     // A negative index wraps to a huge one, so it fails the same bounds test.
     const auto& descriptor = QNT0007Parameters::descriptor (static_cast<unsigned> (parameterIndex));
-    return Colour (parameterControlColour (descriptor, getTheme ()));
+    return Colour (parameterControlColour (descriptor, getTheme()));
 }
 
 uint32_t parameterControlColour (const QNTParameterDescriptor& descriptor, int theme)
 {
     const auto& colour = theme == KVXLookAndFeel::darkTheme ? descriptor.secondaryColour : descriptor.primaryColour;
-    return 0xFF000000u | (uint32_t (colourByte (colour.red)) << 16) | (uint32_t (colourByte (colour.green)) << 8)
-         | uint32_t (colourByte (colour.blue));
+    return 0xFF000000u | (uint32_t (colourByte (colour.red)) << 16) | (uint32_t (colourByte (colour.green)) << 8) |
+           uint32_t (colourByte (colour.blue));
 }
 
 uint32_t parameterAccentColour (const QNTParameterDescriptor& descriptor, int theme, bool clearAlpha)

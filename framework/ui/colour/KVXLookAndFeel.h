@@ -31,10 +31,10 @@ public:
     enum ColourIds : int32_t
     {
         frameworkColour1 = 0x3000001,
-        dimmingColour = 0x3000002,      ///< behind modal views
+        dimmingColour = 0x3000002, ///< behind modal views
         frameworkColour3 = 0x3000003,
         frameworkColour4 = 0x3000004,
-        textColour = 0x3000005,         ///< preset name, recoloured popup drawings
+        textColour = 0x3000005, ///< preset name, recoloured popup drawings
         frameworkColour6 = 0x3000006,
         frameworkColour7 = 0x3000007,
         frameworkColour8 = 0x3000008,
@@ -48,7 +48,7 @@ public:
     /** Theme 2 (light colours): the palette holds the base and the themed list, and JUCE's colour
         table holds every palette entry. Message thread.
     */
-    KVXLookAndFeel ();
+    KVXLookAndFeel();
 
     /** The base list (`themed` false, the same for every theme) or the themed list of `theme`, as
         (colour id, ARGB) pairs in the scheme's order. Any thread.
@@ -61,15 +61,15 @@ public:
     void setTheme (int newTheme);
 
     /** The current theme: 1 dark, anything else light. Any thread. */
-    int getTheme () const noexcept { return theme.load (); }
+    int getTheme() const noexcept { return theme.load(); }
 
     /** The scheme as a palette; its id list never changes. Any thread. */
-    const KVXColorPalette& getPalette () const noexcept { return palette; }
+    const KVXColorPalette& getPalette() const noexcept { return palette; }
 
     /** The editor's window scale in percent (100 until set); tooltips are placed in units of it.
         Any thread. */
     void setUIScale (int percent) noexcept { uiScale.store (percent); }
-    int getUIScale () const noexcept { return uiScale.load (); }
+    int getUIScale() const noexcept { return uiScale.load(); }
 
     //==============================================================================
     /** Laid-out texts, first in first out: a hit does not refresh an entry, and a miss on a full
@@ -94,10 +94,10 @@ public:
         bool contains (const std::string& text, const KVXFont& font) const;
 
         /** Number of texts held. */
-        size_t size () const noexcept { return entries.size (); }
+        size_t size() const noexcept { return entries.size(); }
 
         /** Most texts held at once. */
-        size_t getCapacity () const noexcept { return capacity; }
+        size_t getCapacity() const noexcept { return capacity; }
 
     private:
         struct Key
@@ -171,10 +171,10 @@ public:
     void paintTooltip (corvane::sk::SkCanvas* canvas, const String& text, int width, int height);
 
     /** The menu item texts laid out so far (capacity 20), for inspection. Message thread. */
-    const TextCache& getMenuTextCache () const noexcept { return menuTextCache; }
+    const TextCache& getMenuTextCache() const noexcept { return menuTextCache; }
 
     /** The tooltip texts laid out so far (capacity 2), for inspection. Message thread. */
-    const TextCache& getTooltipTextCache () const noexcept { return tooltipTextCache; }
+    const TextCache& getTooltipTextCache() const noexcept { return tooltipTextCache; }
 
     //==============================================================================
     /** The control colour of the parameter with this index in the current theme, the answer to a
@@ -184,13 +184,13 @@ public:
     Colour getParameterColour (int parameterIndex) const;
 
 private:
-    void copyPaletteIntoColourTable ();
+    void copyPaletteIntoColourTable();
     uint32_t paletteColour (int32_t id) const noexcept;
 
-    std::atomic<int> theme {2};
-    std::atomic<int> uiScale {100};
-    TextCache tooltipTextCache {2};
-    TextCache menuTextCache {20};
+    std::atomic<int> theme{2};
+    std::atomic<int> uiScale{100};
+    TextCache tooltipTextCache{2};
+    TextCache menuTextCache{20};
     KVXColorPalette palette;
 
     JUCE_DECLARE_NON_COPYABLE (KVXLookAndFeel)

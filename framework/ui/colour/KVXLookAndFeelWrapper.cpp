@@ -2,27 +2,21 @@
 
 namespace juce
 {
-KVXLookAndFeelWrapper::KVXLookAndFeelWrapper ()
-{
-    LookAndFeel::setDefaultLookAndFeel (this);
-}
+KVXLookAndFeelWrapper::KVXLookAndFeelWrapper() { LookAndFeel::setDefaultLookAndFeel (this); }
 
-KVXLookAndFeelWrapper::~KVXLookAndFeelWrapper ()
-{
-    Desktop::getInstance ().setDefaultLookAndFeel (nullptr);
-}
+KVXLookAndFeelWrapper::~KVXLookAndFeelWrapper() { Desktop::getInstance().setDefaultLookAndFeel (nullptr); }
 
-std::shared_ptr<KVXLookAndFeelWrapper> KVXLookAndFeelWrapper::sharedInstance ()
+std::shared_ptr<KVXLookAndFeelWrapper> KVXLookAndFeelWrapper::sharedInstance()
 {
     static SpinLock lock;
     static std::weak_ptr<KVXLookAndFeelWrapper> instance;
 
     const SpinLock::ScopedLockType scope (lock);
 
-    if (auto alive = instance.lock ())
+    if (auto alive = instance.lock())
         return alive;
 
-    auto made = std::make_shared<KVXLookAndFeelWrapper> ();
+    auto made = std::make_shared<KVXLookAndFeelWrapper>();
     instance = made;
     return made;
 }

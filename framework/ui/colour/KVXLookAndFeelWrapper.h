@@ -15,15 +15,15 @@ class KVXLookAndFeelWrapper : public KVXLookAndFeel
 {
 public:
     /** Makes the look-and-feel and installs it as JUCE's default. */
-    KVXLookAndFeelWrapper ();
+    KVXLookAndFeelWrapper();
 
     /** Uninstalls it as JUCE's default first, then goes. */
-    ~KVXLookAndFeelWrapper () override;
+    ~KVXLookAndFeelWrapper() override;
 
     /** The living instance, or a new one when none lives. Safe from any thread (a spin lock guards
         the weak reference); the instance is made and dies on the thread of its first and last holder.
     */
-    static std::shared_ptr<KVXLookAndFeelWrapper> sharedInstance ();
+    static std::shared_ptr<KVXLookAndFeelWrapper> sharedInstance();
 
     JUCE_DECLARE_NON_COPYABLE (KVXLookAndFeelWrapper)
 };

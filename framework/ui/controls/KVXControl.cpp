@@ -194,9 +194,9 @@ void KVXControl::updateEnabledState()
 
     if (descriptor.collectsMasters != 0)
     {
-        const auto anyRequiredOff =
-            std::any_of (descriptor.masterExceptions.begin(), descriptor.masterExceptions.end(),
-                         [this] (int32_t i) { return i >= 0 && size_t (i) < disabledBy.size() && disabledBy[size_t (i)].load(); });
+        const auto anyRequiredOff = std::any_of (
+            descriptor.masterExceptions.begin(), descriptor.masterExceptions.end(),
+            [this] (int32_t i) { return i >= 0 && size_t (i) < disabledBy.size() && disabledBy[size_t (i)].load(); });
         const auto anySourceOn =
             std::any_of (dependencies.begin(), dependencies.end(),
                          [this] (const auto& entry) { return entry.second.load() && !disabledBy[entry.first].load(); });

@@ -232,7 +232,7 @@ public:
 
     /** The steady clock, in nanoseconds, that times the commit of a multi-digit choice number
         250 ms after its last digit (checked by `updateAnimations`). Tests replace it. */
-    std::function<int64 ()> typingClock;
+    std::function<int64()> typingClock;
 
     //==============================================================================
     // Overrides

@@ -110,8 +110,8 @@ void menuCallback (int result, KVXIndexedControl* control, int menu)
 } // namespace
 
 KVXIndexedControl::KVXIndexedControl (KVXAudioParameter* p, unsigned i)
-    : KVXControl (p, i, indexedEntry (i), TapSettings::forParameter (i)), clockMs ([] { return Time::currentTimeMillis(); }),
-      hoverRectangle (valueRectangleOf (getDescriptor()))
+    : KVXControl (p, i, indexedEntry (i), TapSettings::forParameter (i)),
+      clockMs ([] { return Time::currentTimeMillis(); }), hoverRectangle (valueRectangleOf (getDescriptor()))
 {
     const auto& d = getDescriptor();
     const auto v = hoverRectangle;

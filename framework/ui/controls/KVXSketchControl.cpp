@@ -58,7 +58,7 @@ void KVXSketchControl::mouseEnter (const MouseEvent& e)
 {
     mouseInside = true;
 
-    if (tooltipsEnabled && ! isTooltipShown())
+    if (tooltipsEnabled && !isTooltipShown())
         showTooltip();
 
     if (sketchHost != nullptr)
@@ -132,7 +132,8 @@ void KVXSketchControl::prepareFrame()
 }
 
 //==============================================================================
-KVXSketchControl::ControlPainter::ControlPainter (KVXControl& control, const QNTParameterDescriptor& parameterDescriptor,
+KVXSketchControl::ControlPainter::ControlPainter (KVXControl& control,
+                                                  const QNTParameterDescriptor& parameterDescriptor,
                                                   const QNTControlSettings& controlSettings, float normalised)
     : Painter (control, 7, parameterDescriptor, controlSettings, normalised)
 {
@@ -140,7 +141,7 @@ KVXSketchControl::ControlPainter::ControlPainter (KVXControl& control, const QNT
 
 void KVXSketchControl::ControlPainter::drawControl (sk::SkCanvas* canvas, const Data& data)
 {
-    if (! hidden && drawHook)
+    if (!hidden && drawHook)
         drawHook (canvas, *this);
 
     if (hidden)
@@ -163,9 +164,9 @@ void KVXSketchControl::ControlPainter::drawControl (sk::SkCanvas* canvas, const 
         canvas->concat (m);
     }
 
-    canvas->clipRRect (sk::SkRRect::MakeRectXY (sk::SkRect::MakeXYWH (d.x, d.y, d.width, d.height), cornerRadius,
-                                                cornerRadius),
-                       sk::SkClipOp::kIntersect, true);
+    canvas->clipRRect (
+        sk::SkRRect::MakeRectXY (sk::SkRect::MakeXYWH (d.x, d.y, d.width, d.height), cornerRadius, cornerRadius),
+        sk::SkClipOp::kIntersect, true);
 
     if (data.text != nullptr)
     {

@@ -55,7 +55,8 @@ uint32_t withAlpha (uint32_t argb, unsigned alpha) { return (uint32_t (alpha & 0
 } // namespace
 
 KVXToggle::KVXToggle (KVXAudioParameter* p, unsigned i, const std::vector<Rectangle<float>>& stateRectangles)
-    : KVXControl (p, i, toggleEntry(), TapSettings::forParameter (i)), clockMs ([] { return Time::currentTimeMillis(); }),
+    : KVXControl (p, i, toggleEntry(), TapSettings::forParameter (i)),
+      clockMs ([] { return Time::currentTimeMillis(); }),
       drawingMode (getDescriptor().controlStyle == 7 && getDescriptor().displayStyle != 7),
       states (toControlCoordinates (i, stateRectangles))
 {

@@ -10,8 +10,7 @@ namespace juce
 struct GLMultisampleFunctions
 {
     using TexImage2DMultisample = void (*) (GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean);
-    using BlitFramebuffer = void (*) (GLint, GLint, GLint, GLint, GLint, GLint, GLint,
-                                      GLint, GLbitfield, GLenum);
+    using BlitFramebuffer = void (*) (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
 
     TexImage2DMultisample glTexImage2DMultisample = nullptr;
     BlitFramebuffer glBlitFramebuffer = nullptr;

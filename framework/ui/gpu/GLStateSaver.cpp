@@ -4,20 +4,17 @@ namespace juce
 {
 using namespace gl;
 
-GLStateSaver::GLStateSaver (std::vector<GLenum> queries) : active (true)
-{
-    capture (queries);
-}
+GLStateSaver::GLStateSaver (std::vector<GLenum> queries) : active (true) { capture (queries); }
 
-GLStateSaver::~GLStateSaver ()
+GLStateSaver::~GLStateSaver()
 {
     if (active)
-        restore ();
+        restore();
 }
 
 void GLStateSaver::capture (const std::vector<GLenum>& queries)
 {
-    saved.clear ();
+    saved.clear();
 
     for (const auto query : queries)
     {
@@ -27,7 +24,7 @@ void GLStateSaver::capture (const std::vector<GLenum>& queries)
     }
 }
 
-void GLStateSaver::restore () const
+void GLStateSaver::restore() const
 {
     for (const auto& [query, value] : saved)
     {
@@ -35,12 +32,23 @@ void GLStateSaver::restore () const
 
         switch (query)
         {
-            case GL_TEXTURE_BINDING_2D: glBindTexture (GL_TEXTURE_2D, name); break;
-            case GL_VERTEX_ARRAY_BINDING: glBindVertexArray (name); break;
-            case GL_ARRAY_BUFFER_BINDING: glBindBuffer (GL_ARRAY_BUFFER, name); break;
-            case GL_ELEMENT_ARRAY_BUFFER_BINDING: glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, name); break;
-            case GL_FRAMEBUFFER_BINDING: glBindFramebuffer (GL_FRAMEBUFFER, name); break;
-            default: break;
+            case GL_TEXTURE_BINDING_2D:
+                glBindTexture (GL_TEXTURE_2D, name);
+                break;
+            case GL_VERTEX_ARRAY_BINDING:
+                glBindVertexArray (name);
+                break;
+            case GL_ARRAY_BUFFER_BINDING:
+                glBindBuffer (GL_ARRAY_BUFFER, name);
+                break;
+            case GL_ELEMENT_ARRAY_BUFFER_BINDING:
+                glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, name);
+                break;
+            case GL_FRAMEBUFFER_BINDING:
+                glBindFramebuffer (GL_FRAMEBUFFER, name);
+                break;
+            default:
+                break;
         }
     }
 }

@@ -19,7 +19,7 @@ class GLStateSaver
 {
 public:
     /** An inactive saver holding nothing. */
-    GLStateSaver () = default;
+    GLStateSaver() = default;
 
     /** Captures `queries` now and restores them at destruction. */
     explicit GLStateSaver (std::vector<GLenum> queries);
@@ -28,7 +28,7 @@ public:
     GLStateSaver& operator= (const GLStateSaver&) = delete;
 
     /** Restores when made with a query list. */
-    ~GLStateSaver ();
+    ~GLStateSaver();
 
     /** Forgets what was saved and reads each query's value now. */
     void capture (const std::vector<GLenum>& queries);
@@ -36,13 +36,13 @@ public:
     /** Binds every saved value again, in ascending enum order (the vertex array before the element
         buffer, whose binding belongs to it).
     */
-    void restore () const;
+    void restore() const;
 
     /** Forgets what was saved. */
-    void clear () noexcept { saved.clear (); }
+    void clear() noexcept { saved.clear(); }
 
     /** True while something is saved. */
-    bool holdsState () const noexcept { return ! saved.empty (); }
+    bool holdsState() const noexcept { return !saved.empty(); }
 
 private:
     bool active = false;

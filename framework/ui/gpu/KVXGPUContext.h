@@ -24,10 +24,10 @@ class KVXGPUContext
 {
 public:
     /** Makes the quad renderer; both scales 1. */
-    KVXGPUContext ();
+    KVXGPUContext();
 
     /** Drops the registered objects without GL calls (`releaseGPUResources` deletes them). */
-    ~KVXGPUContext ();
+    ~KVXGPUContext();
 
     KVXGPUContext (const KVXGPUContext&) = delete;
     KVXGPUContext& operator= (const KVXGPUContext&) = delete;
@@ -41,7 +41,7 @@ public:
     /** Returns to the previous target; the outermost pop restores the saved bindings and releases
         every registered object whose release was requested. Never call it on an empty stack.
     */
-    void popRenderTarget ();
+    void popRenderTarget();
 
     /** Hands an object to the context, which keeps it until its release is requested. */
     void registerResource (std::shared_ptr<KVXGPUReleasable> resource);
@@ -49,7 +49,7 @@ public:
     /** Releases every registered object and the quad renderer's buffers, when the GL context
         closes or before a new one is made.
     */
-    void releaseGPUResources ();
+    void releaseGPUResources();
 
     /** Draws a texture into the current target; into the window compositor's picture it is
         recorded for the compositor to draw.
@@ -62,13 +62,13 @@ public:
     void setWindowCompositor (KVXWindowCompositor* compositor) noexcept { windowCompositor = compositor; }
 
     /** The registered objects, in registration order. */
-    const std::vector<std::shared_ptr<KVXGPUReleasable>>& getResources () const noexcept { return resources; }
+    const std::vector<std::shared_ptr<KVXGPUReleasable>>& getResources() const noexcept { return resources; }
 
     /** The quad renderer. */
-    const SingleQuadRender& getQuadRenderer () const noexcept { return *quadRenderer; }
+    const SingleQuadRender& getQuadRenderer() const noexcept { return *quadRenderer; }
 
     /** Number of pushed targets. */
-    size_t getStackDepth () const noexcept { return targetStack.size (); }
+    size_t getStackDepth() const noexcept { return targetStack.size(); }
 
     /** Physical pixels per logical pixel of the GL surface; the editor sets it every frame. */
     float displayScale = 1.0f;

@@ -14,18 +14,18 @@ namespace juce
 class KVXGPUReleasable
 {
 public:
-    virtual ~KVXGPUReleasable () = default;
+    virtual ~KVXGPUReleasable() = default;
 
     /** Deletes the GL objects; safe to call again. Drawing thread, GL context current. */
-    virtual void release () = 0;
+    virtual void release() = 0;
 
     /** Marks the object for release at the end of the current frame. Any thread. */
-    void requestRelease () noexcept { releaseRequested.exchange (true); }
+    void requestRelease() noexcept { releaseRequested.exchange (true); }
 
     /** True once a release was asked for. Any thread. */
-    bool isReleaseRequested () const noexcept { return releaseRequested.load (); }
+    bool isReleaseRequested() const noexcept { return releaseRequested.load(); }
 
 private:
-    std::atomic<bool> releaseRequested {false};
+    std::atomic<bool> releaseRequested{false};
 };
 } // namespace juce

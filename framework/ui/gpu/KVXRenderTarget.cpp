@@ -17,13 +17,13 @@ std::shared_ptr<KVXRenderTarget> KVXRenderTarget::createWithFramebuffer (Point<f
     glGenFramebuffers (1, &fb);
 
     auto target = std::make_shared<KVXRenderTarget> (fb, true, position, size);
-    target->allocateTexture ();
+    target->allocateTexture();
     return target;
 }
 
-KVXRenderTarget::~KVXRenderTarget () = default;
+KVXRenderTarget::~KVXRenderTarget() = default;
 
-void KVXRenderTarget::allocateTexture ()
+void KVXRenderTarget::allocateTexture()
 {
     if (framebuffer == 0)
         return;
@@ -31,17 +31,17 @@ void KVXRenderTarget::allocateTexture ()
     const GLStateSaver saver ({GL_FRAMEBUFFER_BINDING});
 
     if (colourTexture != nullptr)
-        colourTexture->release ();
+        colourTexture->release();
 
     colourTexture = std::make_shared<KVXTexture> (static_cast<int> (size.x), static_cast<int> (size.y));
     colourTexture->drawPosition = position;
 
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture->getName (), 0);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture->getName(), 0);
     colourTexture->flipVertically = true;
 }
 
-void KVXRenderTarget::release ()
+void KVXRenderTarget::release()
 {
     if (ownsFramebuffer && framebuffer != 0)
     {
@@ -51,8 +51,8 @@ void KVXRenderTarget::release ()
 
     if (colourTexture != nullptr)
     {
-        colourTexture->release ();
-        colourTexture.reset ();
+        colourTexture->release();
+        colourTexture.reset();
     }
 }
 } // namespace juce

@@ -24,26 +24,26 @@ public:
     static std::shared_ptr<KVXRenderTarget> createWithFramebuffer (Point<float> position, Point<float> size);
 
     /** Drops the colour texture reference; no GL call. */
-    ~KVXRenderTarget () override;
+    ~KVXRenderTarget() override;
 
     /** Replaces the colour texture by a new one of `size` (truncated) placed at `position` and
         attaches it; nothing for framebuffer 0. Saves and restores the framebuffer binding.
     */
-    void allocateTexture ();
+    void allocateTexture();
 
     /** Deletes an owned framebuffer and releases the colour texture; a framebuffer owned elsewhere
         is kept.
     */
-    void release () override;
+    void release() override;
 
     /** The GL framebuffer name; 0 for the default framebuffer or once released. */
-    GLuint getFramebuffer () const noexcept { return framebuffer; }
+    GLuint getFramebuffer() const noexcept { return framebuffer; }
 
     /** True when the framebuffer was made for this target. */
-    bool ownsItsFramebuffer () const noexcept { return ownsFramebuffer; }
+    bool ownsItsFramebuffer() const noexcept { return ownsFramebuffer; }
 
     /** The colour texture, empty before `allocateTexture` and after `release`. */
-    const std::shared_ptr<KVXTexture>& getColourTexture () const noexcept { return colourTexture; }
+    const std::shared_ptr<KVXTexture>& getColourTexture() const noexcept { return colourTexture; }
 
     /** Top-left corner in the coordinates of the target this one is composited into. */
     Point<float> position;

@@ -9,7 +9,8 @@ namespace juce
 using namespace gl;
 
 KVXTexture::KVXTexture (int w, int h)
-    : drawSize (static_cast<float> (w), static_cast<float> (h)), width (w), height (h), contentStamp (nextContentStamp ())
+    : drawSize (static_cast<float> (w), static_cast<float> (h)), width (w), height (h),
+      contentStamp (nextContentStamp())
 {
     const GLStateSaver saver ({GL_TEXTURE_BINDING_2D});
 
@@ -29,9 +30,9 @@ void KVXTexture::update (const void* pixels, float x, float y)
     glBindTexture (GL_TEXTURE_2D, name);
     glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     drawPosition = {x, y};
-    markContentChanged ();
+    markContentChanged();
     // What `updateChanged` compares with is no longer what the texture holds.
-    lastBlock.clear ();
+    lastBlock.clear();
 }
 
 void KVXTexture::updateChanged (const void* pixels, float x, float y)
@@ -39,7 +40,7 @@ void KVXTexture::updateChanged (const void* pixels, float x, float y)
     const auto rowBytes = static_cast<size_t> (width) * 4u;
     const auto* block = static_cast<const uint8_t*> (pixels);
 
-    if (lastBlock.size () != rowBytes * static_cast<size_t> (height))
+    if (lastBlock.size() != rowBytes * static_cast<size_t> (height))
     {
         update (pixels, x, y);
         lastBlock.assign (block, block + rowBytes * static_cast<size_t> (height));
@@ -52,7 +53,7 @@ void KVXTexture::updateChanged (const void* pixels, float x, float y)
     for (int row = 0; row < height; ++row)
     {
         const auto* now = block + static_cast<size_t> (row) * rowBytes;
-        auto* before = lastBlock.data () + static_cast<size_t> (row) * rowBytes;
+        auto* before = lastBlock.data() + static_cast<size_t> (row) * rowBytes;
 
         if (std::memcmp (now, before, rowBytes) == 0)
             continue;
@@ -88,7 +89,8 @@ void KVXTexture::updateChanged (const void* pixels, float x, float y)
     glPixelStorei (GL_UNPACK_ROW_LENGTH, width);
     glPixelStorei (GL_UNPACK_SKIP_PIXELS, left);
     glPixelStorei (GL_UNPACK_SKIP_ROWS, top);
-    glTexSubImage2D (GL_TEXTURE_2D, 0, left, top, right + 1 - left, bottom + 1 - top, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexSubImage2D (GL_TEXTURE_2D, 0, left, top, right + 1 - left, bottom + 1 - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels);
     glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei (GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei (GL_UNPACK_SKIP_ROWS, 0);
@@ -98,14 +100,14 @@ void KVXTexture::updateChanged (const void* pixels, float x, float y)
 void KVXTexture::markChanged (Rectangle<int> texels) noexcept
 {
     previousStamp = contentStamp;
-    contentStamp = nextContentStamp ();
+    contentStamp = nextContentStamp();
     lastChange = texels;
 }
 
-uint64_t KVXTexture::nextContentStamp () noexcept
+uint64_t KVXTexture::nextContentStamp() noexcept
 {
     // Shared by every window's drawing thread, so two textures never meet with the same stamp.
-    static std::atomic<uint64_t> last {0};
+    static std::atomic<uint64_t> last{0};
     return last.fetch_add (1, std::memory_order_relaxed) + 1;
 }
 
@@ -120,7 +122,7 @@ void KVXTexture::setNearestSampling (bool nearest) const
     sampledNearest = nearest;
 }
 
-void KVXTexture::release ()
+void KVXTexture::release()
 {
     if (name == 0)
         return;

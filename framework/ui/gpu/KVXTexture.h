@@ -45,7 +45,7 @@ public:
     /** Notes that the pixels changed (an upload, or drawing into the target that owns it), so
         whoever kept a picture made from the old ones redraws it. Drawing thread.
     */
-    void markContentChanged () noexcept { markChanged ({width, height}); }
+    void markContentChanged() noexcept { markChanged ({width, height}); }
 
     /** Notes that only these texels changed (storage rows, as uploaded or as GL stores a
         framebuffer's rows). Drawing thread.
@@ -55,16 +55,16 @@ public:
     /** A stamp unique to these pixels: no other texture, and no other content of this one, has
         the same. Drawing thread.
     */
-    uint64_t getContentStamp () const noexcept { return contentStamp; }
+    uint64_t getContentStamp() const noexcept { return contentStamp; }
 
     /** The stamp before the latest change, and the texels that change touched: a picture made from
         the texture when it had the previous stamp differs from one made now only there.
     */
-    uint64_t getPreviousStamp () const noexcept { return previousStamp; }
-    Rectangle<int> getLastChange () const noexcept { return lastChange; }
+    uint64_t getPreviousStamp() const noexcept { return previousStamp; }
+    Rectangle<int> getLastChange() const noexcept { return lastChange; }
 
     /** A new stamp, never handed out before. Any thread. */
-    static uint64_t nextContentStamp () noexcept;
+    static uint64_t nextContentStamp() noexcept;
 
     /** Samples texel centres unfiltered (true) or bilinearly (false); changes the GL state only when
         it differs. The texture must be bound to the active unit. Drawing thread.
@@ -72,14 +72,14 @@ public:
     void setNearestSampling (bool nearest) const;
 
     /** Deletes the GL texture once. */
-    void release () override;
+    void release() override;
 
     /** The GL name; 0 once released. */
-    GLuint getName () const noexcept { return name; }
+    GLuint getName() const noexcept { return name; }
 
     /** Storage size in pixels. */
-    int getWidth () const noexcept { return width; }
-    int getHeight () const noexcept { return height; }
+    int getWidth() const noexcept { return width; }
+    int getHeight() const noexcept { return height; }
 
     /** Where drawing starts inside the texture, in texels. */
     Point<float> sourceOffset;

@@ -23,24 +23,24 @@ Rectangle<int> coveredPixels (const SingleQuadRender::Placement& p)
 
 bool KVXWindowCompositor::Draw::looksTheSameAs (const Draw& other) const noexcept
 {
-    return stamp == other.stamp && name == other.name && textureSize == other.textureSize
-        && placement == other.placement && blend == other.blend && blendFactors == other.blendFactors
-        && area == other.area;
+    return stamp == other.stamp && name == other.name && textureSize == other.textureSize &&
+           placement == other.placement && blend == other.blend && blendFactors == other.blendFactors &&
+           area == other.area;
 }
 
 KVXWindowCompositor::KVXWindowCompositor (std::array<float, 4> colour)
-    : clearColour (colour), quadRenderer (std::make_unique<SingleQuadRender> ())
+    : clearColour (colour), quadRenderer (std::make_unique<SingleQuadRender>())
 {
 }
 
-GLuint KVXWindowCompositor::getFramebuffer () const noexcept
+GLuint KVXWindowCompositor::getFramebuffer() const noexcept
 {
-    return picture != nullptr ? picture->getFramebuffer () : 0;
+    return picture != nullptr ? picture->getFramebuffer() : 0;
 }
 
 bool KVXWindowCompositor::isRecording (GLuint framebuffer) const noexcept
 {
-    return recording && picture != nullptr && framebuffer == picture->getFramebuffer ();
+    return recording && picture != nullptr && framebuffer == picture->getFramebuffer();
 }
 
 void KVXWindowCompositor::beginFrame (Point<int> size)
@@ -52,17 +52,17 @@ void KVXWindowCompositor::beginFrame (Point<int> size)
     if (picture == nullptr || size != pictureSize)
     {
         if (picture != nullptr)
-            picture->release ();
+            picture->release();
 
-        picture.reset ();
+        picture.reset();
         pictureSize = size;
         everythingDamaged = true;
 
         if (size.x > 0 && size.y > 0)
-            picture = KVXRenderTarget::createWithFramebuffer ({}, size.toFloat ());
+            picture = KVXRenderTarget::createWithFramebuffer ({}, size.toFloat());
     }
 
-    draws.clear ();
+    draws.clear();
     recording = picture != nullptr;
 }
 
@@ -82,31 +82,31 @@ void KVXWindowCompositor::recordDraw (const KVXTexture& texture, const SingleQua
 {
     Draw draw;
     draw.texture = &texture;
-    draw.stamp = texture.getContentStamp ();
-    draw.previousStamp = texture.getPreviousStamp ();
-    draw.lastChange = texture.getLastChange ();
-    draw.name = texture.getName ();
-    draw.textureSize = {texture.getWidth (), texture.getHeight ()};
+    draw.stamp = texture.getContentStamp();
+    draw.previousStamp = texture.getPreviousStamp();
+    draw.lastChange = texture.getLastChange();
+    draw.name = texture.getName();
+    draw.textureSize = {texture.getWidth(), texture.getHeight()};
     draw.placement = placement;
     draw.area = coveredPixels (placement);
     addDraw (draw);
 }
 
-void KVXWindowCompositor::endFrame ()
+void KVXWindowCompositor::endFrame()
 {
-    if (! recording)
+    if (!recording)
         return;
 
     recording = false;
-    findDamage ();
-    redraw ();
-    present ();
+    findDamage();
+    redraw();
+    present();
     std::swap (draws, previousDraws);
 }
 
-void KVXWindowCompositor::findDamage ()
+void KVXWindowCompositor::findDamage()
 {
-    damage.clear ();
+    damage.clear();
     const Rectangle<int> whole (pictureSize.x, pictureSize.y);
 
     if (everythingDamaged)
@@ -118,11 +118,11 @@ void KVXWindowCompositor::findDamage ()
 
     // Draws are matched by their place in the frame: where one differs, both its old and its new
     // area change, and every pixel outside those saw the same draws as last time.
-    const auto count = std::max (draws.size (), previousDraws.size ());
+    const auto count = std::max (draws.size(), previousDraws.size());
 
     for (size_t i = 0; i < count; ++i)
     {
-        const bool now = i < draws.size (), before = i < previousDraws.size ();
+        const bool now = i < draws.size(), before = i < previousDraws.size();
 
         if (now && before && draws[i].looksTheSameAs (previousDraws[i]))
             continue;
@@ -141,12 +141,12 @@ void KVXWindowCompositor::findDamage ()
     }
 
     damage.clipTo (whole);
-    damage.consolidate ();
+    damage.consolidate();
 
-    if (damage.getNumRectangles () > maxDamageRectangles)
+    if (damage.getNumRectangles() > maxDamageRectangles)
     {
-        const auto bounds = damage.getBounds ();
-        damage.clear ();
+        const auto bounds = damage.getBounds();
+        damage.clear();
         damage.add (bounds);
     }
 }
@@ -161,8 +161,8 @@ void KVXWindowCompositor::addChange (const Draw& now, const Draw& before)
     // its changed rows land mirrored.
     const bool flipped = now.placement.flipVertically;
 
-    if (now.previousStamp == before.stamp && (! flipped || now.placement.sourceOffset == Point<float> ())
-        && now.looksTheSameAs (changedOnly))
+    if (now.previousStamp == before.stamp && (!flipped || now.placement.sourceOffset == Point<float>()) &&
+        now.looksTheSameAs (changedOnly))
     {
         const auto& p = now.placement;
         const auto scaleX = p.size.x / static_cast<float> (now.textureSize.x);
@@ -170,13 +170,13 @@ void KVXWindowCompositor::addChange (const Draw& now, const Draw& before)
         auto change = now.lastChange;
 
         if (flipped)
-            change.setY (now.textureSize.y - now.lastChange.getBottom ());
+            change.setY (now.textureSize.y - now.lastChange.getBottom());
 
-        const auto texels = change.toFloat () - p.sourceOffset;
-        const Rectangle<float> changed (p.position.x + texels.getX () * scaleX, p.position.y + texels.getY () * scaleY,
-                                        texels.getWidth () * scaleX, texels.getHeight () * scaleY);
+        const auto texels = change.toFloat() - p.sourceOffset;
+        const Rectangle<float> changed (p.position.x + texels.getX() * scaleX, p.position.y + texels.getY() * scaleY,
+                                        texels.getWidth() * scaleX, texels.getHeight() * scaleY);
         // One pixel more each way for what bilinear sampling carries across a changed edge.
-        const auto pixels = changed.getSmallestIntegerContainer ().expanded (1);
+        const auto pixels = changed.getSmallestIntegerContainer().expanded (1);
         damage.add (pixels.getIntersection (now.area));
         return;
     }
@@ -185,9 +185,9 @@ void KVXWindowCompositor::addChange (const Draw& now, const Draw& before)
     damage.add (before.area);
 }
 
-void KVXWindowCompositor::redraw ()
+void KVXWindowCompositor::redraw()
 {
-    if (damage.isEmpty ())
+    if (damage.isEmpty())
         return;
 
     glViewport (0, 0, pictureSize.x, pictureSize.y);
@@ -198,12 +198,12 @@ void KVXWindowCompositor::redraw ()
     for (const auto& area : damage)
     {
         // GL counts rows from the bottom.
-        glScissor (area.getX (), pictureSize.y - area.getBottom (), area.getWidth (), area.getHeight ());
+        glScissor (area.getX(), pictureSize.y - area.getBottom(), area.getWidth(), area.getHeight());
         glClear (GL_COLOR_BUFFER_BIT);
 
         for (const auto& draw : draws)
         {
-            if (! draw.area.intersects (area))
+            if (!draw.area.intersects (area))
                 continue;
 
             if (draw.blend)
@@ -212,7 +212,8 @@ void KVXWindowCompositor::redraw ()
                 glDisable (GL_BLEND);
 
             glBlendFuncSeparate (static_cast<GLenum> (draw.blendFactors[0]), static_cast<GLenum> (draw.blendFactors[1]),
-                                 static_cast<GLenum> (draw.blendFactors[2]), static_cast<GLenum> (draw.blendFactors[3]));
+                                 static_cast<GLenum> (draw.blendFactors[2]),
+                                 static_cast<GLenum> (draw.blendFactors[3]));
 
             quadRenderer->draw (*draw.texture, draw.placement);
         }
@@ -221,28 +222,28 @@ void KVXWindowCompositor::redraw ()
     glDisable (GL_SCISSOR_TEST);
 }
 
-void KVXWindowCompositor::present ()
+void KVXWindowCompositor::present()
 {
     glBindFramebuffer (GL_FRAMEBUFFER, presentFramebuffer);
     glViewport (0, 0, pictureSize.x, pictureSize.y);
     quadRenderer->setViewport ({}, pictureSize);
     glDisable (GL_BLEND);
 
-    if (const auto& colour = picture->getColourTexture ())
+    if (const auto& colour = picture->getColourTexture())
         quadRenderer->draw (*colour);
 
     glEnable (GL_BLEND);
 }
 
-void KVXWindowCompositor::release ()
+void KVXWindowCompositor::release()
 {
     if (picture != nullptr)
-        picture->release ();
+        picture->release();
 
-    picture.reset ();
-    quadRenderer->release ();
-    previousDraws.clear ();
-    draws.clear ();
+    picture.reset();
+    quadRenderer->release();
+    previousDraws.clear();
+    draws.clear();
     recording = false;
     everythingDamaged = true;
 }

@@ -38,7 +38,7 @@ public:
     void beginFrame (Point<int> size);
 
     /** The picture's framebuffer (0 before the first frame). */
-    GLuint getFramebuffer () const noexcept;
+    GLuint getFramebuffer() const noexcept;
 
     /** True between `beginFrame` and `endFrame` for the picture's framebuffer: draws into it are
         to be recorded.
@@ -53,16 +53,16 @@ public:
     /** Redraws where this frame's draws differ from the last one's and presents the picture to the
         framebuffer that was bound at `beginFrame`, which is bound again; blending is left enabled.
     */
-    void endFrame ();
+    void endFrame();
 
     /** The next frame redraws the whole picture. */
-    void redrawEverything () noexcept { everythingDamaged = true; }
+    void redrawEverything() noexcept { everythingDamaged = true; }
 
     /** The rectangles the last frame redrew, picture pixels, top-down. */
-    const RectangleList<int>& getLastDamage () const noexcept { return damage; }
+    const RectangleList<int>& getLastDamage() const noexcept { return damage; }
 
     /** Deletes the picture and the quad renderer's buffers (the context is closing or replaced). */
-    void release ();
+    void release();
 
 private:
     struct Draw
@@ -74,7 +74,7 @@ private:
         Point<int> textureSize;
         SingleQuadRender::Placement placement;
         bool blend = false;
-        std::array<GLint, 4> blendFactors {}; // source and destination, colour then alpha
+        std::array<GLint, 4> blendFactors{}; // source and destination, colour then alpha
         Rectangle<int> area;
 
         bool looksTheSameAs (const Draw& other) const noexcept;
@@ -82,9 +82,9 @@ private:
 
     void addDraw (Draw draw);
     void addChange (const Draw& now, const Draw& before);
-    void findDamage ();
-    void redraw ();
-    void present ();
+    void findDamage();
+    void redraw();
+    void present();
 
     std::array<float, 4> clearColour;
     std::unique_ptr<SingleQuadRender> quadRenderer;

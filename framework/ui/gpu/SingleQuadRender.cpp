@@ -67,25 +67,25 @@ GLuint compile (GLenum type, const char* source, bool& ok)
     glGetShaderiv (shader, GL_COMPILE_STATUS, &status);
     ok = status == GL_TRUE;
 
-   #if JUCE_DEBUG
-    if (! ok)
+#if JUCE_DEBUG
+    if (!ok)
     {
         GLchar log[1024] = {};
         glGetShaderInfoLog (shader, sizeof (log), nullptr, log);
         DBG ("SingleQuadRender: shader did not compile: " << log);
     }
-   #endif
+#endif
 
     return shader;
 }
 } // namespace
 
-SingleQuadRender::Shader::Shader ()
+SingleQuadRender::Shader::Shader()
 {
     const auto vertex = compile (GL_VERTEX_SHADER, vertexSource, vertexCompiled);
     const auto fragment = compile (GL_FRAGMENT_SHADER, fragmentSource, fragmentCompiled);
 
-    program = glCreateProgram ();
+    program = glCreateProgram();
     glAttachShader (program, vertex);
     glAttachShader (program, fragment);
     glLinkProgram (program);
@@ -96,19 +96,19 @@ SingleQuadRender::Shader::Shader ()
     glGetProgramiv (program, GL_LINK_STATUS, &status);
     programLinked = status == GL_TRUE;
 
-   #if JUCE_DEBUG
-    if (! programLinked)
+#if JUCE_DEBUG
+    if (!programLinked)
     {
         GLchar log[1024] = {};
         glGetProgramInfoLog (program, sizeof (log), nullptr, log);
         DBG ("SingleQuadRender: program did not link: " << log);
     }
-   #endif
+#endif
 
     // The order of these names is the order in which draw sets the uniforms.
     const char* const names[] = {"Loc", "ViewportSize", "TextureOffset", "TextureScale", "ExtraAlpha"};
 
-    for (size_t i = 0; i < uniformLocations.size (); ++i)
+    for (size_t i = 0; i < uniformLocations.size(); ++i)
         uniformLocations[i] = getUniformLocation (names[i]);
 }
 
@@ -116,7 +116,7 @@ GLint SingleQuadRender::Shader::getUniformLocation (const char* uniformName)
 {
     const auto found = locationCache.find (uniformName);
 
-    if (found != locationCache.end ())
+    if (found != locationCache.end())
         return found->second;
 
     const auto location = glGetUniformLocation (program, uniformName);
@@ -124,11 +124,11 @@ GLint SingleQuadRender::Shader::getUniformLocation (const char* uniformName)
     return location;
 }
 
-SingleQuadRender::SingleQuadRender ()
+SingleQuadRender::SingleQuadRender()
 {
     const GLStateSaver saver ({GL_VERTEX_ARRAY_BINDING, GL_ARRAY_BUFFER_BINDING, GL_ELEMENT_ARRAY_BUFFER_BINDING});
 
-    shader = std::make_shared<Shader> ();
+    shader = std::make_shared<Shader>();
 
     glGenBuffers (1, &indexBuffer);
     glGenBuffers (1, &vertexBuffer);
@@ -142,7 +142,7 @@ SingleQuadRender::SingleQuadRender ()
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData (GL_ELEMENT_ARRAY_BUFFER, sizeof (quadIndices), quadIndices, GL_STATIC_DRAW);
 
-    const auto program = shader->getProgram ();
+    const auto program = shader->getProgram();
     const auto positionAttribute = glGetAttribLocation (program, "position");
 
     if (positionAttribute >= 0)
@@ -169,26 +169,26 @@ void SingleQuadRender::setViewport (Point<float> origin, Point<int> size) noexce
 
 void SingleQuadRender::draw (const KVXTexture& texture, const Placement& placement)
 {
-    glUseProgram (shader->getProgram ());
-    shader->resetUniformSequence ();
+    glUseProgram (shader->getProgram());
+    shader->resetUniformSequence();
 
     const auto viewportHeight = static_cast<float> (viewportSize.y);
     const auto x = placement.position.x - viewportOrigin.x;
     const auto y = viewportOrigin.y - placement.position.y + viewportHeight;
-    glUniform4f (shader->nextLocation (), x, y, placement.size.x, placement.size.y);
-    glUniform2f (shader->nextLocation (), static_cast<float> (viewportSize.x), viewportHeight);
-    glUniform2f (shader->nextLocation (), placement.sourceOffset.x / static_cast<float> (texture.getWidth ()),
-                 placement.sourceOffset.y / static_cast<float> (texture.getHeight ()));
-    glUniform3f (shader->nextLocation (), 1.0f, 1.0f, placement.flipVertically ? 1.0f : 0.0f);
-    glUniform1f (shader->nextLocation (), placement.extraAlpha);
+    glUniform4f (shader->nextLocation(), x, y, placement.size.x, placement.size.y);
+    glUniform2f (shader->nextLocation(), static_cast<float> (viewportSize.x), viewportHeight);
+    glUniform2f (shader->nextLocation(), placement.sourceOffset.x / static_cast<float> (texture.getWidth()),
+                 placement.sourceOffset.y / static_cast<float> (texture.getHeight()));
+    glUniform3f (shader->nextLocation(), 1.0f, 1.0f, placement.flipVertically ? 1.0f : 0.0f);
+    glUniform1f (shader->nextLocation(), placement.extraAlpha);
 
     glActiveTexture (GL_TEXTURE0);
-    glBindTexture (GL_TEXTURE_2D, texture.getName ());
+    glBindTexture (GL_TEXTURE_2D, texture.getName());
 
     const auto whole = [] (float v) { return v == std::floor (v); };
-    texture.setNearestSampling (placement.size.x == static_cast<float> (texture.getWidth ())
-                                && placement.size.y == static_cast<float> (texture.getHeight ()) && whole (x) && whole (y)
-                                && whole (placement.sourceOffset.x) && whole (placement.sourceOffset.y));
+    texture.setNearestSampling (placement.size.x == static_cast<float> (texture.getWidth()) &&
+                                placement.size.y == static_cast<float> (texture.getHeight()) && whole (x) &&
+                                whole (y) && whole (placement.sourceOffset.x) && whole (placement.sourceOffset.y));
 
     GLint previousVertexArray = 0;
     glGetIntegerv (GL_VERTEX_ARRAY_BINDING, &previousVertexArray);
@@ -197,7 +197,7 @@ void SingleQuadRender::draw (const KVXTexture& texture, const Placement& placeme
     glBindVertexArray (static_cast<GLuint> (previousVertexArray));
 }
 
-void SingleQuadRender::release ()
+void SingleQuadRender::release()
 {
     if (vertexArray != 0)
         glDeleteVertexArrays (1, &vertexArray);

@@ -24,30 +24,30 @@ public:
         /** Compiles and links the quad shaders. A failure leaves a program that draws nothing;
             `compiled` and `linked` tell.
         */
-        Shader ();
+        Shader();
 
         /** The location of a uniform, −1 when the program has none; asks GL once per name. */
         GLint getUniformLocation (const char* uniformName);
 
         /** The linked GL program. */
-        GLuint getProgram () const noexcept { return program; }
+        GLuint getProgram() const noexcept { return program; }
 
         /** True when both shaders compiled. */
-        bool compiled () const noexcept { return vertexCompiled && fragmentCompiled; }
+        bool compiled() const noexcept { return vertexCompiled && fragmentCompiled; }
 
         /** True when the program linked. */
-        bool linked () const noexcept { return programLinked; }
+        bool linked() const noexcept { return programLinked; }
 
         /** The next cached uniform location, in the order draw sets them. */
-        GLint nextLocation () noexcept { return uniformLocations[nextUniform++]; }
+        GLint nextLocation() noexcept { return uniformLocations[nextUniform++]; }
 
         /** Starts the uniform sequence of a draw again. */
-        void resetUniformSequence () noexcept { nextUniform = 0; }
+        void resetUniformSequence() noexcept { nextUniform = 0; }
 
     private:
         GLuint program = 0;
         size_t nextUniform = 0;
-        std::array<GLint, 5> uniformLocations {};
+        std::array<GLint, 5> uniformLocations{};
         std::unordered_map<std::string, GLint> locationCache;
         bool vertexCompiled = false, fragmentCompiled = false, programLinked = false;
     };
@@ -64,7 +64,8 @@ public:
         /** The texture's own placement. */
         static Placement of (const KVXTexture& texture) noexcept
         {
-            return {texture.drawPosition, texture.drawSize, texture.sourceOffset, texture.flipVertically, texture.extraAlpha};
+            return {texture.drawPosition, texture.drawSize, texture.sourceOffset, texture.flipVertically,
+                    texture.extraAlpha};
         }
 
         bool operator== (const Placement&) const = default;
@@ -73,7 +74,7 @@ public:
     /** Makes the shader, the quad's buffers and its vertex array; leaves the vertex-array and buffer
         bindings as they were.
     */
-    SingleQuadRender ();
+    SingleQuadRender();
 
     SingleQuadRender (const SingleQuadRender&) = delete;
     SingleQuadRender& operator= (const SingleQuadRender&) = delete;
@@ -92,10 +93,10 @@ public:
     void draw (const KVXTexture& texture, const Placement& placement);
 
     /** Deletes the vertex array and both buffers (the program goes with the GL context). */
-    void release ();
+    void release();
 
     /** The quad's program. */
-    const Shader& getShader () const noexcept { return *shader; }
+    const Shader& getShader() const noexcept { return *shader; }
 
 private:
     GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;

@@ -10,15 +10,14 @@
     buffer, no flag: a record this small is cheaper to copy than to triple-buffer. Any number of
     threads; a reader never sees half of one record and half of another.
 */
-template <typename T>
-class QNTAtomicRecord16
+template <typename T> class QNTAtomicRecord16
 {
     static_assert (sizeof (T) == 16, "the record must fill exactly one 16-byte atomic");
     static_assert (std::is_trivially_copyable_v<T>, "the record is copied as raw bytes");
 
 public:
     /** A record of zeros (value-initialised). */
-    QNTAtomicRecord16 () = default;
+    QNTAtomicRecord16() = default;
 
     /** A record holding `initial`. */
     explicit QNTAtomicRecord16 (const T& initial) : record (initial) {}
@@ -29,16 +28,16 @@ public:
     /** Replaces the record. Writer thread. */
     void store (const T& replacement) noexcept
     {
-        auto expected = record.load ();
+        auto expected = record.load();
 
-        while (! record.compare_exchange_weak (expected, replacement))
+        while (!record.compare_exchange_weak (expected, replacement))
         {
         }
     }
 
     /** The whole record. Any thread. */
-    T load () const noexcept { return record.load (); }
+    T load() const noexcept { return record.load(); }
 
 private:
-    std::atomic<T> record {};
+    std::atomic<T> record{};
 };

@@ -12,12 +12,11 @@
 
     Exactly one writer thread (the message thread) and one reader thread (the drawing thread).
 */
-template <typename T>
-class QNTDataMover
+template <typename T> class QNTDataMover
 {
 public:
     /** All buffers and `writerData` default-initialised; nothing published yet. */
-    QNTDataMover () = default;
+    QNTDataMover() = default;
 
     QNTDataMover (const QNTDataMover&) = delete;
     QNTDataMover& operator= (const QNTDataMover&) = delete;
@@ -25,16 +24,16 @@ public:
     /** Publishes a copy of `writerData`. Writer thread. Several publishes without a read in
         between replace each other: the reader gets the newest.
     */
-    void publish () { buffer.write (writerData); }
+    void publish() { buffer.write (writerData); }
 
     /** The newest published record, or the one returned last time when nothing new was published,
         or null before the first publish. Reader thread; the record stays unchanged until the next
         call.
     */
-    const T* read () noexcept { return buffer.read (); }
+    const T* read() noexcept { return buffer.read(); }
 
     /** The writer's working copy. Writer thread only. */
-    T writerData {};
+    T writerData{};
 
 private:
     KVXTripleBuffer<T> buffer;

@@ -12,12 +12,11 @@
 
     Any number of reader threads; one writer thread at a time.
 */
-template <typename T>
-class QNTSharedSlot
+template <typename T> class QNTSharedSlot
 {
 public:
     /** An empty slot. */
-    QNTSharedSlot () = default;
+    QNTSharedSlot() = default;
 
     /** A slot holding `initial`. */
     explicit QNTSharedSlot (std::shared_ptr<T> initial) : object (std::move (initial)) {}
@@ -30,7 +29,7 @@ public:
     // its internal lock with relaxed order, which ThreadSanitizer rightly reports, so it is not used.
 
     /** A copy of the stored object (empty when none). Any thread. */
-    std::shared_ptr<T> load () const { return std::atomic_load (&object); }
+    std::shared_ptr<T> load() const { return std::atomic_load (&object); }
 
     /** Replaces the stored object; the old one lives on in the hands of its readers. Writer thread. */
     void store (std::shared_ptr<T> replacement) { std::atomic_store (&object, std::move (replacement)); }

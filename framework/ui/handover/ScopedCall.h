@@ -14,21 +14,21 @@ class ScopedCall
 {
 public:
     /** Calls `functionToCall` (when it is set) at destruction. */
-    explicit ScopedCall (std::function<void ()> functionToCall) : function (std::move (functionToCall)) {}
+    explicit ScopedCall (std::function<void()> functionToCall) : function (std::move (functionToCall)) {}
 
     ScopedCall (const ScopedCall&) = delete;
     ScopedCall& operator= (const ScopedCall&) = delete;
 
     /** Calls the function, then destroys it. */
-    ~ScopedCall ()
+    ~ScopedCall()
     {
         if (function)
-            function ();
+            function();
 
         function = nullptr;
     }
 
 private:
-    std::function<void ()> function;
+    std::function<void()> function;
 };
 } // namespace juce

@@ -80,10 +80,7 @@ KVXSketchAbstract::KVXSketchAbstract (Size sizeRecord) : size (sizeRecord)
 
 KVXSketchAbstract::~KVXSketchAbstract() = default;
 
-void KVXSketchAbstract::setHostTimeInfo (double, double tempo)
-{
-    hostTimeChanged (tempo);
-}
+void KVXSketchAbstract::setHostTimeInfo (double, double tempo) { hostTimeChanged (tempo); }
 
 void KVXSketchAbstract::addView (std::shared_ptr<QNTSketch> view)
 {
@@ -164,7 +161,7 @@ void KVXSketchAbstract::updateParameterValues (bool newValues, ValueSlots& slots
         for (unsigned i = 0; i < numParameters; ++i)
             shownChanged[i] = shownChanged[i] || shownNormalised[i] != targetNormalised[i];
 
-    if (! running || valueAnimation.getValue() == 1.0f)
+    if (!running || valueAnimation.getValue() == 1.0f)
     {
         shownNormalised = targetNormalised;
     }
@@ -213,10 +210,10 @@ bool KVXSketchAbstract::isCulledByPane (const QNTSketch& view) const noexcept
 {
     const auto& d = *view.descriptor;
 
-    if (! d.flagB)
+    if (!d.flagB)
         return false;
 
-    if (! advancedPaneOpen.load())
+    if (!advancedPaneOpen.load())
         return true;
 
     if (d.kind != 4)
@@ -224,7 +221,7 @@ bool KVXSketchAbstract::isCulledByPane (const QNTSketch& view) const noexcept
 
     const float left = d.bounds.x + paneOffset - paneX;
     const float right = left + d.bounds.width;
-    return ! (right > 0.0f && left < paneWidth);
+    return !(right > 0.0f && left < paneWidth);
 }
 
 void KVXSketchAbstract::makeSurface (QNTSketch& view)
@@ -248,7 +245,7 @@ void KVXSketchAbstract::makeSurface (QNTSketch& view)
 
 void KVXSketchAbstract::prepareSurfaces (OpenGLContext* context, float scale, bool geometryChanged)
 {
-    if (context != nullptr && ! context->isActive())
+    if (context != nullptr && !context->isActive())
         return;
 
     const bool scaleChanged = geometryChanged && scale != lastDisplayScale;
@@ -308,7 +305,7 @@ void KVXSketchAbstract::prepareSurfaces (OpenGLContext* context, float scale, bo
 
         drawList.push_back (view);
 
-        if (! view->shown)
+        if (!view->shown)
         {
             view->shown = true;
             view->shownChanged();
@@ -318,7 +315,7 @@ void KVXSketchAbstract::prepareSurfaces (OpenGLContext* context, float scale, bo
 
     for (auto& view : drawList)
     {
-        if (ownGPUContext != nullptr && (view->offscreenCanvas == nullptr || ! view->offscreenCanvas->isUsable()))
+        if (ownGPUContext != nullptr && (view->offscreenCanvas == nullptr || !view->offscreenCanvas->isUsable()))
             makeSurface (*view);
 
         view->updateFrame (1.0f / 60.0f);
@@ -337,7 +334,7 @@ bool KVXSketchAbstract::needsRendering (QNTSketch& view) const
         if (layer.redrawCheck && layer.redrawCheck())
             layer.dirty = QNTSketch::hardDirty;
 
-        if (fullRedrawThisFrame || ! view.hardDirtyOnly)
+        if (fullRedrawThisFrame || !view.hardDirtyOnly)
             layerNeeds = layerNeeds || layer.dirty != QNTSketch::clean;
         else
             layerNeeds = layerNeeds || layer.dirty == QNTSketch::hardDirty;
@@ -398,7 +395,7 @@ void KVXSketchAbstract::renderViewOnGPU (SkiaCanvasWithBackingTexture& canvas, Q
     // Only where a layer changed is composited again and counts as changed, so the window redraws
     // no more than the raster path's upload would make it. A view whose layers came out as they
     // were keeps its framebuffer as it is.
-    if (! changed.isEmpty())
+    if (!changed.isEmpty())
     {
         // The framebuffer's rows, like the scissor's, count from the bottom.
         const Rectangle<int> stored (changed.getX(), canvas.pixelHeight - changed.getBottom(), changed.getWidth(),
@@ -425,7 +422,7 @@ void KVXSketchAbstract::renderViewOnGPU (SkiaCanvasWithBackingTexture& canvas, Q
     if (scissor)
         glEnable (GL_SCISSOR_TEST);
 
-    if (! blend)
+    if (!blend)
         glDisable (GL_BLEND);
 
     view.drawTimeAverage = (view.drawTimeAverage - t) * QNTSketch::drawTimeSmoothing + t;
@@ -474,7 +471,7 @@ void KVXSketchAbstract::composite (KVXRenderTarget* target, int lowest, int high
 
         auto canvas = view->offscreenCanvas;
 
-        if (canvas == nullptr || ! canvas->isUsable())
+        if (canvas == nullptr || !canvas->isUsable())
             continue;
 
         if (needsRendering (*view))
@@ -551,7 +548,7 @@ bool KVXSketchAbstract::dispatch (unsigned index, int kind, const MouseEvent& ev
     {
         const bool doubleClick = event.getNumberOfClicks() >= 2;
 
-        if (! doubleClickFocusMode.load() || doubleClick)
+        if (!doubleClickFocusMode.load() || doubleClick)
             focusedElement.store (static_cast<int> (index));
         else if (focusedElement.load() != static_cast<int> (index))
             focusedElement.store (-1);
@@ -601,9 +598,9 @@ bool KVXSketchAbstract::handleMouse (int kind, const MouseEvent& event, std::vec
         if (underMouse && hoverIndex != index)
             dispatch (hoverIndex, QNTSketch::mouseExit, event, requests);
 
-        if (! (kind == QNTSketch::mouseExit && ! wasUnder))
+        if (!(kind == QNTSketch::mouseExit && !wasUnder))
         {
-            if (! wasUnder && kind != QNTSketch::mouseEnter)
+            if (!wasUnder && kind != QNTSketch::mouseEnter)
                 dispatch (index, QNTSketch::mouseEnter, event, requests);
 
             const bool viewTook = dispatch (index, kind, event, requests);
@@ -654,12 +651,12 @@ bool KVXSketchAbstract::moveFocusFromElement (bool backwards)
 {
     const int element = focusedElement.load();
 
-    if (element < 0 || static_cast<size_t> (element) >= views.size() || ! controlLookup)
+    if (element < 0 || static_cast<size_t> (element) >= views.size() || !controlLookup)
         return false;
 
     const auto linked = views[static_cast<size_t> (element)]->getLinkedParameter();
 
-    if (! linked.isValid())
+    if (!linked.isValid())
         return false;
 
     auto* control = controlLookup (linked.get());
@@ -669,7 +666,7 @@ bool KVXSketchAbstract::moveFocusFromElement (bool backwards)
 
     Component* next = control;
 
-    if (! backwards)
+    if (!backwards)
     {
         auto traverser = control->createKeyboardFocusTraverser();
         next = traverser != nullptr ? traverser->getNextComponent (control) : nullptr;
@@ -684,7 +681,7 @@ bool KVXSketchAbstract::moveFocusFromElement (bool backwards)
 
 bool KVXSketchAbstract::keyDown (const KeyEvent& event)
 {
-    if (! hasFocusedElement())
+    if (!hasFocusedElement())
         return false;
 
     const int code = event.key.getKeyCode();
@@ -716,16 +713,16 @@ bool KVXSketchAbstract::keyDown (const KeyEvent& event)
 
     if (event.key.getTextCharacter() == '`')
     {
-        if (! moveFocusFromElement (true) && event.originatingComponent != nullptr)
+        if (!moveFocusFromElement (true) && event.originatingComponent != nullptr)
             event.originatingComponent->giveAwayKeyboardFocus();
 
         return true;
     }
 
-    const bool arrow = code == KeyPress::upKey || code == KeyPress::downKey || code == KeyPress::leftKey
-                       || code == KeyPress::rightKey;
+    const bool arrow =
+        code == KeyPress::upKey || code == KeyPress::downKey || code == KeyPress::leftKey || code == KeyPress::rightKey;
 
-    if (! arrow || ! controlLookup)
+    if (!arrow || !controlLookup)
         return false;
 
     const int element = focusedElement.load();
@@ -735,7 +732,7 @@ bool KVXSketchAbstract::keyDown (const KeyEvent& event)
 
     const auto linked = views[static_cast<size_t> (element)]->getLinkedParameter();
 
-    if (! linked.isValid())
+    if (!linked.isValid())
         return false;
 
     auto* control = controlLookup (linked.get());

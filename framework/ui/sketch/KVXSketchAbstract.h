@@ -200,7 +200,7 @@ public:
     std::atomic<int> focusedElement{-1};
     std::atomic<bool> doubleClickFocusMode{false};
     std::map<int, std::vector<unsigned>> keyTargets;
-    std::function<KVXControl* (unsigned)> controlLookup;
+    std::function<KVXControl*(unsigned)> controlLookup;
     std::vector<unsigned> heldParameters;
 
     std::array<float, numParameters> targetNormalised{}, shownNormalised{}, targetReal{}, shownReal{};

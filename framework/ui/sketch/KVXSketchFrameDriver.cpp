@@ -71,7 +71,10 @@ void KVXSketchFrameDriver::contextClosing()
     lastRecord = nullptr;
 }
 
-void KVXSketchFrameDriver::hostTimeChanged (double firstValue, double tempo) { host.setHostTimeInfo (firstValue, tempo); }
+void KVXSketchFrameDriver::hostTimeChanged (double firstValue, double tempo)
+{
+    host.setHostTimeInfo (firstValue, tempo);
+}
 
 void KVXSketchFrameDriver::metersRestarted() { host.restartMeters(); }
 } // namespace juce

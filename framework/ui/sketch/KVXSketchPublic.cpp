@@ -79,10 +79,10 @@ bool KVXSketchPublic::isUsable (const KVXAudioParamsForUI& c) noexcept
 
 bool KVXSketchPublic::sameConfiguration (const KVXAudioParamsForUI& a, const KVXAudioParamsForUI& b) noexcept
 {
-    return a.runningBlockSize == b.runningBlockSize && a.hostBlockSize == b.hostBlockSize
-           && a.runningSampleRate == b.runningSampleRate && a.hostSampleRate == b.hostSampleRate
-           && a.numInputChannels == b.numInputChannels && a.numOutputChannels == b.numOutputChannels
-           && a.latency == b.latency && a.inputLayout == b.inputLayout && a.outputLayout == b.outputLayout;
+    return a.runningBlockSize == b.runningBlockSize && a.hostBlockSize == b.hostBlockSize &&
+           a.runningSampleRate == b.runningSampleRate && a.hostSampleRate == b.hostSampleRate &&
+           a.numInputChannels == b.numInputChannels && a.numOutputChannels == b.numOutputChannels &&
+           a.latency == b.latency && a.inputLayout == b.inputLayout && a.outputLayout == b.outputLayout;
 }
 
 KVXAudioParamsForUI KVXSketchPublic::defaultConfiguration() noexcept
@@ -124,11 +124,11 @@ void KVXSketchPublic::updateSketchConfig (std::weak_ptr<MeterMessaging> weakHub,
 
     // A display removed by an unusable configuration is built again by the next usable one, even
     // when that equals the configuration it was last built for.
-    if (! configForgotten && hub == delivery.getHub() && sameConfiguration (config, currentConfig)
-        && (sketch != nullptr || ! isUsable (config)))
+    if (!configForgotten && hub == delivery.getHub() && sameConfiguration (config, currentConfig) &&
+        (sketch != nullptr || !isUsable (config)))
         return;
 
-    if (! isUsable (config))
+    if (!isUsable (config))
     {
         // Both hubs end detached; the new one is remembered so that an equal snapshot changes
         // nothing.
@@ -228,7 +228,7 @@ void KVXSketchPublic::applyTheme()
     // The side strip keeps its light look in both themes.
     for (auto& view : sketch->getViews())
     {
-        view->dark = darkMode && ! view->inSideStrip;
+        view->dark = darkMode && !view->inSideStrip;
         view->themeChanged();
         view->redrawAll = true;
     }
@@ -356,7 +356,7 @@ void KVXSketchPublic::compositeFrame (KVXWindowCompositor* compositor)
     sketch->valueAnimation.advance();
     sketch->fullRedrawThisFrame = false;
 
-    if (! keyboardFocused.load())
+    if (!keyboardFocused.load())
         return;
 
     // The ring goes around the focused view; the views draw no ring of their own.
@@ -460,11 +460,12 @@ int KVXSketchPublic::stepModeForRequest (uint64_t word, int granularity) noexcep
 
 void KVXSketchPublic::applyRequestsAndGestures (int source, bool release)
 {
-    if (! midiLearnMode)
+    if (!midiLearnMode)
     {
         for (const auto& g : gestures)
         {
-            if (! g.begin || std::find (openGestures.begin(), openGestures.end(), g.parameterIndex) != openGestures.end())
+            if (!g.begin ||
+                std::find (openGestures.begin(), openGestures.end(), g.parameterIndex) != openGestures.end())
                 continue;
 
             if (auto* p = parameters.at (g.parameterIndex))
@@ -489,14 +490,14 @@ void KVXSketchPublic::applyRequestsAndGestures (int source, bool release)
         }
 
         for (const auto& g : gestures)
-            if (! g.begin)
+            if (!g.begin)
                 closeGesture (g.parameterIndex, source);
     }
 
     // A display replaced between a press and its release takes its held gestures with it; the
     // release still closes every gesture opened here.
     if (release)
-        while (! openGestures.empty())
+        while (!openGestures.empty())
             closeGesture (openGestures.back(), source);
 
     requests.clear();
@@ -531,9 +532,9 @@ bool KVXSketchPublic::applyParameterRequests (int kind, const MouseEvent& event)
 
     if (taken && kind == downKind && event.eventComponent == this)
     {
-        if (! sketch->hasFocusedElement())
+        if (!sketch->hasFocusedElement())
             focusEditorOrNobody (*this);
-        else if (! hasKeyboardFocus (false))
+        else if (!hasKeyboardFocus (false))
             grabKeyboardFocus();
     }
 
@@ -554,13 +555,26 @@ void KVXSketchPublic::forwardToParent (int kind, const MouseEvent& event)
 
     switch (kind)
     {
-        case enterKind: parent->mouseEnter (e); break;
-        case exitKind: parent->mouseExit (e); break;
-        case downKind: parent->mouseDown (e); break;
-        case upKind: parent->mouseUp (e); break;
-        case moveKind: parent->mouseMove (e); break;
-        case dragKind: parent->mouseDrag (e); break;
-        default: break;
+        case enterKind:
+            parent->mouseEnter (e);
+            break;
+        case exitKind:
+            parent->mouseExit (e);
+            break;
+        case downKind:
+            parent->mouseDown (e);
+            break;
+        case upKind:
+            parent->mouseUp (e);
+            break;
+        case moveKind:
+            parent->mouseMove (e);
+            break;
+        case dragKind:
+            parent->mouseDrag (e);
+            break;
+        default:
+            break;
     }
 }
 
@@ -568,7 +582,7 @@ void KVXSketchPublic::mouseMove (const MouseEvent& e)
 {
     eventArrived.store (true);
 
-    if (! applyParameterRequests (moveKind, e))
+    if (!applyParameterRequests (moveKind, e))
         forwardToParent (moveKind, e);
 }
 
@@ -576,7 +590,7 @@ void KVXSketchPublic::mouseEnter (const MouseEvent& e)
 {
     eventArrived.store (true);
 
-    if (! applyParameterRequests (enterKind, e))
+    if (!applyParameterRequests (enterKind, e))
         forwardToParent (enterKind, e);
 }
 
@@ -584,7 +598,7 @@ void KVXSketchPublic::mouseExit (const MouseEvent& e)
 {
     eventArrived.store (true);
 
-    if (! applyParameterRequests (exitKind, e))
+    if (!applyParameterRequests (exitKind, e))
         forwardToParent (exitKind, e);
 }
 
@@ -592,7 +606,7 @@ void KVXSketchPublic::mouseDown (const MouseEvent& e)
 {
     eventArrived.store (true);
 
-    if (! applyParameterRequests (downKind, e))
+    if (!applyParameterRequests (downKind, e))
         forwardToParent (downKind, e);
 }
 
@@ -600,7 +614,7 @@ void KVXSketchPublic::mouseDrag (const MouseEvent& e)
 {
     eventArrived.store (true);
 
-    if (! applyParameterRequests (dragKind, e))
+    if (!applyParameterRequests (dragKind, e))
         forwardToParent (dragKind, e);
 }
 
@@ -608,7 +622,7 @@ void KVXSketchPublic::mouseUp (const MouseEvent& e)
 {
     eventArrived.store (true);
 
-    if (! applyParameterRequests (upKind, e))
+    if (!applyParameterRequests (upKind, e))
         forwardToParent (upKind, e);
 }
 
@@ -662,7 +676,7 @@ void KVXSketchPublic::updateCursor()
         return;
     }
 
-    if (! cursorOverridden)
+    if (!cursorOverridden)
     {
         ownCursor = getMouseCursor();
         cursorOverridden = true;
@@ -673,7 +687,7 @@ void KVXSketchPublic::updateCursor()
 
 void KVXSketchPublic::endCursorOverride()
 {
-    if (! cursorOverridden)
+    if (!cursorOverridden)
         return;
 
     cursorOverridden = false;
@@ -697,7 +711,7 @@ void KVXSketchPublic::filesDropped (const StringArray& files, int x, int y)
     requests.clear();
     sketch->filesDropped (files, x, y, requests);
 
-    if (! midiLearnMode)
+    if (!midiLearnMode)
     {
         for (const auto& r : requests)
         {

@@ -16,10 +16,7 @@ namespace juce
 namespace sk = corvane::sk;
 
 //==============================================================================
-QNTGRHistory::Setting QNTGRHistory::Setting::ofBool (bool v)
-{
-    return {v ? 1u : 0u, boolean};
-}
+QNTGRHistory::Setting QNTGRHistory::Setting::ofBool (bool v) { return {v ? 1u : 0u, boolean}; }
 
 QNTGRHistory::Setting QNTGRHistory::Setting::ofFloat (float v)
 {
@@ -40,15 +37,9 @@ QNTGRHistory::Setting QNTGRHistory::Setting::ofRange (QNTRange<float> v)
     return s;
 }
 
-QNTGRHistory::Setting QNTGRHistory::Setting::ofColour (uint32_t v)
-{
-    return {v, colour};
-}
+QNTGRHistory::Setting QNTGRHistory::Setting::ofColour (uint32_t v) { return {v, colour}; }
 
-bool QNTGRHistory::Setting::getBool() const
-{
-    return readChecked (bits, type == boolean) != 0;
-}
+bool QNTGRHistory::Setting::getBool() const { return readChecked (bits, type == boolean) != 0; }
 
 float QNTGRHistory::Setting::getFloat() const
 {
@@ -69,10 +60,7 @@ QNTRange<float> QNTGRHistory::Setting::getRange() const
     return v;
 }
 
-uint32_t QNTGRHistory::Setting::getColour() const
-{
-    return static_cast<uint32_t> (readChecked (bits, type == colour));
-}
+uint32_t QNTGRHistory::Setting::getColour() const { return static_cast<uint32_t> (readChecked (bits, type == colour)); }
 
 //==============================================================================
 void QNTGRHistory::Easing::retarget (float newTarget, float newDuration) noexcept
@@ -103,7 +91,7 @@ void QNTGRHistory::Easing::retarget (float newTarget, float newDuration) noexcep
 
 void QNTGRHistory::Easing::step() noexcept
 {
-    if (! inTransition)
+    if (!inTransition)
         return;
 
     progress += 1.0f / (updateRate * duration);
@@ -141,8 +129,7 @@ void QNTGRHistory::Fade::advance() noexcept
 
 //==============================================================================
 QNTGRHistory::QNTGRHistory (int id, bool isInteractive, QNTRange<float> initialRange)
-    : QNTSketch (id, isInteractive ? 1 : 0),
-      widthPixels (static_cast<uint32_t> (std::lround (getBounds().width))),
+    : QNTSketch (id, isInteractive ? 1 : 0), widthPixels (static_cast<uint32_t> (std::lround (getBounds().width))),
       range (initialRange)
 {
     points.reserve (4 * widthPixels);
@@ -181,16 +168,13 @@ std::map<int, QNTGRHistory::Setting> QNTGRHistory::defaultSettings()
     };
 }
 
-const QNTGRHistory::Setting& QNTGRHistory::setting (int key) const
-{
-    return mapAt (settings, key);
-}
+const QNTGRHistory::Setting& QNTGRHistory::setting (int key) const { return mapAt (settings, key); }
 
 void QNTGRHistory::applySettings (const std::map<int, Setting>& incoming)
 {
     std::map<int, bool> changed;
 
-    if (! initialised)
+    if (!initialised)
     {
         settings = incoming;
 
@@ -259,8 +243,8 @@ void QNTGRHistory::applySettings (const std::map<int, Setting>& incoming)
 void QNTGRHistory::recomputeMapping()
 {
     const float h = getBounds().height;
-    const float halfStroke = setting (insetTop).getEnum (Setting::enumD) != 0 ? setting (strokeWidth).getFloat() / 2.0f
-                                                                               : 0.0f;
+    const float halfStroke =
+        setting (insetTop).getEnum (Setting::enumD) != 0 ? setting (strokeWidth).getFloat() / 2.0f : 0.0f;
     const auto margin = setting (margins).getRange();
     const float m1 = margin.min + halfStroke;
     const float m2 = margin.max;
@@ -290,8 +274,14 @@ void QNTGRHistory::recomputeFillEdge()
 
     switch (setting (fillMode).getEnum (Setting::enumB))
     {
-        case 1: fillEdge[0] = {w, 0.0f}; fillEdge[1] = {0.0f, 0.0f}; break;
-        case 2: fillEdge[0] = {w, h}; fillEdge[1] = {0.0f, h}; break;
+        case 1:
+            fillEdge[0] = {w, 0.0f};
+            fillEdge[1] = {0.0f, 0.0f};
+            break;
+        case 2:
+            fillEdge[0] = {w, h};
+            fillEdge[1] = {0.0f, h};
+            break;
         case 3:
         {
             const float y = std::clamp (levelToY (setting (fillLevel).getFloat()), topClamp, bottomClamp);
@@ -299,7 +289,9 @@ void QNTGRHistory::recomputeFillEdge()
             fillEdge[1] = {0.0f, y};
             break;
         }
-        default: fillEdge[0] = fillEdge[1] = {0.0f, 0.0f}; break;
+        default:
+            fillEdge[0] = fillEdge[1] = {0.0f, 0.0f};
+            break;
     }
 }
 
@@ -310,7 +302,7 @@ void QNTGRHistory::handleMeterData (const MeterData& data)
 
     // A NaN would stick in the auto-ranged bottom (nothing ever compares below it again) and
     // leave the scale without a tick count; infinities carry no level either.
-    if (! std::isfinite (value))
+    if (!std::isfinite (value))
         return;
 
     lastValue = value;
@@ -320,7 +312,7 @@ void QNTGRHistory::handleMeterData (const MeterData& data)
     const float slow = spanSeconds * 12.0f / static_cast<float> (widthPixels);
     const float fast = 1.0f / 12.0f;
     const bool asymmetric = setting (asymmetricEasing).getEnum (Setting::enumA) != 0;
-    const bool useSlow = asymmetric ? value >= displayedValue : ! (value > displayedValue);
+    const bool useSlow = asymmetric ? value >= displayedValue : !(value > displayedValue);
     easing.retarget (value, useSlow ? slow : fast);
 }
 
@@ -374,7 +366,7 @@ void QNTGRHistory::updateFrame (float elapsed)
     const auto previousDrawn = drawnRange;
     recomputeMapping();
 
-    if (! lastDrawnRangeValid || previousDrawn.min != drawnRange.min || previousDrawn.max != drawnRange.max)
+    if (!lastDrawnRangeValid || previousDrawn.min != drawnRange.min || previousDrawn.max != drawnRange.max)
         recomputeFillEdge();
 
     lastDrawnRange = drawnRange;
@@ -417,7 +409,7 @@ void QNTGRHistory::updateFrame (float elapsed)
     // curve is drawn again only when it moves, so an unchanging reduction (silence) costs no frame.
     const auto resting = restingCurve (dir, w);
 
-    if (! resting.has_value() || resting != lastRestingCurve)
+    if (!resting.has_value() || resting != lastRestingCurve)
         markDirty (1, softDirty);
 
     lastRestingCurve = resting;
@@ -457,7 +449,7 @@ void QNTGRHistory::restartMeter()
 
 float QNTGRHistory::tickStep (float depth, float height) noexcept
 {
-    if (! std::isfinite (depth) || depth <= 0.0f || height <= 0.0f)
+    if (!std::isfinite (depth) || depth <= 0.0f || height <= 0.0f)
         return 1.0f;
 
     const float f = std::clamp ((depth - 40.0f) * -0.25f / 40.0f + 1.0f, 0.75f, 1.0f);
@@ -615,9 +607,9 @@ void QNTGRHistory::drawHatch (sk::SkCanvas* canvas, const sk::SkPaint& grid, flo
     const int height = std::clamp (static_cast<int> (std::ceil (bandBottom)) + 1, 1, std::max (info.height(), 1));
     auto& band = hatchBand;
 
-    if (band.surface == nullptr || !(band.matrix == matrix) || band.surface->imageInfo().colorType() != info.colorType()
-        || band.surface->width() != info.width() || band.surface->height() != height || band.colour != grid.getColor()
-        || band.width != w || band.y0 != y0)
+    if (band.surface == nullptr || !(band.matrix == matrix) ||
+        band.surface->imageInfo().colorType() != info.colorType() || band.surface->width() != info.width() ||
+        band.surface->height() != height || band.colour != grid.getColor() || band.width != w || band.y0 != y0)
     {
         // The surface draws into the pixels: it goes first.
         band.surface = nullptr;
@@ -662,7 +654,7 @@ void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
     const bool frame = setting (frameLines).getBool();
     const bool scale = setting (drawScale).getBool();
 
-    if (! frame && ! setting (backgroundOn).getBool() && ! scale)
+    if (!frame && !setting (backgroundOn).getBool() && !scale)
         return;
 
     const float w = getBounds().width, h = getBounds().height;
@@ -670,8 +662,8 @@ void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
     const unsigned grey = dark ? 107u : 148u;
     // The fades (off in this product) lighten the scale towards the background.
     const float fadeAlpha = 1.0f - 0.5f * std::max (fades[0].value, fades[1].value);
-    const sk::SkColor scaleColour = sk::SkColorSetARGB (static_cast<unsigned> (std::lround (255.0f * fadeAlpha)), grey,
-                                                        grey, grey);
+    const sk::SkColor scaleColour =
+        sk::SkColorSetARGB (static_cast<unsigned> (std::lround (255.0f * fadeAlpha)), grey, grey, grey);
     const unsigned lighter = std::min (255u, grey + 40u);
     const sk::SkColor lightScale = sk::SkColorSetARGB (sk::SkColorGetA (scaleColour), lighter, lighter, lighter);
 
@@ -696,7 +688,7 @@ void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
         canvas->drawLine (0.0f, y0, w, y0, paint);
     }
 
-    if (! scale)
+    if (!scale)
         return;
 
     if (labels.empty() && gridPath.isEmpty() && tickPaths[0].isEmpty())
@@ -721,7 +713,7 @@ void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
     ticks.setColor (lightScale);
     canvas->drawPath (tickPaths[1], ticks);
 
-    if (! setting (labelTicks).getBool())
+    if (!setting (labelTicks).getBool())
         return;
 
     for (const auto& [y, level] : labels)

@@ -118,7 +118,7 @@ float QNTLevelMeter::levelOfPeak (double peak) const noexcept
 {
     const double level = decibels ? std::log (peak) * 8.685889638065037 : peak;
     // NaN fails both comparisons and would stay; a NaN block is drawn at the floor.
-    if (! (level >= floor))
+    if (!(level >= floor))
         return floor;
     return static_cast<float> (std::min (level, static_cast<double> (ceiling)));
 }
@@ -192,7 +192,7 @@ void QNTLevelMeter::updateFrame (float dt)
 
     if (fractionTransform)
         barFraction = fractionTransform (shownLevel);
-    else if (linked.isValid() && ! rawFraction)
+    else if (linked.isValid() && !rawFraction)
         barFraction = normaliseParameter (linked.get(), shownLevel);
     else
         barFraction = shownLevel;
@@ -216,10 +216,7 @@ void QNTLevelMeter::updateFrame (float dt)
         markDirty (0, softDirty);
 }
 
-void QNTLevelMeter::restartMeter()
-{
-    targetLevel = shownLevel = inverted != 0 ? ceiling : floor;
-}
+void QNTLevelMeter::restartMeter() { targetLevel = shownLevel = inverted != 0 ? ceiling : floor; }
 
 QNTLevelMeter::Colour QNTLevelMeter::barColour (float fraction, float glow, bool darkTheme) const noexcept
 {
@@ -254,7 +251,7 @@ void QNTLevelMeter::drawBar (sk::SkCanvas* canvas)
 {
     drawn = true;
 
-    if (canvas == nullptr || ! getLinkedParameter().isValid())
+    if (canvas == nullptr || !getLinkedParameter().isValid())
         return;
 
     const auto r = barRect (barFraction);

@@ -75,7 +75,7 @@ public:
     /** A clip glow below this (a quarter of an 8-bit colour step) goes out. */
     static constexpr float settleGlow = 1.0f / 1024.0f;
 
-    float attackTime = 10.0f;  // ms
+    float attackTime = 10.0f;   // ms
     float releaseTime = 250.0f; // ms
 
 private:

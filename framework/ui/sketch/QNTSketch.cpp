@@ -23,8 +23,8 @@ constexpr QNTRect sideStrip{430.0f, 0.0f, 62.0f, 388.0f};
 
 bool insideSideStrip (const QNTRect& r)
 {
-    return r.x >= sideStrip.x && r.y >= sideStrip.y && r.x + r.width <= sideStrip.x + sideStrip.width
-           && r.y + r.height <= sideStrip.y + sideStrip.height;
+    return r.x >= sideStrip.x && r.y >= sideStrip.y && r.x + r.width <= sideStrip.x + sideStrip.width &&
+           r.y + r.height <= sideStrip.y + sideStrip.height;
 }
 } // namespace
 
@@ -46,19 +46,13 @@ QNTSketch::SkiaDrawLayer::SkiaDrawLayer()
 }
 
 QNTSketch::QNTSketch (int id, uint16_t flags)
-    : meterId (id),
-      interactive ((flags & 0xFF) != 0),
-      hardDirtyOnly ((flags >> 8) != 0),
-      descriptor (&QNT0007Meters::descriptor (id)),
-      inSideStrip (insideSideStrip (descriptor->bounds))
+    : meterId (id), interactive ((flags & 0xFF) != 0), hardDirtyOnly ((flags >> 8) != 0),
+      descriptor (&QNT0007Meters::descriptor (id)), inSideStrip (insideSideStrip (descriptor->bounds))
 {
 }
 
 QNTSketch::QNTSketch (const QNTMeterDescriptor& d, uint16_t flags)
-    : meterId (d.index),
-      interactive ((flags & 0xFF) != 0),
-      hardDirtyOnly ((flags >> 8) != 0),
-      descriptor (&d),
+    : meterId (d.index), interactive ((flags & 0xFF) != 0), hardDirtyOnly ((flags >> 8) != 0), descriptor (&d),
       inSideStrip (insideSideStrip (d.bounds))
 {
 }
@@ -87,19 +81,19 @@ void QNTSketch::releaseGPUResources()
 
 bool QNTSketch::handleMouseEvent (int kind, const MouseEvent& event, std::vector<Request>& requests)
 {
-    if (! interactive)
+    if (!interactive)
         return false;
 
     if (kind == mouseDown)
     {
         const auto mods = event.mods;
-       #if JUCE_MAC
+#if JUCE_MAC
         const bool commandDown = mods.isCommandDown();
-       #else
+#else
         const bool commandDown = false; // JUCE's command key is ctrl here, which makes a popup click
-       #endif
-        const bool popupClick = (mods.isRightButtonDown() || mods.isCtrlDown())
-                                && ! (mods.isShiftDown() || mods.isAltDown() || commandDown);
+#endif
+        const bool popupClick =
+            (mods.isRightButtonDown() || mods.isCtrlDown()) && !(mods.isShiftDown() || mods.isAltDown() || commandDown);
 
         if (popupClick)
             return false;
@@ -129,16 +123,16 @@ QNTChecked<unsigned> QNTSketch::getLinkedParameter() const
 
 bool QNTSketch::needsRendering (const SkiaDrawLayer& layer, bool force) const noexcept
 {
-    if (! layer.draw)
+    if (!layer.draw)
         return false;
 
     if (redrawAll)
         return true;
 
-    if (layer.onlyWhileActive && ! active)
+    if (layer.onlyWhileActive && !active)
         return false;
 
-    if (hardDirtyOnly && ! force)
+    if (hardDirtyOnly && !force)
         return layer.dirty == hardDirty;
 
     return layer.dirty != clean;
@@ -185,12 +179,12 @@ Rectangle<int> QNTSketch::renderLayers (const sk::SkMatrix& deviceMatrix, sk::Sk
 
     for (auto& layer : layers)
     {
-        if (! needsRendering (layer, force))
+        if (!needsRendering (layer, force))
             continue;
 
         renderLayer (layer, deviceMatrix, colourType);
 
-        if (! upload || layer.surface == nullptr)
+        if (!upload || layer.surface == nullptr)
             continue;
 
         if (layer.texture == nullptr)
@@ -199,8 +193,8 @@ Rectangle<int> QNTSketch::renderLayers (const sk::SkMatrix& deviceMatrix, sk::Sk
         const auto stamp = layer.texture->getContentStamp();
         layer.texture->updateChanged (layer.pixels.data(), 0.0f, 0.0f);
         if (layer.texture->getContentStamp() != stamp)
-            changed = changed.isEmpty() ? layer.texture->getLastChange()
-                                        : changed.getUnion (layer.texture->getLastChange());
+            changed =
+                changed.isEmpty() ? layer.texture->getLastChange() : changed.getUnion (layer.texture->getLastChange());
     }
 
     return changed;
@@ -231,7 +225,7 @@ void QNTSketch::draw (sk::SkCanvas* canvas, bool force)
 
     for (auto& layer : layers)
     {
-        if (layer.surface == nullptr || layer.hidden || (layer.onlyWhileActive && ! active))
+        if (layer.surface == nullptr || layer.hidden || (layer.onlyWhileActive && !active))
             continue;
 
         layer.compose (canvas, layer.blit);
@@ -250,8 +244,7 @@ void QNTSketch::compositeLayerTextures (KVXGPUContext& gpu, Point<float> origin)
 {
     for (auto& layer : layers)
     {
-        if (layer.surface == nullptr || layer.texture == nullptr || layer.hidden
-            || (layer.onlyWhileActive && ! active))
+        if (layer.surface == nullptr || layer.texture == nullptr || layer.hidden || (layer.onlyWhileActive && !active))
             continue;
 
         // The raster path's compose hook draws through a canvas; here the layer's paint only
@@ -362,10 +355,10 @@ void QNTSketch::setLayerPixelSize (int width, int height) noexcept
 bool QNTSketch::allLayersHidden() const noexcept
 {
     for (const auto& layer : layers)
-        if (! layer.hidden)
+        if (!layer.hidden)
             return false;
 
-    return ! layers.empty();
+    return !layers.empty();
 }
 
 std::pair<float, float> QNTSketch::drawMeterText (sk::SkCanvas* canvas, const char* text, sk::SkColor colour,
@@ -402,7 +395,7 @@ void QNTSketch::setControls (const std::vector<std::shared_ptr<KVXSketchControl>
 {
     controls.clear();
 
-    if (! descriptor->hasParameter)
+    if (!descriptor->hasParameter)
         return;
 
     for (const auto& control : all)
@@ -412,8 +405,7 @@ void QNTSketch::setControls (const std::vector<std::shared_ptr<KVXSketchControl>
 
 bool QNTSketch::ownsControl (const Component* component) const noexcept
 {
-    return component != nullptr
-           && std::any_of (controls.begin(), controls.end(),
-                           [component] (const auto& c) { return c.get() == component; });
+    return component != nullptr &&
+           std::any_of (controls.begin(), controls.end(), [component] (const auto& c) { return c.get() == component; });
 }
 } // namespace juce

@@ -67,8 +67,8 @@ public:
     };
 
     /** Draws the layer's own surface onto a canvas with a paint (or none) and sampling. */
-    using CanvasDrawFunction = std::function<void (corvane::sk::SkCanvas*, corvane::sk::SkPaint*,
-                                                   corvane::sk::SkSamplingOptions)>;
+    using CanvasDrawFunction =
+        std::function<void (corvane::sk::SkCanvas*, corvane::sk::SkPaint*, corvane::sk::SkSamplingOptions)>;
 
     /** One cached drawing of a view. Layer objects never move once made. */
     struct SkiaDrawLayer

@@ -49,7 +49,7 @@ class KVXAnimation
 {
 public:
     /** Idle at progress 1, 150 ms at 60 frames per second. */
-    KVXAnimation () { recompute (); }
+    KVXAnimation() { recompute(); }
 
     KVXAnimation (const KVXAnimation&) = delete;
     KVXAnimation& operator= (const KVXAnimation&) = delete;
@@ -57,12 +57,12 @@ public:
     /** Starts, or restarts, the slot. Message thread. The progress starts at 0, or at 1 when the
         start is settled (before the first painted frame) or animating from zero is off.
     */
-    void start () noexcept
+    void start() noexcept
     {
         running.store (true);
         restartRequested.store (true);
         repeatCounter.store (0);
-        value.store (settledStart || ! animateFromZero ? 1.0f : 0.0f);
+        value.store (settledStart || !animateFromZero ? 1.0f : 0.0f);
     }
 
     /** Sets the duration in milliseconds; the increment and the decay factor follow it. Message
@@ -71,7 +71,7 @@ public:
     void setDuration (float milliseconds) noexcept
     {
         if (duration.exchange (milliseconds) != milliseconds)
-            recompute ();
+            recompute();
     }
 
     /** `old` moved one frame towards `target` while the slot runs and has not reached 1; otherwise
@@ -79,25 +79,25 @@ public:
     */
     float ease (float old, float target) const noexcept
     {
-        if (running.load () && value.load () != 1.0f)
+        if (running.load() && value.load() != 1.0f)
             return target + decayFactor * (old - target);
 
         return target;
     }
 
     /** Moves a running slot one frame on, after the painter has drawn. Drawing thread. */
-    void advance () noexcept
+    void advance() noexcept
     {
-        if (! running.load ())
+        if (!running.load())
             return;
 
-        if (value.load () != 1.0f)
-            value.store (stopRequested.load () ? 1.0f : std::min (value.load () + increment.load (), 1.0f));
+        if (value.load() != 1.0f)
+            value.store (stopRequested.load() ? 1.0f : std::min (value.load() + increment.load(), 1.0f));
 
-        if (value.load () != 1.0f)
+        if (value.load() != 1.0f)
             return;
 
-        if (repeatCounter.load () >= repeatCount || stopRequested.load ())
+        if (repeatCounter.load() >= repeatCount || stopRequested.load())
         {
             // A start consumed here keeps the slot running for one more frame, so the painter
             // draws its final state and the owner sees the finished flag before the slot stops.
@@ -106,7 +106,7 @@ public:
             stopRequested.store (false);
             // The count stays reached until the next start: cleared here, that final frame would
             // run every repeat again (a blink meant to flash twice flashed four times).
-            repeatCounter.store (std::max (repeatCounter.load (), repeatCount));
+            repeatCounter.store (std::max (repeatCounter.load(), repeatCount));
         }
         else
         {
@@ -116,27 +116,27 @@ public:
     }
 
     /** Progress 0..1. Either thread. */
-    float getValue () const noexcept { return value.load (); }
+    float getValue() const noexcept { return value.load(); }
 
     /** True while the slot runs. Either thread. */
-    bool isRunning () const noexcept { return running.load (); }
+    bool isRunning() const noexcept { return running.load(); }
 
     /** Asks the slot to jump to its end at the next advance. Any thread. */
-    void requestStop () noexcept { stopRequested.store (true); }
+    void requestStop() noexcept { stopRequested.store (true); }
 
     /** Takes the finished flag (true once after the slot ran out). The owner's frame update calls it
         and then emits `finishedSignal`. Either thread.
     */
-    bool takeFinished () noexcept { return finished.exchange (false); }
+    bool takeFinished() noexcept { return finished.exchange (false); }
 
     /** The factor a quantity is eased with per frame; within e^-5 of its target after one duration. */
-    float getDecayFactor () const noexcept { return decayFactor; }
+    float getDecayFactor() const noexcept { return decayFactor; }
 
     /** Progress added per painted frame. */
-    float getIncrement () const noexcept { return increment.load (); }
+    float getIncrement() const noexcept { return increment.load(); }
 
     /** Emitted by the owner's frame update once the slot has finished. Message thread. */
-    KVXSignals::Signal<void ()> finishedSignal;
+    KVXSignals::Signal<void()> finishedSignal;
 
     /** Starts before the first painted frame end at once; the owner clears this when it repaints. */
     bool settledStart = true;
@@ -152,22 +152,22 @@ public:
     int repeatStep = 1;
 
 private:
-    void recompute () noexcept
+    void recompute() noexcept
     {
-        const auto step = 1.0f / (framesPerSecond * duration.load () / 1000.0f);
+        const auto step = 1.0f / (framesPerSecond * duration.load() / 1000.0f);
         increment.store (step);
-        decayFactor = std::pow (threshold.load (), step);
+        decayFactor = std::pow (threshold.load(), step);
     }
 
-    std::atomic<bool> running {false};
-    std::atomic<float> value {1.0f};
-    std::atomic<float> duration {150.0f};
-    std::atomic<float> increment {0.0f};
-    std::atomic<float> threshold {expSeries (-5.0f)};
+    std::atomic<bool> running{false};
+    std::atomic<float> value{1.0f};
+    std::atomic<float> duration{150.0f};
+    std::atomic<float> increment{0.0f};
+    std::atomic<float> threshold{expSeries (-5.0f)};
     float decayFactor = 1.0f;
-    std::atomic<bool> stopRequested {false};
-    std::atomic<int> repeatCounter {0};
-    std::atomic<bool> restartRequested {false};
-    std::atomic<bool> finished {false};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<int> repeatCounter{0};
+    std::atomic<bool> restartRequested{false};
+    std::atomic<bool> finished{false};
 };
 } // namespace juce

@@ -129,23 +129,23 @@ TEST (QNTCircularBuffer, ForgetLeavesTheRingAsNew)
     // Capacity 8, written 1..5 and 6..10 (consuming 4 between them without overwrite), forgotten,
     // then written 11..13.
     const Case cases[] = {
-        { "without overwrite", false, {}, { 11, 12, 13 } },
-        { "with overwrite", true, { 0, 0, 0, 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0, 11, 12, 13 } },
+        {"without overwrite", false, {}, {11, 12, 13}},
+        {"with overwrite", true, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 11, 12, 13}},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         QNTCircularBuffer<float> ring (2, 8, c.overwrite);
-        const float first[] = { 1, 2, 3, 4, 5 };
-        const float second[] = { 6, 7, 8, 9, 10 };
-        const float third[] = { 11, 12, 13 };
-        const float* firstChannels[] = { first, first };
-        const float* secondChannels[] = { second, second };
-        const float* thirdChannels[] = { third, third };
+        const float first[] = {1, 2, 3, 4, 5};
+        const float second[] = {6, 7, 8, 9, 10};
+        const float third[] = {11, 12, 13};
+        const float* firstChannels[] = {first, first};
+        const float* secondChannels[] = {second, second};
+        const float* thirdChannels[] = {third, third};
 
         ring.write (firstChannels, 0, 5);
-        if (! c.overwrite)
+        if (!c.overwrite)
             ring.consume (4);
         ring.write (secondChannels, 0, 5);
 

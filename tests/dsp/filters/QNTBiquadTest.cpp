@@ -269,10 +269,10 @@ TEST (QNTBiquad, PairGivesTheSameBitsAsEachChannelAlone)
         double frequency, gainDb, q, order;
     };
 
-    const Section lowPass1 { butterworthLowPass, 125.0, 0.0, 0.7071067811865476, 1.0 };
-    const Section highPass1 { butterworthHighPass, 6.0, 0.0, 0.7071067811865476, 1.0 };
-    const Section highPass2 { butterworthHighPass, 80.0, 0.0, 0.7071067811865476, 2.0 };
-    const Section shelf { lowShelf, 200.0, 12.0, 0.25, 0.0 };
+    const Section lowPass1{butterworthLowPass, 125.0, 0.0, 0.7071067811865476, 1.0};
+    const Section highPass1{butterworthHighPass, 6.0, 0.0, 0.7071067811865476, 1.0};
+    const Section highPass2{butterworthHighPass, 80.0, 0.0, 0.7071067811865476, 2.0};
+    const Section shelf{lowShelf, 200.0, 12.0, 0.25, 0.0};
 
     struct Case
     {
@@ -283,79 +283,83 @@ TEST (QNTBiquad, PairGivesTheSameBitsAsEachChannelAlone)
     };
 
     const Case cases[] = {
-        { "first order", { lowPass1 }, { lowPass1 }, false, {} },
-        { "second order", { highPass2 }, { highPass2 }, false, {} },
-        { "first then second order", { lowPass1, shelf }, { lowPass1, shelf }, false, {} },
-        { "different designs", { highPass1 }, { lowPass1 }, false, {} },
-        { "different stage counts", { lowPass1, shelf }, { highPass1 }, false, {} },
-        { "crossfaded change", { lowPass1 }, { lowPass1 }, true, { highPass1 } },
-        { "change to second order", { lowPass1 }, { lowPass1 }, false, { highPass2 } },
-        { "second order register left over", { highPass2 }, { highPass2 }, true, { lowPass1 } },
+        {"first order", {lowPass1}, {lowPass1}, false, {}},
+        {"second order", {highPass2}, {highPass2}, false, {}},
+        {"first then second order", {lowPass1, shelf}, {lowPass1, shelf}, false, {}},
+        {"different designs", {highPass1}, {lowPass1}, false, {}},
+        {"different stage counts", {lowPass1, shelf}, {highPass1}, false, {}},
+        {"crossfaded change", {lowPass1}, {lowPass1}, true, {highPass1}},
+        {"change to second order", {lowPass1}, {lowPass1}, false, {highPass2}},
+        {"second order register left over", {highPass2}, {highPass2}, true, {lowPass1}},
     };
 
     // The paired path is plain (unfused) arithmetic: it matches the unfused kernels bit for bit,
     // and the fused ones, which round each multiply-add once, within a few units of the last place.
-    for (const bool fusedHeld : { false, true })
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        SCOPED_TRACE (fusedHeld ? "held kernels" : "unfused kernels");
-        struct HeldKernels
+    for (const bool fusedHeld : {false, true})
+        for (const auto& c : cases)
         {
-            explicit HeldKernels (bool held) { if (! held) vQNT_vSSETestInit (7, false); }
-            ~HeldKernels() { vQNT_wrapperReset(); }
-        } kernels (fusedHeld);
-
-        QNTBiquad<double> pairLeft (makeConfig(), 4, c.smooth), pairRight (makeConfig(), 4, c.smooth);
-        QNTBiquad<double> aloneLeft (makeConfig(), 4, c.smooth), aloneRight (makeConfig(), 4, c.smooth);
-
-        const auto design = [] (QNTBiquad<double>& filter, const std::vector<Section>& sections)
-        {
-            filter.clearSections();
-
-            for (const auto& s : sections)
-                filter.addSections (s.type, false, s.frequency, s.gainDb, s.q, s.order);
-        };
-
-        design (pairLeft, c.left);
-        design (aloneLeft, c.left);
-        design (pairRight, c.right);
-        design (aloneRight, c.right);
-
-        std::vector<double> l (block), r (block), l2 (block), r2 (block);
-        unsigned seed = 1;
-
-        for (unsigned b = 0; b < 40; ++b)
-        {
-            if (b == 10 && ! c.changeTo.empty())
-                for (auto* filter : { &pairLeft, &pairRight, &aloneLeft, &aloneRight })
-                    design (*filter, c.changeTo);
-
-            for (unsigned i = 0; i < block; ++i)
+            SCOPED_TRACE (c.what);
+            SCOPED_TRACE (fusedHeld ? "held kernels" : "unfused kernels");
+            struct HeldKernels
             {
-                seed = seed * 1664525u + 1013904223u;
-                l[i] = l2[i] = static_cast<double> (seed >> 8) / 16777216.0 - 0.5;
-                r[i] = r2[i] = b % 7 == 3 ? 0.0 : -l[i] * 0.7;
-            }
-
-            const unsigned n = b % 3 == 0 ? block : block - b % 5;
-            QNTBiquad<double>::processPair (pairLeft, l.data(), pairRight, r.data(), n);
-            aloneLeft.process (l2.data(), n);
-            aloneRight.process (r2.data(), n);
-
-            for (unsigned i = 0; i < block; ++i)
-            {
-                if (fusedHeld)
+                explicit HeldKernels (bool held)
                 {
-                    ASSERT_NEAR (l[i], l2[i], 1e-12) << "block " << b << ", sample " << i;
-                    ASSERT_NEAR (r[i], r2[i], 1e-12) << "block " << b << ", sample " << i;
+                    if (!held)
+                        vQNT_vSSETestInit (7, false);
                 }
-                else
+                ~HeldKernels() { vQNT_wrapperReset(); }
+            } kernels (fusedHeld);
+
+            QNTBiquad<double> pairLeft (makeConfig(), 4, c.smooth), pairRight (makeConfig(), 4, c.smooth);
+            QNTBiquad<double> aloneLeft (makeConfig(), 4, c.smooth), aloneRight (makeConfig(), 4, c.smooth);
+
+            const auto design = [] (QNTBiquad<double>& filter, const std::vector<Section>& sections)
+            {
+                filter.clearSections();
+
+                for (const auto& s : sections)
+                    filter.addSections (s.type, false, s.frequency, s.gainDb, s.q, s.order);
+            };
+
+            design (pairLeft, c.left);
+            design (aloneLeft, c.left);
+            design (pairRight, c.right);
+            design (aloneRight, c.right);
+
+            std::vector<double> l (block), r (block), l2 (block), r2 (block);
+            unsigned seed = 1;
+
+            for (unsigned b = 0; b < 40; ++b)
+            {
+                if (b == 10 && !c.changeTo.empty())
+                    for (auto* filter : {&pairLeft, &pairRight, &aloneLeft, &aloneRight})
+                        design (*filter, c.changeTo);
+
+                for (unsigned i = 0; i < block; ++i)
                 {
-                    ASSERT_EQ (l[i], l2[i]) << "block " << b << ", sample " << i;
-                    ASSERT_EQ (r[i], r2[i]) << "block " << b << ", sample " << i;
+                    seed = seed * 1664525u + 1013904223u;
+                    l[i] = l2[i] = static_cast<double> (seed >> 8) / 16777216.0 - 0.5;
+                    r[i] = r2[i] = b % 7 == 3 ? 0.0 : -l[i] * 0.7;
+                }
+
+                const unsigned n = b % 3 == 0 ? block : block - b % 5;
+                QNTBiquad<double>::processPair (pairLeft, l.data(), pairRight, r.data(), n);
+                aloneLeft.process (l2.data(), n);
+                aloneRight.process (r2.data(), n);
+
+                for (unsigned i = 0; i < block; ++i)
+                {
+                    if (fusedHeld)
+                    {
+                        ASSERT_NEAR (l[i], l2[i], 1e-12) << "block " << b << ", sample " << i;
+                        ASSERT_NEAR (r[i], r2[i], 1e-12) << "block " << b << ", sample " << i;
+                    }
+                    else
+                    {
+                        ASSERT_EQ (l[i], l2[i]) << "block " << b << ", sample " << i;
+                        ASSERT_EQ (r[i], r2[i]) << "block " << b << ", sample " << i;
+                    }
                 }
             }
         }
-    }
 }

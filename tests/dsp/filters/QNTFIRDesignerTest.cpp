@@ -63,7 +63,7 @@ TEST (QNTFIRDesigner, TransformSizeIsNextPowerOfTwo)
     };
 
     const Case cases[] = {
-        { 1000, 1024, 512, true }, { 1024, 1024, 512, false }, { 1025, 2048, 1024, true }, { 2, 2, 1, true }, { 0, 0, 0, true },
+        {1000, 1024, 512, true}, {1024, 1024, 512, false}, {1025, 2048, 1024, true}, {2, 2, 1, true}, {0, 0, 0, true},
     };
 
     for (const auto& c : cases)
@@ -91,8 +91,11 @@ TEST (QNTFIRDesigner, FlatResponseIsUnitImpulseAtCentreOrStart)
     };
 
     const Case cases[] = {
-        { linearPhase, 1024, true, 512 }, { linearPhase, 64, false, 32 }, { QNTFIRDesigner::minimumPhase, 1024, true, 0 },
-        { QNTFIRDesigner::minimumPhase, 64, false, 0 }, { 7, 16, true, 8 },
+        {linearPhase, 1024, true, 512},
+        {linearPhase, 64, false, 32},
+        {QNTFIRDesigner::minimumPhase, 1024, true, 0},
+        {QNTFIRDesigner::minimumPhase, 64, false, 0},
+        {7, 16, true, 8},
     };
 
     for (const auto& c : cases)
@@ -152,14 +155,14 @@ TEST (QNTFIRDesigner, MinimumPhaseKeepsMagnitudeAndPutsEnergyUpFront)
 
 TEST (QNTFIRDesigner, RepeatedDesignsFromRefilledBinsAgree)
 {
-    for (unsigned mode : { linearPhase, QNTFIRDesigner::minimumPhase })
+    for (unsigned mode : {linearPhase, QNTFIRDesigner::minimumPhase})
     {
         SCOPED_TRACE (testing::Message() << "mode " << mode);
         QNTFIRDesigner designer;
         designer.setup (nullptr, 256, mode);
         std::vector<double> first (256), second (256);
 
-        for (auto* out : { &first, &second })
+        for (auto* out : {&first, &second})
         {
             for (unsigned k = 0; k < 128; ++k)
                 designer.getMagnitudes()[k] = tiltDb (k, 256);
@@ -181,7 +184,7 @@ TEST (QNTFIRDesigner, MakeMinimumPhaseKeepsMagnitudeOfTheTaps)
         double cutoff;
     };
 
-    const Case cases[] = { { 63, 0.2 }, { 64, 0.1 }, { 31, 0.3 } };
+    const Case cases[] = {{63, 0.2}, {64, 0.1}, {31, 0.3}};
 
     for (const auto& c : cases)
     {
@@ -200,7 +203,8 @@ TEST (QNTFIRDesigner, MakeMinimumPhaseKeepsMagnitudeOfTheTaps)
         QNTFIRDesigner::makeMinimumPhase (minimum.data(), c.n);
 
         for (unsigned k = 0; k <= 64; ++k)
-            ASSERT_NEAR (magnitudeAt (minimum, k / 128.0), magnitudeAt (taps, k / 128.0), 1e-2) << "frequency " << k << "/128";
+            ASSERT_NEAR (magnitudeAt (minimum, k / 128.0), magnitudeAt (taps, k / 128.0), 1e-2)
+                << "frequency " << k << "/128";
 
         const auto eMin = partialEnergy (minimum);
         const auto eLin = partialEnergy (taps);

@@ -36,7 +36,7 @@ TEST (KVXSignalsTest, EmissionWithoutConnectionsDoesNothing)
 {
     KVXSignals::Signal<void (int)> signal;
     signal.emit (3);
-    EXPECT_EQ (signal.getNumConnectionRecords (), 0u);
+    EXPECT_EQ (signal.getNumConnectionRecords(), 0u);
 }
 
 TEST (KVXSignalsTest, CallbacksRunInConnectionOrderAndDuplicatesRunTwice)
@@ -49,7 +49,7 @@ TEST (KVXSignalsTest, CallbacksRunInConnectionOrderAndDuplicatesRunTwice)
     signal.connect (&Receiver::onInt, &a);
 
     signal.emit (7);
-    EXPECT_EQ (log, (Log {"a:7", "b:7", "a:7"}));
+    EXPECT_EQ (log, (Log{"a:7", "b:7", "a:7"}));
 }
 
 TEST (KVXSignalsTest, ArgumentsAreForwardedInOrderAndBoundArgumentsAreKept)
@@ -59,10 +59,10 @@ TEST (KVXSignalsTest, ArgumentsAreForwardedInOrderAndBoundArgumentsAreKept)
 
     KVXSignals::Signal<void (int, float)> pair;
     pair.connect (&Receiver::onPair, &r);
-    pair.connect (std::bind (&Receiver::onPair, &r, KVXSignals::ArgPlaceholder<2> {}, KVXSignals::ArgPlaceholder<1> {}),
+    pair.connect (std::bind (&Receiver::onPair, &r, KVXSignals::ArgPlaceholder<2>{}, KVXSignals::ArgPlaceholder<1>{}),
                   &r);
 
-    KVXSignals::Signal<void ()> plain;
+    KVXSignals::Signal<void()> plain;
     plain.connect (std::bind (&Receiver::onFlag, &r, true), &r);
 
     KVXSignals::Signal<void (std::string)> byValue;
@@ -74,10 +74,10 @@ TEST (KVXSignalsTest, ArgumentsAreForwardedInOrderAndBoundArgumentsAreKept)
     inherited.connect (&DerivedReceiver::onIntConst, &d);
 
     pair.emit (4, 9.0f);
-    plain.emit ();
+    plain.emit();
     byValue.emit ("x");
     inherited.emit (2);
-    EXPECT_EQ (log, (Log {"r:4,9", "r:9,4", "r:on", "r:x", "d:2", "d const:2"}));
+    EXPECT_EQ (log, (Log{"r:4,9", "r:9,4", "r:on", "r:x", "d:2", "d const:2"}));
 }
 
 TEST (KVXSignalsTest, DestroyedReceiverIsNeverCalledAgain)
@@ -92,7 +92,7 @@ TEST (KVXSignalsTest, DestroyedReceiverIsNeverCalledAgain)
         signal.emit (1);
     }
     signal.emit (2);
-    EXPECT_EQ (log, (Log {"gone:1", "kept:1", "kept:2"}));
+    EXPECT_EQ (log, (Log{"gone:1", "kept:1", "kept:2"}));
 }
 
 TEST (KVXSignalsTest, SignalDestroyedBeforeReceiverLeavesExpiredHandles)
@@ -103,10 +103,10 @@ TEST (KVXSignalsTest, SignalDestroyedBeforeReceiverLeavesExpiredHandles)
     {
         KVXSignals::Signal<void (int)> signal;
         handle = signal.connect (&Receiver::onInt, &r);
-        EXPECT_FALSE (handle.expired ());
+        EXPECT_FALSE (handle.expired());
     }
-    EXPECT_TRUE (handle.expired ());
-    EXPECT_EQ (r.getNumTrackedConnections (), 1u);
+    EXPECT_TRUE (handle.expired());
+    EXPECT_EQ (r.getNumTrackedConnections(), 1u);
 }
 
 TEST (KVXSignalsTest, DisconnectIsIdempotent)
@@ -114,15 +114,15 @@ TEST (KVXSignalsTest, DisconnectIsIdempotent)
     Log log;
     Receiver r (log, "r");
     KVXSignals::Signal<void (int)> signal;
-    auto first = signal.connect (&Receiver::onInt, &r).lock ();
+    auto first = signal.connect (&Receiver::onInt, &r).lock();
     signal.connect (&Receiver::onFlag, &r);
 
-    first->disconnect ();
-    first->disconnect ();
-    EXPECT_FALSE (first->isConnected ());
+    first->disconnect();
+    first->disconnect();
+    EXPECT_FALSE (first->isConnected());
 
     signal.emit (5);
-    EXPECT_EQ (log, (Log {"r:on"}));
+    EXPECT_EQ (log, (Log{"r:on"}));
 }
 
 TEST (KVXSignalsTest, ChangesDuringEmission)
@@ -137,10 +137,16 @@ TEST (KVXSignalsTest, ChangesDuringEmission)
     };
 
     const Case cases[] = {
-        {"connect during emission appends and runs in the same emission", true, false,
-         {"first", "second", "third", "late"}, {"first", "second", "third", "late", "late"}},
-        {"disconnect of a later callback skips it in the same emission", false, true,
-         {"first", "third"}, {"first", "third"}},
+        {"connect during emission appends and runs in the same emission",
+         true,
+         false,
+         {"first", "second", "third", "late"},
+         {"first", "second", "third", "late", "late"}},
+        {"disconnect of a later callback skips it in the same emission",
+         false,
+         true,
+         {"first", "third"},
+         {"first", "third"}},
     };
 
     for (const auto& c : cases)
@@ -148,7 +154,7 @@ TEST (KVXSignalsTest, ChangesDuringEmission)
         SCOPED_TRACE (c.name);
         Log log;
         Receiver r (log, "");
-        KVXSignals::Signal<void ()> signal;
+        KVXSignals::Signal<void()> signal;
         std::shared_ptr<KVXSignals::Lib::ConnectionBase> second;
         bool firstRun = true;
 
@@ -159,17 +165,17 @@ TEST (KVXSignalsTest, ChangesDuringEmission)
                 if (c.connectNewDuringFirst)
                     signal.connect ([&] { log.push_back ("late"); }, &r);
                 if (c.disconnectSecondDuringFirst && firstRun)
-                    second->disconnect ();
+                    second->disconnect();
                 firstRun = false;
             },
             &r);
-        second = signal.connect ([&] { log.push_back ("second"); }, &r).lock ();
+        second = signal.connect ([&] { log.push_back ("second"); }, &r).lock();
         signal.connect ([&] { log.push_back ("third"); }, &r);
 
-        signal.emit ();
+        signal.emit();
         EXPECT_EQ (log, c.expectedFirstEmission);
-        log.clear ();
-        signal.emit ();
+        log.clear();
+        signal.emit();
         EXPECT_EQ (log, c.expectedSecondEmission);
     }
 }
@@ -212,7 +218,7 @@ TEST (KVXSignalsTest, EndedConnectionsAreReclaimedAtTheNextConnect)
             switch (c.ending)
             {
                 case Ending::disconnectedByHand:
-                    signal.connect (&Receiver::onInt, &kept).lock ()->disconnect ();
+                    signal.connect (&Receiver::onInt, &kept).lock()->disconnect();
                     break;
                 case Ending::receiverDestroyed:
                 {
@@ -229,12 +235,12 @@ TEST (KVXSignalsTest, EndedConnectionsAreReclaimedAtTheNextConnect)
             }
 
             // The one live connection, plus at most the one that ended since the last connect.
-            ASSERT_LE (signal.getNumConnectionRecords (), 2u);
-            ASSERT_LE (kept.getNumTrackedConnections (), 3u);
+            ASSERT_LE (signal.getNumConnectionRecords(), 2u);
+            ASSERT_LE (kept.getNumTrackedConnections(), 3u);
         }
 
         signal.emit (1);
-        EXPECT_EQ (log, (Log {"kept:1"}));
+        EXPECT_EQ (log, (Log{"kept:1"}));
     }
 }
 
@@ -247,7 +253,7 @@ TEST (KVXSignalsTest, ThrowingCallbackEndsEmissionAndReachesEmitter)
     signal.connect (&Receiver::onInt, &r);
 
     EXPECT_THROW (signal.emit (1), std::runtime_error);
-    EXPECT_TRUE (log.empty ());
+    EXPECT_TRUE (log.empty());
 }
 
 TEST (KVXSignalsTest, CopiedReceiverStartsWithoutConnections)
@@ -255,11 +261,11 @@ TEST (KVXSignalsTest, CopiedReceiverStartsWithoutConnections)
     Log log;
     KVXSignals::Signal<void (int)> signal;
     auto original = std::make_unique<Receiver> (log, "o");
-    signal.connect (&Receiver::onInt, original.get ());
+    signal.connect (&Receiver::onInt, original.get());
     Receiver copy (*original);
 
-    EXPECT_EQ (copy.getNumTrackedConnections (), 0u);
-    original.reset ();
+    EXPECT_EQ (copy.getNumTrackedConnections(), 0u);
+    original.reset();
     signal.emit (1);
-    EXPECT_TRUE (log.empty ());
+    EXPECT_TRUE (log.empty());
 }

@@ -11,11 +11,11 @@ std::string readError (const QNTChecked<std::string>& checked)
 {
     try
     {
-        checked.get ();
+        checked.get();
     }
     catch (const std::runtime_error& e)
     {
-        return e.what ();
+        return e.what();
     }
     return "no exception";
 }
@@ -44,11 +44,11 @@ TEST (QNTCheckedTest, ValidityFollowsTheLastAssignment)
         if (c.assignValue)
             checked = std::string ("preset");
         if (c.thenAssignInvalid)
-            checked = QNTChecked<std::string> {};
+            checked = QNTChecked<std::string>{};
 
-        EXPECT_EQ (checked.isValid (), c.expectValid);
+        EXPECT_EQ (checked.isValid(), c.expectValid);
         if (c.expectValid)
-            EXPECT_EQ (checked.get (), "preset");
+            EXPECT_EQ (checked.get(), "preset");
         else
             EXPECT_EQ (readError (checked), "QNTChecked: value not valid");
     }
@@ -58,6 +58,6 @@ TEST (QNTCheckedTest, CopyKeepsValueAndFlag)
 {
     const QNTChecked<unsigned> present (7u);
     const QNTChecked<unsigned> copy (present);
-    EXPECT_TRUE (copy.isValid ());
-    EXPECT_EQ (copy.get (), 7u);
+    EXPECT_TRUE (copy.isValid());
+    EXPECT_EQ (copy.get(), 7u);
 }

@@ -437,12 +437,9 @@ TEST (QNTPublicDSP, GainsRampInDecibelsWithinTheirLimits)
 
     // max (12.5 ms, |change| / (240 dB/s)); a change right after a reset jumps.
     const Case cases[] = {
-        {preGainIndex, 6.0f, 48000, 1200, false},
-        {preGainIndex, 1.0f, 48000, 600, false},
-        {preGainIndex, 12.0f, 96000, 4800, false},
-        {postGainIndex, -6.0f, 44100, 1103, false},
-        {postGainIndex, 0.5f, 96000, 1200, false},
-        {preGainIndex, 6.0f, 48000, 0, true},
+        {preGainIndex, 6.0f, 48000, 1200, false},  {preGainIndex, 1.0f, 48000, 600, false},
+        {preGainIndex, 12.0f, 96000, 4800, false}, {postGainIndex, -6.0f, 44100, 1103, false},
+        {postGainIndex, 0.5f, 96000, 1200, false}, {preGainIndex, 6.0f, 48000, 0, true},
         {postGainIndex, -6.0f, 48000, 0, true},
     };
 
@@ -564,7 +561,8 @@ TEST (QNTPublicDSP, AnUnreadSidechainResumesExactlyWhenReadAgain)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "unread blocks " << c.firstUnread << " to " << c.firstUnread + c.unreadCount - 1);
+        SCOPED_TRACE (testing::Message() << "unread blocks " << c.firstUnread << " to "
+                                         << c.firstUnread + c.unreadCount - 1);
         auto config = makeHostConfig (48000);
         config.numSidechainChannels = 2;
         BuildLog log;
@@ -583,7 +581,7 @@ TEST (QNTPublicDSP, AnUnreadSidechainResumesExactlyWhenReadAgain)
             for (unsigned ch = 0; ch < 2; ++ch)
                 std::copy (key[ch].begin() + 256 * b, key[ch].begin() + 256 * (b + 1), keyBlock.getWritePointer (ch));
 
-            activeOf (sometimes).readsKey = ! (b >= c.firstUnread && b < c.firstUnread + c.unreadCount);
+            activeOf (sometimes).readsKey = !(b >= c.firstUnread && b < c.firstUnread + c.unreadCount);
 
             for (auto* host : {&always, &sometimes})
             {

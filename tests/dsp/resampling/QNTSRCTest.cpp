@@ -483,8 +483,8 @@ TEST (QNTSRC, SkippedBlocksKeepTheHistorySoTheOutputResumesExactly)
         const auto compare = [&] (auto reference, auto skipping)
         {
             const auto all = run (*reference, [] (unsigned) { return false; });
-            const auto some =
-                run (*skipping, [&] (unsigned b) { return b >= c.firstSkipped && b < c.firstSkipped + c.skippedCount; });
+            const auto some = run (*skipping, [&] (unsigned b)
+                                   { return b >= c.firstSkipped && b < c.firstSkipped + c.skippedCount; });
 
             for (unsigned b = c.firstSkipped + c.skippedCount; b < numBlocks; ++b)
             {
@@ -600,8 +600,8 @@ TEST (QNTSRC, TwoTimesConvertersAreTheirFilterOnEveryChannel)
                 ASSERT_LE (result[ch].size(), expected.value.size());
                 for (size_t k = 0; k < result[ch].size(); ++k)
                 {
-                    const double bound = 0.6e-7 * std::abs (expected.value[k])
-                                         + (src.getNumTaps() + 2) * sumEpsilon * expected.magnitude[k];
+                    const double bound = 0.6e-7 * std::abs (expected.value[k]) +
+                                         (src.getNumTaps() + 2) * sumEpsilon * expected.magnitude[k];
                     ASSERT_NEAR (result[ch][k], expected.value[k], bound) << "channel " << ch << " output " << k;
                 }
             }
@@ -635,7 +635,7 @@ TEST (QNTSRC, TwoTimesConvertersGiveTheVectorLibrarysBitsInEveryClass)
     };
 
     const Class classes[] = {{5, false}, {7, false}, {7, true}, {8, true}, {9, true}};
-    const Case cases[] = {{48000, true, 2, 512}, {44100, true, 2, 37}, {48000, true, 1, 1},  {96000, true, 2, 100},
+    const Case cases[] = {{48000, true, 2, 512},   {44100, true, 2, 37},  {48000, true, 1, 1},  {96000, true, 2, 100},
                           {48000, false, 2, 1024}, {44100, false, 2, 74}, {48000, false, 1, 2}, {96000, false, 2, 201}};
     std::mt19937 generator (41);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
@@ -647,9 +647,9 @@ TEST (QNTSRC, TwoTimesConvertersGiveTheVectorLibrarysBitsInEveryClass)
 
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (testing::Message() << "level " << k.level << (k.fma ? " with FMA3, " : ", ") << c.rate
-                                             << " Hz " << (c.up ? "up, " : "down, ") << c.channels
-                                             << " channel(s), blocks of " << c.blockSize);
+            SCOPED_TRACE (testing::Message()
+                          << "level " << k.level << (k.fma ? " with FMA3, " : ", ") << c.rate << " Hz "
+                          << (c.up ? "up, " : "down, ") << c.channels << " channel(s), blocks of " << c.blockSize);
 
             const double other = c.up ? 2.0 * c.rate : c.rate / 2.0;
             auto src = makeConverter<double> (c.rate, other, c.blockSize, c.channels);
@@ -685,7 +685,8 @@ TEST (QNTSRC, TwoTimesConvertersGiveTheVectorLibrarysBitsInEveryClass)
             for (unsigned o = 0; o < outputs; ++o)
             {
                 std::vector<double> stream (src->getPolyphaseLength(), 0.0);
-                stream.insert (stream.end(), signal[c.channels == 1 ? 0 : o].begin(), signal[c.channels == 1 ? 0 : o].end());
+                stream.insert (stream.end(), signal[c.channels == 1 ? 0 : o].begin(),
+                               signal[c.channels == 1 ? 0 : o].end());
                 std::vector<float> expected;
 
                 if (c.up)

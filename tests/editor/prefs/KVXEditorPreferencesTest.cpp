@@ -176,8 +176,8 @@ private:
         // 40 ms apart: two clicks at one place make a double click.
         clock() += 40;
         editor->getPeer()->handleMouseEvent (MouseInputSource::InputSourceType::mouse, at, mods,
-                                             MouseInputSource::defaultPressure,
-                                             MouseInputSource::defaultOrientation, clock());
+                                             MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation,
+                                             clock());
     }
 };
 
@@ -353,8 +353,8 @@ TEST_F (EditorPreferencesTest, TooltipsFollowThePreferenceOnEveryControlAndButto
         };
 
         for (const int task : {advancedControlsTask, showPluginOptionsTask, getCurrentSettingsTask})
-            targets.push_back ({"a task button", w.centreOf (e.taskButtons->getButton (task)),
-                                &e.taskButtons->getButton (task)});
+            targets.push_back (
+                {"a task button", w.centreOf (e.taskButtons->getButton (task)), &e.taskButtons->getButton (task)});
 
         const auto check = [&w] (const Target& t, bool shown)
         {
@@ -371,8 +371,9 @@ TEST_F (EditorPreferencesTest, TooltipsFollowThePreferenceOnEveryControlAndButto
         // A dialog's close button, over the dimmed window.
         w.choose (createPreset);
         ASSERT_TRUE (e.modalViewer->closeButton->isShowing());
-        check ({"the dialog's close button", w.centreOf (*e.modalViewer->closeButton), e.modalViewer->closeButton.get()},
-               c.shown);
+        check (
+            {"the dialog's close button", w.centreOf (*e.modalViewer->closeButton), e.modalViewer->closeButton.get()},
+            c.shown);
         e.popModalState();
     }
 }
@@ -401,11 +402,12 @@ TEST_F (EditorPreferencesTest, MasterOffDimsTheGainReductionHistoryAndTheReadout
     const auto dimmedAs = [&w] (bool off)
     {
         // The frames pick the new states up; wait for them, then compare every view.
-        pumpUntil ([&w, off]
-                   {
-                       const auto views = w.dimmedViews();
-                       return views.count (QNT0007Meters::grHistory) != 0 && views.at (QNT0007Meters::grHistory) == off;
-                   });
+        pumpUntil (
+            [&w, off]
+            {
+                const auto views = w.dimmedViews();
+                return views.count (QNT0007Meters::grHistory) != 0 && views.at (QNT0007Meters::grHistory) == off;
+            });
         const auto views = w.dimmedViews();
 
         for (const auto& [meter, dimmed] : views)

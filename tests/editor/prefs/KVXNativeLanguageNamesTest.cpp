@@ -337,7 +337,7 @@ TEST (KVXNativeLanguageNamesTest, RunTimeTextKeepsEachWordInOneFont)
         size_t arabicRuns;
     };
     const Case cases[] = {
-        {"\xd8\xa8\xd8\xad\xd8\xb1", "DejaVu Sans", 1},                  // "sea": beh, hah, reh
+        {"\xd8\xa8\xd8\xad\xd8\xb1", "DejaVu Sans", 1},                 // "sea": beh, hah, reh
         {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", "DejaVu Sans", 1}, // "hello", first letter lacking
         {"Preset \xd8\xa8\xd8\xad\xd8\xb1 2", "DejaVu Sans", 1},        // a preset name
         // A phrase keeps one font across its words (a run each), the menu's name included.
@@ -393,7 +393,7 @@ TEST (KVXNativeLanguageNamesTest, RunTimeTextKeepsEachWordInOneFont)
                 image.setPixelAt (x, y, Colour (0xff000000).interpolatedWith (Colours::white, 1.0f - p.a / 255.0f));
             }
         File (out).deleteFile();
-        FileOutputStream stream {File (out)};
+        FileOutputStream stream{File (out)};
         PNGImageFormat().writeImageToStream (image, stream);
     }
 }
@@ -409,8 +409,8 @@ TEST (KVXNativeLanguageNamesTest, TheFallbackStretchSpansTheCharactersTheTextFon
         const char* stretch;
     };
     const Case cases[] = {
-        {"12", 0, "12"},         {"12", 1, "12"},          {"ab12cd", 2, "12"},   {"ab12cd", 3, "12"},
-        {"12 34", 3, "1234"},    {"12 a 34", 5, "34"},     {"a 12\n3 b", 2, "123"}, {"9", 0, "9"},
+        {"12", 0, "12"},      {"12", 1, "12"},      {"ab12cd", 2, "12"},     {"ab12cd", 3, "12"},
+        {"12 34", 3, "1234"}, {"12 a 34", 5, "34"}, {"a 12\n3 b", 2, "123"}, {"9", 0, "9"},
     };
     for (const auto& c : cases)
     {

@@ -48,8 +48,9 @@ protected:
 TEST_F (KVXPresetListTest, SectionHeightsFollowTheRowsAndTheExpansion)
 {
     const std::string longNote = "a note long enough to wrap over more than one line at this width, and then some more";
-    PresetFixture fixture ({{"Mine", {{"U1", "u1", ""}, {"U2", "u2", longNote}, {"U3", "u3", ""}}}, {"More", {{"V1", "v1", ""}}}},
-                           {}, "u1");
+    PresetFixture fixture (
+        {{"Mine", {{"U1", "u1", ""}, {"U2", "u2", longNote}, {"U3", "u3", ""}}}, {"More", {{"V1", "v1", ""}}}}, {},
+        "u1");
     auto& controller = fixture.controller();
 
     // A section without presets, expanded: the bar, its line and the bottom line.
@@ -108,15 +109,19 @@ TEST_F (KVXPresetListTest, DraggingReordersUserPresetsOnlyPastHalfARow)
         unsigned section;
         unsigned row;
         float dy;
-        int lineAtRow;     // the drop line shows at this row's top; the row count: at the end; -1 none
-        Order fileAfter;   // the user file's order after the release
+        int lineAtRow;   // the drop line shows at this row's top; the row count: at the end; -1 none
+        Order fileAfter; // the user file's order after the release
     };
 
     const Order unchanged{{"u1", "u2", "u3"}, {"v1", "v2"}};
     const Case cases[] = {
         {"first row down past half a row: one place down", 0, 0, 15.0f, 2, {{"u2", "u1", "u3"}, {"v1", "v2"}}},
         {"first row down by less than half: nothing", 0, 0, 8.0f, -1, unchanged},
-        {"last row up to the middle of the one before: one place up", 0, 2, -15.0f, 1,
+        {"last row up to the middle of the one before: one place up",
+         0,
+         2,
+         -15.0f,
+         1,
          {{"u1", "u3", "u2"}, {"v1", "v2"}}},
         {"first row down to the end: the top passes the last middle, nothing", 0, 0, 100.0f, -1, unchanged},
         {"first row down by two rows: to the end", 0, 0, 36.0f, 3, {{"u2", "u3", "u1"}, {"v1", "v2"}}},
@@ -191,7 +196,8 @@ TEST_F (KVXPresetListTest, PressOnARowWhosePresetIsGoneDoesNothing)
 
     // u2 goes from the file and the controller reloads; the list still shows it until its owner
     // rebuilds it.
-    writeBytes (fixture.userFile, presetFileText ({{"Mine", {{"U1", "u1", ""}, {"U3", "u3", ""}}}, userSections[1]}, "u1"));
+    writeBytes (fixture.userFile,
+                presetFileText ({{"Mine", {{"U1", "u1", ""}, {"U3", "u3", ""}}}, userSections[1]}, "u1"));
     fixture.controller().loadAllPresets();
     const auto before = fileOrder (fixture.userFile);
     const auto selected = fixture.controller().selectedIndex;
@@ -298,11 +304,13 @@ TEST_F (KVXPresetListTest, RowsShowSelectionBarStarAndDropLine)
 
         if (c.selected)
         {
-            const auto scaled = [&] (int shift) { return static_cast<uint8_t> (static_cast<float> ((selection >> shift) & 0xFFu) * 0.8333333f); };
+            const auto scaled = [&] (int shift)
+            { return static_cast<uint8_t> (static_cast<float> ((selection >> shift) & 0xFFu) * 0.8333333f); };
             EXPECT_EQ (bar, (corvane::snapshot::Rgba{scaled (16), scaled (8), scaled (0), 255}));
             const auto alpha = static_cast<int> (selection >> 24);
             EXPECT_EQ (static_cast<int> (highlight[3]), alpha);
-            EXPECT_NEAR (static_cast<int> (highlight[0]), static_cast<int> ((selection >> 16) & 0xFFu) * alpha / 255, 1);
+            EXPECT_NEAR (static_cast<int> (highlight[0]), static_cast<int> ((selection >> 16) & 0xFFu) * alpha / 255,
+                         1);
         }
         else
         {
@@ -390,7 +398,8 @@ TEST_F (KVXPresetListTest, RowTextsReadOnTheListAndOnTheSelection)
         const unsigned nameRow = c.selected ? 0 : 2, noteRow = c.selected ? 1 : 3;
         auto list = makeList (fixture);
         const auto& rows = list->getSections()[0]->getRows();
-        const uint32_t listFill = shared->getPalette().find (juce::KVXLookAndFeel::frameworkColour8)->load() | 0xFF000000u;
+        const uint32_t listFill =
+            shared->getPalette().find (juce::KVXLookAndFeel::frameworkColour8)->load() | 0xFF000000u;
 
         const auto measure = [&] (unsigned index, int fromX, int toX)
         {
@@ -398,7 +407,8 @@ TEST_F (KVXPresetListTest, RowTextsReadOnTheListAndOnTheSelection)
             auto& row = *rows[index];
             row.layoutForWidth (300);
             row.scaffold->bounds = row.getBounds();
-            const auto pixels = corvane::snapshot::paintToRaster (row.getPainter(), row.getWidth(), row.getHeight(), 2.0f);
+            const auto pixels =
+                corvane::snapshot::paintToRaster (row.getPainter(), row.getWidth(), row.getHeight(), 2.0f);
             const auto fill = overOpaque (pixels.at (2 * row.getWidth() - 6, row.getHeight()), listFill);
             double best = 1.0;
             for (int y = 0; y < 2 * row.getHeight(); ++y)

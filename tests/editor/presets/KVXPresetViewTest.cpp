@@ -19,7 +19,8 @@ std::vector<FixtureSection> manyUserPresets()
 {
     FixtureSection section{"Mine", {}};
     for (int i = 0; i < 40; ++i)
-        section.presets.push_back ({("User " + juce::String (i)).toStdString(), ("u" + juce::String (i)).toStdString(), ""});
+        section.presets.push_back (
+            {("User " + juce::String (i)).toStdString(), ("u" + juce::String (i)).toStdString(), ""});
     return {section};
 }
 
@@ -163,7 +164,7 @@ TEST_F (KVXPresetViewTest, KeysAskForTheirRequests)
         unsigned selected;
         KeyPress key;
         bool handled;
-        int kind;     // the requested dialog; -1 none
+        int kind; // the requested dialog; -1 none
         bool closes;
     };
 

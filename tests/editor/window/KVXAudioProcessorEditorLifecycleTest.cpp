@@ -106,7 +106,6 @@ protected:
         editor->setVisible (true);
         return editor;
     }
-
 };
 } // namespace
 

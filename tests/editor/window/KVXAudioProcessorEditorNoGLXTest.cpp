@@ -61,7 +61,7 @@ int openAndPaint()
         if (const char* out = std::getenv ("CORVANE_EDITOR_PNG"))
         {
             File (out).deleteFile();
-            FileOutputStream stream {File (out)};
+            FileOutputStream stream{File (out)};
             PNGImageFormat().writeImageToStream (image, stream);
         }
 

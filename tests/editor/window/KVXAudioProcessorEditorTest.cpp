@@ -91,7 +91,6 @@ protected:
         editor.addToDesktop (0);
         editor.setVisible (true);
     }
-
 };
 } // namespace
 
@@ -233,7 +232,7 @@ TEST_F (EditorTest, EveryParameterGetsOneControlInItsPane)
         EXPECT_EQ (control->getIndex(), i);
 
         const auto pane = QNTControlTable::settings (i).pane;
-        Component* expected = pane == 0 ? editor->mainArea.get()
+        Component* expected = pane == 0   ? editor->mainArea.get()
                               : pane == 1 ? editor->sideColumn.get()
                                           : editor->advancedPane.get();
         EXPECT_EQ (control->getParentComponent(), expected);
@@ -349,8 +348,10 @@ TEST_F (EditorTest, LockStatesAreReadAndTheFlagsShownAreWrittenBack)
     const Case cases[] = {
         // 0 cannot be locked; the text member ends the reading.
         {"reading stops at a non-boolean", R"({"0":true,"1":true,"2":"yes","3":true})", {1}, true},
-        {"every lockable one", R"({"0":false,"1":true,"2":true,"3":false,"4":false,"5":false,"6":false,"7":false,"8":false,"9":false,"10":false,"11":false,"12":false,"13":false,"14":false,"15":false,"16":false,"17":false,"18":false,"19":false,"20":false,"21":false})",
-         {1, 2}, false},
+        {"every lockable one",
+         R"({"0":false,"1":true,"2":true,"3":false,"4":false,"5":false,"6":false,"7":false,"8":false,"9":false,"10":false,"11":false,"12":false,"13":false,"14":false,"15":false,"16":false,"17":false,"18":false,"19":false,"20":false,"21":false})",
+         {1, 2},
+         false},
         {"not JSON", "{", {}, false},
         {"absent", nullptr, {}, false},
     };
@@ -393,15 +394,24 @@ TEST_F (EditorTest, HostLanguageCodes)
     };
 
     const Case cases[] = {
-        {nullptr, "en", 0},        {"", "en", 0},
-        {"C", "en", 0},            {"POSIX", "en", 0},
-        {"C.UTF-8", "en", 0},      {"pt_BR.UTF-8", "pt-BR", 3},
-        {"es_MX.UTF-8", "es-MX", 6}, {"he_IL.UTF-8", "he-IL", 0},
-        {"ko_KR", "ko-KR", 1},     {"ja_JP.eucJP", "ja-JP", 2},
-        {"fr_CA@euro", "fr-CA", 4}, {"ar_EG.UTF-8", "ar-EG", 7},
-        {"zh_CN.UTF-8", "zh-CN", 8}, {"zh_SG", "zh-SG", 8},
-        {"zh_TW.UTF-8", "zh-TW", 9}, {"zh_HK", "zh-HK", 9},
-        {"zh_MO", "zh-MO", 9},     {"de_DE.UTF-8", "de-DE", 0},
+        {nullptr, "en", 0},
+        {"", "en", 0},
+        {"C", "en", 0},
+        {"POSIX", "en", 0},
+        {"C.UTF-8", "en", 0},
+        {"pt_BR.UTF-8", "pt-BR", 3},
+        {"es_MX.UTF-8", "es-MX", 6},
+        {"he_IL.UTF-8", "he-IL", 0},
+        {"ko_KR", "ko-KR", 1},
+        {"ja_JP.eucJP", "ja-JP", 2},
+        {"fr_CA@euro", "fr-CA", 4},
+        {"ar_EG.UTF-8", "ar-EG", 7},
+        {"zh_CN.UTF-8", "zh-CN", 8},
+        {"zh_SG", "zh-SG", 8},
+        {"zh_TW.UTF-8", "zh-TW", 9},
+        {"zh_HK", "zh-HK", 9},
+        {"zh_MO", "zh-MO", 9},
+        {"de_DE.UTF-8", "de-DE", 0},
     };
 
     for (const auto& c : cases)
@@ -428,7 +438,7 @@ TEST_F (EditorTest, TheLanguagePreferenceWinsOverTheLocale)
     };
 
     const Case cases[] = {
-        {KVXLanguage::None, "ja_JP.UTF-8", 2}, {KVXLanguage::French, "ja_JP.UTF-8", 4},
+        {KVXLanguage::None, "ja_JP.UTF-8", 2},   {KVXLanguage::French, "ja_JP.UTF-8", 4},
         {KVXLanguage::Hebrew, "ja_JP.UTF-8", 0}, {KVXLanguage::Asemic, "ja_JP.UTF-8", 0},
         {KVXLanguage::None, "he_IL.UTF-8", 0},
     };
@@ -454,7 +464,8 @@ TEST_F (EditorTest, TheLanguagePreferenceWinsOverTheLocale)
     }
 
     KVXUserPrefs().language.set (KVXLanguage::None);
-    for (const auto& [name, value] : {std::pair{"LC_ALL", lcAll}, std::pair{"LC_MESSAGES", lcMessages}, std::pair{"LANG", lang}})
+    for (const auto& [name, value] :
+         {std::pair{"LC_ALL", lcAll}, std::pair{"LC_MESSAGES", lcMessages}, std::pair{"LANG", lang}})
         if (value)
             setenv (name, value->c_str(), 1);
         else
@@ -610,7 +621,8 @@ TEST_F (EditorTest, TheFirstFrameCompletesOnOpenGL32)
 
     ASSERT_TRUE (pumpUntil ([&] { return editor->getGLState() != 0; }, 30000));
 
-    if (const char* forced = std::getenv ("MESA_GL_VERSION_OVERRIDE"); forced != nullptr && String (forced).startsWith ("2"))
+    if (const char* forced = std::getenv ("MESA_GL_VERSION_OVERRIDE");
+        forced != nullptr && String (forced).startsWith ("2"))
     {
         // Mesa reports OpenGL 2.1: the context is detached and JUCE paints the window.
         EXPECT_EQ (editor->getGLState(), 1);
@@ -618,7 +630,7 @@ TEST_F (EditorTest, TheFirstFrameCompletesOnOpenGL32)
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         if (const char* out = std::getenv ("CORVANE_EDITOR_PNG"))
         {
-            FileOutputStream stream {File (out)};
+            FileOutputStream stream{File (out)};
             stream.setPosition (0);
             stream.truncate();
             PNGImageFormat().writeImageToStream (image, stream);
@@ -735,7 +747,10 @@ TEST_F (EditorTest, ShiftAndCommandClicksCopyAValueOverLinkGroups)
     const Case cases[] = {
         {"shift: same first and second number", 2, ModifierKeys::shiftModifier, {3}},
         {"command: same first and third number", 2, ModifierKeys::commandModifier, {4}},
-        {"command and shift: the whole first group", 2, ModifierKeys::commandModifier | ModifierKeys::shiftModifier, {3, 4, 5}},
+        {"command and shift: the whole first group",
+         2,
+         ModifierKeys::commandModifier | ModifierKeys::shiftModifier,
+         {3, 4, 5}},
         {"a control without a group copies nothing", 7, ModifierKeys::shiftModifier, {}},
         {"Reset Meters copies nothing", 19, ModifierKeys::shiftModifier, {}},
         {"a plain click copies nothing", 2, 0, {}},
@@ -757,7 +772,8 @@ TEST_F (EditorTest, ShiftAndCommandClicksCopyAValueOverLinkGroups)
 
         // The control hands the click on to the window unchanged, as a child passes it up.
         auto& control = *editor->controls[c.clicked];
-        editor->mouseDown (corvane_editor_test::mouseEventFor (control, ModifierKeys (ModifierKeys::leftButtonModifier | c.mods)));
+        editor->mouseDown (
+            corvane_editor_test::mouseEventFor (control, ModifierKeys (ModifierKeys::leftButtonModifier | c.mods)));
 
         for (unsigned i = 0; i < 22; ++i)
         {
@@ -995,7 +1011,7 @@ TEST_F (EditorTest, ValuesSwitchOtherControlsOffAndLayoutRulesHideControls)
     p.parameters[14]->forced.store (true);
     editor->timerCallback();
     EXPECT_FALSE (editor->controls[14]->isVisible());
-    EXPECT_EQ (editor->hiddenParameters, std::set<unsigned> {14});
+    EXPECT_EQ (editor->hiddenParameters, std::set<unsigned>{14});
 
     p.parameters[14]->forced.store (false);
     editor->timerCallback();

@@ -62,8 +62,8 @@ struct IdleRig
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < blockSize; ++i)
                     buffer.setSample (c, i,
-                                      peak * static_cast<float> (std::sin (2.0 * MathConstants<double>::pi * 1000.0
-                                                                           * static_cast<double> (played + i) / rate)));
+                                      peak * static_cast<float> (std::sin (2.0 * MathConstants<double>::pi * 1000.0 *
+                                                                           static_cast<double> (played + i) / rate)));
 
             played += blockSize;
             audio->render (buffer);
@@ -178,11 +178,10 @@ TEST_P (EditorIdleFramesTest, EveryChangeReachesTheScreenAndTheWindowRestsAgain)
          [] (IdleRig& rig) { rig.processor.parameters[P::outputGain]->setValueNotifyingHost (0.8f); },
          [] (IdleRig& rig)
          {
-             return rig.editor->controls[P::outputGain]->getNormalisedValue()
-                    == rig.processor.parameters[P::outputGain]->getValue();
+             return rig.editor->controls[P::outputGain]->getNormalisedValue() ==
+                    rig.processor.parameters[P::outputGain]->getValue();
          }},
-        {"a loud block reaches the input meter",
-         [] (IdleRig& rig) { rig.play (1.0f, 2); },
+        {"a loud block reaches the input meter", [] (IdleRig& rig) { rig.play (1.0f, 2); },
          [] (IdleRig& rig)
          {
              const auto& meter = *rig.display()->inputOutput.inputMeter;

@@ -199,7 +199,6 @@ protected:
     }
 
     void TearDown() override { KVXAudioProcessorEditor::displayFactory() = nullptr; }
-
 };
 } // namespace
 
@@ -742,8 +741,8 @@ int differingPixels (const Frame& a, const Frame& b)
     int count = 0;
 
     for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
-        if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]
-            || a.rgba[i + 3] != b.rgba[i + 3])
+        if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2] ||
+            a.rgba[i + 3] != b.rgba[i + 3])
             ++count;
 
     return count;

@@ -71,7 +71,7 @@ TEST (KVXGLDriverPreloadWithoutGLXTest, NeitherTheLoadNorTheQuestionTouchesGLX)
 }
 
 INSTANTIATE_TEST_SUITE_P (Displays, KVXGLDriverPreloadTest,
-                          ::testing::Values (Case{"Offered", nullptr}, Case{"OpenGL21", "2.1"},
-                                             Case{"OpenGL31", "3.1"}, Case{"NoDisplay", nullptr, false}),
+                          ::testing::Values (Case{"Offered", nullptr}, Case{"OpenGL21", "2.1"}, Case{"OpenGL31", "3.1"},
+                                             Case{"NoDisplay", nullptr, false}),
                           [] (const auto& tested) { return std::string (tested.param.name); });
 } // namespace

@@ -41,7 +41,7 @@ juce::AudioBuffer<float> testBlock (int channels, int frames, int offset)
 /** The play head of a host that throws while the flag is set. */
 struct ThrowingPlayHead : juce::AudioPlayHead
 {
-    juce::Optional<PositionInfo> getPosition () const override
+    juce::Optional<PositionInfo> getPosition() const override
     {
         if (throwing)
             throw std::runtime_error ("play head failed");
@@ -57,7 +57,7 @@ struct ResetFailingDSP : QNT0007DSP
 {
     using QNT0007DSP::QNT0007DSP;
 
-    void reset () override
+    void reset() override
     {
         if (failing.load())
             throw std::runtime_error ("instance reset failed");
@@ -65,13 +65,13 @@ struct ResetFailingDSP : QNT0007DSP
         QNT0007DSP::reset();
     }
 
-    static inline std::atomic<bool> failing {false};
+    static inline std::atomic<bool> failing{false};
 };
 
 class BoundaryTest : public ::testing::Test
 {
 protected:
-    BoundaryTest () { useTemporaryHome(); }
+    BoundaryTest() { useTemporaryHome(); }
 
     /** Renders one block and returns whether the main outputs hold the main input unchanged
         (a mono input on both channels of a stereo output). */
@@ -110,7 +110,8 @@ TEST_F (BoundaryTest, ARateThePluginCannotRunPassesTheInputThroughAndSaysWhy)
         {"4 kHz mono to stereo", 4000.0, AudioChannelSet::mono(), AudioChannelSet::stereo()},
         {"just below 8 kHz", 7999.0, AudioChannelSet::mono(), AudioChannelSet::mono()},
         {"negative", -44100.0, AudioChannelSet::mono(), AudioChannelSet::mono()},
-        {"not a number", std::numeric_limits<double>::quiet_NaN(), AudioChannelSet::stereo(), AudioChannelSet::stereo()},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), AudioChannelSet::stereo(),
+         AudioChannelSet::stereo()},
         {"infinite", std::numeric_limits<double>::infinity(), AudioChannelSet::stereo(), AudioChannelSet::stereo()},
         // Far above any audio interface: building for it would take minutes and gigabytes.
         {"50 MHz", 5.0e7, AudioChannelSet::stereo(), AudioChannelSet::stereo()},
@@ -187,7 +188,7 @@ TEST_F (BoundaryTest, AnExceptionInABlockStaysInsideAndTheInputPassesThroughUnti
         playHead.throwing = c.fromPlayHead;
         p.setPlayHead (&playHead);
 
-        if (! c.fromPlayHead)
+        if (!c.fromPlayHead)
             p.audioQueue.push ([] (KVXAudioProcessor*) { throw std::out_of_range ("array::at"); });
 
         auto buffer = testBlock (4, 256, 0);
@@ -255,7 +256,7 @@ TEST_F (BoundaryTest, ADSPHostThatCannotBeBuiltIsReportedNotThrown)
 // switch fade), counts the failure, and a later change builds again.
 TEST_F (BoundaryTest, AnInstanceThatCannotBeBuiltLeavesThePlayingOneAndALaterChangeSucceeds)
 {
-    static std::atomic<bool> failing { false };
+    static std::atomic<bool> failing{false};
     KVXAudioProcessor p;
     p.dspFactory = [] (const QNTAbstractDSP::HostConfig& config, unsigned factor) -> std::shared_ptr<QNTAbstractDSP>
     {
@@ -287,7 +288,12 @@ TEST_F (BoundaryTest, AnInstanceThatCannotBeBuiltLeavesThePlayingOneAndALaterCha
 
     failing = true;
     setHQ (1.0f);
-    const bool reported = AUStyleHost::pumpUntil ([&] { outputLevel(); return p.getDSPBuildFailures() > 0; });
+    const bool reported = AUStyleHost::pumpUntil (
+        [&]
+        {
+            outputLevel();
+            return p.getDSPBuildFailures() > 0;
+        });
     ASSERT_TRUE (reported) << "the failed build was never reported";
 
     // The switch fade comes back within its 0.25 s; well after it, the old instance is heard.
@@ -302,7 +308,12 @@ TEST_F (BoundaryTest, AnInstanceThatCannotBeBuiltLeavesThePlayingOneAndALaterCha
     setHQ (0.0f);
     outputLevel();
     setHQ (1.0f);
-    EXPECT_TRUE (AUStyleHost::pumpUntil ([&] { outputLevel(); return p.getLatencySamples() != plainLatency; }))
+    EXPECT_TRUE (AUStyleHost::pumpUntil (
+        [&]
+        {
+            outputLevel();
+            return p.getLatencySamples() != plainLatency;
+        }))
         << "a later HQ change did not build";
     EXPECT_EQ (p.getDSPBuildFailures(), 1);
     failing = false;
@@ -333,12 +344,18 @@ TEST_F (BoundaryTest, BlocksLongerThanPreparedAreSplitOnEveryBus)
         AudioChannelSet in, out, sidechain;
         bool listen;
     } cases[] = {
-        {"stereo with a stereo sidechain", AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::stereo(), false},
-        {"stereo with a mono sidechain", AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::mono(), false},
-        {"mono with a mono sidechain", AudioChannelSet::mono(), AudioChannelSet::mono(), AudioChannelSet::mono(), false},
-        {"mono to stereo with a mono sidechain", AudioChannelSet::mono(), AudioChannelSet::stereo(), AudioChannelSet::mono(), false},
-        {"stereo sidechain listened to", AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::stereo(), true},
-        {"mono sidechain listened to", AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::mono(), true},
+        {"stereo with a stereo sidechain", AudioChannelSet::stereo(), AudioChannelSet::stereo(),
+         AudioChannelSet::stereo(), false},
+        {"stereo with a mono sidechain", AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::mono(),
+         false},
+        {"mono with a mono sidechain", AudioChannelSet::mono(), AudioChannelSet::mono(), AudioChannelSet::mono(),
+         false},
+        {"mono to stereo with a mono sidechain", AudioChannelSet::mono(), AudioChannelSet::stereo(),
+         AudioChannelSet::mono(), false},
+        {"stereo sidechain listened to", AudioChannelSet::stereo(), AudioChannelSet::stereo(),
+         AudioChannelSet::stereo(), true},
+        {"mono sidechain listened to", AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::mono(),
+         true},
     };
 
     for (const auto& c : cases)
@@ -371,7 +388,8 @@ TEST_F (BoundaryTest, BlocksLongerThanPreparedAreSplitOnEveryBus)
                 host.render (buffer);
 
                 for (int ch = 0; ch < c.out.size(); ++ch)
-                    std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n, out[static_cast<size_t> (ch)].data() + start);
+                    std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n,
+                               out[static_cast<size_t> (ch)].data() + start);
 
                 start += n;
             }

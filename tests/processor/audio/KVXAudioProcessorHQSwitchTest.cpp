@@ -33,9 +33,10 @@ std::vector<std::vector<float>> programme (int frames)
 
     for (int i = 0; i < frames; ++i)
         for (size_t c = 0; c < 2; ++c)
-            s[c][static_cast<size_t> (i)] = static_cast<float> (0.8 * std::sin (2.0 * M_PI * 220.0 * i / rate + static_cast<double> (c))
-                                                                + 0.3 * std::sin (2.0 * M_PI * 3100.0 * i / rate))
-                                            + noise (rng);
+            s[c][static_cast<size_t> (i)] =
+                static_cast<float> (0.8 * std::sin (2.0 * M_PI * 220.0 * i / rate + static_cast<double> (c)) +
+                                    0.3 * std::sin (2.0 * M_PI * 3100.0 * i / rate)) +
+                noise (rng);
 
     return s;
 }
@@ -59,7 +60,8 @@ struct Render
         if (offline)
         {
             processor.setNonRealtime (true);
-            processor.dspFactory = [build = processor.dspFactory, buildTime] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
+            processor.dspFactory =
+                [build = processor.dspFactory, buildTime] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
             {
                 std::this_thread::sleep_for (buildTime);
                 return build (config, factor);
@@ -69,13 +71,14 @@ struct Render
         processor.parameters[P::threshold]->setValueNotifyingHost (normaliseParameter (P::threshold, -6.0f));
         processor.parameters[P::ratio]->setValueNotifyingHost (normaliseParameter (P::ratio, 2.0f));
         processor.parameters[P::hqMode]->setValueNotifyingHost (hqFromStart ? 1.0f : 0.0f);
-        EXPECT_TRUE (host.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+        EXPECT_TRUE (host.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
+                                     juce::AudioChannelSet::stereo()));
         host.prepare (rate, blockSize);
     }
 
     /** Renders the input; at switchFrame (a block start, or -1 for never) HQ Mode goes to hqTo. */
-    std::vector<std::vector<float>> run (const std::vector<std::vector<float>>& input, int switchFrame = -1, bool hqTo = true,
-                                         Pace pace = Pace::realTime)
+    std::vector<std::vector<float>> run (const std::vector<std::vector<float>>& input, int switchFrame = -1,
+                                         bool hqTo = true, Pace pace = Pace::realTime)
     {
         const auto frames = static_cast<int> (input[0].size());
         std::vector<std::vector<float>> out (2, std::vector<float> (input[0].size()));
@@ -94,8 +97,8 @@ struct Render
             host.render (buffer);
 
             for (size_t c = 0; c < 2; ++c)
-                std::copy (buffer.getReadPointer (static_cast<int> (c)), buffer.getReadPointer (static_cast<int> (c)) + n,
-                           out[c].data() + start);
+                std::copy (buffer.getReadPointer (static_cast<int> (c)),
+                           buffer.getReadPointer (static_cast<int> (c)) + n, out[c].data() + start);
 
             if (pace == Pace::instantBuild)
                 processor.dspHost->waitForWorkThread();
@@ -110,7 +113,7 @@ struct Render
     }
 
     juce::KVXAudioProcessor processor;
-    AUStyleHost host {processor};
+    AUStyleHost host{processor};
 };
 
 /** The largest peak of |x| in windows of w frames, both channels. */
@@ -176,7 +179,7 @@ Excess largestExcess (const std::vector<float>& peaks, const std::vector<float>&
 class HQSwitchTest : public ::testing::Test
 {
 protected:
-    HQSwitchTest () { useTemporaryHome(); }
+    HQSwitchTest() { useTemporaryHome(); }
 
     juce::ScopedJuceInitialiser_GUI gui;
 };
@@ -200,11 +203,11 @@ TEST_F (HQSwitchTest, TheOwnOutputAcrossASwitchStaysWithinBothModesLevels)
     for (const bool toHQ : {true, false})
     {
         SCOPED_TRACE (toHQ ? "HQ Mode off to on" : "HQ Mode on to off");
-        Render before (! toHQ);
+        Render before (!toHQ);
         const auto peaksBefore = windowPeaks (before.run (input), window);
         Render after (toHQ);
         const auto peaksAfter = windowPeaks (after.run (input), window);
-        Render switched (! toHQ);
+        Render switched (!toHQ);
         const auto peaks = windowPeaks (switched.run (input, switchFrame, toHQ), window);
 
         const auto worst = largestExcess (peaks, peaksBefore, peaksAfter, window);
@@ -212,7 +215,8 @@ TEST_F (HQSwitchTest, TheOwnOutputAcrossASwitchStaysWithinBothModesLevels)
 
         RecordProperty (toHQ ? "largestExcessToHQ" : "largestExcessFromHQ", std::to_string (worst.decibels) + " dB");
         EXPECT_TRUE (wentSilent) << "no swap happened";
-        EXPECT_LE (worst.decibels, allowedExcessDecibels) << "at frame " << worst.frame << ", the switch at " << switchFrame;
+        EXPECT_LE (worst.decibels, allowedExcessDecibels)
+            << "at frame " << worst.frame << ", the switch at " << switchFrame;
 
         // Once the fade-in is over the output is the new mode's.
         const auto settled = peaks.size() - 1;
@@ -228,7 +232,7 @@ TEST_F (HQSwitchTest, AnOfflineRenderWaitsForTheBuildAndSoundsAsAnInstantBuildIn
 {
     constexpr int frames = 48000 * 2;
     constexpr int window = 256;
-    constexpr float allowedExcessDecibels = 0.5f; // as across a switch in real time
+    constexpr float allowedExcessDecibels = 0.5f;               // as across a switch in real time
     constexpr auto buildTime = std::chrono::milliseconds (150); // far longer than a block takes offline
     const auto input = programme (frames);
     constexpr int switchFrame = blockSize * 47; // about 0.5 s in
@@ -236,19 +240,19 @@ TEST_F (HQSwitchTest, AnOfflineRenderWaitsForTheBuildAndSoundsAsAnInstantBuildIn
     for (const bool toHQ : {true, false})
     {
         SCOPED_TRACE (toHQ ? "HQ Mode off to on" : "HQ Mode on to off");
-        Render before (! toHQ);
+        Render before (!toHQ);
         const auto peaksBefore = windowPeaks (before.run (input), window);
         Render after (toHQ);
         const auto peaksAfter = windowPeaks (after.run (input), window);
 
         // What the swap is silent for by design: from the end of the fade-out to the start of the
         // fade-in, the new instance's warm-up included.
-        Render instant (! toHQ);
+        Render instant (!toHQ);
         const auto reference = instant.run (input, switchFrame, toHQ, Pace::instantBuild);
         const auto designedSilence = longestSilence (reference);
         ASSERT_GT (designedSilence, 0u) << "no swap happened";
 
-        Render offline (! toHQ, true, buildTime);
+        Render offline (!toHQ, true, buildTime);
         const auto exported = offline.run (input, switchFrame, toHQ, Pace::flatOut);
         EXPECT_EQ (offline.processor.dspHost->isHQActive(), toHQ);
 
@@ -258,7 +262,8 @@ TEST_F (HQSwitchTest, AnOfflineRenderWaitsForTheBuildAndSoundsAsAnInstantBuildIn
 
         const auto peaks = windowPeaks (exported, window);
         const auto worst = largestExcess (peaks, peaksBefore, peaksAfter, window);
-        EXPECT_LE (worst.decibels, allowedExcessDecibels) << "at frame " << worst.frame << ", the switch at " << switchFrame;
+        EXPECT_LE (worst.decibels, allowedExcessDecibels)
+            << "at frame " << worst.frame << ", the switch at " << switchFrame;
 
         const auto settled = peaks.size() - 1;
         EXPECT_NEAR (peaks[settled], peaksAfter[settled], 0.05f * peaksAfter[settled]);
@@ -276,7 +281,8 @@ TEST_F (HQSwitchTest, AnOfflineRenderWaitsForTheBuildAndSoundsAsAnInstantBuildIn
                     firstDifference = std::min (firstDifference, i);
             }
 
-        EXPECT_EQ (largestDifference, 0.0f) << "from frame " << firstDifference << ", the switch at " << switchFrame
-                                            << "; silent for " << silence << " frames, " << designedSilence << " by design";
+        EXPECT_EQ (largestDifference, 0.0f)
+            << "from frame " << firstDifference << ", the switch at " << switchFrame << "; silent for " << silence
+            << " frames, " << designedSilence << " by design";
     }
 }

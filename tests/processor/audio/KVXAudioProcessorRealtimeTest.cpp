@@ -54,7 +54,7 @@ juce::MemoryBlock stateWithMidiMap (const char* map)
 class RealtimeTest : public ::testing::Test
 {
 protected:
-    RealtimeTest ()
+    RealtimeTest()
     {
         useTemporaryHome();
         processor = std::make_unique<KVXAudioProcessor>();
@@ -64,15 +64,15 @@ protected:
         AudioThreadProbe::clear();
     }
 
-    ~RealtimeTest () override
+    ~RealtimeTest() override
     {
         host.reset();
         processor.reset();
     }
 
-    void SetUp () override
+    void SetUp() override
     {
-        if (! AudioThreadProbe::available)
+        if (!AudioThreadProbe::available)
             GTEST_SKIP() << "allocation and lock counting is not available under a sanitizer";
     }
 
@@ -98,12 +98,12 @@ protected:
     }
 
     /** Lets the message thread run what the audio thread handed it. */
-    void deliver ()
+    void deliver()
     {
-        ASSERT_TRUE (AUStyleHost::pumpUntil ([this] { return ! processor->asyncUpdates.isPending(); }));
+        ASSERT_TRUE (AUStyleHost::pumpUntil ([this] { return !processor->asyncUpdates.isPending(); }));
     }
 
-    void expectNothingCounted ()
+    void expectNothingCounted()
     {
         const auto counts = AudioThreadProbe::current();
         EXPECT_EQ (counts.allocations, 0) << describe (counts);
@@ -172,7 +172,8 @@ TEST_F (RealtimeTest, AutomationOfEveryParameter)
         juce::MidiBuffer midi;
 
         for (int e = 0; e < block % 4; ++e)
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + e % 2, (block * 13 + e * 31) % 128), 50 + 100 * e);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + e % 2, (block * 13 + e * 31) % 128),
+                           50 + 100 * e);
 
         if (block % 7 == 0)
             midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 997) % 16384), 300);
@@ -201,8 +202,8 @@ TEST_F (RealtimeTest, HQModeTogglesAndTheirSwaps)
         {
             render (preparedBlock);
             const auto& dsp = *processor->dspHost;
-            return ! dsp.isSwapPending() && dsp.getActiveDSP()->getIsOversampled() == on
-                   && ! processor->asyncUpdates.isPending();
+            return !dsp.isSwapPending() && dsp.getActiveDSP()->getIsOversampled() == on &&
+                   !processor->asyncUpdates.isPending();
         };
 
         ASSERT_TRUE (AUStyleHost::pumpUntil (swapped));
@@ -305,7 +306,7 @@ TEST_F (RealtimeTest, TransportPostsToAnOpenWindow)
     // the window's rings, which a window that is open drains between blocks.
     struct PlayHead : juce::AudioPlayHead
     {
-        juce::Optional<PositionInfo> getPosition () const override
+        juce::Optional<PositionInfo> getPosition() const override
         {
             PositionInfo info;
             info.setIsPlaying (playing);

@@ -65,7 +65,8 @@ std::vector<std::vector<float>> renderSignal (AUStyleHost& host, const std::vect
         host.render (buffer, midi);
 
         for (int c = 0; c < 2; ++c)
-            std::copy (buffer.getReadPointer (c), buffer.getReadPointer (c) + n, out[static_cast<size_t> (c)].data() + start);
+            std::copy (buffer.getReadPointer (c), buffer.getReadPointer (c) + n,
+                       out[static_cast<size_t> (c)].data() + start);
 
         start += n;
     }
@@ -84,9 +85,9 @@ juce::MemoryBlock blobOf (const juce::XmlElement& root)
 class ProcessorTest : public ::testing::Test
 {
 protected:
-    ProcessorTest () { useTemporaryHome(); }
+    ProcessorTest() { useTemporaryHome(); }
 
-    std::unique_ptr<KVXAudioProcessor> makePrepared ()
+    std::unique_ptr<KVXAudioProcessor> makePrepared()
     {
         auto p = std::make_unique<KVXAudioProcessor>();
         AUStyleHost h (*p);
@@ -125,7 +126,8 @@ TEST_F (ProcessorTest, ConstructionGivesTheProductsProperties)
         auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (list[i]);
         ASSERT_NE (withId, nullptr);
         EXPECT_EQ (withId->getParameterID(), juce::String (i));
-        EXPECT_EQ (withId->getName (100), juce::String (QNT0007Parameters::descriptor (static_cast<unsigned> (i)).name));
+        EXPECT_EQ (withId->getName (100),
+                   juce::String (QNT0007Parameters::descriptor (static_cast<unsigned> (i)).name));
     }
 
     const struct
@@ -163,7 +165,8 @@ TEST_F (ProcessorTest, NewInstanceStateHoldsTheFavouriteAndNoMidiMap)
     ASSERT_NE (state, nullptr);
 
     const auto& presets = *p.presetController;
-    const auto favourite = presets.favoriteIndex < presets.presets.size() ? presets.presets[presets.favoriteIndex].uuid : juce::String();
+    const auto favourite =
+        presets.favoriteIndex < presets.presets.size() ? presets.presets[presets.favoriteIndex].uuid : juce::String();
     EXPECT_EQ (state->getStringAttribute ("LastPresetRecorded"), favourite);
     EXPECT_EQ (state->getStringAttribute ("InstantiationVersion"), "3.15.0");
     EXPECT_EQ (state->getStringAttribute ("ParameterLockStates"),
@@ -181,7 +184,7 @@ TEST_F (ProcessorTest, ParameterDefaultsComeFromAUsableFavouriteOnly)
     struct Case
     {
         const char* label;
-        std::string userFile; // readable JSON
+        std::string userFile;                             // readable JSON
         std::vector<std::pair<unsigned, float>> expected; // the rest keep the table's defaults
     };
 
@@ -208,7 +211,7 @@ TEST_F (ProcessorTest, ParameterDefaultsComeFromAUsableFavouriteOnly)
         KVXAudioProcessor p ({{1, user.getFullPathName()}});
         ASSERT_EQ (p.presetController->presets.size(), 1u);
 
-        std::array<float, 22> expected {};
+        std::array<float, 22> expected{};
 
         for (unsigned i = 0; i < 22; ++i)
             expected[i] = QNT0007Parameters::descriptor (i).defaultValue;
@@ -261,9 +264,11 @@ TEST_F (ProcessorTest, LayoutTable)
         {"stereo to mono", stereo, mono, stereo, false},
         {"mono to mono, stereo sidechain", mono, mono, stereo, false},
         {"stereo to stereo, sidechain off", stereo, stereo, off, false},
-        {"5.1 to 5.1", AudioChannelSet::create5point1(), AudioChannelSet::create5point1(), AudioChannelSet::create5point1(), false},
+        {"5.1 to 5.1", AudioChannelSet::create5point1(), AudioChannelSet::create5point1(),
+         AudioChannelSet::create5point1(), false},
         {"stereo to 5.1", stereo, AudioChannelSet::create5point1(), stereo, false},
-        {"discrete pair", AudioChannelSet::discreteChannels (2), AudioChannelSet::discreteChannels (2), AudioChannelSet::discreteChannels (2), false},
+        {"discrete pair", AudioChannelSet::discreteChannels (2), AudioChannelSet::discreteChannels (2),
+         AudioChannelSet::discreteChannels (2), false},
     };
 
     for (const auto& c : cases)
@@ -281,7 +286,8 @@ TEST_F (ProcessorTest, LayoutTable)
     EXPECT_EQ (KVXAudioProcessor::channelSetForLayoutCode (24).size(), 16);
 
     for (int code = 0; code <= 24; ++code)
-        EXPECT_EQ (KVXAudioProcessor::layoutCodeForChannelSet (KVXAudioProcessor::channelSetForLayoutCode (code)), code) << code;
+        EXPECT_EQ (KVXAudioProcessor::layoutCodeForChannelSet (KVXAudioProcessor::channelSetForLayoutCode (code)), code)
+            << code;
 }
 
 TEST_F (ProcessorTest, StereoLinkParametersAreHeldUnlessBothBusesAreStereo)
@@ -340,7 +346,8 @@ TEST_F (ProcessorTest, ReportedLatencyIsTheMeasuredImpulseDelay)
         input[0][at] = input[1][at] = 0.01f;
 
         const auto out = renderSignal (host, input, {preparedBlock});
-        const auto peak = std::max_element (out[0].begin(), out[0].end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        const auto peak = std::max_element (out[0].begin(), out[0].end(),
+                                            [] (float a, float b) { return std::abs (a) < std::abs (b); });
         EXPECT_EQ (static_cast<int> (peak - out[0].begin()) - at, latency);
     }
 }
@@ -355,13 +362,13 @@ TEST_F (ProcessorTest, HQModeSwapReportsItsLatencyFromTheMessageThread)
 
     // Blocks run on an audio thread of their own while the message thread keeps pumping; the
     // new DSP is built on the DSP host's work thread meanwhile.
-    std::atomic<bool> stop {false};
+    std::atomic<bool> stop{false};
     std::thread audio (
         [&]
         {
             juce::AudioBuffer<float> buffer (4, preparedBlock);
 
-            while (! stop.load())
+            while (!stop.load())
             {
                 buffer.clear();
                 host.render (buffer);
@@ -369,13 +376,14 @@ TEST_F (ProcessorTest, HQModeSwapReportsItsLatencyFromTheMessageThread)
             }
         });
 
-    AUStyleHost::pumpUntil ([&] { return ! host.latencyReports.empty() && host.latencyReports.back() != before; });
+    AUStyleHost::pumpUntil ([&] { return !host.latencyReports.empty() && host.latencyReports.back() != before; });
 
     stop = true;
     audio.join();
 
     // Whatever the swap still posted (the publication for the drawing thread) has arrived.
-    ASSERT_TRUE (AUStyleHost::pumpUntil ([&] { return ! p->asyncUpdates.isPending() && ! p->asyncUpdates.isRequestOwed(); }));
+    ASSERT_TRUE (
+        AUStyleHost::pumpUntil ([&] { return !p->asyncUpdates.isPending() && !p->asyncUpdates.isRequestOwed(); }));
 
     ASSERT_FALSE (host.latencyReports.empty());
     EXPECT_NE (host.latencyReports.back(), before);
@@ -399,11 +407,13 @@ TEST_F (ProcessorTest, LatencyIsSettledWhenPreparationReturns)
     {
         const char* name;
         int nextBlock;
-    } cases[] = {{"same block size, DSP host kept", preparedBlock}, {"new block size, DSP host rebuilt", 2 * preparedBlock}};
+    } cases[] = {{"same block size, DSP host kept", preparedBlock},
+                 {"new block size, DSP host rebuilt", 2 * preparedBlock}};
 
     KVXAudioProcessor reference;
     AUStyleHost referenceHost (reference);
-    ASSERT_TRUE (referenceHost.negotiate (AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::stereo()));
+    ASSERT_TRUE (
+        referenceHost.negotiate (AudioChannelSet::stereo(), AudioChannelSet::stereo(), AudioChannelSet::stereo()));
     reference.parameters[QNT0007Parameters::hqMode]->setValueNotifyingHost (1.0f);
     referenceHost.prepare (rate, preparedBlock);
     const auto hqLatency = reference.getLatencySamples();
@@ -514,7 +524,8 @@ TEST_F (ProcessorTest, StateRoundTripsIntoAFreshInstance)
 
     for (const auto* name : {"LastPresetRecorded", "InstantiationVersion", "ParameterLockStates", "MidiMap",
                              "AdvancedPaneOpen", "AdvancedPaneIsOpen"})
-        EXPECT_EQ (b.pluginState.element.getStringAttribute (name), a->pluginState.element.getStringAttribute (name)) << name;
+        EXPECT_EQ (b.pluginState.element.getStringAttribute (name), a->pluginState.element.getStringAttribute (name))
+            << name;
 
     EXPECT_EQ (b.pluginState.element.getStringAttribute ("MidiMap"), "[[[1,7],3],[[2,60],0]]");
 }
@@ -551,8 +562,9 @@ TEST_F (ProcessorTest, StatesNameValuesByIndexWhateverIdsTheFormatGivesTheParame
         for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
             for (auto* p : {saver.get(), loader.get()})
                 EXPECT_EQ (p->parameters[i]->getParameterID(),
-                           p->wrapperType == juce::AudioProcessor::wrapperType_LV2 ? juce::String (QNT0007Parameters::descriptor (i).ids.at (0))
-                                                                                  : juce::String (i));
+                           p->wrapperType == juce::AudioProcessor::wrapperType_LV2
+                               ? juce::String (QNT0007Parameters::descriptor (i).ids.at (0))
+                               : juce::String (i));
 
         for (auto* p : saver->parameters)
             p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.25f : 0.75f);
@@ -581,7 +593,12 @@ TEST_F (ProcessorTest, ValuesThatAreNoNumberKeepTheCurrentValueOnEveryPath)
 
     // How a value reaches the parameter: a host's set (the value is announced), a wrapper's
     // automation on the audio thread (stored only, as JUCE's VST3 wrapper does) and a saved state.
-    enum class Path { hostSet, automation, state };
+    enum class Path
+    {
+        hostSet,
+        automation,
+        state
+    };
 
     const struct Case
     {
@@ -601,7 +618,8 @@ TEST_F (ProcessorTest, ValuesThatAreNoNumberKeepTheCurrentValueOnEveryPath)
     };
 
     // A choice, a linear and a logarithmic row, each away from its default and its range ends.
-    const std::pair<unsigned, float> settings[] = {{P::ratio, 1.0f}, {P::threshold, -12.0f}, {P::attackTimeConstant, 2.0f}};
+    const std::pair<unsigned, float> settings[] = {
+        {P::ratio, 1.0f}, {P::threshold, -12.0f}, {P::attackTimeConstant, 2.0f}};
 
     for (const auto& c : cases)
     {
@@ -620,11 +638,16 @@ TEST_F (ProcessorTest, ValuesThatAreNoNumberKeepTheCurrentValueOnEveryPath)
 
             switch (c.path)
             {
-                case Path::hostSet: parameter->setValueNotifyingHost (c.offered); break;
-                case Path::automation: parameter->setValue (c.offered); break;
+                case Path::hostSet:
+                    parameter->setValueNotifyingHost (c.offered);
+                    break;
+                case Path::automation:
+                    parameter->setValue (c.offered);
+                    break;
                 case Path::state:
                 {
-                    auto root = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+                    auto root =
+                        juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
                     ASSERT_NE (root, nullptr);
                     const auto text = std::isnan (c.offered) ? "nan" : c.offered > 0.0f ? "inf" : "-inf";
                     root->setAttribute ("_" + juce::String (index), text);
@@ -674,17 +697,38 @@ TEST_F (ProcessorTest, LoadingStates)
         juce::KVXMidiMap::Map expectedMap;
     } cases[] = {
         {"exact tags", blobOf (stateWith ("MYPLUGINSETTINGS", "PluginState", "3.10.0", nullptr)), true, "3.10.0", {}},
-        {"root and child in other letter case", blobOf (stateWith ("myPluginSettings", "pluginstate", "3.10.0", nullptr)), true, "3.10.0", {}},
-        {"no InstantiationVersion", blobOf (stateWith ("MYPLUGINSETTINGS", "PluginState", nullptr, nullptr)), true, "3.6.4", {}},
-        {"empty InstantiationVersion", blobOf (stateWith ("MYPLUGINSETTINGS", "PluginState", "", nullptr)), true, "3.6.4", {}},
+        {"root and child in other letter case",
+         blobOf (stateWith ("myPluginSettings", "pluginstate", "3.10.0", nullptr)),
+         true,
+         "3.10.0",
+         {}},
+        {"no InstantiationVersion",
+         blobOf (stateWith ("MYPLUGINSETTINGS", "PluginState", nullptr, nullptr)),
+         true,
+         "3.6.4",
+         {}},
+        {"empty InstantiationVersion",
+         blobOf (stateWith ("MYPLUGINSETTINGS", "PluginState", "", nullptr)),
+         true,
+         "3.6.4",
+         {}},
         {"other root tag", blobOf (stateWith ("SETTINGS", "PluginState", "3.10.0", nullptr)), false, "3.15.0", {}},
         {"MIDI map with a parameter beyond the table and an unknown type",
-         blobOf (stateWith ("MYPLUGINSETTINGS", "PluginState", "3.10.0", "[[[1,7],30],[[9,1],2],[[1,8],1],[[0,-1],21]]")), true, "3.10.0",
+         blobOf (
+             stateWith ("MYPLUGINSETTINGS", "PluginState", "3.10.0", "[[[1,7],30],[[9,1],2],[[1,8],1],[[0,-1],21]]")),
+         true,
+         "3.10.0",
          {{{juce::KVXMidiMap::controller, 8}, 1u}, {{juce::KVXMidiMap::pitchBend, -1}, 21u}}},
         {"MIDI map read up to its first malformed entry",
-         blobOf (stateWith ("MYPLUGINSETTINGS", "PluginState", "3.10.0", R"([[[1,7],3],"x",[[2,60],0]])")), true, "3.10.0",
+         blobOf (stateWith ("MYPLUGINSETTINGS", "PluginState", "3.10.0", R"([[[1,7],3],"x",[[2,60],0]])")),
+         true,
+         "3.10.0",
          {{{juce::KVXMidiMap::controller, 7}, 3u}}},
-        {"MIDI map that is not JSON", blobOf (stateWith ("MYPLUGINSETTINGS", "PluginState", "3.10.0", "[[[1,7")), true, "3.10.0", {}},
+        {"MIDI map that is not JSON",
+         blobOf (stateWith ("MYPLUGINSETTINGS", "PluginState", "3.10.0", "[[[1,7")),
+         true,
+         "3.10.0",
+         {}},
     };
 
     for (const auto& c : cases)
@@ -703,7 +747,8 @@ TEST_F (ProcessorTest, LoadingStates)
         if (c.loads)
         {
             EXPECT_EQ (p.pluginState.element.getStringAttribute ("LastPresetRecorded"), "abc");
-            EXPECT_EQ (p.parameters[1]->getValue(), normaliseParameter (1, quantiseParameterValue (1, denormaliseParameter (1, 0.25f))));
+            EXPECT_EQ (p.parameters[1]->getValue(),
+                       normaliseParameter (1, quantiseParameterValue (1, denormaliseParameter (1, 0.25f))));
         }
         else
         {
@@ -714,12 +759,14 @@ TEST_F (ProcessorTest, LoadingStates)
 
 TEST_F (ProcessorTest, BlocksWithABadMagicOrLengthAreIgnored)
 {
-    auto good = blobOf ([] {
-        juce::XmlElement root ("MYPLUGINSETTINGS");
-        root.setAttribute ("_1", 0.0);
-        root.createNewChildElement ("PluginState")->setAttribute ("LastPresetRecorded", "x");
-        return root;
-    }());
+    auto good = blobOf (
+        []
+        {
+            juce::XmlElement root ("MYPLUGINSETTINGS");
+            root.setAttribute ("_1", 0.0);
+            root.createNewChildElement ("PluginState")->setAttribute ("LastPresetRecorded", "x");
+            return root;
+        }());
 
     auto badMagic = good;
     static_cast<char*> (badMagic.getData())[0] ^= 0x55;
@@ -730,7 +777,8 @@ TEST_F (ProcessorTest, BlocksWithABadMagicOrLengthAreIgnored)
     {
         const char* name;
         juce::MemoryBlock block;
-    } cases[] = {{"bad magic", badMagic}, {"zero length", zeroLength}, {"too short", juce::MemoryBlock (good.getData(), 8)}};
+    } cases[] = {
+        {"bad magic", badMagic}, {"zero length", zeroLength}, {"too short", juce::MemoryBlock (good.getData(), 8)}};
 
     for (const auto& c : cases)
     {
@@ -795,7 +843,7 @@ TEST_F (ProcessorTest, StoredMidiMapDrivesThresholdFromTheEventsSample)
     EXPECT_TRUE (changedAfter);
 
     // The host hears of the change from the message thread.
-    EXPECT_TRUE (AUStyleHost::pumpUntil ([&] { return ! th.midiChanged.load(); }));
+    EXPECT_TRUE (AUStyleHost::pumpUntil ([&] { return !th.midiChanged.load(); }));
 }
 
 TEST_F (ProcessorTest, MidiLearnBindsTheLastUnboundMessage)
@@ -828,7 +876,7 @@ TEST_F (ProcessorTest, MidiLearnBindsTheLastUnboundMessage)
         host.render (buffer, midi);
 
         EXPECT_EQ (p->midiMap.toMap(), c.expected);
-        ASSERT_TRUE (AUStyleHost::pumpUntil ([&] { return ! p->asyncUpdates.isPending(); }));
+        ASSERT_TRUE (AUStyleHost::pumpUntil ([&] { return !p->asyncUpdates.isPending(); }));
         EXPECT_EQ (p->pluginState.getMidiMap(), c.expected);
     }
 }

@@ -37,12 +37,13 @@ TEST (KVXAutomationStormTest, ASeededStormOfEveryParameterAndBypassNeverStepsThe
     useTemporaryHome();
     juce::ScopedJuceInitialiser_GUI gui;
 
-    for (const auto& storm : {Storm {20261217u, 10}, Storm {7u, 10}, Storm {4242u, 10}})
+    for (const auto& storm : {Storm{20261217u, 10}, Storm{7u, 10}, Storm{4242u, 10}})
     {
         SCOPED_TRACE ("seed " + std::to_string (storm.seed));
         juce::KVXAudioProcessor p;
         AUStyleHost host (p);
-        ASSERT_TRUE (host.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+        ASSERT_TRUE (host.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
+                                     juce::AudioChannelSet::stereo()));
         p.parameters[QNT0007Parameters::threshold]->setValueNotifyingHost (0.3f);
         host.prepare (rate, blockSize);
 
@@ -76,7 +77,7 @@ TEST (KVXAutomationStormTest, ASeededStormOfEveryParameterAndBypassNeverStepsThe
             }
 
             if (unit (rng) < chance / 4)
-                host.setBypass (bypassed = ! bypassed);
+                host.setBypass (bypassed = !bypassed);
 
             juce::AudioBuffer<float> buffer (4, blockSize);
 
@@ -117,7 +118,8 @@ TEST (KVXAutomationStormTest, ASeededStormOfEveryParameterAndBypassNeverStepsThe
             }
         }
 
-        std::cout << "worst step " << worst << " of the local level at " << static_cast<double> (worstAt) / rate << " s\n";
+        std::cout << "worst step " << worst << " of the local level at " << static_cast<double> (worstAt) / rate
+                  << " s\n";
         EXPECT_LT (worst, 0.1);
     }
 }

@@ -37,9 +37,10 @@ constexpr int blockSize = 512;
 constexpr const char* pluginUri = "https://www.quintrel.com/corvane-lim";
 
 /** The LV2 bundle the build placed beside the tests. */
-juce::File findBundle ()
+juce::File findBundle()
 {
-    const auto buildDir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+    const auto buildDir =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
     const auto artefacts = buildDir.getChildFile ("plugin").getChildFile ("CorvaneLimiter_artefacts");
 
     for (const auto& found : artefacts.findChildFiles (juce::File::findDirectories, true, "Corvane Limiter.lv2"))
@@ -61,10 +62,7 @@ float inputSample (int channel, int64_t frame)
 }
 
 /** The value a host writes for a real value: the value in the row's unit, a choice's index. */
-float lv2ValueFor (unsigned, float real)
-{
-    return real;
-}
+float lv2ValueFor (unsigned, float real) { return real; }
 
 /** URIs to small integers, as an LV2 host's urid:map feature hands them out. */
 class UridMap
@@ -83,10 +81,15 @@ public:
         return static_cast<LV2_URID> (uris.size());
     }
 
-    const char* unmap (LV2_URID urid) const { return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr; }
+    const char* unmap (LV2_URID urid) const
+    {
+        return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
+    }
 
-    LV2_URID_Map mapFeature {this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); }};
-    LV2_URID_Unmap unmapFeature {this, [] (LV2_URID_Unmap_Handle h, LV2_URID u) { return static_cast<UridMap*> (h)->unmap (u); }};
+    LV2_URID_Map mapFeature{this, [] (LV2_URID_Map_Handle h, const char* uri)
+                            { return static_cast<UridMap*> (h)->map (uri); }};
+    LV2_URID_Unmap unmapFeature{this, [] (LV2_URID_Unmap_Handle h, LV2_URID u)
+                                { return static_cast<UridMap*> (h)->unmap (u); }};
 
 private:
     std::vector<std::string> uris;
@@ -97,7 +100,7 @@ private:
 class LV2World
 {
 public:
-    LV2World () : world (lilv_world_new())
+    LV2World() : world (lilv_world_new())
     {
         const auto folder = findBundle();
         bundleFound = folder.isDirectory();
@@ -115,7 +118,7 @@ public:
             lilv_plugin_get_num_ports (plugin);
     }
 
-    ~LV2World () { lilv_world_free (world); }
+    ~LV2World() { lilv_world_free (world); }
 
     LV2World (const LV2World&) = delete;
     LV2World& operator= (const LV2World&) = delete;
@@ -144,7 +147,7 @@ public:
         auto* nodes = lilv_world_find_nodes (world, subject, p, nullptr);
 
         LILV_FOREACH (nodes, it, nodes)
-            found.emplace_back (lilv_node_as_uri (lilv_nodes_get (nodes, it)));
+        found.emplace_back (lilv_node_as_uri (lilv_nodes_get (nodes, it)));
 
         lilv_nodes_free (nodes);
         lilv_node_free (p);
@@ -168,7 +171,7 @@ public:
         for (auto& buffer : audio)
             buffer.resize (blockSize);
 
-        options[0] = {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
+        options[0] = {LV2_OPTIONS_INSTANCE,      0,        urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
                       urids.map (LV2_ATOM__Int), &maxBlock};
         options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
 
@@ -178,7 +181,8 @@ public:
         if (instance == nullptr)
             return;
 
-        const char* audioSymbols[] = {"audio_in_1", "audio_in_2", "audio_in_3", "audio_in_4", "audio_out_1", "audio_out_2"};
+        const char* audioSymbols[] = {"audio_in_1", "audio_in_2",  "audio_in_3",
+                                      "audio_in_4", "audio_out_1", "audio_out_2"};
 
         for (size_t i = 0; i < audio.size(); ++i)
             connect (audioSymbols[i], audio[i].data());
@@ -193,7 +197,7 @@ public:
         lilv_instance_activate (instance);
     }
 
-    ~LV2Instance ()
+    ~LV2Instance()
     {
         if (instance != nullptr)
         {
@@ -205,29 +209,35 @@ public:
     LV2Instance (const LV2Instance&) = delete;
     LV2Instance& operator= (const LV2Instance&) = delete;
 
-    bool isValid () const { return instance != nullptr; }
+    bool isValid() const { return instance != nullptr; }
 
     /** Sends a patch:Set with the next block. */
     void set (const std::string& parameterUri, float value) { pending.push_back ({parameterUri, value}); }
 
     /** Sends a patch:Get (no subject: the instance) with the next block. */
-    void requestValues () { getPending = true; }
+    void requestValues() { getPending = true; }
 
     /** What the plug-in's state interface stored, by key URI: the value's bytes and type URI,
         as a host keeps it in a session (URIDs do not survive from one instance to another). */
     using SavedState = std::map<std::string, std::pair<std::vector<char>, std::string>>;
 
     /** The plug-in's state, saved through its state interface. */
-    SavedState saveState ()
+    SavedState saveState()
     {
         SavedState saved;
-        const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+        const auto* state =
+            static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
 
         if (state == nullptr)
             return saved;
 
-        struct Store { SavedState& saved; UridMap& urids; } store {saved, urids};
-        const auto storeValue = [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+        struct Store
+        {
+            SavedState& saved;
+            UridMap& urids;
+        } store{saved, urids};
+        const auto storeValue =
+            [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
         {
             auto& s = *static_cast<Store*> (h);
             const auto* bytes = static_cast<const char*> (value);
@@ -235,7 +245,8 @@ public:
             return LV2_STATE_SUCCESS;
         };
 
-        state->save (lilv_instance_get_handle (instance), storeValue, &store, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+        state->save (lilv_instance_get_handle (instance), storeValue, &store, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                     nullptr);
         return saved;
     }
 
@@ -243,13 +254,19 @@ public:
         does. False when the plug-in refuses it. */
     bool restoreState (const SavedState& saved)
     {
-        const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+        const auto* state =
+            static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
 
         if (state == nullptr)
             return false;
 
-        struct Retrieve { const SavedState& saved; UridMap& urids; } retrieve {saved, urids};
-        const auto retrieveValue = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+        struct Retrieve
+        {
+            const SavedState& saved;
+            UridMap& urids;
+        } retrieve{saved, urids};
+        const auto retrieveValue = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type,
+                                       uint32_t* flags) -> const void*
         {
             auto& r = *static_cast<Retrieve*> (h);
             const auto found = r.saved.find (r.urids.unmap (key) != nullptr ? r.urids.unmap (key) : "");
@@ -263,7 +280,8 @@ public:
             return found->second.first.data();
         };
 
-        return state->restore (lilv_instance_get_handle (instance), retrieveValue, &retrieve, 0, nullptr) == LV2_STATE_SUCCESS;
+        return state->restore (lilv_instance_get_handle (instance), retrieveValue, &retrieve, 0, nullptr) ==
+               LV2_STATE_SUCCESS;
     }
 
     /** A value the plug-in reported in its last block: the atom's type and its number. */
@@ -274,7 +292,7 @@ public:
     };
 
     /** The patch:Set messages of the plug-in's control output after the last block, by URI. */
-    std::map<std::string, Reported> reported () const
+    std::map<std::string, Reported> reported() const
     {
         std::map<std::string, Reported> found;
         const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (controlOut.data());
@@ -294,7 +312,8 @@ public:
 
             const LV2_Atom* property = nullptr;
             const LV2_Atom* value = nullptr;
-            lv2_atom_object_get (object, urids.find (LV2_PATCH__property), &property, urids.find (LV2_PATCH__value), &value, 0);
+            lv2_atom_object_get (object, urids.find (LV2_PATCH__property), &property, urids.find (LV2_PATCH__value),
+                                 &value, 0);
 
             if (property == nullptr || value == nullptr)
                 continue;
@@ -330,7 +349,8 @@ public:
         lilv_instance_run (instance, blockSize);
 
         for (int c = 0; c < 2; ++c)
-            std::memcpy (out.getWritePointer (c), audio[static_cast<size_t> (4 + c)].data(), blockSize * sizeof (float));
+            std::memcpy (out.getWritePointer (c), audio[static_cast<size_t> (4 + c)].data(),
+                         blockSize * sizeof (float));
     }
 
     /** What the latency port holds after the last block. */
@@ -346,9 +366,10 @@ private:
         lilv_instance_connect_port (instance, lilv_port_get_index (world.plugin, port), data);
     }
 
-    void writeControlInput ()
+    void writeControlInput()
     {
-        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (controlIn.data()), controlIn.size() * sizeof (uint64_t));
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (controlIn.data()),
+                                   controlIn.size() * sizeof (uint64_t));
         LV2_Atom_Forge_Frame sequence;
         lv2_atom_forge_sequence_head (&forge, &sequence, 0);
 
@@ -380,13 +401,13 @@ private:
     const LV2World& world;
     UridMap urids;
     int32_t maxBlock = blockSize;
-    LV2_Options_Option options[2] {};
-    LV2_Feature mapFeature {LV2_URID__map, &urids.mapFeature};
-    LV2_Feature unmapFeature {LV2_URID__unmap, &urids.unmapFeature};
-    LV2_Feature optionsFeature {LV2_OPTIONS__options, options};
-    LV2_Feature boundedFeature {LV2_BUF_SIZE__boundedBlockLength, nullptr};
+    LV2_Options_Option options[2]{};
+    LV2_Feature mapFeature{LV2_URID__map, &urids.mapFeature};
+    LV2_Feature unmapFeature{LV2_URID__unmap, &urids.unmapFeature};
+    LV2_Feature optionsFeature{LV2_OPTIONS__options, options};
+    LV2_Feature boundedFeature{LV2_BUF_SIZE__boundedBlockLength, nullptr};
     LilvInstance* instance = nullptr;
-    LV2_Atom_Forge forge {};
+    LV2_Atom_Forge forge{};
     std::vector<std::vector<float>> audio = std::vector<std::vector<float>> (6);
     std::vector<uint64_t> controlIn = std::vector<uint64_t> (8192);
     std::vector<uint64_t> controlOut = std::vector<uint64_t> (8192);
@@ -399,9 +420,10 @@ private:
 /** The processor built directly, driven as a host would, as the reference. */
 struct DirectRender
 {
-    DirectRender ()
+    DirectRender()
     {
-        host.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo());
+        host.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
+                        juce::AudioChannelSet::stereo());
         host.prepare (rate, blockSize);
     }
 
@@ -420,22 +442,22 @@ struct DirectRender
     }
 
     juce::KVXAudioProcessor processor;
-    AUStyleHost host {processor};
+    AUStyleHost host{processor};
 };
 
 class LV2Test : public ::testing::Test
 {
 protected:
-    LV2Test () { useTemporaryHome(); }
+    LV2Test() { useTemporaryHome(); }
 
-    void SetUp () override
+    void SetUp() override
     {
         ASSERT_TRUE (world.bundleFound) << "the LV2 bundle was not built";
         ASSERT_NE (world.plugin, nullptr);
     }
 
     /** The plug-in's writable parameters by label. */
-    std::map<std::string, std::vector<std::string>> parametersByLabel () const
+    std::map<std::string, std::vector<std::string>> parametersByLabel() const
     {
         std::map<std::string, std::vector<std::string>> byLabel;
 
@@ -459,7 +481,8 @@ protected:
 
     /** Every parameter in what the plug-in reported, each in the type its description declares,
         holding the value in `changed` (the row's unit) or else the product's default. */
-    void expectEveryValueReported (const std::map<std::string, LV2Instance::Reported>& reported, const std::map<unsigned, float>& changed) const
+    void expectEveryValueReported (const std::map<std::string, LV2Instance::Reported>& reported,
+                                   const std::map<unsigned, float>& changed) const
     {
         EXPECT_EQ (reported.size(), QNT0007Parameters::count);
 
@@ -470,11 +493,14 @@ protected:
             const auto found = reported.find (uriOf (i));
             ASSERT_NE (found, reported.end());
 
-            const bool onOff = row.valueKind == 1 && row.choiceNames.size() == 2 && std::string (row.choiceNames[0]) == "Off";
-            const auto type = std::string ("http://lv2plug.in/ns/ext/atom#") + (onOff ? "Bool" : row.valueKind == 1 ? "Int" : "Float");
+            const bool onOff =
+                row.valueKind == 1 && row.choiceNames.size() == 2 && std::string (row.choiceNames[0]) == "Off";
+            const auto type = std::string ("http://lv2plug.in/ns/ext/atom#") + (onOff                ? "Bool"
+                                                                                : row.valueKind == 1 ? "Int"
+                                                                                                     : "Float");
             EXPECT_EQ (found->second.type, type);
             const auto expected = changed.count (i) != 0 ? changed.at (i) : row.defaultValue;
-            EXPECT_NEAR (found->second.value, expected, 1.0e-5 * std::max (1.0, std::abs ((double) expected)));
+            EXPECT_NEAR (found->second.value, expected, 1.0e-5 * std::max (1.0, std::abs ((double)expected)));
         }
     }
 
@@ -484,8 +510,7 @@ protected:
 
 /** `blocks` stereo blocks of `source` (an LV2 instance or the processor run the same way), one
     after the other in one buffer. */
-template <typename Source>
-juce::AudioBuffer<float> renderBlocks (Source& source, int blocks)
+template <typename Source> juce::AudioBuffer<float> renderBlocks (Source& source, int blocks)
 {
     juce::AudioBuffer<float> all (2, blocks * blockSize);
     juce::AudioBuffer<float> block (2, blockSize);
@@ -703,8 +728,8 @@ TEST_F (LV2Test, SwitchesAndChoicesAreDeclaredWithTheirTypeLabelsAndUnits)
     const struct Case
     {
         unsigned index;
-        std::string range;                          // atom type
-        std::string unit;                           // units:unit URI, "x" for the multiplier's own unit, or none
+        std::string range;                                // atom type
+        std::string unit;                                 // units:unit URI, "x" for the multiplier's own unit, or none
         std::vector<std::pair<std::string, int>> choices; // scale points: label and value
     } cases[] = {
         {P::masterOnOff, "Bool", "", {{"Off", 0}, {"On", 1}}},
@@ -744,9 +769,11 @@ TEST_F (LV2Test, SwitchesAndChoicesAreDeclaredWithTheirTypeLabelsAndUnits)
         if (c.unit.empty())
             EXPECT_EQ (unit, nullptr);
         else if (c.unit == "x")
-            EXPECT_TRUE (unit != nullptr && lilv_node_is_blank (unit) && world.get (unit, "http://lv2plug.in/ns/extensions/units#symbol") == "x");
+            EXPECT_TRUE (unit != nullptr && lilv_node_is_blank (unit) &&
+                         world.get (unit, "http://lv2plug.in/ns/extensions/units#symbol") == "x");
         else
-            EXPECT_TRUE (unit != nullptr && lilv_node_is_uri (unit) && std::string (lilv_node_as_uri (unit)) == units + c.unit);
+            EXPECT_TRUE (unit != nullptr && lilv_node_is_uri (unit) &&
+                         std::string (lilv_node_as_uri (unit)) == units + c.unit);
 
         lilv_node_free (unit);
 
@@ -821,7 +848,15 @@ TEST_F (LV2Test, EveryValueOfARestoredStateIsReportedWithTheNextBlock)
         std::string what;
         std::map<unsigned, float> saved; // values set in the saved instance, in the rows' units; others default
     } cases[] = {
-        {"values that differ from a new instance's", {{P::masterOnOff, 0.0f}, {P::threshold, -6.0f}, {P::ratio, 2.0f}, {P::attackTimeConstant, 4.0f}, {P::linkMode, 1.0f}, {P::sidechainHPF, 120.0f}, {P::masterMix, 50.0f}, {P::topBarReadout, 2.0f}}},
+        {"values that differ from a new instance's",
+         {{P::masterOnOff, 0.0f},
+          {P::threshold, -6.0f},
+          {P::ratio, 2.0f},
+          {P::attackTimeConstant, 4.0f},
+          {P::linkMode, 1.0f},
+          {P::sidechainHPF, 120.0f},
+          {P::masterMix, 50.0f},
+          {P::topBarReadout, 2.0f}}},
         {"a state equal to a new instance's", {}},
     };
 

@@ -27,7 +27,8 @@ const std::string trailerMagic = "JUCEPrivateData";
 
 std::string componentBytes (const juce::MemoryBlock& hostState)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
 
     if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
         return {};
@@ -40,7 +41,8 @@ std::string componentBytes (const juce::MemoryBlock& hostState)
 juce::MemoryBlock hostStateOf (const std::string& component)
 {
     juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (component.data(), component.size()).toBase64Encoding());
+    state.createNewChildElement ("IComponent")
+        ->addTextElement (juce::MemoryBlock (component.data(), component.size()).toBase64Encoding());
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (state, block);
     return block;
@@ -61,7 +63,7 @@ void setTrailerSize (std::string& bytes, juce::uint64 size)
 class VST3StateFuzzTest : public ::testing::Test
 {
 protected:
-    VST3StateFuzzTest () { useTemporaryHome(); }
+    VST3StateFuzzTest() { useTemporaryHome(); }
 
     /** The hosted instance's component bytes with a user's changes. */
     std::string realComponent (juce::AudioPluginInstance& plugin)
@@ -84,18 +86,21 @@ protected:
 
     static bool outputIsFinite (juce::AudioPluginInstance& plugin, int blockIndex)
     {
-        juce::AudioBuffer<float> buffer (std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
+        juce::AudioBuffer<float> buffer (
+            std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
 
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, 0.9f * std::sin (0.05f * static_cast<float> (blockIndex * blockSize + i) + static_cast<float> (c)));
+                buffer.setSample (
+                    c, i,
+                    0.9f * std::sin (0.05f * static_cast<float> (blockIndex * blockSize + i) + static_cast<float> (c)));
 
         juce::MidiBuffer midi;
         plugin.processBlock (buffer, midi);
 
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             for (int i = 0; i < blockSize; ++i)
-                if (! std::isfinite (buffer.getSample (c, i)))
+                if (!std::isfinite (buffer.getSample (c, i)))
                     return false;
 
         return true;
@@ -189,7 +194,7 @@ TEST_F (VST3StateFuzzTest, DamagedStatesThroughTheFormatAreLoadedOrRefused)
             switch (pick (8))
             {
                 case 0:
-                    for (auto n = 1 + pick (8); n > 0 && ! bytes.empty(); --n)
+                    for (auto n = 1 + pick (8); n > 0 && !bytes.empty(); --n)
                         bytes[pick (bytes.size())] ^= static_cast<char> (1 + pick (255));
                     name += " flips";
                     break;
@@ -215,8 +220,10 @@ TEST_F (VST3StateFuzzTest, DamagedStatesThroughTheFormatAreLoadedOrRefused)
                 }
                 case 5:
                 {
-                    static const juce::uint64 sizes[] = {1ull, 8ull, 0x7fffffffull, 0x80000000ull, 0xffffffffull, 1ull << 63, ~0ull};
-                    const auto size = pick (2) == 0 ? sizes[pick (std::size (sizes))] : static_cast<juce::uint64> (pick (bytes.size() + 64));
+                    static const juce::uint64 sizes[] = {1ull,          8ull,       0x7fffffffull, 0x80000000ull,
+                                                         0xffffffffull, 1ull << 63, ~0ull};
+                    const auto size = pick (2) == 0 ? sizes[pick (std::size (sizes))]
+                                                    : static_cast<juce::uint64> (pick (bytes.size() + 64));
                     setTrailerSize (bytes, size);
                     name += " trailer size " + std::to_string (size);
                     break;

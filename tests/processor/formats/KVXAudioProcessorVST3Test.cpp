@@ -20,9 +20,9 @@ constexpr int blockSize = 512;
 class VST3Test : public ::testing::Test
 {
 protected:
-    VST3Test () { useTemporaryHome(); }
+    VST3Test() { useTemporaryHome(); }
 
-    std::unique_ptr<juce::AudioPluginInstance> load () { return corvane_vst3_test::loadBundle (rate, blockSize); }
+    std::unique_ptr<juce::AudioPluginInstance> load() { return corvane_vst3_test::loadBundle (rate, blockSize); }
 
     static void fill (juce::AudioBuffer<float>& buffer, int offset)
     {
@@ -54,7 +54,8 @@ TEST_F (VST3Test, BuiltPluginShowsTheProcessorThroughTheFormatBoundary)
     // The same processor built directly is the reference for latency and audio.
     juce::KVXAudioProcessor direct;
     AUStyleHost directHost (direct);
-    ASSERT_TRUE (directHost.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+    ASSERT_TRUE (directHost.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
+                                       juce::AudioChannelSet::stereo()));
     directHost.prepare (rate, blockSize);
 
     auto layout = plugin->getBusesLayout();
@@ -116,7 +117,8 @@ TEST_F (VST3Test, LatencyAfterAnHQChangeIsSettledWhenPreparationReturns)
 {
     juce::KVXAudioProcessor reference;
     AUStyleHost referenceHost (reference);
-    ASSERT_TRUE (referenceHost.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+    ASSERT_TRUE (referenceHost.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
+                                          juce::AudioChannelSet::stereo()));
     reference.parameters[QNT0007Parameters::hqMode]->setValueNotifyingHost (1.0f);
     referenceHost.prepare (rate, blockSize);
     const auto hqLatency = reference.getLatencySamples();
@@ -129,7 +131,8 @@ TEST_F (VST3Test, LatencyAfterAnHQChangeIsSettledWhenPreparationReturns)
 
     // Playback starts the HQ change; the host stops and prepares again, as on a transport restart.
     plugin->getParameters()[static_cast<int> (QNT0007Parameters::hqMode)]->setValueNotifyingHost (1.0f);
-    juce::AudioBuffer<float> buffer (std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
+    juce::AudioBuffer<float> buffer (std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()),
+                                     blockSize);
     fill (buffer, 0);
     juce::MidiBuffer midi;
     plugin->processBlock (buffer, midi);
@@ -141,7 +144,7 @@ TEST_F (VST3Test, LatencyAfterAnHQChangeIsSettledWhenPreparationReturns)
 
 TEST_F (VST3Test, ThroughTheFormatNothingAllocatesOnTheAudioThread)
 {
-    if (! AudioThreadProbe::available)
+    if (!AudioThreadProbe::available)
         GTEST_SKIP() << "allocation counting is not available under a sanitizer";
 
     // Neither the VST3 wrapper (which once copied each input bus's channel mapping, with its
@@ -209,7 +212,7 @@ TEST_F (VST3Test, AnOversizedHostBlockIsProcessedInSlicesOfThePreparedSize)
         int hostBlock;
     };
 
-    for (const auto& c : {Case {blockSize + 1}, Case {2 * blockSize}, Case {3 * blockSize + 100}, Case {8192}})
+    for (const auto& c : {Case{blockSize + 1}, Case{2 * blockSize}, Case{3 * blockSize + 100}, Case{8192}})
     {
         SCOPED_TRACE ("host block " + std::to_string (c.hostBlock));
         auto plugin = load();
@@ -229,8 +232,9 @@ TEST_F (VST3Test, AnOversizedHostBlockIsProcessedInSlicesOfThePreparedSize)
         const auto signal = [] (int channel, int i)
         {
             const auto t = static_cast<double> (i);
-            return channel < 2 ? 0.5f * static_cast<float> (std::sin (0.013 * t + channel))
-                               : static_cast<float> ((0.2 + 0.8 * std::abs (std::sin (0.0007 * t))) * std::sin (0.05 * t));
+            return channel < 2
+                       ? 0.5f * static_cast<float> (std::sin (0.013 * t + channel))
+                       : static_cast<float> ((0.2 + 0.8 * std::abs (std::sin (0.0007 * t))) * std::sin (0.05 * t));
         };
 
         double largestDifference = 0.0;
@@ -267,8 +271,11 @@ TEST_F (VST3Test, AnOversizedHostBlockIsProcessedInSlicesOfThePreparedSize)
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < c.hostBlock; ++i)
                 {
-                    largestDifference = std::max (largestDifference, static_cast<double> (std::abs (whole.getSample (ch, i) - expected.getSample (ch, i))));
-                    largestOutput = std::max (largestOutput, static_cast<double> (std::abs (expected.getSample (ch, i))));
+                    largestDifference = std::max (
+                        largestDifference,
+                        static_cast<double> (std::abs (whole.getSample (ch, i) - expected.getSample (ch, i))));
+                    largestOutput =
+                        std::max (largestOutput, static_cast<double> (std::abs (expected.getSample (ch, i))));
                 }
         }
 
@@ -320,8 +327,9 @@ TEST_F (VST3Test, EveryAllowedBusLayoutIsAcceptedInOneRequest)
 
     const auto describe = [] (const juce::AudioProcessor::BusesLayout& l)
     {
-        return (l.inputBuses[0].getDescription() + " to " + l.outputBuses[0].getDescription() + ", sidechain "
-                + l.inputBuses[1].getDescription()).toStdString();
+        return (l.inputBuses[0].getDescription() + " to " + l.outputBuses[0].getDescription() + ", sidechain " +
+                l.inputBuses[1].getDescription())
+            .toStdString();
     };
 
     auto plugin = load();

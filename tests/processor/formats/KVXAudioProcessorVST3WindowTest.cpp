@@ -168,7 +168,8 @@ public:
     uint64 checksum (Rectangle<int> area) const
     {
         auto* image = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
-                                 static_cast<unsigned> (area.getWidth()), static_cast<unsigned> (area.getHeight()), AllPlanes, ZPixmap);
+                                 static_cast<unsigned> (area.getWidth()), static_cast<unsigned> (area.getHeight()),
+                                 AllPlanes, ZPixmap);
 
         if (image == nullptr)
             return 0;
@@ -283,7 +284,8 @@ protected:
     static bool movesOnScreen (const XScreenProbe& screen, AudioPluginInstance& plugin, const HostWindow& window)
     {
         const auto& r = QNTControlTable::descriptor (QNT0007Parameters::threshold).bounds;
-        const Rectangle<int> control (onScreen (window, {r.x, r.y}), onScreen (window, {r.x + r.width, r.y + r.height}));
+        const Rectangle<int> control (onScreen (window, {r.x, r.y}),
+                                      onScreen (window, {r.x + r.width, r.y + r.height}));
         const auto before = screen.checksum (control);
         auto* threshold = plugin.getParameters()[static_cast<int> (QNT0007Parameters::threshold)];
         threshold->setValueNotifyingHost (threshold->getValue() > 0.5f ? 0.1f : 0.9f);
@@ -323,7 +325,8 @@ TEST_F (VST3WindowTest, TheHostedWindowOpensAndClosesAHundredTimesWhileBlocksRen
         }
         else
         {
-            ASSERT_TRUE (pumpUntil ([&] { return !renderThreadsBeyond (lasting.value_or (std::set<String>{})).empty(); }));
+            ASSERT_TRUE (
+                pumpUntil ([&] { return !renderThreadsBeyond (lasting.value_or (std::set<String>{})).empty(); }));
         }
 
         const auto blocksBefore = audio.blocks.load();
@@ -411,7 +414,8 @@ TEST_F (VST3WindowTest, TypingReachesTheNameFieldOfTheSaveDialog)
     const auto presetButton = Rectangle<float> (presetSpec.x, presetSpec.y, presetSpec.width, presetSpec.height);
     local.setModalState (KVXAudioProcessorEditor::presetBrowser, true, {});
     const auto saveButton = areaIn (*local.presetView->getHeaderButtons()[0].button);
-    local.pushModalState (KVXAudioProcessorEditor::presetDialog, KVXPresetModal::makeSettings (KVXPresetModal::saveKind));
+    local.pushModalState (KVXAudioProcessorEditor::presetDialog,
+                          KVXPresetModal::makeSettings (KVXPresetModal::saveKind));
     auto* dialog = dynamic_cast<KVXPresetSaveModal*> (local.modalViewer->currentView.get());
     ASSERT_NE (dialog, nullptr);
     const auto nameField = areaIn (*dialog->nameField->editor);
@@ -425,7 +429,8 @@ TEST_F (VST3WindowTest, TypingReachesTheNameFieldOfTheSaveDialog)
     // Each click waits until the screen shows its effect where the next click goes.
     const auto clickAndWait = [&] (Rectangle<float> target, Rectangle<float> changes)
     {
-        const auto area = Rectangle<int> (onScreen (window, changes.getTopLeft()), onScreen (window, changes.getBottomRight()));
+        const auto area =
+            Rectangle<int> (onScreen (window, changes.getTopLeft()), onScreen (window, changes.getBottomRight()));
         const auto before = screen.checksum (area);
         screen.click (onScreen (window, target.getCentre()));
         return pumpUntil ([&] { return screen.checksum (area) != before; });

@@ -44,7 +44,7 @@ TEST (KVXFunctionQueueTest, HoldsNinetyNineFunctionsAndDropsTheHundredth)
         EXPECT_FALSE (queue.push (recorder (99)));
         queue.drain (&consumer);
         EXPECT_EQ (consumer.ran, range (0, 99));
-        consumer.ran.clear ();
+        consumer.ran.clear();
     }
 }
 
@@ -62,7 +62,7 @@ TEST (KVXFunctionQueueTest, IndicesWrapAcrossTheEndOfTheRing)
             ASSERT_TRUE (queue.push (recorder (next++)));
         queue.drain (&consumer);
         EXPECT_EQ (consumer.ran, range (first, 37));
-        consumer.ran.clear ();
+        consumer.ran.clear();
     }
 }
 
@@ -87,13 +87,13 @@ TEST (KVXFunctionQueueTest, GateFollowsTheConsumer)
         SCOPED_TRACE (c.name);
         Queue queue (c.gated);
         queue.consumerActive.exchange (c.consumerActive);
-        EXPECT_EQ (queue.accepts (), c.expectAccepts);
+        EXPECT_EQ (queue.accepts(), c.expectAccepts);
     }
 
     Queue gated (true);
     gated.consumerActive.exchange (true);
     gated.consumerActive.exchange (false);
-    EXPECT_FALSE (gated.accepts ());
+    EXPECT_FALSE (gated.accepts());
 }
 
 TEST (KVXFunctionQueueTest, DiscardSkipsWaitingFunctions)
@@ -104,11 +104,11 @@ TEST (KVXFunctionQueueTest, DiscardSkipsWaitingFunctions)
 
     queue.push (recorder (1));
     queue.push (recorder (2));
-    queue.discard ();
+    queue.discard();
     queue.push (recorder (3));
     queue.drain (&consumer);
 
-    EXPECT_EQ (consumer.ran, (std::vector<int> {3}));
+    EXPECT_EQ (consumer.ran, (std::vector<int>{3}));
 }
 
 TEST (KVXFunctionQueueTest, FunctionPushedDuringDrainRunsInTheSameDrain)
@@ -122,10 +122,10 @@ TEST (KVXFunctionQueueTest, FunctionPushedDuringDrainRunsInTheSameDrain)
             c->ran.push_back (1);
             queue.push (recorder (2));
         });
-    queue.push (Queue::Function {});
+    queue.push (Queue::Function{});
     queue.drain (&consumer);
 
-    EXPECT_EQ (consumer.ran, (std::vector<int> {1, 2}));
+    EXPECT_EQ (consumer.ran, (std::vector<int>{1, 2}));
 }
 
 TEST (KVXFunctionQueueTest, RunFunctionStaysInItsSlotUntilTheSlotIsReused)
@@ -136,14 +136,14 @@ TEST (KVXFunctionQueueTest, RunFunctionStaysInItsSlotUntilTheSlotIsReused)
 
     queue.push ([token] (Consumer*) {});
     queue.drain (&consumer);
-    EXPECT_EQ (token.use_count (), 2);
+    EXPECT_EQ (token.use_count(), 2);
 
-    for (int i = 0; i < queue.getCapacity (); ++i)
+    for (int i = 0; i < queue.getCapacity(); ++i)
     {
         queue.push (recorder (i));
         queue.drain (&consumer);
     }
-    EXPECT_EQ (token.use_count (), 1);
+    EXPECT_EQ (token.use_count(), 1);
 }
 
 TEST (KVXFunctionQueueTest, FunctionsCrossThreadsInOrder)
@@ -159,13 +159,13 @@ TEST (KVXFunctionQueueTest, FunctionsCrossThreadsInOrder)
                 if (queue.push (recorder (i)))
                     ++i;
                 else
-                    std::this_thread::yield ();
+                    std::this_thread::yield();
         });
 
-    while (consumer.ran.size () < size_t (total))
+    while (consumer.ran.size() < size_t (total))
         queue.drain (&consumer);
 
-    producer.join ();
+    producer.join();
     EXPECT_EQ (consumer.ran, range (0, total));
 }
 
@@ -176,14 +176,19 @@ TEST (KVXFunctionQueueTest, AThrowingFunctionRunsOnceAndTheRestRunAtTheNextDrain
     int throws = 0;
 
     queue.push ([] (std::vector<int>* r) { r->push_back (1); });
-    queue.push ([&throws] (std::vector<int>*) { ++throws; throw std::runtime_error ("failed"); });
+    queue.push (
+        [&throws] (std::vector<int>*)
+        {
+            ++throws;
+            throw std::runtime_error ("failed");
+        });
     queue.push ([] (std::vector<int>* r) { r->push_back (3); });
 
     EXPECT_THROW (queue.drain (&ran), std::runtime_error);
-    EXPECT_EQ (ran, (std::vector<int> {1}));
+    EXPECT_EQ (ran, (std::vector<int>{1}));
 
     // The throwing function is consumed: it neither runs again nor blocks the ones behind it.
     queue.drain (&ran);
-    EXPECT_EQ (ran, (std::vector<int> {1, 3}));
+    EXPECT_EQ (ran, (std::vector<int>{1, 3}));
     EXPECT_EQ (throws, 1);
 }

@@ -22,10 +22,10 @@ thread_local bool posting = false;
 class FakeWorkThread
 {
 public:
-    FakeWorkThread () { instance = this; }
-    ~FakeWorkThread () { instance = nullptr; }
+    FakeWorkThread() { instance = this; }
+    ~FakeWorkThread() { instance = nullptr; }
 
-    bool tryPost (std::function<void ()> newJob) noexcept
+    bool tryPost (std::function<void()> newJob) noexcept
     {
         ++tryPosts;
 
@@ -39,7 +39,7 @@ public:
     }
 
     // The waiting calls: allowed on the message thread (update, destruction), never in a post.
-    void waitUntilIdle ()
+    void waitUntilIdle()
     {
         if (posting)
             ADD_FAILURE() << "a post waited for the work thread to become idle";
@@ -47,13 +47,10 @@ public:
         EXPECT_FALSE (hasJob) << "waiting here would never end";
     }
 
-    void post (std::function<void ()>)
-    {
-        ADD_FAILURE() << "a waiting post was handed to the work thread";
-    }
+    void post (std::function<void()>) { ADD_FAILURE() << "a waiting post was handed to the work thread"; }
 
     /** The worker runs the job it took. */
-    void runJob ()
+    void runJob()
     {
         ASSERT_TRUE (hasJob);
         job();
@@ -67,7 +64,7 @@ public:
     bool hasJob = false;
 
 private:
-    std::function<void ()> job;
+    std::function<void()> job;
 };
 
 using Queue = juce::KVXLockFreeAsyncUpdateQueue<FakeWorkThread>;
@@ -83,13 +80,13 @@ bool post (Queue& queue, Queue::Ring::Function f)
 class KVXLockFreeAsyncUpdateQueueTest : public ::testing::Test
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         FakeWorkThread::refuse = false;
     }
 
-    static FakeWorkThread& worker () { return *FakeWorkThread::instance; }
+    static FakeWorkThread& worker() { return *FakeWorkThread::instance; }
 
     // Stands in for the work thread and the message loop: the trigger job runs, then JUCE
     // delivers the update it asked for.
@@ -99,7 +96,7 @@ protected:
         queue.handleUpdateNowIfNeeded();
     }
 
-    static void TearDownTestSuite () { juce::MessageManager::deleteInstance(); }
+    static void TearDownTestSuite() { juce::MessageManager::deleteInstance(); }
 };
 } // namespace
 
@@ -115,14 +112,14 @@ TEST_F (KVXLockFreeAsyncUpdateQueueTest, TwoPostsRequestOneUpdateThatRunsBoth)
         EXPECT_TRUE (queue.isPending());
 
         deliver (queue);
-        EXPECT_EQ (ran, (std::vector<int> {1, 2}));
+        EXPECT_EQ (ran, (std::vector<int>{1, 2}));
         EXPECT_FALSE (queue.isPending());
 
         post (queue, [&ran] (Queue*) { ran.push_back (3); });
         EXPECT_EQ (worker().accepted, 2);
         deliver (queue);
     }
-    EXPECT_EQ (ran, (std::vector<int> {1, 2, 3}));
+    EXPECT_EQ (ran, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F (KVXLockFreeAsyncUpdateQueueTest, PostDuringTheDrainIsNeverLeftWaiting)
@@ -137,13 +134,13 @@ TEST_F (KVXLockFreeAsyncUpdateQueueTest, PostDuringTheDrainIsNeverLeftWaiting)
           });
 
     deliver (queue);
-    EXPECT_EQ (ran, (std::vector<int> {1, 2}));
+    EXPECT_EQ (ran, (std::vector<int>{1, 2}));
 
     // The nested post found no pending update, so it requested a new one.
     EXPECT_TRUE (queue.isPending());
     EXPECT_EQ (worker().accepted, 2);
     deliver (queue);
-    EXPECT_EQ (ran, (std::vector<int> {1, 2}));
+    EXPECT_EQ (ran, (std::vector<int>{1, 2}));
     EXPECT_FALSE (queue.isPending());
 }
 
@@ -174,7 +171,7 @@ TEST_F (KVXLockFreeAsyncUpdateQueueTest, ABusyWorkThreadNeverMakesAPostWaitAndNo
     EXPECT_EQ (worker().accepted, 1);
 
     deliver (queue);
-    EXPECT_EQ (ran, (std::vector<int> {1, 2}));
+    EXPECT_EQ (ran, (std::vector<int>{1, 2}));
     EXPECT_FALSE (queue.isPending());
 }
 
@@ -192,14 +189,14 @@ TEST_F (KVXLockFreeAsyncUpdateQueueTest, AnOwedRequestIsTakenOverOnTheMessageThr
     queue.takeOverOwedRequest();
     EXPECT_FALSE (queue.isRequestOwed());
     queue.handleUpdateNowIfNeeded();
-    EXPECT_EQ (ran, (std::vector<int> {1}));
+    EXPECT_EQ (ran, (std::vector<int>{1}));
     EXPECT_FALSE (queue.isPending());
     EXPECT_EQ (worker().accepted, 0);
 
     // Nothing owed: taking over does nothing.
     queue.takeOverOwedRequest();
     queue.handleUpdateNowIfNeeded();
-    EXPECT_EQ (ran, (std::vector<int> {1}));
+    EXPECT_EQ (ran, (std::vector<int>{1}));
 }
 
 TEST_F (KVXLockFreeAsyncUpdateQueueTest, DestructionDropsFunctionsThatDidNotRun)
@@ -241,11 +238,11 @@ TEST (KVXLockFreeAsyncUpdateQueueRealTest, EveryQueuedFunctionRunsOnTheMessageTh
     using RealQueue = juce::KVXLockFreeAsyncUpdateQueue<QNTSingleFunctionWorkThread>;
     RealQueue queue;
 
-    std::atomic<int> queued {0};
+    std::atomic<int> queued{0};
     int ran = 0;
     bool ranOffTheMessageThread = false;
-    std::atomic<bool> postingDone {false};
-    std::atomic<bool> stop {false};
+    std::atomic<bool> postingDone{false};
+    std::atomic<bool> stop{false};
 
     std::thread audio (
         [&]
@@ -259,8 +256,8 @@ TEST (KVXLockFreeAsyncUpdateQueueRealTest, EveryQueuedFunctionRunsOnTheMessageTh
                                   [&] (RealQueue*)
                                   {
                                       ++ran;
-                                      ranOffTheMessageThread = ranOffTheMessageThread
-                                                               || ! juce::MessageManager::existsAndIsCurrentThread();
+                                      ranOffTheMessageThread =
+                                          ranOffTheMessageThread || !juce::MessageManager::existsAndIsCurrentThread();
                                   })
                                   ? 1
                                   : 0;
@@ -271,14 +268,15 @@ TEST (KVXLockFreeAsyncUpdateQueueRealTest, EveryQueuedFunctionRunsOnTheMessageTh
             postingDone = true;
 
             // Blocks go on (with nothing to post) until the test has seen everything run.
-            while (! stop.load())
+            while (!stop.load())
             {
                 queue.retryRequest();
                 std::this_thread::yield();
             }
         });
 
-    const bool allRan = AUStyleHost::pumpUntil ([&] { return postingDone.load() && ran == queued.load() && ! queue.isPending(); }, 600000);
+    const bool allRan = AUStyleHost::pumpUntil (
+        [&] { return postingDone.load() && ran == queued.load() && !queue.isPending(); }, 600000);
     stop = true;
     audio.join();
 

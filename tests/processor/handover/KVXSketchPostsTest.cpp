@@ -97,7 +97,8 @@ TEST_F (KVXSketchPostsTest, TransportPairsReachTheDisplayOncePerChangeWithoutAll
     };
 
     const std::vector<Case> cases{
-        {"moving transport", {{0.0, 120.0, true}, {0.5, 120.0, true}, {1.0, 121.0, true}},
+        {"moving transport",
+         {{0.0, 120.0, true}, {0.5, 120.0, true}, {1.0, 121.0, true}},
          {{0.0, 120.0}, {0.5, 120.0}, {1.0, 121.0}}},
         {"standing transport", {{4.0, 90.0, true}, {4.0, 90.0, true}, {4.0, 90.0, true}}, {{4.0, 90.0}}},
         {"no display", {{1.0, 120.0, false}, {2.0, 120.0, false}}, {}},

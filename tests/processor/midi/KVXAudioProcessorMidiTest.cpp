@@ -36,19 +36,31 @@ TEST (KVXMidiMapTest, ClassifiesMessages)
         bool noteOn, noteOnOrOff;
         int expectedPosition;
     } cases[] = {
-        {"controller", juce::MidiMessage::controllerEvent (3, 7, 127), 10, 512, KVXMidiMap::controller, 7, 1.0f, false, false, 10},
-        {"controller half", juce::MidiMessage::controllerEvent (16, 1, 64), 0, 512, KVXMidiMap::controller, 1, 64.0f / 127.0f, false, false, 0},
-        {"pitch bend fully up", juce::MidiMessage::pitchWheel (1, 16383), 0, 512, KVXMidiMap::pitchBend, -1, 1.0f, false, false, 0},
-        {"pitch bend centre", juce::MidiMessage::pitchWheel (9, 8192), 0, 512, KVXMidiMap::pitchBend, -1, 8192.0f / 16383.0f, false, false, 0},
-        {"note on", juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 5, 512, KVXMidiMap::note, 60, 100.0f / 127.0f, true, true, 5},
+        {"controller", juce::MidiMessage::controllerEvent (3, 7, 127), 10, 512, KVXMidiMap::controller, 7, 1.0f, false,
+         false, 10},
+        {"controller half", juce::MidiMessage::controllerEvent (16, 1, 64), 0, 512, KVXMidiMap::controller, 1,
+         64.0f / 127.0f, false, false, 0},
+        {"pitch bend fully up", juce::MidiMessage::pitchWheel (1, 16383), 0, 512, KVXMidiMap::pitchBend, -1, 1.0f,
+         false, false, 0},
+        {"pitch bend centre", juce::MidiMessage::pitchWheel (9, 8192), 0, 512, KVXMidiMap::pitchBend, -1,
+         8192.0f / 16383.0f, false, false, 0},
+        {"note on", juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 5, 512, KVXMidiMap::note, 60,
+         100.0f / 127.0f, true, true, 5},
         {"note on at velocity 0", juce::MidiMessage (0x90, 60, 0), 5, 512, KVXMidiMap::note, 60, 0.0f, false, true, 5},
-        {"note off", juce::MidiMessage::noteOff (2, 61, static_cast<juce::uint8> (30)), 5, 512, KVXMidiMap::note, 61, 30.0f / 127.0f, false, true, 5},
-        {"polyphonic aftertouch", juce::MidiMessage::aftertouchChange (1, 60, 127), 5, 512, KVXMidiMap::note, 60, 1.0f, false, false, 5},
-        {"channel pressure", juce::MidiMessage::channelPressureChange (1, 90), 5, 512, KVXMidiMap::other, 0, 0.0f, false, false, 5},
-        {"program change", juce::MidiMessage::programChange (1, 3), 5, 512, KVXMidiMap::other, 0, 0.0f, false, false, 5},
-        {"before the block", juce::MidiMessage::controllerEvent (1, 7, 0), -5, 512, KVXMidiMap::controller, 7, 0.0f, false, false, 0},
-        {"after the block", juce::MidiMessage::controllerEvent (1, 7, 0), 600, 512, KVXMidiMap::controller, 7, 0.0f, false, false, 511},
-        {"empty block", juce::MidiMessage::controllerEvent (1, 7, 0), 40, 0, KVXMidiMap::controller, 7, 0.0f, false, false, 0},
+        {"note off", juce::MidiMessage::noteOff (2, 61, static_cast<juce::uint8> (30)), 5, 512, KVXMidiMap::note, 61,
+         30.0f / 127.0f, false, true, 5},
+        {"polyphonic aftertouch", juce::MidiMessage::aftertouchChange (1, 60, 127), 5, 512, KVXMidiMap::note, 60, 1.0f,
+         false, false, 5},
+        {"channel pressure", juce::MidiMessage::channelPressureChange (1, 90), 5, 512, KVXMidiMap::other, 0, 0.0f,
+         false, false, 5},
+        {"program change", juce::MidiMessage::programChange (1, 3), 5, 512, KVXMidiMap::other, 0, 0.0f, false, false,
+         5},
+        {"before the block", juce::MidiMessage::controllerEvent (1, 7, 0), -5, 512, KVXMidiMap::controller, 7, 0.0f,
+         false, false, 0},
+        {"after the block", juce::MidiMessage::controllerEvent (1, 7, 0), 600, 512, KVXMidiMap::controller, 7, 0.0f,
+         false, false, 511},
+        {"empty block", juce::MidiMessage::controllerEvent (1, 7, 0), 40, 0, KVXMidiMap::controller, 7, 0.0f, false,
+         false, 0},
     };
 
     for (const auto& c : cases)
@@ -66,7 +78,7 @@ TEST (KVXMidiMapTest, ClassifiesMessages)
 
 TEST (KVXMidiMapTest, ReadsStoredText)
 {
-    const auto cc = [] (int n) { return KVXMidiMap::Key {KVXMidiMap::controller, n}; };
+    const auto cc = [] (int n) { return KVXMidiMap::Key{KVXMidiMap::controller, n}; };
 
     const struct Case
     {
@@ -94,7 +106,7 @@ TEST (KVXMidiMapTest, ReadsStoredText)
         EXPECT_EQ (KVXMidiMap::fromText (c.text), c.expected);
     }
 
-    const KVXMidiMap::Map learnt {{cc (7), 3u}, {{KVXMidiMap::note, 60}, 0u}, {{KVXMidiMap::pitchBend, -1}, 21u}};
+    const KVXMidiMap::Map learnt{{cc (7), 3u}, {{KVXMidiMap::note, 60}, 0u}, {{KVXMidiMap::pitchBend, -1}, 21u}};
     EXPECT_EQ (KVXMidiMap::toText (learnt), "[[[0,-1],21],[[1,7],3],[[2,60],0]]");
     EXPECT_EQ (KVXMidiMap::toText ({}), "[]");
     EXPECT_EQ (KVXMidiMap::fromText (KVXMidiMap::toText (learnt)), learnt);
@@ -124,11 +136,13 @@ TEST (KVXPluginStateTest, ReadsLockFlagsUpToTheFirstBadMember)
         const auto locks = state.getParameterLockStates();
 
         for (int i = 0; i < 22; ++i)
-            EXPECT_EQ (locks[static_cast<size_t> (i)], std::find (c.locked.begin(), c.locked.end(), i) != c.locked.end()) << i;
+            EXPECT_EQ (locks[static_cast<size_t> (i)],
+                       std::find (c.locked.begin(), c.locked.end(), i) != c.locked.end())
+                << i;
     }
 
     juce::KVXPluginState state;
-    std::array<bool, 22> locks {};
+    std::array<bool, 22> locks{};
     locks[3] = locks[21] = true;
     state.setParameterLockStates (locks);
     EXPECT_EQ (state.getParameterLockStates(), locks);
@@ -150,7 +164,7 @@ TEST (KVXPluginStateTest, CachesTheMidiMapUntilAStateIsLoaded)
     state.load (loaded);
 
     EXPECT_EQ (loads, 1);
-    EXPECT_EQ (state.getMidiMap(), (KVXMidiMap::Map {{{KVXMidiMap::controller, 9}, 5u}}));
+    EXPECT_EQ (state.getMidiMap(), (KVXMidiMap::Map{{{KVXMidiMap::controller, 9}, 5u}}));
     EXPECT_EQ (state.element.getStringAttribute ("InstantiationVersion"), "3.6.4");
     EXPECT_FALSE (state.element.hasAttribute ("ParameterLockStates"));
 }
@@ -177,14 +191,17 @@ TEST (KVXPluginStateTest, LoadKeepsOnlyKnownAttributesInTheirWrittenForm)
         {"lock flags read up to the first bad member",
          R"(<PluginState InstantiationVersion="3.15.0" ParameterLockStates='{"0":true,"1":true,"2":"yes","3":true}'/>)",
          {{"InstantiationVersion", "3.15.0"},
-          {"ParameterLockStates", R"({"0":true,"1":true,"10":false,"11":false,"12":false,"13":false,"14":false,)"
-                                  R"("15":false,"16":false,"17":false,"18":false,"19":false,"2":false,"20":false,)"
-                                  R"("21":false,"3":false,"4":false,"5":false,"6":false,"7":false,"8":false,"9":false})"}}},
-        {"lock flags that are not JSON", R"(<PluginState InstantiationVersion="3.15.0" ParameterLockStates="[[["/>)",
+          {"ParameterLockStates",
+           R"({"0":true,"1":true,"10":false,"11":false,"12":false,"13":false,"14":false,)"
+           R"("15":false,"16":false,"17":false,"18":false,"19":false,"2":false,"20":false,)"
+           R"("21":false,"3":false,"4":false,"5":false,"6":false,"7":false,"8":false,"9":false})"}}},
+        {"lock flags that are not JSON",
+         R"(<PluginState InstantiationVersion="3.15.0" ParameterLockStates="[[["/>)",
          {{"InstantiationVersion", "3.15.0"},
-          {"ParameterLockStates", R"({"0":false,"1":false,"10":false,"11":false,"12":false,"13":false,"14":false,)"
-                                  R"("15":false,"16":false,"17":false,"18":false,"19":false,"2":false,"20":false,)"
-                                  R"("21":false,"3":false,"4":false,"5":false,"6":false,"7":false,"8":false,"9":false})"}}},
+          {"ParameterLockStates",
+           R"({"0":false,"1":false,"10":false,"11":false,"12":false,"13":false,"14":false,)"
+           R"("15":false,"16":false,"17":false,"18":false,"19":false,"2":false,"20":false,)"
+           R"("21":false,"3":false,"4":false,"5":false,"6":false,"7":false,"8":false,"9":false})"}}},
         {"MIDI map without the entries it drops",
          R"(<PluginState InstantiationVersion="3.15.0" MidiMap="[[[1,7],30],[[1,8],1],&quot;x&quot;,[[2,60],0]]"/>)",
          {{"InstantiationVersion", "3.15.0"}, {"MidiMap", "[[[1,8],1]]"}}},
@@ -221,10 +238,11 @@ TEST (KVXAudioProcessorFrameRateTest, CodesForHostFrameRates)
         bool pullDown, drop;
         int code;
     } cases[] = {
-        {24, true, false, 1}, {24, false, false, 2}, {25, false, true, 3}, {30, true, true, 5}, {30, true, false, 4},
-        {30, false, true, 7}, {30, false, false, 6}, {48, true, false, 8}, {48, false, false, 9}, {50, false, false, 10},
-        {60, true, true, 12}, {60, true, false, 11}, {60, false, true, 14}, {60, false, false, 13}, {100, true, true, 15},
-        {120, true, true, 17}, {120, true, false, 16}, {120, false, true, 19}, {120, false, false, 18}, {23, false, false, 0},
+        {24, true, false, 1},   {24, false, false, 2},  {25, false, true, 3},    {30, true, true, 5},
+        {30, true, false, 4},   {30, false, true, 7},   {30, false, false, 6},   {48, true, false, 8},
+        {48, false, false, 9},  {50, false, false, 10}, {60, true, true, 12},    {60, true, false, 11},
+        {60, false, true, 14},  {60, false, false, 13}, {100, true, true, 15},   {120, true, true, 17},
+        {120, true, false, 16}, {120, false, true, 19}, {120, false, false, 18}, {23, false, false, 0},
     };
 
     for (const auto& c : cases)
@@ -241,7 +259,7 @@ namespace
 class MidiMappingTest : public ::testing::Test
 {
 protected:
-    MidiMappingTest ()
+    MidiMappingTest()
     {
         useTemporaryHome();
         processor = std::make_unique<juce::KVXAudioProcessor>();
@@ -249,13 +267,14 @@ protected:
         host->prepare (48000.0, 256);
     }
 
-    ~MidiMappingTest () override
+    ~MidiMappingTest() override
     {
         host.reset();
         processor.reset();
     }
 
-    float renderWith (const KVXMidiMap::Map& map, unsigned index, float startReal, std::vector<juce::MidiMessage> messages)
+    float renderWith (const KVXMidiMap::Map& map, unsigned index, float startReal,
+                      std::vector<juce::MidiMessage> messages)
     {
         processor->midiMap = KVXMidiMap::Table::fromMap (map);
         processor->parameters[index]->setValueNotifyingHost (normaliseParameter (index, startReal));
@@ -283,9 +302,9 @@ TEST_F (MidiMappingTest, BoundMessagesSetTheirParameters)
     constexpr unsigned th = QNT0007Parameters::threshold;
     constexpr unsigned cat = QNT0007Parameters::attackTimeConstant;
     constexpr unsigned scl = QNT0007Parameters::sidechainListen;
-    const KVXMidiMap::Key cc7 {KVXMidiMap::controller, 7};
-    const KVXMidiMap::Key note60 {KVXMidiMap::note, 60};
-    const KVXMidiMap::Key bend {KVXMidiMap::pitchBend, -1};
+    const KVXMidiMap::Key cc7{KVXMidiMap::controller, 7};
+    const KVXMidiMap::Key note60{KVXMidiMap::note, 60};
+    const KVXMidiMap::Key bend{KVXMidiMap::pitchBend, -1};
 
     const struct Case
     {
@@ -298,11 +317,24 @@ TEST_F (MidiMappingTest, BoundMessagesSetTheirParameters)
     } cases[] = {
         {"controller to its lowest value", {{cc7, th}}, th, -6.0f, {MidiMessage::controllerEvent (1, 7, 0)}, -36.0f},
         {"controller on another channel", {{cc7, th}}, th, -6.0f, {MidiMessage::controllerEvent (16, 7, 127)}, 0.0f},
-        {"last of two at one position wins", {{cc7, th}}, th, -6.0f,
-         {MidiMessage::controllerEvent (1, 7, 0), MidiMessage::controllerEvent (1, 7, 127)}, 0.0f},
-        {"pitch bend centre", {{bend, th}}, th, -6.0f, {MidiMessage::pitchWheel (1, 8192)},
+        {"last of two at one position wins",
+         {{cc7, th}},
+         th,
+         -6.0f,
+         {MidiMessage::controllerEvent (1, 7, 0), MidiMessage::controllerEvent (1, 7, 127)},
+         0.0f},
+        {"pitch bend centre",
+         {{bend, th}},
+         th,
+         -6.0f,
+         {MidiMessage::pitchWheel (1, 8192)},
          quantiseParameterValue (th, denormaliseParameter (th, 8192.0f / 16383.0f))},
-        {"note on sets a two-state parameter", {{note60, scl}}, scl, 0.0f, {MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (90))}, 1.0f},
+        {"note on sets a two-state parameter",
+         {{note60, scl}},
+         scl,
+         0.0f,
+         {MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (90))},
+         1.0f},
         {"note off clears it", {{note60, scl}}, scl, 1.0f, {MidiMessage::noteOff (1, 60)}, 0.0f},
         {"aftertouch leaves it", {{note60, scl}}, scl, 1.0f, {MidiMessage::aftertouchChange (1, 60, 0)}, 1.0f},
         {"note off sets 0 dB threshold", {{note60, th}}, th, -12.0f, {MidiMessage::noteOff (1, 60)}, 0.0f},
@@ -336,7 +368,7 @@ TEST_F (MidiMappingTest, LoadedMapReachesTheAudioThreadAtTheNextBlock)
     buffer.clear();
     host->render (buffer);
 
-    EXPECT_EQ (processor->midiMap.toMap(), (KVXMidiMap::Map {{{KVXMidiMap::controller, 7}, 1u}}));
+    EXPECT_EQ (processor->midiMap.toMap(), (KVXMidiMap::Map{{{KVXMidiMap::controller, 7}, 1u}}));
 }
 
 TEST_F (MidiMappingTest, NothingIsPublishedOrReportedBeforePreparation)
@@ -365,7 +397,7 @@ TEST_F (MidiMappingTest, NothingIsPublishedOrReportedBeforePreparation)
 TEST (KVXMidiMapTest, TableHasASlotForEveryKeyAMessageCanHave)
 {
     using Table = KVXMidiMap::Table;
-    const auto cc = [] (int n) { return KVXMidiMap::Key {KVXMidiMap::controller, n}; };
+    const auto cc = [] (int n) { return KVXMidiMap::Key{KVXMidiMap::controller, n}; };
 
     EXPECT_EQ (Table::slotOf (KVXMidiMap::pitchBend, -1), 0);
     EXPECT_EQ (Table::slotOf (KVXMidiMap::pitchBend, 0), -1);
@@ -392,7 +424,8 @@ TEST (KVXMidiMapTest, TableHasASlotForEveryKeyAMessageCanHave)
             EXPECT_GE (Table::slotOf (e.type, e.number), 0) << status << " " << d1;
         }
 
-    const KVXMidiMap::Map map {{cc (7), 3u}, {{KVXMidiMap::note, 60}, 0u}, {{KVXMidiMap::pitchBend, -1}, 21u}, {{KVXMidiMap::other, 0}, 5u}};
+    const KVXMidiMap::Map map{
+        {cc (7), 3u}, {{KVXMidiMap::note, 60}, 0u}, {{KVXMidiMap::pitchBend, -1}, 21u}, {{KVXMidiMap::other, 0}, 5u}};
     const auto table = Table::fromMap (map);
     EXPECT_EQ (table.toMap(), map);
     EXPECT_EQ (table.find (KVXMidiMap::controller, 7), 3);
@@ -436,9 +469,11 @@ TEST_F (MidiMappingTest, LearningKeepsStoredEntriesNoMessageCanMatch)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 9, 10), 3);
     host->render (buffer, midi);
 
-    EXPECT_EQ (processor->midiMap.toMap(), (KVXMidiMap::Map {{{KVXMidiMap::controller, 7}, 1u}, {{KVXMidiMap::controller, 9}, 2u}}));
+    EXPECT_EQ (processor->midiMap.toMap(),
+               (KVXMidiMap::Map{{{KVXMidiMap::controller, 7}, 1u}, {{KVXMidiMap::controller, 9}, 2u}}));
     ASSERT_TRUE (AUStyleHost::pumpUntil ([&] { return announcements == 1; }));
-    EXPECT_EQ (processor->pluginState.getMidiMap(),
-               (KVXMidiMap::Map {{{KVXMidiMap::controller, 300}, 5u}, {{KVXMidiMap::other, 4}, 6u},
-                                 {{KVXMidiMap::controller, 7}, 1u}, {{KVXMidiMap::controller, 9}, 2u}}));
+    EXPECT_EQ (processor->pluginState.getMidiMap(), (KVXMidiMap::Map{{{KVXMidiMap::controller, 300}, 5u},
+                                                                     {{KVXMidiMap::other, 4}, 6u},
+                                                                     {{KVXMidiMap::controller, 7}, 1u},
+                                                                     {{KVXMidiMap::controller, 9}, 2u}}));
 }

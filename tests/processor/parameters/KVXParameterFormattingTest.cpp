@@ -60,15 +60,9 @@ void singleChoice (QNTParameterDescriptor& d, QNTParameterSpec&)
     d.controlStyle = 1;
 }
 
-void translated (QNTParameterDescriptor& d, QNTParameterSpec&)
-{
-    d.localisedChoiceNames = {{"ko", {"kko", "kyeo"}}};
-}
+void translated (QNTParameterDescriptor& d, QNTParameterSpec&) { d.localisedChoiceNames = {{"ko", {"kko", "kyeo"}}}; }
 
-void emptyLabel (QNTParameterDescriptor& d, QNTParameterSpec&)
-{
-    d.valueLabels = {{-20.0f, ""}};
-}
+void emptyLabel (QNTParameterDescriptor& d, QNTParameterSpec&) { d.valueLabels = {{-20.0f, ""}}; }
 } // namespace
 
 TEST (KVXParameterFormattingTest, Rules)
@@ -98,8 +92,8 @@ TEST (KVXParameterFormattingTest, Rules)
         {"milliseconds at 1.5 s", 1, milliseconds, 1500.0f, false, 0, true, true, "1.500", false, "s"},
         {"milliseconds below 1 s", 1, milliseconds, 250.0f, false, 0, true, true, "250", false, "ms"},
         {"step decimals for display kind 7", 11, fineSevenths, 50.0f, false, 0, true, true, "50.0", false, "%"},
-        {"finer step adds a decimal for display kind 7", 11, finerSevenths, 50.0f, false, 0, true, true, "50.00",
-         false, "%"},
+        {"finer step adds a decimal for display kind 7", 11, finerSevenths, 50.0f, false, 0, true, true, "50.00", false,
+         "%"},
         {"zero keeps its format when asked", 11, shortTextStyle, 0.0f, false, 0, true, true, "0.0", false, "%"},
         {"zero drops its decimals otherwise", 11, shortTextStyle, 0.0f, false, 0, false, true, "0", false, "%"},
         {"one-character short text keeps the unit", 11, shortTextStyle, 0.0f, false, 0, true, false, "0.0", false, "%"},
@@ -122,9 +116,9 @@ TEST (KVXParameterFormattingTest, Rules)
         const Row row (c.index, c.change);
         const auto formatted =
             formatParameterValue (row.descriptor, row.spec, c.preferChoiceName, c.language, c.keepZeroFormat, c.real);
-        EXPECT_EQ (formatted.text.toStdString (), c.text);
+        EXPECT_EQ (formatted.text.toStdString(), c.text);
         EXPECT_EQ (formatted.isLabel, c.isLabel);
-        EXPECT_EQ (parameterUnitText (row.descriptor, row.spec, c.skipShortTextRule, c.real).toStdString (), c.unit);
+        EXPECT_EQ (parameterUnitText (row.descriptor, row.spec, c.skipShortTextRule, c.real).toStdString(), c.unit);
     }
 }
 
@@ -133,7 +127,7 @@ TEST (KVXParameterFormattingTest, Failures)
     struct Case
     {
         const char* name;
-        std::function<void ()> call;
+        std::function<void()> call;
     };
 
     const Case cases[] = {
@@ -146,7 +140,7 @@ TEST (KVXParameterFormattingTest, Failures)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EXPECT_THROW (c.call (), std::out_of_range);
+        EXPECT_THROW (c.call(), std::out_of_range);
     }
 }
 
@@ -163,6 +157,6 @@ TEST (KVXParameterFormattingTest, LanguageCodes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.language);
-        EXPECT_EQ (languageCode (c.language).toStdString (), c.code);
+        EXPECT_EQ (languageCode (c.language).toStdString(), c.code);
     }
 }

@@ -20,11 +20,11 @@ namespace
 class FakePresetSelection : public juce::KVXPresetSelection
 {
 public:
-    bool isPresetModified () const override { return modified; }
+    bool isPresetModified() const override { return modified; }
 
     void selectPresetByUuid (const juce::String& uuid, bool newModified) override
     {
-        log.push_back ("select " + uuid.toStdString () + (newModified ? " modified" : " clean"));
+        log.push_back ("select " + uuid.toStdString() + (newModified ? " modified" : " clean"));
         modified = newModified;
     }
 
@@ -48,7 +48,7 @@ struct ChangeRecorder : KVXSignals::Trackable
 // clock, and the manager under test.
 struct Rig
 {
-    Rig () : processor (23), undo ([this] { return clockMs; }), manager (processor, undo) {}
+    Rig() : processor (23), undo ([this] { return clockMs; }), manager (processor, undo) {}
 
     // Steps, separated by blanks: "b3" begins a gesture on parameter 3, "e3" ends it, "3=0.5"
     // sets a value with notification, "+600" advances the clock by 600 ms, "u" undoes, "r" redoes,
@@ -61,15 +61,15 @@ struct Rig
         while (in >> step)
         {
             if (step[0] == 'b')
-                processor.getParameters ()[std::stoi (step.substr (1))]->beginChangeGesture ();
+                processor.getParameters()[std::stoi (step.substr (1))]->beginChangeGesture();
             else if (step[0] == 'e')
-                processor.getParameters ()[std::stoi (step.substr (1))]->endChangeGesture ();
+                processor.getParameters()[std::stoi (step.substr (1))]->endChangeGesture();
             else if (step[0] == '+')
                 clockMs += std::stoll (step.substr (1));
             else if (step == "u")
-                undo.undo ();
+                undo.undo();
             else if (step == "r")
-                undo.redo ();
+                undo.redo();
             else if (step.rfind ("B:", 0) == 0)
                 manager.beginChangeAction (step.substr (2));
             else if (step.rfind ("E:", 0) == 0)
@@ -88,7 +88,7 @@ struct Rig
     PlainTestProcessor processor;
     juce::KVXUndoManager undo;
     juce::KVXParameterManager manager;
-    std::shared_ptr<FakePresetSelection> presets = std::make_shared<FakePresetSelection> ();
+    std::shared_ptr<FakePresetSelection> presets = std::make_shared<FakePresetSelection>();
 };
 } // namespace
 
@@ -107,21 +107,39 @@ TEST (KVXParameterManagerTest, GesturesBecomeUndoSteps)
         {"a gesture that changes nothing leaves no step", "b1 e1", 0, 0, {{1, 0.25f}}},
         {"a changing gesture is one step and undo restores it", "b1 1=0.5 e1 u", 1, 0, {{1, 0.25f}}},
         {"redo reapplies the gesture", "b1 1=0.5 e1 u r", 1, 1, {{1, 0.5f}}},
-        {"overlapping gestures on two parameters are one step", "b1 b2 1=0.5 2=0.75 e1 e2 u", 1, 0,
+        {"overlapping gestures on two parameters are one step",
+         "b1 b2 1=0.5 2=0.75 e1 e2 u",
+         1,
+         0,
          {{1, 0.25f}, {2, 0.25f}}},
         {"overlapping gestures ending in reverse order without change leave no step", "b1 b2 e2 e1", 0, 0, {}},
-        {"a parameter whose gesture begins twice still closes its step", "b1 b1 1=0.5 e1 e1 +600 b2 2=1 e2 u", 2, 1,
+        {"a parameter whose gesture begins twice still closes its step",
+         "b1 b1 1=0.5 e1 e1 +600 b2 2=1 e2 u",
+         2,
+         1,
          {{1, 0.5f}, {2, 0.25f}}},
         {"an edit 499 ms after the last step joins it", "b1 1=0.5 e1 +499 b2 2=1 e2 u", 1, 0, {{1, 0.25f}, {2, 0.25f}}},
-        {"an edit 500 ms after the last step is a new step", "b1 1=0.5 e1 +500 b2 2=1 e2 u", 2, 1,
+        {"an edit 500 ms after the last step is a new step",
+         "b1 1=0.5 e1 +500 b2 2=1 e2 u",
+         2,
+         1,
          {{1, 0.5f}, {2, 0.25f}}},
         {"the join window counts from the step's creation, not its last edit",
-         "b1 1=0.5 e1 +300 b2 2=1 e2 +300 b3 3=1 e3", 2, 2, {}},
-        {"after undo and redo the next edit is a new step", "b1 1=0.5 e1 +600 b2 2=1 e2 u r b3 3=1 e3 u", 3, 2,
+         "b1 1=0.5 e1 +300 b2 2=1 e2 +300 b3 3=1 e3",
+         2,
+         2,
+         {}},
+        {"after undo and redo the next edit is a new step",
+         "b1 1=0.5 e1 +600 b2 2=1 e2 u r b3 3=1 e3 u",
+         3,
+         2,
          {{2, 1.0f}, {3, 0.25f}}},
         {"a gesture beyond the parameter table is ignored", "b22 22=1 e22", 0, 0, {{22, 1.0f}}},
         {"a change action records one step", "B:old 1=0.5 2=1 E:new u", 1, 0, {{1, 0.25f}, {2, 0.25f}}},
-        {"a gesture inside a change action does not close it", "B:old b1 1=0.5 e1 2=1 E:new u", 1, 0,
+        {"a gesture inside a change action does not close it",
+         "B:old b1 1=0.5 e1 2=1 E:new u",
+         1,
+         0,
          {{1, 0.25f}, {2, 0.25f}}},
         {"a change action always starts a new step", "b1 1=0.5 e1 B:old 2=1 E:new u", 2, 1, {{1, 0.5f}, {2, 0.25f}}},
         {"ending a change action that never began records nothing", "1=0.5 E:new", 0, 0, {{1, 0.5f}}},
@@ -133,9 +151,9 @@ TEST (KVXParameterManagerTest, GesturesBecomeUndoSteps)
         Rig rig;
         rig.run (c.script);
 
-        EXPECT_EQ (rig.undo.getTransactions ().size (), c.expectedTransactions);
-        EXPECT_EQ (rig.undo.getPosition (), c.expectedPosition);
-        EXPECT_FALSE (rig.manager.hasPendingAction ());
+        EXPECT_EQ (rig.undo.getTransactions().size(), c.expectedTransactions);
+        EXPECT_EQ (rig.undo.getPosition(), c.expectedPosition);
+        EXPECT_FALSE (rig.manager.hasPendingAction());
         for (const auto& [index, value] : c.expectedValues)
             EXPECT_EQ (rig.processor.get (index), value) << "parameter " << index;
     }
@@ -145,13 +163,13 @@ TEST (KVXParameterManagerTest, FirstOfTwoOverlappingGestureEndsKeepsTheActionOpe
 {
     Rig rig;
     rig.run ("b1 b2 1=0.5 e1");
-    EXPECT_TRUE (rig.manager.hasPendingAction ());
-    EXPECT_TRUE (rig.undo.getTransactions ().empty ());
+    EXPECT_TRUE (rig.manager.hasPendingAction());
+    EXPECT_TRUE (rig.undo.getTransactions().empty());
 
     rig.run ("e2");
-    EXPECT_FALSE (rig.manager.hasPendingAction ());
-    ASSERT_EQ (rig.undo.getTransactions ().size (), 1u);
-    EXPECT_EQ (rig.undo.getTransactions ()[0]->actions.size (), 1u);
+    EXPECT_FALSE (rig.manager.hasPendingAction());
+    ASSERT_EQ (rig.undo.getTransactions().size(), 1u);
+    EXPECT_EQ (rig.undo.getTransactions()[0]->actions.size(), 1u);
 }
 
 TEST (KVXParameterManagerTest, UndoRestoresThePresetSelection)
@@ -164,9 +182,11 @@ TEST (KVXParameterManagerTest, UndoRestoresThePresetSelection)
     };
 
     const Case cases[] = {
-        {"undo of a preset load selects the previous preset with its modified flag", "m1 B:old m0 1=0.5 E:new u r",
+        {"undo of a preset load selects the previous preset with its modified flag",
+         "m1 B:old m0 1=0.5 E:new u r",
          {"select old modified", "select new clean"}},
-        {"undo of a gesture restores the modified flag only", "m0 b1 1=0.5 m1 e1 u r",
+        {"undo of a gesture restores the modified flag only",
+         "m0 b1 1=0.5 m1 e1 u r",
          {"restore clean", "restore modified"}},
     };
 
@@ -201,8 +221,8 @@ TEST (KVXParameterManagerTest, ABCompare)
     EXPECT_EQ (rig.manager.toggleAB ("p", false), 1);
     EXPECT_EQ (rig.processor.get (1), 0.5f);
 
-    EXPECT_TRUE (rig.undo.getTransactions ().empty ());
-    EXPECT_EQ (rig.presets->log, (std::vector<std::string> {"select p clean", "restore clean", "select p clean"}));
+    EXPECT_TRUE (rig.undo.getTransactions().empty());
+    EXPECT_EQ (rig.presets->log, (std::vector<std::string>{"select p clean", "restore clean", "select p clean"}));
 }
 
 TEST (KVXParameterManagerTest, ParameterChangedSignalCarriesIndexAndValue)
@@ -213,7 +233,7 @@ TEST (KVXParameterManagerTest, ParameterChangedSignalCarriesIndexAndValue)
 
     rig.run ("3=0.5 22=0.5 0=1");
     using P = std::pair<int, float>;
-    EXPECT_EQ (recorder.changes, (std::vector<P> {P (3, 0.5f), P (0, 1.0f)}));
+    EXPECT_EQ (recorder.changes, (std::vector<P>{P (3, 0.5f), P (0, 1.0f)}));
 }
 
 TEST (KVXParameterManagerTest, ProductParameterEditedFromTwoSourcesIsOneStep)
@@ -223,7 +243,7 @@ TEST (KVXParameterManagerTest, ProductParameterEditedFromTwoSourcesIsOneStep)
     for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
     {
         parameters.push_back (new juce::KVXAudioParameter (i, QNT0007Parameters::descriptor (i).defaultValue));
-        processor.addParameter (parameters.back ());
+        processor.addParameter (parameters.back());
     }
 
     juce::KVXUndoManager undo ([] { return int64_t (0); });
@@ -237,13 +257,13 @@ TEST (KVXParameterManagerTest, ProductParameterEditedFromTwoSourcesIsOneStep)
             const juce::KVXAudioParameter::ScopedGesture key (*threshold, juce::KVXAudioParameter::keyboardSource);
             threshold->setValueNotifyingHost (normaliseParameter (1, -6.5f));
         }
-        EXPECT_TRUE (undo.getTransactions ().empty ());
+        EXPECT_TRUE (undo.getTransactions().empty());
     }
 
-    ASSERT_EQ (undo.getTransactions ().size (), 1u);
-    EXPECT_EQ (threshold->getRealValue (), -6.5f);
-    undo.undo ();
-    EXPECT_EQ (threshold->getRealValue (), 0.0f);
-    undo.redo ();
-    EXPECT_EQ (threshold->getRealValue (), -6.5f);
+    ASSERT_EQ (undo.getTransactions().size(), 1u);
+    EXPECT_EQ (threshold->getRealValue(), -6.5f);
+    undo.undo();
+    EXPECT_EQ (threshold->getRealValue(), 0.0f);
+    undo.redo();
+    EXPECT_EQ (threshold->getRealValue(), -6.5f);
 }

@@ -401,8 +401,8 @@ TEST (KVXPresetControllerTest, FavouriteDefaultsAreQuantisedAndOnlyFromANamedFav
 TEST (KVXPresetControllerTest, ExpandedFlagsSurviveAReloadByName)
 {
     LoadedUserFile loaded (quoted ("{'RW5M': {'sections': [{'section': 'S', 'presets': [{'name': 'a', 'uuid': 'a'}]},"
-                                    "{'section': 'S', 'presets': [{'name': 'b', 'uuid': 'b'}]},"
-                                    "{'section': 'T', 'presets': [{'name': 'c', 'uuid': 'c'}]}]}}"));
+                                   "{'section': 'S', 'presets': [{'name': 'b', 'uuid': 'b'}]},"
+                                   "{'section': 'T', 'presets': [{'name': 'c', 'uuid': 'c'}]}]}}"));
     auto& h = loaded.harness;
     h.controller->sections[0].expanded = false;
     h.controller->sections[1].expanded = true;

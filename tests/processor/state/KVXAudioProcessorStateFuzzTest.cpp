@@ -72,14 +72,14 @@ void setLengthField (juce::MemoryBlock& blob, juce::uint32 length)
 }
 
 /** A state as a user's project holds it: changed parameters, a MIDI map, locks and pane flags. */
-juce::MemoryBlock realState ()
+juce::MemoryBlock realState()
 {
     KVXAudioProcessor p;
     p.parameters[QNT0007Parameters::threshold]->setValueNotifyingHost (0.3f);
     p.parameters[QNT0007Parameters::outputGain]->setValueNotifyingHost (0.8f);
     p.parameters[QNT0007Parameters::masterMix]->setValueNotifyingHost (0.5f);
     p.pluginState.setMidiMap ({{{juce::KVXMidiMap::controller, 7}, 3u}, {{juce::KVXMidiMap::note, 60}, 0u}});
-    std::array<bool, 22> locks {};
+    std::array<bool, 22> locks{};
     locks[2] = locks[9] = true;
     p.pluginState.setParameterLockStates (locks);
     p.pluginState.element.setAttribute ("AdvancedPaneOpen", 1);
@@ -109,10 +109,12 @@ std::vector<Blob> craftedBlobs (const juce::MemoryBlock& real)
     const auto insideState = text.find ("/>", stateStart);
     std::vector<Blob> blobs;
 
-    const auto withText = [&] (const std::string& name, const std::string& t) { blobs.push_back ({name, blobOfText (t), {}}); };
-    const auto withStateContent = [&] (const std::string& name, const std::string& content)
-    {
-        withText (name, text.substr (0, insideState) + ">" + content + "</PluginState>" + text.substr (insideState + 2));
+    const auto withText = [&] (const std::string& name, const std::string& t) {
+        blobs.push_back ({name, blobOfText (t), {}});
+    };
+    const auto withStateContent = [&] (const std::string& name, const std::string& content) {
+        withText (name,
+                  text.substr (0, insideState) + ">" + content + "</PluginState>" + text.substr (insideState + 2));
     };
 
     // Deep nesting, within the bytes a blob may hold and beyond.
@@ -120,18 +122,20 @@ std::vector<Blob> craftedBlobs (const juce::MemoryBlock& real)
     {
         withStateContent ("PluginState holding elements " + std::to_string (depth) + " deep, closed",
                           repeated ("<a>", depth) + repeated ("</a>", depth));
-        withStateContent ("PluginState holding elements " + std::to_string (depth) + " deep, never closed", repeated ("<a>", depth));
+        withStateContent ("PluginState holding elements " + std::to_string (depth) + " deep, never closed",
+                          repeated ("<a>", depth));
     }
 
     withText ("root nested 100000 deep", "<MYPLUGINSETTINGS _1=\"0.5\">" + repeated ("<PluginState>", 100000));
-    withStateContent ("one level deeper than allowed", repeated ("<a>", juce::KVXStateReader::maximumDepth - 1)
-                                                           + repeated ("</a>", juce::KVXStateReader::maximumDepth - 1));
+    withStateContent ("one level deeper than allowed", repeated ("<a>", juce::KVXStateReader::maximumDepth - 1) +
+                                                           repeated ("</a>", juce::KVXStateReader::maximumDepth - 1));
 
     // Declarations.
     withText ("DOCTYPE with an entity", R"(<!DOCTYPE x [<!ENTITY a "&#65;&#65;&#65;">]><MYPLUGINSETTINGS _1="&a;"/>)");
     withText ("DOCTYPE with an entity before the real state", R"(<!DOCTYPE x [<!ENTITY a "&#65;&#65;&#65;">]>)" + text);
     withText ("DOCTYPE naming a file", R"(<!DOCTYPE x SYSTEM "/etc/passwd"><MYPLUGINSETTINGS _1="&a;"/>)");
-    withText ("entity declared inside the root", text.substr (0, stateStart) + "<!ENTITY a 'b'>" + text.substr (stateStart));
+    withText ("entity declared inside the root",
+              text.substr (0, stateStart) + "<!ENTITY a 'b'>" + text.substr (stateStart));
 
     // Text and unknown children in the plug-in state (the writer crashed on text followed by a
     // child with children).
@@ -156,9 +160,10 @@ std::vector<Blob> craftedBlobs (const juce::MemoryBlock& real)
     const auto withTrailer = trailer.getMemoryBlock();
     blobs.push_back ({"state with the VST3 wrapper's private-data trailer", withTrailer, {}});
 
-    for (const juce::uint64 privateSize : {(juce::uint64 (1) << 31) - 1, juce::uint64 (1) << 31, (juce::uint64 (1) << 63) - 1})
-        blobs.push_back ({"size the VST3 wrapper states for private data of " + std::to_string (privateSize), withTrailer,
-                          wrapperStatedSize (withTrailer.getSize(), privateSize)});
+    for (const juce::uint64 privateSize :
+         {(juce::uint64 (1) << 31) - 1, juce::uint64 (1) << 31, (juce::uint64 (1) << 63) - 1})
+        blobs.push_back ({"size the VST3 wrapper states for private data of " + std::to_string (privateSize),
+                          withTrailer, wrapperStatedSize (withTrailer.getSize(), privateSize)});
 
     blobs.push_back ({"negative size", real, -1});
     blobs.push_back ({"size 0", real, 0});
@@ -178,13 +183,14 @@ std::vector<Blob> craftedBlobs (const juce::MemoryBlock& real)
     for (const int count : {5000, 1000000})
     {
         const auto n = std::to_string (count);
-        withText (n + " attributes in PluginState", text.substr (0, insideState) + repeated (" a=\"\"", count) + text.substr (insideState));
+        withText (n + " attributes in PluginState",
+                  text.substr (0, insideState) + repeated (" a=\"\"", count) + text.substr (insideState));
         withText (n + " attributes in the root", "<MYPLUGINSETTINGS" + repeated (" a=\"\"", count) + "/>");
         withText ("MIDI map nested " + n + " deep",
                   "<MYPLUGINSETTINGS><PluginState MidiMap=\"" + repeated ("[", count) + "\"/></MYPLUGINSETTINGS>");
         withText ("lock flags nested " + std::to_string (count / 20) + " deep",
-                  "<MYPLUGINSETTINGS><PluginState ParameterLockStates=\"" + repeated ("{&quot;0&quot;:", count / 20)
-                      + "\"/></MYPLUGINSETTINGS>");
+                  "<MYPLUGINSETTINGS><PluginState ParameterLockStates=\"" + repeated ("{&quot;0&quot;:", count / 20) +
+                      "\"/></MYPLUGINSETTINGS>");
     }
 
     withText ("numeric reference cut off at the end", "<MYPLUGINSETTINGS _1=\"&#x");
@@ -196,10 +202,36 @@ std::vector<Blob> craftedBlobs (const juce::MemoryBlock& real)
 /** A blob made from the real one by one to three random damages. */
 Blob fuzzedBlob (const juce::MemoryBlock& real, std::mt19937& rng, int index)
 {
-    static const char* const snippets[] = {
-        "<", ">", "/>", "</", "\"", "'", "&", "&#x", "&#", "&amp;", "&a;", "<!--", "-->", "<![CDATA[", "]]>", "<?", "?>",
-        "<a>", "<a/>", "</a>", "<PluginState>", "</PluginState>", "text", " _1=\"nan\"", " _2=\"-1e999\"", "\xf7", "\xc0\x80",
-        R"(<!DOCTYPE x [<!ENTITY a "&#65;&#65;&#65;">]>)", "<!ENTITY a 'b'>", " MidiMap=\"[[[1,7],99]]\""};
+    static const char* const snippets[] = {"<",
+                                           ">",
+                                           "/>",
+                                           "</",
+                                           "\"",
+                                           "'",
+                                           "&",
+                                           "&#x",
+                                           "&#",
+                                           "&amp;",
+                                           "&a;",
+                                           "<!--",
+                                           "-->",
+                                           "<![CDATA[",
+                                           "]]>",
+                                           "<?",
+                                           "?>",
+                                           "<a>",
+                                           "<a/>",
+                                           "</a>",
+                                           "<PluginState>",
+                                           "</PluginState>",
+                                           "text",
+                                           " _1=\"nan\"",
+                                           " _2=\"-1e999\"",
+                                           "\xf7",
+                                           "\xc0\x80",
+                                           R"(<!DOCTYPE x [<!ENTITY a "&#65;&#65;&#65;">]>)",
+                                           "<!ENTITY a 'b'>",
+                                           " MidiMap=\"[[[1,7],99]]\""};
 
     std::string bytes (static_cast<const char*> (real.getData()), real.getSize());
     std::optional<int> statedSize;
@@ -214,7 +246,7 @@ Blob fuzzedBlob (const juce::MemoryBlock& real, std::mt19937& rng, int index)
         switch (pick (8))
         {
             case 0:
-                for (auto n = 1 + pick (8); n > 0 && ! bytes.empty(); --n)
+                for (auto n = 1 + pick (8); n > 0 && !bytes.empty(); --n)
                     bytes[pick (bytes.size())] ^= static_cast<char> (1 + pick (pick (4) == 0 ? 255 : 127));
                 name += " flips";
                 break;
@@ -224,7 +256,8 @@ Blob fuzzedBlob (const juce::MemoryBlock& real, std::mt19937& rng, int index)
                 break;
             case 2:
                 for (auto n = 1 + pick (16); n > 0; --n)
-                    bytes.insert (std::min (where, bytes.size()), 1, static_cast<char> (pick (4) == 0 ? pick (256) : 32 + pick (95)));
+                    bytes.insert (std::min (where, bytes.size()), 1,
+                                  static_cast<char> (pick (4) == 0 ? pick (256) : 32 + pick (95)));
                 name += " random insertion";
                 break;
             case 3:
@@ -286,13 +319,15 @@ bool outputIsFinite (AUStyleHost& host, int blockIndex)
 
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (c, i, 0.9f * std::sin (0.05f * static_cast<float> (blockIndex * blockSize + i) + static_cast<float> (c)));
+            buffer.setSample (
+                c, i,
+                0.9f * std::sin (0.05f * static_cast<float> (blockIndex * blockSize + i) + static_cast<float> (c)));
 
     host.render (buffer);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < blockSize; ++i)
-            if (! std::isfinite (buffer.getSample (c, i)))
+            if (!std::isfinite (buffer.getSample (c, i)))
                 return false;
 
     return true;
@@ -314,7 +349,8 @@ TEST (KVXAudioProcessorStateFuzzTest, DamagedStatesAreReadOrIgnored)
 
     KVXAudioProcessor p;
     AUStyleHost host (p);
-    ASSERT_TRUE (host.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+    ASSERT_TRUE (host.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
+                                 juce::AudioChannelSet::stereo()));
     host.prepare (rate, blockSize);
 
     std::vector<std::string> slow;
@@ -338,7 +374,8 @@ TEST (KVXAudioProcessorStateFuzzTest, DamagedStatesAreReadOrIgnored)
         slowest = std::max (slowest, elapsed);
 
         if (elapsed > perCaseBound)
-            slow.push_back (blob.name + ": " + std::to_string (std::chrono::duration<double, std::milli> (elapsed).count()) + " ms");
+            slow.push_back (blob.name + ": " +
+                            std::to_string (std::chrono::duration<double, std::milli> (elapsed).count()) + " ms");
 
         loadedCount += saved != before ? 1 : 0;
 
@@ -365,7 +402,8 @@ TEST (KVXAudioProcessorStateFuzzTest, DamagedStatesAreReadOrIgnored)
         p.setStateInformation (real.getData(), static_cast<int> (real.getSize()));
     }
 
-    EXPECT_TRUE (slow.empty()) << slow.size() << " blobs took over " << perCaseBound.count() << " s, first: " << (slow.empty() ? "" : slow.front());
+    EXPECT_TRUE (slow.empty()) << slow.size() << " blobs took over " << perCaseBound.count()
+                               << " s, first: " << (slow.empty() ? "" : slow.front());
 
     // The damage must reach the loading code, not only the refusals (about one blob in nine
     // loads something; most damage leaves malformed UTF-8 or XML, which is refused).
@@ -391,10 +429,14 @@ TEST (KVXAudioProcessorStateFuzzTest, CraftedStatesLoadTheirKnownPartsOrNothing)
         bool loads;
     } cases[] = {
         {"plain", root + state + "/></MYPLUGINSETTINGS>", true},
-        {"text and unknown children in PluginState", root + state + ">text<x><y/></x>more</PluginState></MYPLUGINSETTINGS>", true},
-        {"unknown elements deep inside PluginState", root + state + ">" + repeated ("<a>", 10) + repeated ("</a>", 10) + "</PluginState></MYPLUGINSETTINGS>", true},
-        {"nested 100000 deep inside PluginState", root + state + ">" + repeated ("<a>", 100000) + "</PluginState></MYPLUGINSETTINGS>", false},
-        {"DOCTYPE with an entity", R"(<!DOCTYPE x [<!ENTITY a "&#65;&#65;&#65;">]>)" + root + state + "/></MYPLUGINSETTINGS>", false},
+        {"text and unknown children in PluginState",
+         root + state + ">text<x><y/></x>more</PluginState></MYPLUGINSETTINGS>", true},
+        {"unknown elements deep inside PluginState",
+         root + state + ">" + repeated ("<a>", 10) + repeated ("</a>", 10) + "</PluginState></MYPLUGINSETTINGS>", true},
+        {"nested 100000 deep inside PluginState",
+         root + state + ">" + repeated ("<a>", 100000) + "</PluginState></MYPLUGINSETTINGS>", false},
+        {"DOCTYPE with an entity",
+         R"(<!DOCTYPE x [<!ENTITY a "&#65;&#65;&#65;">]>)" + root + state + "/></MYPLUGINSETTINGS>", false},
     };
 
     for (const auto& c : cases)

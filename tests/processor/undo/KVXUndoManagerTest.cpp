@@ -14,15 +14,17 @@ using Log = std::vector<std::string>;
 class ScriptedAction : public juce::KVXUndoableAction
 {
 public:
-    ScriptedAction (Log& l, std::string n, bool undoWorks = true) : log (l), name (std::move (n)), canUndo (undoWorks) {}
+    ScriptedAction (Log& l, std::string n, bool undoWorks = true) : log (l), name (std::move (n)), canUndo (undoWorks)
+    {
+    }
 
-    bool perform () override
+    bool perform() override
     {
         log.push_back ("do " + name);
         return true;
     }
 
-    bool undo () override
+    bool undo() override
     {
         log.push_back ("undo " + name);
         return canUndo;
@@ -41,23 +43,24 @@ struct AvailabilityRecorder : KVXSignals::Trackable
 };
 
 // Steps: "+X" records X in a new transaction, "&X" records X into the current one, "!X" records X
-// into the current one with an undo that fails, "u" undoes, "r" redoes. Each step's result goes to the results text as 1 or 0.
+// into the current one with an undo that fails, "u" undoes, "r" redoes. Each step's result goes to the results text as
+// 1 or 0.
 std::string runScript (juce::KVXUndoManager& manager, Log& log, const std::vector<std::string>& steps)
 {
     std::string results;
     for (const auto& step : steps)
     {
         if (step == "u")
-            results += manager.undo () ? '1' : '0';
+            results += manager.undo() ? '1' : '0';
         else if (step == "r")
-            results += manager.redo () ? '1' : '0';
+            results += manager.redo() ? '1' : '0';
         else
         {
             if (step[0] == '+')
                 manager.newTransaction = true;
             const bool undoWorks = step[0] != '!';
-            results += manager.perform (std::make_unique<ScriptedAction> (log, step.substr (1), undoWorks), false) ? '1'
-                                                                                                                     : '0';
+            results +=
+                manager.perform (std::make_unique<ScriptedAction> (log, step.substr (1), undoWorks), false) ? '1' : '0';
         }
     }
     return results;
@@ -109,8 +112,8 @@ TEST (KVXUndoManagerTest, Sequences)
 
         EXPECT_EQ (runScript (manager, log, c.steps), c.expectedResults);
         EXPECT_EQ (log, c.expectedLog);
-        EXPECT_EQ (manager.getPosition (), c.expectedPosition);
-        EXPECT_EQ (manager.getTransactions ().size (), c.expectedTransactions);
+        EXPECT_EQ (manager.getPosition(), c.expectedPosition);
+        EXPECT_EQ (manager.getTransactions().size(), c.expectedTransactions);
     }
 }
 
@@ -126,7 +129,7 @@ TEST (KVXUndoManagerTest, AfterUndoOrRedoTheNextRecordStartsANewTransaction)
             runScript (manager, log, {"r"});
 
         manager.perform (std::make_unique<ScriptedAction> (log, "C"), false);
-        EXPECT_EQ (manager.getTransactions ().back ()->actions.size (), 1u);
+        EXPECT_EQ (manager.getTransactions().back()->actions.size(), 1u);
     }
 }
 
@@ -141,7 +144,7 @@ TEST (KVXUndoManagerTest, AvailabilitySignal)
     }
 
     using P = std::pair<bool, bool>;
-    EXPECT_EQ (recorder.seen, (std::vector<P> {P (true, false), P (false, true), P (true, false), P (false, false)}));
+    EXPECT_EQ (recorder.seen, (std::vector<P>{P (true, false), P (false, true), P (true, false), P (false, false)}));
 }
 
 TEST (KVXUndoManagerTest, PerformNowRunsTheActionAndTransactionsTakeTheClockTime)
@@ -155,11 +158,11 @@ TEST (KVXUndoManagerTest, PerformNowRunsTheActionAndTransactionsTakeTheClockTime
     manager.newTransaction = true;
     manager.perform (std::make_unique<ScriptedAction> (log, "B"), false);
 
-    EXPECT_EQ (log, (Log {"do A"}));
-    ASSERT_EQ (manager.getTransactions ().size (), 2u);
-    EXPECT_EQ (manager.getTransactions ()[0]->creationTime, 1234);
-    EXPECT_EQ (manager.getLastDoneCreationTime (), 5678);
-    manager.undo ();
-    manager.undo ();
-    EXPECT_EQ (manager.getLastDoneCreationTime (), 0);
+    EXPECT_EQ (log, (Log{"do A"}));
+    ASSERT_EQ (manager.getTransactions().size(), 2u);
+    EXPECT_EQ (manager.getTransactions()[0]->creationTime, 1234);
+    EXPECT_EQ (manager.getLastDoneCreationTime(), 5678);
+    manager.undo();
+    manager.undo();
+    EXPECT_EQ (manager.getLastDoneCreationTime(), 0);
 }

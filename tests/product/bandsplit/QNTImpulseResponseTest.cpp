@@ -8,7 +8,7 @@ namespace
 {
 std::vector<float> taps (QNTImpulseResponse const& response)
 {
-    return { response.getTaps(), response.getTaps() + response.getLength() };
+    return {response.getTaps(), response.getTaps() + response.getLength()};
 }
 
 std::vector<float> unitImpulse (unsigned length, unsigned position)
@@ -30,7 +30,7 @@ TEST (QNTImpulseResponse, StartsAsIdentityUnitImpulseAtTapZero)
 TEST (QNTImpulseResponse, TapsAndUnitImpulsesReplaceEachOther)
 {
     QNTImpulseResponse response (8);
-    const float designed[] = { 0.5f, -0.25f, 0.125f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f };
+    const float designed[] = {0.5f, -0.25f, 0.125f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
 
     struct Case
     {
@@ -42,10 +42,10 @@ TEST (QNTImpulseResponse, TapsAndUnitImpulsesReplaceEachOther)
     };
 
     const Case cases[] = {
-        { "three taps", -1, 3, { 0.5f, -0.25f, 0.125f }, false },
-        { "impulse in the middle", 4, 0, unitImpulse (8, 4), true },
-        { "taps beyond capacity are cut", -1, 10, { 0.5f, -0.25f, 0.125f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f }, false },
-        { "impulse at the start clears every other tap", 0, 0, unitImpulse (8, 0), true },
+        {"three taps", -1, 3, {0.5f, -0.25f, 0.125f}, false},
+        {"impulse in the middle", 4, 0, unitImpulse (8, 4), true},
+        {"taps beyond capacity are cut", -1, 10, {0.5f, -0.25f, 0.125f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, false},
+        {"impulse at the start clears every other tap", 0, 0, unitImpulse (8, 0), true},
     };
 
     for (const auto& c : cases)

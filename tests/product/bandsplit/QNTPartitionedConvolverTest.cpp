@@ -21,10 +21,7 @@ std::vector<float> decayingTaps (unsigned n, unsigned seed)
     return h;
 }
 
-std::vector<unsigned> randomSizes (unsigned seed)
-{
-    return corvane_product_test::randomSizes (seed, 600, 40);
-}
+std::vector<unsigned> randomSizes (unsigned seed) { return corvane_product_test::randomSizes (seed, 600, 40); }
 } // namespace
 
 // Tolerance 1e-6 of the summed tap magnitudes: float FFTs of 256 points and float sums.
@@ -37,13 +34,23 @@ TEST (QNTPartitionedConvolver, MatchesLinearConvolutionWithNoLatencyForAnyCallSi
     };
 
     const Case cases[] = {
-        { 512, { 1 } }, { 512, { 7 } }, { 512, { 64 } }, { 512, { 128 } }, { 512, { 512 } }, { 512, randomSizes (1) },
-        { 1000, { 1, 127, 128, 129 } }, { 2048, { 512 } }, { 2048, randomSizes (2) }, { 100, { 128 } }, { 256, { 200 } },
-        { 257, { 7 } }, { 300, randomSizes (3) },
+        {512, {1}},
+        {512, {7}},
+        {512, {64}},
+        {512, {128}},
+        {512, {512}},
+        {512, randomSizes (1)},
+        {1000, {1, 127, 128, 129}},
+        {2048, {512}},
+        {2048, randomSizes (2)},
+        {100, {128}},
+        {256, {200}},
+        {257, {7}},
+        {300, randomSizes (3)},
     };
 
     const unsigned total = 3000;
-    const Signal x { randomSignal (total, 21), randomSignal (total, 22) };
+    const Signal x{randomSignal (total, 21), randomSignal (total, 22)};
 
     for (const auto& c : cases)
     {
@@ -75,19 +82,19 @@ TEST (QNTPartitionedConvolver, TailPartitionsBelowThresholdActLikeZeros)
     };
 
     const Case cases[] = {
-        { "tail summing to -180 dB is skipped", 1e-11f, true },
-        { "tail summing to -80 dB is kept", 1e-6f, false },
+        {"tail summing to -180 dB is skipped", 1e-11f, true},
+        {"tail summing to -80 dB is kept", 1e-6f, false},
     };
 
     const unsigned taps = 1024;
-    const Signal x { randomSignal (2000, 31), randomSignal (2000, 32) };
+    const Signal x{randomSignal (2000, 31), randomSignal (2000, 32)};
 
     auto zeroed = decayingTaps (taps, 9);
     std::fill (zeroed.begin() + 512, zeroed.end(), 0.0f);
 
     QNTPartitionedConvolver reference (2, taps);
     reference.load (zeroed.data(), taps, -144.4944f);
-    const auto expected = runInCalls (reference, x, { 100 });
+    const auto expected = runInCalls (reference, x, {100});
 
     for (const auto& c : cases)
     {
@@ -100,39 +107,39 @@ TEST (QNTPartitionedConvolver, TailPartitionsBelowThresholdActLikeZeros)
         QNTPartitionedConvolver convolver (2, taps);
         convolver.load (h.data(), taps, -144.4944f);
 
-        EXPECT_EQ (runInCalls (convolver, x, { 100 }) == expected, c.sameAsZeroed);
+        EXPECT_EQ (runInCalls (convolver, x, {100}) == expected, c.sameAsZeroed);
         EXPECT_EQ (convolver.getNumActiveTailSpectra() == reference.getNumActiveTailSpectra(), c.sameAsZeroed);
     }
 }
 
 TEST (QNTPartitionedConvolver, EmptyConvolverLeavesSignalUntouched)
 {
-    const Signal x { randomSignal (700, 41), randomSignal (700, 42) };
+    const Signal x{randomSignal (700, 41), randomSignal (700, 42)};
     const auto h = decayingTaps (512, 4);
 
     QNTPartitionedConvolver fresh (2, 512);
     EXPECT_TRUE (fresh.isEmpty());
-    EXPECT_EQ (runInCalls (fresh, x, { 64 }), x);
+    EXPECT_EQ (runInCalls (fresh, x, {64}), x);
 
     QNTPartitionedConvolver emptied (2, 512);
     emptied.load (h.data(), 512, -144.4944f);
     EXPECT_FALSE (emptied.isEmpty());
     emptied.markEmpty();
-    EXPECT_EQ (runInCalls (emptied, x, { 100 }), x);
+    EXPECT_EQ (runInCalls (emptied, x, {100}), x);
 }
 
 TEST (QNTPartitionedConvolver, ClearForgetsPastInputAndPendingOutput)
 {
-    const Signal x { randomSignal (1000, 51), randomSignal (1000, 52) };
+    const Signal x{randomSignal (1000, 51), randomSignal (1000, 52)};
     const auto h = decayingTaps (1024, 5);
 
     QNTPartitionedConvolver used (2, 1024);
     used.load (h.data(), 1024, -144.4944f);
-    runInCalls (used, x, { 77 });
+    runInCalls (used, x, {77});
     used.clear();
 
     QNTPartitionedConvolver fresh (2, 1024);
     fresh.load (h.data(), 1024, -144.4944f);
 
-    EXPECT_EQ (runInCalls (used, x, { 128 }), runInCalls (fresh, x, { 128 }));
+    EXPECT_EQ (runInCalls (used, x, {128}), runInCalls (fresh, x, {128}));
 }

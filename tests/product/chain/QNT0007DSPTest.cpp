@@ -57,7 +57,7 @@ using Signal = std::vector<std::vector<float>>;
     and returns the output with outputs channels. beforeBlock (block index) may change parameters.
 */
 Signal render (QNT0007DSP& dsp, const Signal& input, unsigned outputs, unsigned blockSize,
-              const std::function<void (unsigned)>& beforeBlock = {}, const Signal* sidechain = nullptr)
+               const std::function<void (unsigned)>& beforeBlock = {}, const Signal* sidechain = nullptr)
 {
     const auto inputs = static_cast<unsigned> (input.size());
     const auto length = static_cast<unsigned> (input[0].size());
@@ -81,7 +81,8 @@ Signal render (QNT0007DSP& dsp, const Signal& input, unsigned outputs, unsigned 
 
         if (sidechain != nullptr)
             for (unsigned c = 0; c < key.getNumChannels(); ++c)
-                std::copy ((*sidechain)[c].begin() + start, (*sidechain)[c].begin() + start + n, key.getWritePointer (c));
+                std::copy ((*sidechain)[c].begin() + start, (*sidechain)[c].begin() + start + n,
+                           key.getWritePointer (c));
 
         if (beforeBlock)
             beforeBlock (block);
@@ -163,9 +164,9 @@ TEST (QNT0007DSP, LookaheadLatencyAndBandSplitLengthFollowTheRunningRate)
     };
 
     const Case cases[] = {
-        { 22050.0, 0, 256, 512 },    { 44100.0, 0, 512, 512 },     { 48000.0, 0, 557, 512 },    { 48000.0, 2, 1116, 1024 },
-        { 88200.0, 0, 1024, 1024 },  { 96000.0, 0, 1115, 1024 },   { 96000.0, 2, 2230, 2048 },  { 176400.0, 0, 2048, 2048 },
-        { 192000.0, 0, 2229, 2048 }, { 192000.0, 2, 4460, 4096 },  { 384000.0, 0, 4458, 4096 },
+        {22050.0, 0, 256, 512},    {44100.0, 0, 512, 512},    {48000.0, 0, 557, 512},    {48000.0, 2, 1116, 1024},
+        {88200.0, 0, 1024, 1024},  {96000.0, 0, 1115, 1024},  {96000.0, 2, 2230, 2048},  {176400.0, 0, 2048, 2048},
+        {192000.0, 0, 2229, 2048}, {192000.0, 2, 4460, 4096}, {384000.0, 0, 4458, 4096},
     };
 
     for (const auto& c : cases)
@@ -186,7 +187,7 @@ TEST (QNT0007DSP, RefusesBusesOtherThanMonoOrStereo)
         int outputs;
     };
 
-    for (const auto& c : { Case { 0, 2 }, Case { 3, 2 }, Case { 2, 0 }, Case { 2, 6 } })
+    for (const auto& c : {Case{0, 2}, Case{3, 2}, Case{2, 0}, Case{2, 6}})
     {
         SCOPED_TRACE (testing::Message() << c.inputs << " in, " << c.outputs << " out");
         EXPECT_THROW (QNT0007DSP (hostConfig (48000.0, 64, c.inputs, c.outputs), 0u), std::runtime_error);
@@ -210,20 +211,21 @@ TEST (QNT0007DSP, NeutralChainDelaysTheInputByExactlyTheLookahead)
     };
 
     const Case cases[] = {
-        { "stereo 48k", 48000.0, 2, 2, 512, 0.97, false },
-        { "stereo 44.1k odd blocks", 44100.0, 2, 2, 333, 0.97, false },
-        { "mono in, stereo out", 48000.0, 1, 2, 256, 0.97, false },
-        { "mono in, mono out", 96000.0, 1, 1, 64, 0.97, false },
-        { "stereo at twice 48k", 48000.0, 2, 2, 256, 0.97, false, 2 },
-        { "mid/side linking", 48000.0, 2, 2, 512, 0.4, false, 0, 1.0f },
-        { "mix 0, loud, coloured, stereo", 48000.0, 2, 2, 512, 1.0, true },
-        { "mix 0, mono in, stereo out", 44100.0, 1, 2, 200, 1.0, true },
+        {"stereo 48k", 48000.0, 2, 2, 512, 0.97, false},
+        {"stereo 44.1k odd blocks", 44100.0, 2, 2, 333, 0.97, false},
+        {"mono in, stereo out", 48000.0, 1, 2, 256, 0.97, false},
+        {"mono in, mono out", 96000.0, 1, 1, 64, 0.97, false},
+        {"stereo at twice 48k", 48000.0, 2, 2, 256, 0.97, false, 2},
+        {"mid/side linking", 48000.0, 2, 2, 512, 0.4, false, 0, 1.0f},
+        {"mix 0, loud, coloured, stereo", 48000.0, 2, 2, 512, 1.0, true},
+        {"mix 0, mono in, stereo out", 44100.0, 1, 2, 200, 1.0, true},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto dsp = makeLimiter (c.rate, static_cast<int> (c.blockSize), static_cast<int> (c.inputs), static_cast<int> (c.outputs), c.os);
+        auto dsp = makeLimiter (c.rate, static_cast<int> (c.blockSize), static_cast<int> (c.inputs),
+                                static_cast<int> (c.outputs), c.os);
         setNeutral (*dsp);
         dsp->setParameter (P::linkMode, true, c.linkMode);
 
@@ -270,12 +272,12 @@ TEST (QNT0007DSP, SteadySinesSettleOnTheGainLaw)
     };
 
     const Case cases[] = {
-        { 0.0, -6.0f, 3.0f, -5.795 },     // 20:1, 6.1 dB over
-        { -6.0, -12.0f, 0.0f, -9.05 },    // 2:1
-        { -3.0, -3.0f, 1.0f, -3.075 },    // 4:1, 0.1 dB over
-        { 0.0, -24.0f, 2.0f, -21.0875 },  // 8:1, 24.1 dB over
-        { -20.0, -6.0f, 3.0f, -20.0 },    // below the ceiling: untouched
-        { -0.05, 0.0f, 3.0f, -0.0975 },   // 0.05 dB over with no input gain
+        {0.0, -6.0f, 3.0f, -5.795},    // 20:1, 6.1 dB over
+        {-6.0, -12.0f, 0.0f, -9.05},   // 2:1
+        {-3.0, -3.0f, 1.0f, -3.075},   // 4:1, 0.1 dB over
+        {0.0, -24.0f, 2.0f, -21.0875}, // 8:1, 24.1 dB over
+        {-20.0, -6.0f, 3.0f, -20.0},   // below the ceiling: untouched
+        {-0.05, 0.0f, 3.0f, -0.0975},  // 0.05 dB over with no input gain
     };
 
     for (const auto& c : cases)
@@ -311,9 +313,9 @@ TEST (QNT0007DSP, BlockSizesDoNotChangeTheOutput)
     };
 
     const Case cases[] = {
-        { 48000.0, 0, 0.0f, { 1, 512, 37, 300, 512, 5, 511, 200 } },
-        { 48000.0, 0, 1.0f, { 512, 512, 3, 509, 64 } },
-        { 44100.0, 2, 0.0f, { 1024, 1, 1023, 700, 2, 1024 } },
+        {48000.0, 0, 0.0f, {1, 512, 37, 300, 512, 5, 511, 200}},
+        {48000.0, 0, 1.0f, {512, 512, 3, 509, 64}},
+        {44100.0, 2, 0.0f, {1024, 1, 1023, 700, 2, 1024}},
     };
 
     for (const auto& c : cases)
@@ -414,11 +416,12 @@ TEST (QNT0007DSP, ResetMetersDoesNotDisturbTheAudio)
     {
         auto dsp = makeLimiter (48000.0, 500, 2, 2);
         dsp->setParameter (P::threshold, true, -9.0f);
-        outputs[run] = render (*dsp, input, 2, 500, [&dsp, run] (unsigned block)
-        {
-            if (run == 1 && block % 7 == 3)
-                dsp->resetMeters();
-        });
+        outputs[run] = render (*dsp, input, 2, 500,
+                               [&dsp, run] (unsigned block)
+                               {
+                                   if (run == 1 && block % 7 == 3)
+                                       dsp->resetMeters();
+                               });
     }
 
     EXPECT_EQ (outputs[0], outputs[1]);
@@ -437,10 +440,11 @@ TEST (QNT0007DSP, SidechainListenPlaysTheKeyDelayedByTheLatency)
         float linkMode;
     };
 
-    for (const auto& c : { Case { 1, 2, 512, 0.0f }, Case { 2, 2, 300, 0.0f }, Case { 2, 2, 256, 1.0f }, Case { 1, 1, 128, 1.0f } })
+    for (const auto& c : {Case{1, 2, 512, 0.0f}, Case{2, 2, 300, 0.0f}, Case{2, 2, 256, 1.0f}, Case{1, 1, 128, 1.0f}})
     {
         SCOPED_TRACE (testing::Message() << c.inputs << " in, " << c.outputs << " out, lm " << c.linkMode);
-        auto dsp = makeLimiter (48000.0, static_cast<int> (c.blockSize), static_cast<int> (c.inputs), static_cast<int> (c.outputs));
+        auto dsp = makeLimiter (48000.0, static_cast<int> (c.blockSize), static_cast<int> (c.inputs),
+                                static_cast<int> (c.outputs));
         setNeutral (*dsp);
         dsp->setParameter (P::linkMode, true, c.linkMode);
         dsp->setParameter (P::threshold, true, -6.0f);
@@ -471,14 +475,15 @@ TEST (QNT0007DSP, ExternalKeyOnlyWhenPresentAndSelected)
     };
 
     const Case cases[] = {
-        { true, 1.0f, -20.0 - 12.1 * static_cast<double> (0.95f) }, // a +12 dBFS key pulls a quiet input down
-        { true, 0.0f, -20.0 },                                       // internal key: the quiet input is left alone
-        { false, 1.0f, -20.0 },
+        {true, 1.0f, -20.0 - 12.1 * static_cast<double> (0.95f)}, // a +12 dBFS key pulls a quiet input down
+        {true, 0.0f, -20.0},                                      // internal key: the quiet input is left alone
+        {false, 1.0f, -20.0},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << (c.sidechainPresent ? "sidechain, " : "no sidechain, ") << "scs " << c.source);
+        SCOPED_TRACE (testing::Message() << (c.sidechainPresent ? "sidechain, " : "no sidechain, ") << "scs "
+                                         << c.source);
         QNT0007DSP dsp (hostConfig (48000.0, 512, 2, 2, c.sidechainPresent ? 2 : 0), 0u);
         dsp.reset();
         setNeutral (dsp);
@@ -504,7 +509,7 @@ TEST (QNT0007DSP, DetectorTapFollowsTheAttackControl)
         unsigned tap;
     };
 
-    for (const auto& c : { Case { 0.125f, 0 }, Case { 1.0f, 255 }, Case { 8.0f, 362 } })
+    for (const auto& c : {Case{0.125f, 0}, Case{1.0f, 255}, Case{8.0f, 362}})
     {
         SCOPED_TRACE (testing::Message() << "cat " << c.attack);
         auto dsp = makeLimiter (44100.0, 1024, 1, 1);
@@ -581,7 +586,7 @@ TEST (QNT0007DSP, GainComputerFollowsItsLaw)
         bool depthMatters;
     };
 
-    for (const auto& c : { Case { 0.75f, false }, Case { 2.0f, false }, Case { 0.125f, true }, Case { 0.5f, true } })
+    for (const auto& c : {Case{0.75f, false}, Case{2.0f, false}, Case{0.125f, true}, Case{0.5f, true}})
     {
         SCOPED_TRACE (testing::Message() << "cre " << c.release);
         dsp->setParameter (P::releaseTimeConstant, true, c.release);
@@ -613,16 +618,18 @@ TEST (QNT0007DSP, SettledColourDoesNotDependOnHowItWasReached)
         unsigned blockSize;
     };
 
-    for (const auto& c : { Case { 200.0f, 0.0f, 512 }, Case { 100.0f, 200.0f, 256 }, Case { 150.0f, 50.0f, 480 } })
+    for (const auto& c : {Case{200.0f, 0.0f, 512}, Case{100.0f, 200.0f, 256}, Case{150.0f, 50.0f, 480}})
     {
-        SCOPED_TRACE (testing::Message() << "co " << c.startColour << " to " << c.colour << ", blocks of " << c.blockSize);
+        SCOPED_TRACE (testing::Message() << "co " << c.startColour << " to " << c.colour << ", blocks of "
+                                         << c.blockSize);
         const double rate = 48000.0;
         const auto length = static_cast<unsigned> (2.5 * rate);
         Signal input (2, std::vector<float> (length));
 
         for (unsigned i = 0; i < length; ++i)
-            input[0][i] = input[1][i] = static_cast<float> (0.15 * std::sin (2.0 * std::numbers::pi * 100.0 * i / rate)
-                                                            + 0.1 * std::sin (2.0 * std::numbers::pi * 1000.0 * i / rate));
+            input[0][i] = input[1][i] =
+                static_cast<float> (0.15 * std::sin (2.0 * std::numbers::pi * 100.0 * i / rate) +
+                                    0.1 * std::sin (2.0 * std::numbers::pi * 1000.0 * i / rate));
 
         auto jumped = makeLimiter (rate, static_cast<int> (c.blockSize), 2, 2);
         setNeutral (*jumped);
@@ -632,11 +639,12 @@ TEST (QNT0007DSP, SettledColourDoesNotDependOnHowItWasReached)
         auto ramped = makeLimiter (rate, static_cast<int> (c.blockSize), 2, 2);
         setNeutral (*ramped);
         ramped->setParameter (P::color, true, c.startColour);
-        const auto reached = render (*ramped, input, 2, c.blockSize, [&ramped, &c] (unsigned block)
-        {
-            if (block == 4)
-                ramped->setParameter (P::color, true, c.colour);
-        });
+        const auto reached = render (*ramped, input, 2, c.blockSize,
+                                     [&ramped, &c] (unsigned block)
+                                     {
+                                         if (block == 4)
+                                             ramped->setParameter (P::color, true, c.colour);
+                                     });
 
         // The last second: long after the 150 ms ramp and the 6 Hz filters have settled.
         for (unsigned ch = 0; ch < 2; ++ch)
@@ -665,38 +673,41 @@ TEST (QNT0007DSP, StereoColourPassMatchesTheMonoChain)
     };
 
     const Case cases[] = {
-        { 100.0f, 100.0f, 100.0f, 0 }, // blend 0.125 held
-        { 200.0f, 100.0f, 200.0f, 0 }, // blend 0.5 and the direct component
-        { 0.0f, 100.0f, 0.0f, 0 },     // no blend
-        { 40.0f, 100.0f, 180.0f, 0 },  // ramping amounts
-        { 200.0f, 60.0f, 120.0f, 2 },  // oversampled
+        {100.0f, 100.0f, 100.0f, 0}, // blend 0.125 held
+        {200.0f, 100.0f, 200.0f, 0}, // blend 0.5 and the direct component
+        {0.0f, 100.0f, 0.0f, 0},     // no blend
+        {40.0f, 100.0f, 180.0f, 0},  // ramping amounts
+        {200.0f, 60.0f, 120.0f, 2},  // oversampled
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "co " << c.colour << " then " << c.laterColour << ", mix " << c.masterMix << ", os " << c.os);
+        SCOPED_TRACE (testing::Message() << "co " << c.colour << " then " << c.laterColour << ", mix " << c.masterMix
+                                         << ", os " << c.os);
         const double rate = 48000.0;
         const unsigned blockSize = 256;
         const auto input = programme (2, 24000, 0.3);
 
         const auto run = [&] (unsigned channels, const Signal& signal)
         {
-            auto dsp = makeLimiter (rate, static_cast<int> (blockSize), static_cast<int> (channels), static_cast<int> (channels), c.os);
+            auto dsp = makeLimiter (rate, static_cast<int> (blockSize), static_cast<int> (channels),
+                                    static_cast<int> (channels), c.os);
             setNeutral (*dsp);
             dsp->setParameter (P::color, true, c.colour);
             dsp->setParameter (P::masterMix, true, c.masterMix);
-            return render (*dsp, signal, channels, blockSize, [&dsp, &c] (unsigned block)
-            {
-                if (block == 5)
-                    dsp->setParameter (P::color, true, c.laterColour);
-            });
+            return render (*dsp, signal, channels, blockSize,
+                           [&dsp, &c] (unsigned block)
+                           {
+                               if (block == 5)
+                                   dsp->setParameter (P::color, true, c.laterColour);
+                           });
         };
 
         const auto stereo = run (2, input);
 
         for (unsigned ch = 0; ch < 2; ++ch)
         {
-            const auto mono = run (1, Signal { input[ch] });
+            const auto mono = run (1, Signal{input[ch]});
             float worst = 0.0f;
 
             for (size_t i = 0; i < input[ch].size(); ++i)
@@ -712,7 +723,7 @@ TEST (QNT0007DSP, StereoColourPassMatchesTheMonoChain)
 // inputs beyond both ends of the curves.
 TEST (QNT0007DSP, ColourAndGlueFormsGiveTheSameBits)
 {
-    if (! __builtin_cpu_supports ("avx2"))
+    if (!__builtin_cpu_supports ("avx2"))
         GTEST_SKIP() << "this processor has no AVX2: only the baseline forms run here";
 
     using Colour = QNT0007DSPColour;
@@ -740,8 +751,8 @@ TEST (QNT0007DSP, ColourAndGlueFormsGiveTheSameBits)
     }
 
     // Six sections per channel: five first-order, the shelf second-order; registers not at zero.
-    const double firstOrder[6] = { 0.1, 0.1, 0.0, 1.0, -0.8, 0.0 };
-    const double secondOrder[6] = { 1.0, -1.5, 0.6, 1.0, -1.6, 0.7 };
+    const double firstOrder[6] = {0.1, 0.1, 0.0, 1.0, -0.8, 0.0};
+    const double secondOrder[6] = {1.0, -1.5, 0.6, 1.0, -1.6, 0.7};
 
     struct Run
     {
@@ -758,12 +769,12 @@ TEST (QNT0007DSP, ColourAndGlueFormsGiveTheSameBits)
             r.delays[k] = (k % 2 == 0 || k >= 16) ? 0.01 * (k + 1) : 0.0;
 
         Colour::Block block;
-        Colour::Section* pairs[] = { block.lows, block.directLowPass, block.shapedHighPass, block.tiltLowPass, block.tiltShelf,
-                                     block.harmonicHighPass };
+        Colour::Section* pairs[] = {block.lows,        block.directLowPass, block.shapedHighPass,
+                                    block.tiltLowPass, block.tiltShelf,     block.harmonicHighPass};
 
         for (unsigned f = 0; f < 6; ++f)
             for (unsigned c = 0; c < 2; ++c)
-                pairs[f][c] = { f == 4 ? secondOrder : firstOrder, r.delays.data() + 2 * (2 * f + c) };
+                pairs[f][c] = {f == 4 ? secondOrder : firstOrder, r.delays.data() + 2 * (2 * f + c)};
 
         block.curve1 = curve1.data();
         block.curve2 = curve2.data();
@@ -779,13 +790,14 @@ TEST (QNT0007DSP, ColourAndGlueFormsGiveTheSameBits)
         return r;
     };
 
-    for (const auto blend : { Colour::Blend::ramp, Colour::Blend::none, Colour::Blend::full, Colour::Blend::constant })
+    for (const auto blend : {Colour::Blend::ramp, Colour::Blend::none, Colour::Blend::full, Colour::Blend::constant})
     {
         SCOPED_TRACE (testing::Message() << "blend " << static_cast<int> (blend));
         const auto baseline = run (blend, false);
         const auto wide = run (blend, true);
         EXPECT_EQ (std::memcmp (baseline.samples.data(), wide.samples.data(), sizeof (double) * 2 * n), 0);
-        EXPECT_EQ (std::memcmp (baseline.delays.data(), wide.delays.data(), sizeof (double) * baseline.delays.size()), 0);
+        EXPECT_EQ (std::memcmp (baseline.delays.data(), wide.delays.data(), sizeof (double) * baseline.delays.size()),
+                   0);
         EXPECT_NE (baseline.samples, input);
     }
 
@@ -825,9 +837,10 @@ TEST (QNT0007DSP, RatioChangeBoostEndsWithItsFade)
         unsigned blockSize;
     };
 
-    for (const auto& c : { Case { 0.0f, 3.0f, 512 }, Case { 3.0f, 1.0f, 300 }, Case { 2.0f, 0.0f, 1000 } })
+    for (const auto& c : {Case{0.0f, 3.0f, 512}, Case{3.0f, 1.0f, 300}, Case{2.0f, 0.0f, 1000}})
     {
-        SCOPED_TRACE (testing::Message() << "rt " << c.fromRatio << " to " << c.toRatio << ", blocks of " << c.blockSize);
+        SCOPED_TRACE (testing::Message() << "rt " << c.fromRatio << " to " << c.toRatio << ", blocks of "
+                                         << c.blockSize);
         const Signal silence (1, std::vector<float> (24000, 0.0f)); // 0.5 s, the change at block 2
 
         auto steady = makeLimiter (48000.0, static_cast<int> (c.blockSize), 1, 1);
@@ -838,11 +851,12 @@ TEST (QNT0007DSP, RatioChangeBoostEndsWithItsFade)
         auto changed = makeLimiter (48000.0, static_cast<int> (c.blockSize), 1, 1);
         setNeutral (*changed);
         changed->setParameter (P::ratio, true, c.fromRatio);
-        render (*changed, silence, 1, c.blockSize, [&changed, &c] (unsigned block)
-        {
-            if (block == 2)
-                changed->setParameter (P::ratio, true, c.toRatio);
-        });
+        render (*changed, silence, 1, c.blockSize,
+                [&changed, &c] (unsigned block)
+                {
+                    if (block == 2)
+                        changed->setParameter (P::ratio, true, c.toRatio);
+                });
 
         // A release from -10 dB into silence over the first 64 samples of a block.
         const unsigned window = 16;
@@ -873,26 +887,26 @@ TEST (QNT0007DSP, ColourCurvesPassThroughTheirAnchors)
 
     using T = QNT0007Tables;
     const Case cases[] = {
-        { T::t1, T::t1Size, T::t1Scale, T::t1Offset, -4.0, -1.22816021625802 },
-        { T::t1, T::t1Size, T::t1Scale, T::t1Offset, -2.0, -1.15144127169786 },
-        { T::t1, T::t1Size, T::t1Scale, T::t1Offset, -1.0, -0.88622560139787 },
-        { T::t1, T::t1Size, T::t1Scale, T::t1Offset, -0.5, -0.49495288318390 },
-        { T::t1, T::t1Size, T::t1Scale, T::t1Offset, 0.0, 0.0 },
-        { T::t1, T::t1Size, T::t1Scale, T::t1Offset, 0.5, 0.49983750243424 },
-        { T::t1, T::t1Size, T::t1Scale, T::t1Offset, 1.0, 0.94139376411488 },
-        { T::t1, T::t1Size, T::t1Scale, T::t1Offset, 2.0, 1.10822379038734 },
-        { T::t1, T::t1Size, T::t1Scale, T::t1Offset, 4.0, 1.11881848703274 },
-        { T::t1, T::t1Size, T::t1Scale, T::t1Offset, 9.0, 1.11881848703274 },
-        { T::t2, T::t2Size, T::t2Scale, T::t2Offset, -16.0, -1.51006657018876 },
-        { T::t2, T::t2Size, T::t2Scale, T::t2Offset, -8.0, -0.38973918248671 },
-        { T::t2, T::t2Size, T::t2Scale, T::t2Offset, -4.0, -0.08543169251459 },
-        { T::t2, T::t2Size, T::t2Scale, T::t2Offset, -1.0, -0.00134931135138 },
-        { T::t2, T::t2Size, T::t2Scale, T::t2Offset, 0.0, 0.0 },
-        { T::t2, T::t2Size, T::t2Scale, T::t2Offset, 1.0, -0.02095416225518 },
-        { T::t2, T::t2Size, T::t2Scale, T::t2Offset, 4.0, -0.25056974095610 },
-        { T::t2, T::t2Size, T::t2Scale, T::t2Offset, 8.0, -0.88369250968869 },
-        { T::t2, T::t2Size, T::t2Scale, T::t2Offset, 16.0, -3.14058651369354 },
-        { T::t2, T::t2Size, T::t2Scale, T::t2Offset, -40.0, -1.51006657018876 },
+        {T::t1, T::t1Size, T::t1Scale, T::t1Offset, -4.0, -1.22816021625802},
+        {T::t1, T::t1Size, T::t1Scale, T::t1Offset, -2.0, -1.15144127169786},
+        {T::t1, T::t1Size, T::t1Scale, T::t1Offset, -1.0, -0.88622560139787},
+        {T::t1, T::t1Size, T::t1Scale, T::t1Offset, -0.5, -0.49495288318390},
+        {T::t1, T::t1Size, T::t1Scale, T::t1Offset, 0.0, 0.0},
+        {T::t1, T::t1Size, T::t1Scale, T::t1Offset, 0.5, 0.49983750243424},
+        {T::t1, T::t1Size, T::t1Scale, T::t1Offset, 1.0, 0.94139376411488},
+        {T::t1, T::t1Size, T::t1Scale, T::t1Offset, 2.0, 1.10822379038734},
+        {T::t1, T::t1Size, T::t1Scale, T::t1Offset, 4.0, 1.11881848703274},
+        {T::t1, T::t1Size, T::t1Scale, T::t1Offset, 9.0, 1.11881848703274},
+        {T::t2, T::t2Size, T::t2Scale, T::t2Offset, -16.0, -1.51006657018876},
+        {T::t2, T::t2Size, T::t2Scale, T::t2Offset, -8.0, -0.38973918248671},
+        {T::t2, T::t2Size, T::t2Scale, T::t2Offset, -4.0, -0.08543169251459},
+        {T::t2, T::t2Size, T::t2Scale, T::t2Offset, -1.0, -0.00134931135138},
+        {T::t2, T::t2Size, T::t2Scale, T::t2Offset, 0.0, 0.0},
+        {T::t2, T::t2Size, T::t2Scale, T::t2Offset, 1.0, -0.02095416225518},
+        {T::t2, T::t2Size, T::t2Scale, T::t2Offset, 4.0, -0.25056974095610},
+        {T::t2, T::t2Size, T::t2Scale, T::t2Offset, 8.0, -0.88369250968869},
+        {T::t2, T::t2Size, T::t2Scale, T::t2Offset, 16.0, -3.14058651369354},
+        {T::t2, T::t2Size, T::t2Scale, T::t2Offset, -40.0, -1.51006657018876},
     };
 
     for (const auto& c : cases)
@@ -924,26 +938,32 @@ TEST (QNT0007DSP, FeedsEveryMeterKeyEachBlock)
 
     std::map<std::pair<int, int>, int> counts;
     std::vector<float> topBar;
-    const auto counter = [&counts] (int id, int sub) { return [&counts, id, sub] (const MeterData&) { ++counts[{ id, sub }]; }; };
+    const auto counter = [&counts] (int id, int sub) {
+        return [&counts, id, sub] (const MeterData&) { ++counts[{id, sub}]; };
+    };
 
     hub.registerMeterCallback<QNTAudioBufferMeter<float>> (3, 0, counter (3, 0), 2u, blockSize);
     hub.registerMeterCallback<QNTAudioBufferMeter<double>> (0, 0, counter (0, 0), 2u, blockSize);
     hub.registerMeterCallback<QNTAudioBufferMeter<double>> (0, 1, counter (0, 1), 2u, blockSize);
     hub.registerMeterCallback<DataPoint<float>> (2, 0, counter (2, 0));
     hub.registerMeterCallback<QNTAudioBufferMeter<double>> (3, 1, counter (3, 1), 2u, blockSize);
-    hub.registerMeterCallback<DataArray<float>> (1, 0, [&counts, &topBar] (const MeterData& item)
-    {
-        ++counts[{ 1, 0 }];
-        const auto& values = dynamic_cast<const DataArray<float>&> (item);
-        topBar.assign (values.values.get(), values.values.get() + values.count);
-    }, 12u);
+    hub.registerMeterCallback<DataArray<float>> (
+        1, 0,
+        [&counts, &topBar] (const MeterData& item)
+        {
+            ++counts[{1, 0}];
+            const auto& values = dynamic_cast<const DataArray<float>&> (item);
+            topBar.assign (values.values.get(), values.values.get() + values.count);
+        },
+        12u);
     hub.completeAttach();
 
     const unsigned blocks = 5;
     render (*dsp, sine (2, blocks * blockSize, 1000.0, 48000.0, 2.0), 2, blockSize);
     hub.dispatchToCallbacks();
 
-    for (const auto& key : { std::pair { 3, 0 }, std::pair { 0, 0 }, std::pair { 0, 1 }, std::pair { 2, 0 }, std::pair { 3, 1 }, std::pair { 1, 0 } })
+    for (const auto& key :
+         {std::pair{3, 0}, std::pair{0, 0}, std::pair{0, 1}, std::pair{2, 0}, std::pair{3, 1}, std::pair{1, 0}})
         EXPECT_EQ (counts[key], static_cast<int> (blocks)) << "key " << key.first << ", " << key.second;
 
     // Not yet 400 ms of audio: no integrated loudness (-inf) and no range (0); the held reduction
@@ -980,9 +1000,9 @@ TEST (QNT0007DSP, DetectorSpanFollowsTapAndLinkChangesAtOnce)
     };
 
     const Case cases[] = {
-        { "link amount", P::linkAmount, 0.0f, 100.0f, 0.0f },
-        { "side level", P::linkSideGain, -18.0f, 18.0f, 1.0f },
-        { "tap", P::attackTimeConstant, 1.0f, 8.0f, 0.0f },
+        {"link amount", P::linkAmount, 0.0f, 100.0f, 0.0f},
+        {"side level", P::linkSideGain, -18.0f, 18.0f, 1.0f},
+        {"tap", P::attackTimeConstant, 1.0f, 8.0f, 0.0f},
     };
 
     const auto input = programme (2, 10 * blockSize, 1.5);
@@ -1002,23 +1022,28 @@ TEST (QNT0007DSP, DetectorSpanFollowsTapAndLinkChangesAtOnce)
 
             auto& hub = *dsp->getMeterMessaging();
             auto& blocks = shown[instance];
-            hub.registerMeterCallback<QNTAudioBufferMeter<double>> (0, 0, [&blocks] (const MeterData& item)
-            {
-                const auto& meter = dynamic_cast<const QNTAudioBufferMeter<double>&> (item);
-                auto& values = blocks.emplace_back();
+            hub.registerMeterCallback<QNTAudioBufferMeter<double>> (
+                0, 0,
+                [&blocks] (const MeterData& item)
+                {
+                    const auto& meter = dynamic_cast<const QNTAudioBufferMeter<double>&> (item);
+                    auto& values = blocks.emplace_back();
 
-                for (unsigned ch = 0; ch < 2; ++ch)
-                    values.insert (values.end(), meter.buffer->getReadPointer (ch), meter.buffer->getReadPointer (ch) + meter.frames);
-            }, 2u, blockSize);
+                    for (unsigned ch = 0; ch < 2; ++ch)
+                        values.insert (values.end(), meter.buffer->getReadPointer (ch),
+                                       meter.buffer->getReadPointer (ch) + meter.frames);
+                },
+                2u, blockSize);
             hub.completeAttach();
 
-            render (*dsp, input, 2, blockSize, [&] (unsigned block)
-            {
-                hub.dispatchToCallbacks();
+            render (*dsp, input, 2, blockSize,
+                    [&] (unsigned block)
+                    {
+                        hub.dispatchToCallbacks();
 
-                if (instance == 0 && block == changeBlock)
-                    dsp->setParameter (c.parameter, true, c.after);
-            });
+                        if (instance == 0 && block == changeBlock)
+                            dsp->setParameter (c.parameter, true, c.after);
+                    });
 
             hub.dispatchToCallbacks();
             hub.detach();

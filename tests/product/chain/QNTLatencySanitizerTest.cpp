@@ -13,8 +13,8 @@ TEST (QNTLatencySanitizer, PadCompletesLatencyToMultipleOfFactor)
     };
 
     const Case cases[] = {
-        { 1115, 2, 1 }, { 1116, 2, 0 }, { 557, 4, 3 }, { 558, 4, 2 }, { 559, 4, 1 }, { 560, 4, 0 },
-        { 5, 3, 1 }, { 7, 8, 1 }, { 9, 8, 7 }, { 557, 1, 0 }, { 557, 0, 0 }, { 0, 4, 0 },
+        {1115, 2, 1}, {1116, 2, 0}, {557, 4, 3}, {558, 4, 2}, {559, 4, 1}, {560, 4, 0},
+        {5, 3, 1},    {7, 8, 1},    {9, 8, 7},   {557, 1, 0}, {557, 0, 0}, {0, 4, 0},
     };
 
     for (const auto& c : cases)
@@ -22,7 +22,7 @@ TEST (QNTLatencySanitizer, PadCompletesLatencyToMultipleOfFactor)
         SCOPED_TRACE (testing::Message() << "latency " << c.latency << ", factor " << c.factor);
         EXPECT_EQ (QNTLatencySanitizer<float>::padFor (c.latency, c.factor), c.pad);
 
-        QNTAudioConfig config { 16, 96000.0, nullptr, 1 };
+        QNTAudioConfig config{16, 96000.0, nullptr, 1};
         QNTLatencySanitizer<float> sanitizer (config, c.factor);
         sanitizer.setPadForLatency (c.latency);
         EXPECT_EQ (sanitizer.getPad(), c.pad);
@@ -41,13 +41,13 @@ TEST (QNTLatencySanitizer, DelaysEveryChannelByExactlyThePad)
         unsigned factor, pad;
     };
 
-    const Case cases[] = { { 2, 1 }, { 2, 0 }, { 4, 3 }, { 8, 5 } };
+    const Case cases[] = {{2, 1}, {2, 0}, {4, 3}, {8, 5}};
     const unsigned blockSize = 8, numBlocks = 5;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "factor " << c.factor << ", pad " << c.pad);
-        QNTAudioConfig config { blockSize, 96000.0, nullptr, 2 };
+        QNTAudioConfig config{blockSize, 96000.0, nullptr, 2};
         QNTLatencySanitizer<float> sanitizer (config, c.factor);
         sanitizer.setPad (c.pad);
 
@@ -81,7 +81,7 @@ TEST (QNTLatencySanitizer, DelaysEveryChannelByExactlyThePad)
 TEST (QNTLatencySanitizer, ResetThroughResetterSilencesTheLine)
 {
     auto resetter = std::make_shared<QNTResetter>();
-    QNTAudioConfig config { 4, 96000.0, resetter, 1 };
+    QNTAudioConfig config{4, 96000.0, resetter, 1};
     QNTLatencySanitizer<float> sanitizer (config, 4);
     sanitizer.setPad (3);
 
@@ -95,5 +95,5 @@ TEST (QNTLatencySanitizer, ResetThroughResetterSilencesTheLine)
     sanitizer.process (buffer, 4);
 
     EXPECT_EQ (std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + 4),
-               (std::vector<float> { 0.0f, 0.0f, 0.0f, 2.0f }));
+               (std::vector<float>{0.0f, 0.0f, 0.0f, 2.0f}));
 }

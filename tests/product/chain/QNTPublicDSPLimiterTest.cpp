@@ -60,8 +60,9 @@ using PowerSchedule = std::function<bool (size_t block)>;
 /** Renders main (and key on a stereo sidechain bus, read when external) through the limiter at
     -12 dB in blocks of blockSize, routing every parameter before each block as the processor does.
 */
-Signal render (const Signal& main, const Signal& key, unsigned blockSize, bool hq, bool external,
-               const PowerSchedule& power = [] (size_t) { return true; })
+Signal render (
+    const Signal& main, const Signal& key, unsigned blockSize, bool hq, bool external,
+    const PowerSchedule& power = [] (size_t) { return true; })
 {
     auto config = corvane_test::makeHostConfig (rate, 2, 2, 512);
     config.numSidechainChannels = 2;

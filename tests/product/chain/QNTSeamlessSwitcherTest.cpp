@@ -29,15 +29,16 @@ struct SwitcherFixture : testing::Test
         std::vector<QNTSeamlessSwitcher<double>::Function> functions;
 
         for (unsigned index = 0; index < 3; ++index)
-            functions.push_back ([this, index] (QNTAudioBuffer<double>& b, unsigned n)
-                                 {
-                                     ran.push_back (index);
-                                     seen.insert (seen.end(), b.getReadPointer (0), b.getReadPointer (0) + n);
+            functions.push_back (
+                [this, index] (QNTAudioBuffer<double>& b, unsigned n)
+                {
+                    ran.push_back (index);
+                    seen.insert (seen.end(), b.getReadPointer (0), b.getReadPointer (0) + n);
 
-                                     for (unsigned c = 0; c < b.getNumChannels(); ++c)
-                                         for (unsigned i = 0; i < n; ++i)
-                                             b.getWritePointer (c)[i] *= 1.0 + index;
-                                 });
+                    for (unsigned c = 0; c < b.getNumChannels(); ++c)
+                        for (unsigned i = 0; i < n; ++i)
+                            b.getWritePointer (c)[i] *= 1.0 + index;
+                });
 
         switcher->setAlternatives (std::move (functions));
         buffer.setSize (blockSize);
@@ -52,13 +53,13 @@ struct SwitcherFixture : testing::Test
         switcher->process (buffer, blockSize);
         EXPECT_EQ (std::vector<double> (buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize),
                    std::vector<double> (buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize));
-        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize };
+        return {buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize};
     }
 
     std::shared_ptr<QNTResetter> resetter = std::make_shared<QNTResetter>();
     QNTAudioConfig config;
     std::unique_ptr<QNTSeamlessSwitcher<double>> switcher;
-    QNTAudioBuffer<double> buffer { 2 };
+    QNTAudioBuffer<double> buffer{2};
     std::vector<unsigned> ran;
     std::vector<double> seen;
 };
@@ -72,7 +73,7 @@ TEST_F (SwitcherFixture, SelectBeforeFirstBlockTakesEffectAtOnceWithoutFade)
 {
     switcher->select (2);
     EXPECT_EQ (block(), std::vector<double> (blockSize, 3.0));
-    EXPECT_EQ (ran, std::vector<unsigned> { 2 });
+    EXPECT_EQ (ran, std::vector<unsigned>{2});
     EXPECT_FALSE (switcher->isSwitching());
 }
 
@@ -86,7 +87,7 @@ TEST_F (SwitcherFixture, SelectingTheRunningFunctionChangesNothing)
         unsigned index;
     };
 
-    for (const auto& c : { Case { "never requested before", 0 }, Case { "requested again", 0 } })
+    for (const auto& c : {Case{"never requested before", 0}, Case{"requested again", 0}})
     {
         SCOPED_TRACE (c.what);
         switcher->select (c.index);
@@ -200,7 +201,7 @@ TEST_F (SwitcherFixture, ResetDuringFadeOutInstallsRequestAtFullGain)
         bool throughResetter;
     };
 
-    for (const auto& c : { Case { "direct", false }, Case { "through the resetter", true } })
+    for (const auto& c : {Case{"direct", false}, Case{"through the resetter", true}})
     {
         SCOPED_TRACE (c.how);
         switcher->select (0);

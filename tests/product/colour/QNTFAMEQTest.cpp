@@ -16,10 +16,7 @@ using corvane_product_test::Signal;
 constexpr double rate = 48000.0;
 constexpr unsigned blockSize = 512;
 
-QNTAudioConfig configFor (unsigned channels)
-{
-    return { blockSize, rate, nullptr, static_cast<int> (channels) };
-}
+QNTAudioConfig configFor (unsigned channels) { return {blockSize, rate, nullptr, static_cast<int> (channels)}; }
 
 std::vector<float> randomSignal (unsigned n, unsigned seed)
 {
@@ -73,7 +70,7 @@ std::vector<float> measureResponse (QNTFAMEQ<float, double>& eq, unsigned length
 {
     std::vector<float> impulse (length, 0.0f);
     impulse[0] = 1.0f;
-    return run (eq, { impulse }, { blockSize })[0];
+    return run (eq, {impulse}, {blockSize})[0];
 }
 
 double magnitudeDb (std::vector<float> const& h, double frequency)
@@ -86,10 +83,7 @@ double magnitudeDb (std::vector<float> const& h, double frequency)
     return 20.0 * std::log10 (std::abs (sum));
 }
 
-std::vector<unsigned> randomSizes()
-{
-    return corvane_product_test::randomSizes (77, blockSize, 30);
-}
+std::vector<unsigned> randomSizes() { return corvane_product_test::randomSizes (77, blockSize, 30); }
 } // namespace
 
 TEST (QNTFAMEQ, FlatResponseIsFreeWithMinimumPhaseAndDelaysByHalfWithLinearPhase)
@@ -100,8 +94,8 @@ TEST (QNTFAMEQ, FlatResponseIsFreeWithMinimumPhaseAndDelaysByHalfWithLinearPhase
         bool linearPhase;
     };
 
-    const Case cases[] = { { 512, false }, { 128, false }, { 512, true }, { 128, true } };
-    const Signal x { randomSignal (1500, 1), randomSignal (1500, 2) };
+    const Case cases[] = {{512, false}, {128, false}, {512, true}, {128, true}};
+    const Signal x{randomSignal (1500, 1), randomSignal (1500, 2)};
 
     for (const auto& c : cases)
     {
@@ -110,14 +104,15 @@ TEST (QNTFAMEQ, FlatResponseIsFreeWithMinimumPhaseAndDelaysByHalfWithLinearPhase
         eq.setMagnitudes (nullptr);
 
         bool ran = false;
-        const auto y = run (eq, x, { 100 }, &ran);
+        const auto y = run (eq, x, {100}, &ran);
         EXPECT_EQ (ran, c.linearPhase);
 
         const unsigned delay = c.linearPhase ? c.length / 2 : 0;
 
         for (unsigned ch = 0; ch < 2; ++ch)
             for (unsigned t = 0; t < 1500; ++t)
-                ASSERT_NEAR (y[ch][t], t < delay ? 0.0f : x[ch][t - delay], 1e-6f) << "channel " << ch << ", sample " << t;
+                ASSERT_NEAR (y[ch][t], t < delay ? 0.0f : x[ch][t - delay], 1e-6f)
+                    << "channel " << ch << ", sample " << t;
     }
 }
 
@@ -130,10 +125,10 @@ TEST (QNTFAMEQ, SameOutputForAnyCallSizesAndEqualToConvolutionWithItsResponse)
         bool linearPhase;
     };
 
-    const Case cases[] = { { 512, false }, { 1024, true }, { 256, false } };
-    const std::vector<std::vector<unsigned>> callSizes { { 1 }, { 7 }, { 64 }, { 512 }, { 1300 }, randomSizes() };
+    const Case cases[] = {{512, false}, {1024, true}, {256, false}};
+    const std::vector<std::vector<unsigned>> callSizes{{1}, {7}, {64}, {512}, {1300}, randomSizes()};
     const unsigned total = 2500;
-    const Signal x { randomSignal (total, 3), randomSignal (total, 4) };
+    const Signal x{randomSignal (total, 3), randomSignal (total, 4)};
 
     for (const auto& c : cases)
     {
@@ -150,7 +145,7 @@ TEST (QNTFAMEQ, SameOutputForAnyCallSizesAndEqualToConvolutionWithItsResponse)
         for (float v : h)
             scale += std::abs (v);
 
-        const std::vector<std::vector<double>> expected { convolve (x[0], h), convolve (x[1], h) };
+        const std::vector<std::vector<double>> expected{convolve (x[0], h), convolve (x[1], h)};
 
         for (const auto& sizes : callSizes)
         {
@@ -173,7 +168,7 @@ TEST (QNTFAMEQ, LimiterTiltResponseFollowsRequestedCurve)
     eq.setMagnitudes (tiltGains (eq).data());
     const auto h = measureResponse (eq, 512);
 
-    for (double f : { 200.0, 500.0, 1000.0, 3000.0, 8000.0, 15000.0, 20000.0 })
+    for (double f : {200.0, 500.0, 1000.0, 3000.0, 8000.0, 15000.0, 20000.0})
     {
         SCOPED_TRACE (testing::Message() << f << " Hz");
         EXPECT_NEAR (magnitudeDb (h, f), -10.0 * std::log10 (1.0 + f / 300.0), 0.25);
@@ -184,11 +179,11 @@ TEST (QNTFAMEQ, LimiterTiltResponseFollowsRequestedCurve)
 TEST (QNTFAMEQ, BreakpointsSpreadOnLogFrequencyWithEndsHeld)
 {
     QNTFAMEQ<float, double> eq (configFor (1), 1024, true, 1.0);
-    std::vector<double> frequencies { 0.0, 2000.0, 8000.0, 30000.0 };
-    const std::vector<double> gains { -12.0, -12.0, 0.0, 0.0 };
+    std::vector<double> frequencies{0.0, 2000.0, 8000.0, 30000.0};
+    const std::vector<double> gains{-12.0, -12.0, 0.0, 0.0};
     eq.setResponse (frequencies.data(), gains.data(), 4);
 
-    EXPECT_EQ (frequencies, (std::vector<double> { 1.0, 2000.0, 8000.0, 24000.0 }));
+    EXPECT_EQ (frequencies, (std::vector<double>{1.0, 2000.0, 8000.0, 24000.0}));
 
     const auto h = measureResponse (eq, 1024);
 
@@ -197,7 +192,7 @@ TEST (QNTFAMEQ, BreakpointsSpreadOnLogFrequencyWithEndsHeld)
         double frequency, gainDb;
     };
 
-    for (const auto& c : { Case { 300.0, -12.0 }, Case { 1000.0, -12.0 }, Case { 4000.0, -6.0 }, Case { 16000.0, 0.0 } })
+    for (const auto& c : {Case{300.0, -12.0}, Case{1000.0, -12.0}, Case{4000.0, -6.0}, Case{16000.0, 0.0}})
     {
         SCOPED_TRACE (testing::Message() << c.frequency << " Hz");
         EXPECT_NEAR (magnitudeDb (h, c.frequency), c.gainDb, 0.3);
@@ -216,8 +211,16 @@ TEST (QNTFAMEQ, BreakpointsBeyondTheBinsHoldTheirEndGains)
 
     // Bin 0 is evaluated at 1 Hz, which never lies above the (clipped) first breakpoint.
     const Case cases[] = {
-        { "every bin below the first breakpoint", { 30000.0, 40000.0 }, { -6.0, 3.0 }, -6.0, { 0.0, 1000.0, 10000.0, 23000.0 } },
-        { "every bin but the first above the last breakpoint", { 0.5, 1.0 }, { 3.0, -6.0 }, -6.0, { 5000.0, 10000.0, 23000.0 } },
+        {"every bin below the first breakpoint",
+         {30000.0, 40000.0},
+         {-6.0, 3.0},
+         -6.0,
+         {0.0, 1000.0, 10000.0, 23000.0}},
+        {"every bin but the first above the last breakpoint",
+         {0.5, 1.0},
+         {3.0, -6.0},
+         -6.0,
+         {5000.0, 10000.0, 23000.0}},
     };
 
     for (const auto& c : cases)
@@ -246,8 +249,8 @@ TEST (QNTFAMEQ, NewResponseDuringFadeWaitsForTheFadeToEnd)
 
     auto gainOfBlock = [&eq] (unsigned n)
     {
-        const Signal ones { std::vector<float> (n, 1.0f) };
-        return run (eq, ones, { n })[0];
+        const Signal ones{std::vector<float> (n, 1.0f)};
+        return run (eq, ones, {n})[0];
     };
 
     flat (-6.0);
@@ -285,26 +288,26 @@ TEST (QNTFAMEQ, NewResponseDuringFadeWaitsForTheFadeToEnd)
 
 TEST (QNTFAMEQ, ResetSwapsPendingResponseInAndForgetsHistory)
 {
-    for (unsigned length : { 512u, 128u })
+    for (unsigned length : {512u, 128u})
     {
         SCOPED_TRACE (testing::Message() << "L " << length);
-        const Signal x { randomSignal (800, 8) };
+        const Signal x{randomSignal (800, 8)};
 
         QNTFAMEQ<float, double> fresh (configFor (1), length, false, 1.0);
         fresh.setMagnitudes (tiltGains (fresh).data());
-        const auto expected = run (fresh, x, { 100 });
+        const auto expected = run (fresh, x, {100});
 
         QNTFAMEQ<float, double> eq (configFor (1), length, false, 1.0);
         std::vector<double> other (eq.getNumBins(), -3.0);
         eq.setMagnitudes (other.data());
-        run (eq, x, { 100 });
+        run (eq, x, {100});
         eq.setMagnitudes (tiltGains (eq).data());
-        run (eq, { std::vector<float> (64, 0.25f) }, { 64 });
+        run (eq, {std::vector<float> (64, 0.25f)}, {64});
         ASSERT_TRUE (eq.isFading());
 
         eq.reset();
         EXPECT_FALSE (eq.isFading());
-        EXPECT_EQ (run (eq, x, { 100 }), expected);
+        EXPECT_EQ (run (eq, x, {100}), expected);
     }
 }
 
@@ -316,7 +319,7 @@ TEST (QNTFAMEQ, DoubleEntryMatchesFloatAndFillsFromOneSourceChannel)
     reference.setMagnitudes (tiltGains (reference).data());
 
     const auto x = randomSignal (1024, 9);
-    const auto expected = run (reference, { x, x }, { 256 });
+    const auto expected = run (reference, {x, x}, {256});
 
     QNTAudioBuffer<double> mono (1);
     mono.setSize (blockSize);
@@ -343,7 +346,7 @@ TEST (QNTFAMEQ, BinsAndSetUpErrors)
     EXPECT_EQ (f[1], 93.75);
     EXPECT_EQ (f[255], 23906.25);
 
-    for (unsigned length : { 0u, 1u, 1000u })
+    for (unsigned length : {0u, 1u, 1000u})
     {
         SCOPED_TRACE (testing::Message() << "L " << length);
         QNTFAMEQ<float, double> bad;
@@ -368,7 +371,7 @@ TEST (QNTFAMEQ, LinearPhaseFadeDelaysItsOutputGainsWithTheFilters)
         unsigned callSize;
     };
 
-    for (const auto& c : { Case { 128, 64 }, Case { 512, 100 } })
+    for (const auto& c : {Case{128, 64}, Case{512, 100}})
     {
         SCOPED_TRACE (testing::Message() << "L " << c.length);
         QNTFAMEQ<float, double> eq (configFor (1), c.length, true, 1.0);
@@ -380,9 +383,9 @@ TEST (QNTFAMEQ, LinearPhaseFadeDelaysItsOutputGainsWithTheFilters)
             eq.setMagnitudes (g.data());
         };
 
-        const Signal ones { std::vector<float> (4000, 1.0f) };
+        const Signal ones{std::vector<float> (4000, 1.0f)};
         flat (-6.0);
-        const float before = run (eq, ones, { c.callSize })[0].back();
+        const float before = run (eq, ones, {c.callSize})[0].back();
         flat (-12.0);
 
         unsigned fadingSamples = 0;
@@ -391,7 +394,7 @@ TEST (QNTFAMEQ, LinearPhaseFadeDelaysItsOutputGainsWithTheFilters)
         for (unsigned done = 0; done < 4000; done += c.callSize)
         {
             const bool fadingBefore = eq.isFading();
-            const auto o = run (eq, { std::vector<float> (c.callSize, 1.0f) }, { c.callSize })[0];
+            const auto o = run (eq, {std::vector<float> (c.callSize, 1.0f)}, {c.callSize})[0];
             out.insert (out.end(), o.begin(), o.end());
             fadingSamples += fadingBefore || eq.isFading() ? c.callSize : 0;
         }

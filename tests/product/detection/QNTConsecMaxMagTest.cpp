@@ -36,14 +36,15 @@ TEST (QNTConsecMaxMag, MatchesBruteForceWindowForAnyWindowAndCount)
     };
 
     const Case cases[] = {
-        { 1, 64 }, { 2, 1 }, { 3, 100 }, { 7, 7 }, { 64, 65 }, { 128, 512 }, { 557, 512 }, { 278, 512 },
-        { 4460, 64 }, { 4460, 512 }, { 300, 1 }, { 1000, 999 }, { 2, 513 }, { 5, 3 }, { 278, 557 }, { 4, 1000 },
+        {1, 64},    {2, 1},      {3, 100}, {7, 7},      {64, 65}, {128, 512}, {557, 512}, {278, 512},
+        {4460, 64}, {4460, 512}, {300, 1}, {1000, 999}, {2, 513}, {5, 3},     {278, 557}, {4, 1000},
     };
 
-    for (const bool magnitudes : { false, true })
+    for (const bool magnitudes : {false, true})
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (testing::Message() << "window " << c.window << ", n " << c.n << ", magnitudes in " << magnitudes);
+            SCOPED_TRACE (testing::Message()
+                          << "window " << c.window << ", n " << c.n << ", magnitudes in " << magnitudes);
             auto x = randomSignal<double> (c.window + c.n - 1, c.window * 31u + c.n);
 
             if (magnitudes)
@@ -68,7 +69,7 @@ TEST (QNTConsecMaxMag, ImpulseShowsInExactlyTheWindowsContainingIt)
     };
 
     const Case cases[] = {
-        { 10, 50, 0, 0.5 }, { 10, 50, 58, -0.75 }, { 16, 40, 16, 1.0 }, { 557, 100, 300, -2.0 }, { 1, 20, 5, 3.0 },
+        {10, 50, 0, 0.5}, {10, 50, 58, -0.75}, {16, 40, 16, 1.0}, {557, 100, 300, -2.0}, {1, 20, 5, 3.0},
     };
 
     for (const auto& c : cases)
@@ -108,12 +109,13 @@ TEST (QNTConsecMaxMag, ScaledLogIsTheLogarithmOfEveryOutput)
     {
         std::vector<unsigned> runs; // lengths of successive runs of equal values
         double above;
-        bool nanRun;                // the third run holds NaN
+        bool nanRun; // the third run holds NaN
     };
 
     const Case cases[] = {
-        { { 1, 1, 1, 1, 1 }, 0.0, false }, { { 3, 4, 5, 7, 8, 9, 15, 16, 17 }, -3.0, false }, { { 40 }, -100.0, false },
-        { { 2, 9, 3, 1 }, 0.0, true },     { { 8, 8, 8, 1 }, 50.0, false },                    { { 1 }, 0.0, true },
+        {{1, 1, 1, 1, 1}, 0.0, false}, {{3, 4, 5, 7, 8, 9, 15, 16, 17}, -3.0, false},
+        {{40}, -100.0, false},         {{2, 9, 3, 1}, 0.0, true},
+        {{8, 8, 8, 1}, 50.0, false},   {{1}, 0.0, true},
     };
 
     for (const auto& c : cases)
@@ -141,9 +143,9 @@ TEST (QNTConsecMaxMag, ScaledLogIsTheLogarithmOfEveryOutput)
         detector.inputIsMagnitude = true;
         detector.process (input.data(), 1, n);
 
-        for (const bool lowered : { false, true })
+        for (const bool lowered : {false, true})
         {
-            if (lowered && ! vQNT_vSSETestInit (5, false))
+            if (lowered && !vQNT_vSSETestInit (5, false))
                 continue;
 
             SCOPED_TRACE (testing::Message() << "vector level " << vQNT_heldLevel());
@@ -151,7 +153,8 @@ TEST (QNTConsecMaxMag, ScaledLogIsTheLogarithmOfEveryOutput)
             EXPECT_EQ (detector.scaledLog (out.data(), n, scale, c.above), expectedOver);
 
             for (unsigned k = 0; k < n; ++k)
-                ASSERT_EQ (std::bit_cast<std::uint64_t> (out[k]), std::bit_cast<std::uint64_t> (expected[k])) << "sample " << k;
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (out[k]), std::bit_cast<std::uint64_t> (expected[k]))
+                    << "sample " << k;
 
             EXPECT_EQ (out[n], -1.0) << "wrote past its count";
         }

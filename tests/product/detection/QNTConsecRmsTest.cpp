@@ -36,8 +36,8 @@ TEST (QNTConsecRms, MatchesBruteForceWindow)
     };
 
     const Case cases[] = {
-        { 1, 64, false }, { 2, 1, true }, { 7, 100, false }, { 64, 512, true }, { 557, 512, true },
-        { 278, 512, false }, { 4460, 512, true }, { 300, 1, false },
+        {1, 64, false},   {2, 1, true},      {7, 100, false},   {64, 512, true},
+        {557, 512, true}, {278, 512, false}, {4460, 512, true}, {300, 1, false},
     };
 
     for (const auto& c : cases)
@@ -61,7 +61,7 @@ TEST (QNTConsecRms, WindowOfOneGivesMagnitudeOrMagnitudeTimesRootTwo)
 {
     const auto x = randomSignal<double> (32, 3);
 
-    for (bool doubled : { false, true })
+    for (bool doubled : {false, true})
     {
         SCOPED_TRACE (doubled ? "doubled" : "plain");
         QNTConsecRms<double> detector (32, 33);
@@ -80,7 +80,7 @@ TEST (QNTConsecRms, DoubledFullScaleSineReadsOneOverWholePeriods)
         unsigned period, periods;
     };
 
-    const Case cases[] = { { 48, 10 }, { 100, 3 }, { 557, 1 } };
+    const Case cases[] = {{48, 10}, {100, 3}, {557, 1}};
 
     for (const auto& c : cases)
     {
@@ -139,15 +139,15 @@ TEST (QNTConsecRms, PairedCallsGiveExactlyTheSeparateResults)
     // With the other span inside the first (as the limiter's second stage lies in its first), its
     // squares are shared; one sample past the first span's end, they must not be.
     const Case cases[] = {
-        { 557, 278, 512, true, true, -1 },  { 64, 64, 100, false, true, -1 }, { 1, 300, 7, true, false, -1 },
-        { 4460, 2230, 512, false, false, -1 }, { 12, 5, 1, true, true, -1 },  { 557, 278, 512, true, true, 279 },
-        { 557, 278, 512, false, true, 0 },   { 64, 64, 100, true, true, 1 },  { 64, 63, 100, true, true, 1 },
+        {557, 278, 512, true, true, -1},     {64, 64, 100, false, true, -1}, {1, 300, 7, true, false, -1},
+        {4460, 2230, 512, false, false, -1}, {12, 5, 1, true, true, -1},     {557, 278, 512, true, true, 279},
+        {557, 278, 512, false, true, 0},     {64, 64, 100, true, true, 1},   {64, 63, 100, true, true, 1},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "windows " << c.window << "/" << c.otherWindow << ", n " << c.n << ", offset "
-                                          << c.otherOffset);
+        SCOPED_TRACE (testing::Message() << "windows " << c.window << "/" << c.otherWindow << ", n " << c.n
+                                         << ", offset " << c.otherOffset);
         const auto x = randomSignal<double> (c.window + c.n, 11, 2.0);
         const auto signal = randomSignal<double> (c.otherWindow + c.n, 12, 0.5);
         const double* y = c.otherOffset < 0 ? signal.data() : x.data() + c.otherOffset;
@@ -182,8 +182,8 @@ TEST (QNTConsecRms, LanesGiveExactlyTheSeparateResults)
     };
 
     const Case cases[] = {
-        { { 557, 278, 557, 278 }, 512 }, { { 557, 278, 557 }, 511 }, { { 64, 1 }, 7 }, { { 300 }, 1 },
-        { { 1, 2, 3, 4 }, 3 },           { { 4460, 2230, 4460, 2230 }, 513 },
+        {{557, 278, 557, 278}, 512}, {{557, 278, 557}, 511},          {{64, 1}, 7}, {{300}, 1},
+        {{1, 2, 3, 4}, 3},           {{4460, 2230, 4460, 2230}, 513},
     };
 
     for (const auto& c : cases)
@@ -209,9 +209,9 @@ TEST (QNTConsecRms, LanesGiveExactlyTheSeparateResults)
         }
 
         // The processor's own class first, then the SSE4.1 class, where the pairs run.
-        for (const bool lowered : { false, true })
+        for (const bool lowered : {false, true})
         {
-            if (lowered && ! vQNT_vSSETestInit (5, false))
+            if (lowered && !vQNT_vSSETestInit (5, false))
                 continue;
 
             SCOPED_TRACE (testing::Message() << "vector level " << vQNT_heldLevel());
@@ -223,7 +223,8 @@ TEST (QNTConsecRms, LanesGiveExactlyTheSeparateResults)
 
             for (unsigned r = 0; r < count; ++r)
                 for (unsigned k = 0; k < c.n; ++k)
-                    ASSERT_EQ (std::bit_cast<std::uint64_t> (lanes[r]->output[k]), std::bit_cast<std::uint64_t> (alone[r]->output[k]))
+                    ASSERT_EQ (std::bit_cast<std::uint64_t> (lanes[r]->output[k]),
+                               std::bit_cast<std::uint64_t> (alone[r]->output[k]))
                         << "lane " << r << ", output " << k;
         }
 

@@ -17,7 +17,8 @@ namespace
 double ulpError (double value, long double exact)
 {
     const double nearest = static_cast<double> (exact);
-    const double ulp = std::nextafter (std::abs (nearest), std::numeric_limits<double>::infinity()) - std::abs (nearest);
+    const double ulp =
+        std::nextafter (std::abs (nearest), std::numeric_limits<double>::infinity()) - std::abs (nearest);
     return static_cast<double> (std::abs (static_cast<long double> (value) - exact) / ulp);
 }
 
@@ -35,10 +36,13 @@ TEST (QNTExp, WithinOneUlpAndTheSameBitsInEveryForm)
     };
 
     const Case cases[] = {
-        { "dB to gain", -30.0, 3.0 },           { "attack and release shortening", -20.0, 0.0 },
-        { "coefficients", -2.0, 0.0 },          { "near zero", -1.0e-6, 1.0e-6 },
-        { "large", 100.0, 709.7 },              { "subnormal results", -745.0, -708.0 },
-        { "across the fast range", -708.0, 709.0 },
+        {"dB to gain", -30.0, 3.0},
+        {"attack and release shortening", -20.0, 0.0},
+        {"coefficients", -2.0, 0.0},
+        {"near zero", -1.0e-6, 1.0e-6},
+        {"large", 100.0, 709.7},
+        {"subnormal results", -745.0, -708.0},
+        {"across the fast range", -708.0, 709.0},
     };
 
     std::mt19937_64 random (24);
@@ -72,7 +76,9 @@ TEST (QNTExp, WithinOneUlpAndTheSameBitsInEveryForm)
             if (exact >= static_cast<long double> (std::numeric_limits<double>::min()))
                 worst = std::max (worst, ulpError (scalar[i], exact));
             else // subnormal: the absolute error is what counts
-                ASSERT_LE (std::abs (static_cast<long double> (scalar[i]) - exact), std::numeric_limits<double>::denorm_min()) << x[i];
+                ASSERT_LE (std::abs (static_cast<long double> (scalar[i]) - exact),
+                           std::numeric_limits<double>::denorm_min())
+                    << x[i];
         }
 
         EXPECT_LT (worst, 1.0);
@@ -90,15 +96,15 @@ TEST (QNTExp, ExactAndSpecialValues)
     };
 
     const Case cases[] = {
-        { 0.0, 1.0 },          { -0.0, 1.0 },      { -infinity, 0.0 }, { infinity, infinity },
-        { 710.0, infinity },   { -746.0, 0.0 },    { 1.0e300, infinity }, { -1.0e300, 0.0 },
+        {0.0, 1.0},        {-0.0, 1.0},   {-infinity, 0.0},    {infinity, infinity},
+        {710.0, infinity}, {-746.0, 0.0}, {1.0e300, infinity}, {-1.0e300, 0.0},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "x = " << c.x);
-        double block[5] = { c.x, c.x, c.x, c.x, c.x };
-        double twoLanes[5] = { c.x, c.x, c.x, c.x, c.x };
+        double block[5] = {c.x, c.x, c.x, c.x, c.x};
+        double twoLanes[5] = {c.x, c.x, c.x, c.x, c.x};
         QNTExp::exp (block, block, 5);
         QNTExp::expSSE41 (twoLanes, twoLanes, 5);
         EXPECT_EQ (QNTExp::exp (c.x), c.expected);
@@ -110,9 +116,9 @@ TEST (QNTExp, ExactAndSpecialValues)
             EXPECT_EQ (y, c.expected);
     }
 
-    for (const auto run : { &QNTExp::exp, &QNTExp::expSSE41 })
+    for (const auto run : {&QNTExp::exp, &QNTExp::expSSE41})
     {
-        double nan[4] = { std::nan (""), 0.0, 1.0, -1.0 };
+        double nan[4] = {std::nan (""), 0.0, 1.0, -1.0};
         run (nan, nan, 4);
         EXPECT_TRUE (std::isnan (nan[0]));
         EXPECT_EQ (nan[1], 1.0);
@@ -133,15 +139,15 @@ TEST (QNTExp, FormFollowsTheHeldVectorClass)
     };
 
     const Case cases[] = {
-        { 5, false, QNTExp::Form::sse41 }, { 7, false, QNTExp::Form::sse41 }, { 7, true, QNTExp::Form::sse41 },
-        { 8, true, QNTExp::Form::avx2 },   { 9, true, QNTExp::Form::avx2 },
+        {5, false, QNTExp::Form::sse41}, {7, false, QNTExp::Form::sse41}, {7, true, QNTExp::Form::sse41},
+        {8, true, QNTExp::Form::avx2},   {9, true, QNTExp::Form::avx2},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "level " << c.level << (c.fma ? " with FMA3" : ""));
 
-        if (! vQNT_vSSETestInit (c.level, c.fma))
+        if (!vQNT_vSSETestInit (c.level, c.fma))
             continue; // beyond this processor
 
         EXPECT_EQ (QNTExp::form(), c.expected);

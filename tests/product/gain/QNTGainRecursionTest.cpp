@@ -28,7 +28,7 @@ struct VectorForm
 std::vector<VectorForm> vectorForms()
 {
     const int level = QNTCPUDetect::instrset_detect();
-    return { { "SSE4.1", &QNTGainRecursion::runSSE41, level >= 5 }, { "AVX2", &QNTGainRecursion::runAVX2, level >= 8 } };
+    return {{"SSE4.1", &QNTGainRecursion::runSSE41, level >= 5}, {"AVX2", &QNTGainRecursion::runAVX2, level >= 8}};
 }
 
 // Statistics of a limited programme: a sliding peak that holds and steps, in and out of the
@@ -69,7 +69,8 @@ double referenceStep (double& state, const Lane& lane, const Shared& shared, uns
     else
     {
         const double crest = std::clamp (lane.mean[i] / (lane.peak[i] + 0.0001), 0.25, 1.0);
-        timeMs = std::max (std::exp (-excess * shared.lt) * lane.releaseScaled, lane.releaseFloorMs) * crest * crest + shared.boostMs[i];
+        timeMs = std::max (std::exp (-excess * shared.lt) * lane.releaseScaled, lane.releaseFloorMs) * crest * crest +
+                 shared.boostMs[i];
     }
 
     state = std::exp (shared.k / timeMs) * excess + target;
@@ -90,8 +91,8 @@ TEST (QNTGainRecursion, FormsAgreeAndFollowTheLaw)
     };
 
     const Case cases[] = {
-        { 1, 1.0, 0.949999988079071, 0.0 }, { 2, 0.125, 0.5, 0.0 },  { 3, 0.5, 0.875, 40.0 },
-        { 4, 1.0, 0.949999988079071, 0.0 }, { 4, 0.125, 0.75, 100.0 }, { 4, 8.0, 0.0, 0.0 },
+        {1, 1.0, 0.949999988079071, 0.0}, {2, 0.125, 0.5, 0.0},    {3, 0.5, 0.875, 40.0},
+        {4, 1.0, 0.949999988079071, 0.0}, {4, 0.125, 0.75, 100.0}, {4, 8.0, 0.0, 0.0},
     };
 
     std::mt19937_64 random (7);
@@ -99,7 +100,8 @@ TEST (QNTGainRecursion, FormsAgreeAndFollowTheLaw)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.numLanes << " lanes, cre " << c.releaseControl << ", r " << c.ratioFactor);
+        SCOPED_TRACE (testing::Message() << c.numLanes << " lanes, cre " << c.releaseControl << ", r "
+                                         << c.ratioFactor);
 
         std::vector<Statistics> statistics;
         std::vector<std::vector<double>> scalarCurves (c.numLanes, std::vector<double> (n));
@@ -157,7 +159,7 @@ TEST (QNTGainRecursion, FormsAgreeAndFollowTheLaw)
 
         for (const auto& form : vectorForms())
         {
-            if (! form.runs)
+            if (!form.runs)
                 continue;
 
             SCOPED_TRACE (form.name);
@@ -177,10 +179,14 @@ TEST (QNTGainRecursion, FormsAgreeAndFollowTheLaw)
                 SCOPED_TRACE (testing::Message() << "lane " << r);
 
                 for (unsigned i = 0; i < n; ++i)
-                    ASSERT_EQ (std::bit_cast<std::uint64_t> (vectorCurves[r][i]), std::bit_cast<std::uint64_t> (scalarCurves[r][i])) << "sample " << i;
+                    ASSERT_EQ (std::bit_cast<std::uint64_t> (vectorCurves[r][i]),
+                               std::bit_cast<std::uint64_t> (scalarCurves[r][i]))
+                        << "sample " << i;
 
-                EXPECT_EQ (std::bit_cast<std::uint64_t> (vectorLanes[r].state), std::bit_cast<std::uint64_t> (scalarLanes[r].state));
-                EXPECT_EQ (std::bit_cast<std::uint64_t> (vectorLanes[r].lowest), std::bit_cast<std::uint64_t> (scalarLanes[r].lowest));
+                EXPECT_EQ (std::bit_cast<std::uint64_t> (vectorLanes[r].state),
+                           std::bit_cast<std::uint64_t> (scalarLanes[r].state));
+                EXPECT_EQ (std::bit_cast<std::uint64_t> (vectorLanes[r].lowest),
+                           std::bit_cast<std::uint64_t> (scalarLanes[r].lowest));
             }
         }
     }
@@ -206,9 +212,9 @@ TEST (QNTGainRecursion, GainOutputIsTheConvertedDecibelOutput)
     };
 
     const Case cases[] = {
-        { 1, 1.0, Form::scalar }, { 4, 0.125, Form::scalar }, { 2, 1.0, Form::avx2 },  { 3, 0.5, Form::avx2 },
-        { 4, 1.0, Form::avx2 },   { 4, 0.125, Form::avx2 },   { 1, 1.0, Form::sse41 }, { 3, 0.5, Form::sse41 },
-        { 4, 0.125, Form::sse41 },
+        {1, 1.0, Form::scalar}, {4, 0.125, Form::scalar}, {2, 1.0, Form::avx2},
+        {3, 0.5, Form::avx2},   {4, 1.0, Form::avx2},     {4, 0.125, Form::avx2},
+        {1, 1.0, Form::sse41},  {3, 0.5, Form::sse41},    {4, 0.125, Form::sse41},
     };
     const auto forms = vectorForms();
 
@@ -217,11 +223,11 @@ TEST (QNTGainRecursion, GainOutputIsTheConvertedDecibelOutput)
 
     for (const auto& c : cases)
     {
-        const VectorForm scalarForm { "scalar", &QNTGainRecursion::runScalar, true };
+        const VectorForm scalarForm{"scalar", &QNTGainRecursion::runScalar, true};
         const auto& form = c.form == Form::scalar ? scalarForm : forms[c.form == Form::sse41 ? 0 : 1];
         SCOPED_TRACE (testing::Message() << c.numLanes << " lanes, cre " << c.releaseControl << ", " << form.name);
 
-        if (! form.runs)
+        if (!form.runs)
             continue;
 
         const auto run = form.run;
@@ -266,11 +272,13 @@ TEST (QNTGainRecursion, GainOutputIsTheConvertedDecibelOutput)
         {
             SCOPED_TRACE (testing::Message() << "lane " << r);
             std::vector<double> expected (n);
-            std::transform (decibels[r].begin(), decibels[r].end(), expected.begin(), [] (double db) { return db * 0.11512925464970228; });
+            std::transform (decibels[r].begin(), decibels[r].end(), expected.begin(),
+                            [] (double db) { return db * 0.11512925464970228; });
             QNTExp::expScalar (expected.data(), expected.data(), n);
 
             for (unsigned i = 0; i < n; ++i)
-                ASSERT_EQ (std::bit_cast<std::uint64_t> (gains[r][i]), std::bit_cast<std::uint64_t> (expected[i])) << "sample " << i;
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (gains[r][i]), std::bit_cast<std::uint64_t> (expected[i]))
+                    << "sample " << i;
 
             EXPECT_EQ (gainLanes[r].lowest, *std::min_element (decibels[r].begin(), decibels[r].end()));
             EXPECT_EQ (decibelLanes[r].lowest, gainLanes[r].lowest);

@@ -19,7 +19,8 @@ struct Segment
 };
 
 // Feeds the segments to the meter in blocks of blockSize frames.
-void feed (QNTLoudnessMeter& meter, unsigned channels, double rate, const std::vector<Segment>& segments, unsigned blockSize = 1024)
+void feed (QNTLoudnessMeter& meter, unsigned channels, double rate, const std::vector<Segment>& segments,
+           unsigned blockSize = 1024)
 {
     QNTAudioBuffer<double> block (channels);
     block.setSize (blockSize);
@@ -36,7 +37,8 @@ void feed (QNTLoudnessMeter& meter, unsigned channels, double rate, const std::v
 
             for (unsigned i = 0; i < n; ++i, ++t)
             {
-                const double x = amplitude * std::sin (2.0 * std::numbers::pi * 1000.0 * static_cast<double> (t) / rate);
+                const double x =
+                    amplitude * std::sin (2.0 * std::numbers::pi * 1000.0 * static_cast<double> (t) / rate);
 
                 for (unsigned c = 0; c < channels; ++c)
                     block.getWritePointer (c)[i] = (c == 0 ? segment.left : segment.right) ? x : 0.0;
@@ -71,20 +73,20 @@ TEST (QNTLoudnessMeter, SteadySineReadsItsLoudness)
 
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        { "stereo 48k", 2, 48000.0, { 5.0, -23.0 }, -23.0 },
-        { "stereo 44.1k", 2, 44100.0, { 5.0, -23.0 }, -23.0 },
-        { "stereo 96k", 2, 96000.0, { 5.0, -23.0 }, -23.0 },
-        { "stereo 22.05k", 2, 22050.0, { 5.0, -23.0 }, -23.0 },
-        { "left only", 2, 48000.0, { 5.0, -23.0, true, false }, -26.0 },
-        { "mono", 1, 48000.0, { 5.0, -20.0 }, -23.0 },
-        { "silence", 2, 48000.0, { 5.0, -inf }, std::nan ("") },
+        {"stereo 48k", 2, 48000.0, {5.0, -23.0}, -23.0},
+        {"stereo 44.1k", 2, 44100.0, {5.0, -23.0}, -23.0},
+        {"stereo 96k", 2, 96000.0, {5.0, -23.0}, -23.0},
+        {"stereo 22.05k", 2, 22050.0, {5.0, -23.0}, -23.0},
+        {"left only", 2, 48000.0, {5.0, -23.0, true, false}, -26.0},
+        {"mono", 1, 48000.0, {5.0, -20.0}, -23.0},
+        {"silence", 2, 48000.0, {5.0, -inf}, std::nan ("")},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         QNTLoudnessMeter meter (c.channels, c.rate, 1024);
-        feed (meter, c.channels, c.rate, { c.tone });
+        feed (meter, c.channels, c.rate, {c.tone});
 
         float reported = 0.0f;
 
@@ -118,11 +120,12 @@ TEST (QNTLoudnessMeter, ReadingsNeedTheirWindowsOfAudio)
     };
 
     // 400 ms for the first gated block, 3 s for the first short-term value.
-    for (const auto& c : { Case { 0.39, false, false }, Case { 0.41, true, false }, Case { 2.99, true, false }, Case { 3.01, true, true } })
+    for (const auto& c :
+         {Case{0.39, false, false}, Case{0.41, true, false}, Case{2.99, true, false}, Case{3.01, true, true}})
     {
         SCOPED_TRACE (testing::Message() << c.seconds << " s");
         QNTLoudnessMeter meter (2, 48000.0, 480);
-        feed (meter, 2, 48000.0, { { c.seconds, -20.0 } }, 480);
+        feed (meter, 2, 48000.0, {{c.seconds, -20.0}}, 480);
 
         float value = 0.0f;
         EXPECT_EQ (meter.getReported (QNTLoudnessMeter::integrated, value), c.integrated);
@@ -143,18 +146,15 @@ TEST (QNTLoudnessMeter, LoudnessRangeOfTwoLevelProgrammes)
     };
 
     const Case cases[] = {
-        { 20.0, -20.0, -30.0, 10.0 },
-        { 20.0, -20.0, -15.0, 5.0 },
-        { 20.0, -40.0, -20.0, 20.0 },
-        { 60.0, -20.0, -30.0, 10.0 },
-        { 60.0, -23.0, -21.0, 2.0 },
+        {20.0, -20.0, -30.0, 10.0}, {20.0, -20.0, -15.0, 5.0}, {20.0, -40.0, -20.0, 20.0},
+        {60.0, -20.0, -30.0, 10.0}, {60.0, -23.0, -21.0, 2.0},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.seconds << " s at " << c.first << ", then at " << c.second << " dBFS");
         QNTLoudnessMeter meter (2, 48000.0, 4800);
-        feed (meter, 2, 48000.0, { { c.seconds, c.first }, { c.seconds, c.second } }, 4800);
+        feed (meter, 2, 48000.0, {{c.seconds, c.first}, {c.seconds, c.second}}, 4800);
 
         float range = 0.0f;
         ASSERT_TRUE (meter.getReported (QNTLoudnessMeter::loudnessRange, range));
@@ -172,17 +172,17 @@ TEST (QNTLoudnessMeter, LoudnessRangeOfTwoLevelProgrammes)
 TEST (QNTLoudnessMeter, SilenceDoesNotWidenTheRange)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<Segment> programme { { 8.0, -20.0 }, { 4.0, -26.0 }, { 6.0, -17.0 }, { 3.5, -inf } };
+    const std::vector<Segment> programme{{8.0, -20.0}, {4.0, -26.0}, {6.0, -17.0}, {3.5, -inf}};
 
     QNTLoudnessMeter plain (2, 48000.0, 4800);
     feed (plain, 2, 48000.0, programme, 4800);
 
     auto padded = programme;
-    padded.push_back ({ 90.0, -inf });
+    padded.push_back ({90.0, -inf});
     QNTLoudnessMeter withSilence (2, 48000.0, 4800);
     feed (withSilence, 2, 48000.0, padded, 4800);
 
-    for (const auto kind : { QNTLoudnessMeter::loudnessRange, QNTLoudnessMeter::integrated })
+    for (const auto kind : {QNTLoudnessMeter::loudnessRange, QNTLoudnessMeter::integrated})
     {
         SCOPED_TRACE (kind);
         float expected = 0.0f;
@@ -196,21 +196,22 @@ TEST (QNTLoudnessMeter, SilenceDoesNotWidenTheRange)
 TEST (QNTLoudnessMeter, ResetForgetsEverything)
 {
     QNTLoudnessMeter meter (2, 44100.0, 512);
-    feed (meter, 2, 44100.0, { { 4.0, -10.0 } }, 512);
+    feed (meter, 2, 44100.0, {{4.0, -10.0}}, 512);
 
     float value = 0.0f;
     ASSERT_TRUE (meter.getReported (QNTLoudnessMeter::integrated, value));
 
     meter.reset();
 
-    for (const auto kind : { QNTLoudnessMeter::integrated, QNTLoudnessMeter::momentary, QNTLoudnessMeter::shortTerm, QNTLoudnessMeter::loudnessRange })
+    for (const auto kind : {QNTLoudnessMeter::integrated, QNTLoudnessMeter::momentary, QNTLoudnessMeter::shortTerm,
+                            QNTLoudnessMeter::loudnessRange})
     {
         double reading = 0.0;
         EXPECT_FALSE (meter.getReading (kind, reading)) << kind;
     }
 
     // Measured again from scratch: a quieter programme now reads its own level.
-    feed (meter, 2, 44100.0, { { 4.0, -30.0 } }, 512);
+    feed (meter, 2, 44100.0, {{4.0, -30.0}}, 512);
     ASSERT_TRUE (meter.getReported (QNTLoudnessMeter::integrated, value));
     EXPECT_NEAR (value, -30.0f, 0.1f);
 }
@@ -227,9 +228,9 @@ TEST (QNTLoudnessMeter, ResetMeterReadsAsANewOne)
     };
 
     const Case cases[] = {
-        { "loud before, quiet after", { { 5.0, -6.0 } }, { { 3.5, -30.0 } }, 512 },
-        { "part of a window before", { { 0.3, -3.0 } }, { { 0.5, -20.0 }, { 2.0, -12.0 } }, 300 },
-        { "one channel before, both after", { { 4.0, -10.0, true, false } }, { { 0.45, -18.0 }, { 3.1, -40.0 } }, 1024 },
+        {"loud before, quiet after", {{5.0, -6.0}}, {{3.5, -30.0}}, 512},
+        {"part of a window before", {{0.3, -3.0}}, {{0.5, -20.0}, {2.0, -12.0}}, 300},
+        {"one channel before, both after", {{4.0, -10.0, true, false}}, {{0.45, -18.0}, {3.1, -40.0}}, 1024},
     };
 
     for (const auto& c : cases)
@@ -242,8 +243,8 @@ TEST (QNTLoudnessMeter, ResetMeterReadsAsANewOne)
         feed (used, 2, 48000.0, c.after, c.blockSize);
         feed (fresh, 2, 48000.0, c.after, c.blockSize);
 
-        for (const auto kind : { QNTLoudnessMeter::integrated, QNTLoudnessMeter::momentary, QNTLoudnessMeter::shortTerm,
-                                 QNTLoudnessMeter::loudnessRange })
+        for (const auto kind : {QNTLoudnessMeter::integrated, QNTLoudnessMeter::momentary, QNTLoudnessMeter::shortTerm,
+                                QNTLoudnessMeter::loudnessRange})
         {
             double fromUsed = 0.0, fromFresh = 0.0;
             const bool usedReads = used.getReading (kind, fromUsed);
@@ -261,7 +262,7 @@ TEST (QNTLoudnessMeter, ResetMeterReadsAsANewOne)
 TEST (QNTLoudnessMeter, ReportsOnlyTheRequestedKindsRoundedToATenth)
 {
     QNTLoudnessMeter meter (2, 48000.0, 1024);
-    feed (meter, 2, 48000.0, { { 4.0, -18.04 } });
+    feed (meter, 2, 48000.0, {{4.0, -18.04}});
 
     float integrated = 0.0f;
     ASSERT_TRUE (meter.getReported (QNTLoudnessMeter::integrated, integrated));
@@ -273,8 +274,8 @@ TEST (QNTLoudnessMeter, ReportsOnlyTheRequestedKindsRoundedToATenth)
         bool reported;
     };
 
-    for (const auto& c : { Case { 0, false }, Case { 1, true }, Case { 2, false }, Case { 3, false }, Case { 4, false }, Case { 5, false },
-                           Case { 6, true }, Case { 7, false }, Case { -1, false } })
+    for (const auto& c : {Case{0, false}, Case{1, true}, Case{2, false}, Case{3, false}, Case{4, false}, Case{5, false},
+                          Case{6, true}, Case{7, false}, Case{-1, false}})
     {
         SCOPED_TRACE (c.kind);
         float value = 12345.0f;
@@ -300,7 +301,7 @@ TEST (QNTLoudnessMeter, EachStereoChannelWeighsAsAMonoChannel)
         ~UnfusedKernels() { vQNT_wrapperReset(); }
     } kernels;
 
-    const std::vector<Segment> levels = { { 1.0, -20.0 }, { 0.7, -6.0 }, { 1.3, -31.0 }, { 0.5, -12.0 } };
+    const std::vector<Segment> levels = {{1.0, -20.0}, {0.7, -6.0}, {1.3, -31.0}, {0.5, -12.0}};
 
     struct Case
     {
@@ -311,7 +312,7 @@ TEST (QNTLoudnessMeter, EachStereoChannelWeighsAsAMonoChannel)
     QNTLoudnessMeter mono (1, 48000.0, 512);
     feed (mono, 1, 48000.0, levels, 500);
 
-    for (const auto& c : { Case { "left", true, false }, Case { "right", false, true } })
+    for (const auto& c : {Case{"left", true, false}, Case{"right", false, true}})
     {
         SCOPED_TRACE (c.what);
         auto segments = levels;
@@ -325,7 +326,7 @@ TEST (QNTLoudnessMeter, EachStereoChannelWeighsAsAMonoChannel)
         QNTLoudnessMeter stereo (2, 48000.0, 512);
         feed (stereo, 2, 48000.0, segments, 500);
 
-        for (const auto kind : { QNTLoudnessMeter::integrated, QNTLoudnessMeter::momentary, QNTLoudnessMeter::shortTerm })
+        for (const auto kind : {QNTLoudnessMeter::integrated, QNTLoudnessMeter::momentary, QNTLoudnessMeter::shortTerm})
         {
             double stereoValue = 0.0;
             double monoValue = 0.0;

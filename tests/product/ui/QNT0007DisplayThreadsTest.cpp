@@ -66,7 +66,8 @@ TEST (QNT0007DisplayThreadsTest, RebuildsUnderLoadNeverHandOldItemsToNewDisplays
                                   probeMeter, probeSub,
                                   [g] (const MeterData& item)
                                   {
-                                      const auto& point = dynamic_cast<const SharedMeterTypes::DataPoint<float>&> (item);
+                                      const auto& point =
+                                          dynamic_cast<const SharedMeterTypes::DataPoint<float>&> (item);
                                       g->received.push_back (static_cast<uint32_t> (point.value));
                                   });
                               return display;
@@ -85,7 +86,7 @@ TEST (QNT0007DisplayThreadsTest, RebuildsUnderLoadNeverHandOldItemsToNewDisplays
             blockD.setSize (256);
             const float topBar[12] = {-3.0f, -14.0f, 4.0f};
 
-            while (! stop.load())
+            while (!stop.load())
             {
                 const auto s = sequence.load() + 1;
                 hub->pushMeterItem (QNT0007Meters::inputOutputMeter, 0, block, 256);

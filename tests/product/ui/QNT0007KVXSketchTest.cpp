@@ -77,10 +77,7 @@ protected:
     }
 
     /** The editor's timer: a parameter's new value reaches the host. */
-    void push (unsigned index, float value)
-    {
-        host->pushParameterValue (index, value, value);
-    }
+    void push (unsigned index, float value) { host->pushParameterValue (index, value, value); }
 
     ScopedJuceInitialiser_GUI gui;
     ManualClock clock;
@@ -127,7 +124,11 @@ TEST_F (QNT0007KVXSketchTest, ConfigurationAndHubDecideWhenTheDisplayIsRebuilt)
         // The display that an unusable configuration removed comes back with the same usable one.
         {"removed, then the same again",
          {{stereo (512, 48000.0, 0), Hub::same, false}, {stereo(), Hub::same, false}},
-         true, true, true, false, false},
+         true,
+         true,
+         true,
+         false,
+         false},
         // After the GL context reopened, the same snapshot registers the meters again at once.
         {"context closed and reopened", {{stereo(), Hub::same, true}}, true, true, true, false, false},
     };
@@ -167,8 +168,8 @@ TEST_F (QNT0007KVXSketchTest, ConfigurationAndHubDecideWhenTheDisplayIsRebuilt)
         {
             EXPECT_EQ (host->getSketch()->hiddenLayoutIds.count (mark) == 0, c.rebuilt);
         }
-        EXPECT_EQ (! first->isDetached() && first->isActive(), c.firstHubAttached);
-        EXPECT_EQ (! other->isDetached() && other->isActive(), c.otherHubAttached);
+        EXPECT_EQ (!first->isDetached() && first->isActive(), c.firstHubAttached);
+        EXPECT_EQ (!other->isDetached() && other->isActive(), c.otherHubAttached);
         EXPECT_EQ (first->getStore (QNT0007Meters::grHistory, 0) == ring, c.sameHistoryRing);
     }
 }
@@ -187,8 +188,8 @@ TEST_F (QNT0007KVXSketchTest, ViewsFollowTheirParametersAndTheReadoutItsChoice)
     };
 
     const Case cases[]{
-        {-6.0f, 0.0f, 1.0f, 1u},  {-12.0f, -3.0f, 2.0f, 2u}, {-12.0f, -3.0f, 5.0f, std::nullopt},
-        {-3.0f, 2.0f, 0.0f, 0u},  {-3.0f, 2.0f, 11.0f, std::nullopt},
+        {-6.0f, 0.0f, 1.0f, 1u}, {-12.0f, -3.0f, 2.0f, 2u},          {-12.0f, -3.0f, 5.0f, std::nullopt},
+        {-3.0f, 2.0f, 0.0f, 0u}, {-3.0f, 2.0f, 11.0f, std::nullopt},
     };
 
     for (const auto& c : cases)
@@ -301,7 +302,10 @@ TEST_F (QNT0007KVXSketchTest, ReadoutPressEndsItsRequestAndGestureWhereverTheRel
         {"release on the readout", false, {{2, 290, 12}, {3, 290, 12}}, {"begin 19", "end 19"}},
         {"drag out, release outside", false, {{2, 290, 12}, {5, 600, 300}, {3, 600, 300}}, {"begin 19", "end 19"}},
         {"release outside at once", false, {{2, 290, 12}, {3, 600, 300}}, {"begin 19", "end 19"}},
-        {"leave the host, release outside", false, {{2, 290, 12}, {1, 800, 300}, {3, 800, 300}}, {"begin 19", "end 19"}},
+        {"leave the host, release outside",
+         false,
+         {{2, 290, 12}, {1, 800, 300}, {3, 800, 300}},
+         {"begin 19", "end 19"}},
         {"MIDI learn", true, {{2, 290, 12}, {3, 600, 300}}, {}},
     };
 
@@ -313,14 +317,23 @@ TEST_F (QNT0007KVXSketchTest, ReadoutPressEndsItsRequestAndGestureWhereverTheRel
 
         for (const auto& e : c.events)
         {
-            const auto event = mouseAt (*host, e.x, e.y, e.kind == 3 ? ModifierKeys() : ModifierKeys::leftButtonModifier);
+            const auto event =
+                mouseAt (*host, e.x, e.y, e.kind == 3 ? ModifierKeys() : ModifierKeys::leftButtonModifier);
 
             switch (e.kind)
             {
-                case 1: host->mouseExit (event); break;
-                case 2: host->mouseDown (event); break;
-                case 3: host->mouseUp (event); break;
-                default: host->mouseDrag (event); break;
+                case 1:
+                    host->mouseExit (event);
+                    break;
+                case 2:
+                    host->mouseDown (event);
+                    break;
+                case 3:
+                    host->mouseUp (event);
+                    break;
+                default:
+                    host->mouseDrag (event);
+                    break;
             }
         }
 
@@ -379,10 +392,8 @@ TEST_F (QNT0007KVXSketchTest, ElementStatesAndMeteringReachTheViews)
 
     // Master Off (parameter 0) dims the history and the readout; metering off makes views inactive.
     const Case cases[]{
-        {2, 0, true, 1, true, false, true},
-        {1, 0, true, 1, true, true, true},
-        {2, 0, false, 1, false, true, true},
-        {1, 0, false, 0, false, false, false},
+        {2, 0, true, 1, true, false, true},   {1, 0, true, 1, true, true, true},
+        {2, 0, false, 1, false, true, true},  {1, 0, false, 0, false, false, false},
         {1, 0, false, 1, false, false, true},
     };
 
@@ -414,7 +425,11 @@ TEST_F (QNT0007KVXSketchTest, ArrowKeysOnAFocusedViewReachItsParametersControl)
     // The sidechain bar belongs to Threshold; the readout to no parameter.
     const auto& views = display().getViews();
     const auto indexOf = [&] (const QNTSketch* view)
-    { return static_cast<int> (std::find_if (views.begin(), views.end(), [view] (const auto& v) { return v.get() == view; }) - views.begin()); };
+    {
+        return static_cast<int> (
+            std::find_if (views.begin(), views.end(), [view] (const auto& v) { return v.get() == view; }) -
+            views.begin());
+    };
     const int sidechainBar = indexOf (display().sidechain.meter.get());
     const int readoutView = indexOf (display().readout.get());
 

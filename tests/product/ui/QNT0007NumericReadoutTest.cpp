@@ -34,15 +34,8 @@ TEST (QNT0007NumericReadoutTest, NumberTextRoundsHalvesAwayFromZero)
     };
     const Case cases[] = {
         {-0.004f, 2, "0.00"}, // minus zero is shown as zero
-        {-3.256f, 2, "-3.26"},
-        {-3.254f, 2, "-3.25"},
-        {-14.0f, 1, "-14.0"},
-        {-14.05f, 1, "-14.1"},
-        {0.0f, 2, "0.00"},
-        {7.25f, 1, "7.3"},
-        {-inf, 1, "-Inf"},
-        {inf, 2, "Inf"},
-        {std::nullopt, 2, dash},
+        {-3.256f, 2, "-3.26"}, {-3.254f, 2, "-3.25"}, {-14.0f, 1, "-14.0"}, {-14.05f, 1, "-14.1"},   {0.0f, 2, "0.00"},
+        {7.25f, 1, "7.3"},     {-inf, 1, "-Inf"},     {inf, 2, "Inf"},      {std::nullopt, 2, dash},
     };
 
     for (const auto& c : cases)
@@ -61,13 +54,10 @@ TEST (QNT0007NumericReadoutTest, ModeChoosesValueUnitAndDecimals)
         std::string number, unit;
     };
     const Case cases[] = {
-        {0u, true, "-3.26", "dB"},
-        {1u, true, "-14.0", "LUFS"},
-        {2u, true, "6.5", "LU"},
-        {0u, false, dash, "dB"},   // before data
-        {1u, false, dash, "LUFS"},
-        {5u, true, "0.00", "dB"},   // a reserved value, were it selected
-        {std::nullopt, true, "", ""}, // a reserved choice clears the mode: nothing drawn
+        {0u, true, "-3.26", "dB"},    {1u, true, "-14.0", "LUFS"},
+        {2u, true, "6.5", "LU"},      {0u, false, dash, "dB"},  // before data
+        {1u, false, dash, "LUFS"},    {5u, true, "0.00", "dB"}, // a reserved value, were it selected
+        {std::nullopt, true, "", ""},                           // a reserved choice clears the mode: nothing drawn
     };
 
     for (const auto& c : cases)
@@ -160,8 +150,8 @@ TEST (QNT0007NumericReadoutTest, DrawsItsTextOnlyWithAModeAndOnlyWhileActive)
         readout.active = c.active;
         readout.handleMeterData (arrayItem ({-3.256f, -14.0f, 6.5f}));
 
-        const auto raster = corvane_ui_test::paintRaster (94, 24, 1.0f,
-                                                          [&] (corvane::sk::SkCanvas& canvas) { readout.draw (&canvas, true); });
+        const auto raster = corvane_ui_test::paintRaster (
+            94, 24, 1.0f, [&] (corvane::sk::SkCanvas& canvas) { readout.draw (&canvas, true); });
         int inked = 0;
         for (int y = 0; y < raster.height; ++y)
             for (int x = 0; x < raster.width; ++x)

@@ -11,10 +11,10 @@ namespace
 {
 // The scheme written the way its designer describes it (alpha over black or white, grey
 // brightnesses, hues), so a slip in the table of ARGB values shows up here.
-uint32_t black (int alpha) { return Colours::black.withAlpha (static_cast<uint8> (alpha)).getARGB (); }
-uint32_t white (int alpha) { return Colours::white.withAlpha (static_cast<uint8> (alpha)).getARGB (); }
-uint32_t grey (float brightness) { return Colour (0.0f, 0.0f, brightness, static_cast<uint8> (255)).getARGB (); }
-uint32_t hsb (float h, float s, float b, int alpha) { return Colour (h, s, b, static_cast<uint8> (alpha)).getARGB (); }
+uint32_t black (int alpha) { return Colours::black.withAlpha (static_cast<uint8> (alpha)).getARGB(); }
+uint32_t white (int alpha) { return Colours::white.withAlpha (static_cast<uint8> (alpha)).getARGB(); }
+uint32_t grey (float brightness) { return Colour (0.0f, 0.0f, brightness, static_cast<uint8> (255)).getARGB(); }
+uint32_t hsb (float h, float s, float b, int alpha) { return Colour (h, s, b, static_cast<uint8> (alpha)).getARGB(); }
 
 struct SchemeEntry
 {
@@ -22,7 +22,7 @@ struct SchemeEntry
     uint32_t light, dark;
 };
 
-std::vector<SchemeEntry> designedScheme ()
+std::vector<SchemeEntry> designedScheme()
 {
     return {
         {0x3000001, 0xFF5F5F6Fu, 0xFF5F5F6Fu},
@@ -42,7 +42,8 @@ std::vector<SchemeEntry> designedScheme ()
         {0x3000009, grey (0.95f), grey (0.165f)},
         {PopupMenu::textColourId, black (0xD9), white (0xD9)},
         {PopupMenu::highlightedTextColourId, black (0xD9), white (0xD9)},
-        {PopupMenu::highlightedBackgroundColourId, hsb (0.5972222f, 0.8f, 1.0f, 76), hsb (0.5972222f, 0.75f, 1.0f, 166)},
+        {PopupMenu::highlightedBackgroundColourId, hsb (0.5972222f, 0.8f, 1.0f, 76),
+         hsb (0.5972222f, 0.75f, 1.0f, 166)},
         {PopupMenu::backgroundColourId, grey (0.95f), grey (0.165f)},
         {TooltipWindow::backgroundColourId, grey (0.95f), grey (0.22f)},
         {TooltipWindow::textColourId, black (0xD9), white (0xD9)},
@@ -53,14 +54,14 @@ std::vector<SchemeEntry> designedScheme ()
 
 void expectScheme (const KVXLookAndFeel& lookAndFeel, bool dark)
 {
-    for (const auto& entry : designedScheme ())
+    for (const auto& entry : designedScheme())
     {
-        SCOPED_TRACE (testing::Message () << "id 0x" << std::hex << entry.id << (dark ? " dark" : " light"));
+        SCOPED_TRACE (testing::Message() << "id 0x" << std::hex << entry.id << (dark ? " dark" : " light"));
         const auto expected = dark ? entry.dark : entry.light;
-        const auto* colour = lookAndFeel.getPalette ().find (entry.id);
+        const auto* colour = lookAndFeel.getPalette().find (entry.id);
         ASSERT_NE (colour, nullptr);
-        EXPECT_EQ (colour->load (), expected);
-        EXPECT_EQ (lookAndFeel.findColour (entry.id).getARGB (), expected);
+        EXPECT_EQ (colour->load(), expected);
+        EXPECT_EQ (lookAndFeel.findColour (entry.id).getARGB(), expected);
     }
 }
 
@@ -77,13 +78,13 @@ TEST_F (KVXLookAndFeelTest, SchemeListsHoldEveryIdOnceInOrder)
         SCOPED_TRACE (theme);
         auto all = KVXLookAndFeel::buildColourScheme (theme, false);
         const auto themed = KVXLookAndFeel::buildColourScheme (theme, true);
-        EXPECT_EQ (all.size (), 9u);
-        all.insert (all.end (), themed.begin (), themed.end ());
+        EXPECT_EQ (all.size(), 9u);
+        all.insert (all.end(), themed.begin(), themed.end());
 
-        const auto designed = designedScheme ();
-        ASSERT_EQ (all.size (), designed.size ());
+        const auto designed = designedScheme();
+        ASSERT_EQ (all.size(), designed.size());
 
-        for (size_t i = 0; i < all.size (); ++i)
+        for (size_t i = 0; i < all.size(); ++i)
         {
             EXPECT_EQ (all[i].first, designed[i].id);
             EXPECT_EQ (all[i].second, theme == 1 ? designed[i].dark : designed[i].light);
@@ -94,8 +95,8 @@ TEST_F (KVXLookAndFeelTest, SchemeListsHoldEveryIdOnceInOrder)
 TEST_F (KVXLookAndFeelTest, ThemeSwitchesPaletteAndColourTable)
 {
     KVXLookAndFeel lookAndFeel;
-    EXPECT_EQ (lookAndFeel.getTheme (), 2);
-    EXPECT_EQ (lookAndFeel.getPalette ().size (), designedScheme ().size ());
+    EXPECT_EQ (lookAndFeel.getTheme(), 2);
+    EXPECT_EQ (lookAndFeel.getPalette().size(), designedScheme().size());
     expectScheme (lookAndFeel, false);
 
     const struct Case
@@ -108,38 +109,39 @@ TEST_F (KVXLookAndFeelTest, ThemeSwitchesPaletteAndColourTable)
     {
         SCOPED_TRACE (c.theme);
         lookAndFeel.setTheme (c.theme);
-        EXPECT_EQ (lookAndFeel.getTheme (), c.theme);
+        EXPECT_EQ (lookAndFeel.getTheme(), c.theme);
         expectScheme (lookAndFeel, c.dark);
     }
 
-    EXPECT_EQ (lookAndFeel.getPalette ().find (0x300000A), nullptr);
+    EXPECT_EQ (lookAndFeel.getPalette().find (0x300000A), nullptr);
 }
 
 TEST_F (KVXLookAndFeelTest, DefaultLookAndFeelIsOursExactlyWhileAHolderLives)
 {
-    const auto isOurs = [] { return dynamic_cast<KVXLookAndFeelWrapper*> (&LookAndFeel::getDefaultLookAndFeel ()) != nullptr; };
-    EXPECT_FALSE (isOurs ());
+    const auto isOurs = []
+    { return dynamic_cast<KVXLookAndFeelWrapper*> (&LookAndFeel::getDefaultLookAndFeel()) != nullptr; };
+    EXPECT_FALSE (isOurs());
 
-    auto first = KVXLookAndFeelWrapper::sharedInstance ();
-    auto second = KVXLookAndFeelWrapper::sharedInstance ();
+    auto first = KVXLookAndFeelWrapper::sharedInstance();
+    auto second = KVXLookAndFeelWrapper::sharedInstance();
     EXPECT_EQ (first, second);
-    EXPECT_EQ (&LookAndFeel::getDefaultLookAndFeel (), first.get ());
+    EXPECT_EQ (&LookAndFeel::getDefaultLookAndFeel(), first.get());
 
     // JUCE's own widgets take their colours from it.
     first->setTheme (1);
     TextEditor editor;
     PopupMenu menu;
     EXPECT_EQ (editor.findColour (TextEditor::highlightColourId), first->findColour (TextEditor::highlightColourId));
-    EXPECT_EQ (LookAndFeel::getDefaultLookAndFeel ().findColour (PopupMenu::backgroundColourId).getARGB (), 0xFF2A2A2Au);
+    EXPECT_EQ (LookAndFeel::getDefaultLookAndFeel().findColour (PopupMenu::backgroundColourId).getARGB(), 0xFF2A2A2Au);
 
-    first.reset ();
-    EXPECT_TRUE (isOurs ()) << "one holder is still alive";
+    first.reset();
+    EXPECT_TRUE (isOurs()) << "one holder is still alive";
     const std::weak_ptr<KVXLookAndFeelWrapper> watch = second;
-    second.reset ();
-    EXPECT_TRUE (watch.expired ());
-    EXPECT_FALSE (isOurs ());
+    second.reset();
+    EXPECT_TRUE (watch.expired());
+    EXPECT_FALSE (isOurs());
 
-    auto again = KVXLookAndFeelWrapper::sharedInstance ();
-    EXPECT_TRUE (isOurs ());
-    EXPECT_EQ (again->getTheme (), 2) << "a new instance starts light";
+    auto again = KVXLookAndFeelWrapper::sharedInstance();
+    EXPECT_TRUE (isOurs());
+    EXPECT_EQ (again->getTheme(), 2) << "a new instance starts light";
 }

@@ -139,9 +139,9 @@ TEST_F (KVXSketchControlTest, DrawsTheHookThenTextClippedToTheRotatedDrawRectang
         KVXSketchControl::Rect draw;
         float rotation;
         bool hidden;
-        bool hook;      // the red square is drawn
-        bool text;      // something besides the hook is drawn
-        bool rotated;   // coverage lies where only the rotated rectangle reaches
+        bool hook;    // the red square is drawn
+        bool text;    // something besides the hook is drawn
+        bool rotated; // coverage lies where only the rotated rectangle reaches
     };
 
     const float quarter = MathConstants<float>::halfPi;
@@ -160,8 +160,8 @@ TEST_F (KVXSketchControlTest, DrawsTheHookThenTextClippedToTheRotatedDrawRectang
         painter.rotation = c.rotation;
         painter.hidden = c.hidden;
 
-        const auto raster = paintRaster (120, 120, 1.0f,
-                                         [&] (sk::SkCanvas& canvas) { painter.drawControl (&canvas, *data); });
+        const auto raster =
+            paintRaster (120, 120, 1.0f, [&] (sk::SkCanvas& canvas) { painter.drawControl (&canvas, *data); });
 
         EXPECT_EQ (raster.at (1, 1).a == 255 && raster.at (1, 1).r == 255, c.hook);
 
@@ -181,8 +181,8 @@ TEST_F (KVXSketchControlTest, DrawsTheHookThenTextClippedToTheRotatedDrawRectang
 
                 drawn = true;
                 const bool inside = c.rotation == 0.0f ? inLevel (x, y) : inTurned (x, y);
-                outsideClip = outsideClip || ! inside;
-                onlyTurned = onlyTurned || (inTurned (x, y) && ! inLevel (x, y));
+                outsideClip = outsideClip || !inside;
+                onlyTurned = onlyTurned || (inTurned (x, y) && !inLevel (x, y));
             }
         }
 
@@ -194,7 +194,7 @@ TEST_F (KVXSketchControlTest, DrawsTheHookThenTextClippedToTheRotatedDrawRectang
 
 TEST_F (KVXSketchControlTest, PressesGoToTheHostAndTakeFocusByTheEntryRule)
 {
-    if (! atoms.haveDisplay())
+    if (!atoms.haveDisplay())
         GTEST_SKIP() << "keyboard focus needs a display";
 
     struct Case
@@ -233,7 +233,7 @@ TEST_F (KVXSketchControlTest, PressesGoToTheHostAndTakeFocusByTheEntryRule)
         EXPECT_EQ (sketchHost.events[0].kind, 2);
         EXPECT_EQ (sketchHost.events[0].position, Point<float> (110, 55));
         EXPECT_EQ (control.hasKeyboardFocus (false), c.controlFocused);
-        if (! c.controlFocused)
+        if (!c.controlFocused)
         {
             EXPECT_TRUE (editor.hasKeyboardFocus (false));
         }

@@ -18,9 +18,9 @@
 // library's free for the visual it handed out. Under a sanitizer, which owns free, it cannot.
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define KVX_VISUAL_PROBE 0
+#define KVX_VISUAL_PROBE 0
 #else
- #define KVX_VISUAL_PROBE 1
+#define KVX_VISUAL_PROBE 1
 #endif
 
 namespace
@@ -39,86 +39,84 @@ GLXDrawables& glxDrawables()
     return d;
 }
 
-template <typename Function>
-Function next (const char* name)
+template <typename Function> Function next (const char* name)
 {
     return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
 }
 
-std::atomic<void*> visualHandedOut {nullptr};
-std::atomic<int> visualsHandedOut {0};
-std::atomic<int> visualsFreed {0};
+std::atomic<void*> visualHandedOut{nullptr};
+std::atomic<int> visualsHandedOut{0};
+std::atomic<int> visualsFreed{0};
 } // namespace
 
 extern "C"
 {
-GLXWindow glXCreateWindow (Display* display, GLXFBConfig config, Window window, const int* attributes)
-{
-    static const auto real = next<GLXWindow (*) (Display*, GLXFBConfig, Window, const int*)> ("glXCreateWindow");
-    const auto made = real (display, config, window, attributes);
-    const std::scoped_lock lock (glxDrawables().lock);
-    glxDrawables().made.insert (made);
-    return made;
-}
-
-void glXDestroyWindow (Display* display, GLXWindow window)
-{
-    static const auto real = next<void (*) (Display*, GLXWindow)> ("glXDestroyWindow");
+    GLXWindow glXCreateWindow (Display* display, GLXFBConfig config, Window window, const int* attributes)
     {
+        static const auto real = next<GLXWindow (*) (Display*, GLXFBConfig, Window, const int*)> ("glXCreateWindow");
+        const auto made = real (display, config, window, attributes);
         const std::scoped_lock lock (glxDrawables().lock);
-        glxDrawables().ended.insert (window);
+        glxDrawables().made.insert (made);
+        return made;
     }
-    real (display, window);
-}
 
-void glXSwapBuffers (Display* display, GLXDrawable drawable)
-{
-    static const auto real = next<void (*) (Display*, GLXDrawable)> ("glXSwapBuffers");
+    void glXDestroyWindow (Display* display, GLXWindow window)
     {
-        const std::scoped_lock lock (glxDrawables().lock);
-        glxDrawables().drawnInto.insert (drawable);
+        static const auto real = next<void (*) (Display*, GLXWindow)> ("glXDestroyWindow");
+        {
+            const std::scoped_lock lock (glxDrawables().lock);
+            glxDrawables().ended.insert (window);
+        }
+        real (display, window);
     }
-    real (display, drawable);
-}
+
+    void glXSwapBuffers (Display* display, GLXDrawable drawable)
+    {
+        static const auto real = next<void (*) (Display*, GLXDrawable)> ("glXSwapBuffers");
+        {
+            const std::scoped_lock lock (glxDrawables().lock);
+            glxDrawables().drawnInto.insert (drawable);
+        }
+        real (display, drawable);
+    }
 }
 
 #if KVX_VISUAL_PROBE
 extern "C"
 {
-void __libc_free (void*);
+    void __libc_free (void*);
 
-XVisualInfo* glXGetVisualFromFBConfig (Display* display, GLXFBConfig config)
-{
-    using Function = XVisualInfo* (*) (Display*, GLXFBConfig);
-    static const auto real = reinterpret_cast<Function> (dlsym (RTLD_NEXT, "glXGetVisualFromFBConfig"));
-    auto* visual = real (display, config);
-    visualHandedOut = visual;
-    ++visualsHandedOut;
-    return visual;
-}
-
-void free (void* p)
-{
-    if (p != nullptr)
+    XVisualInfo* glXGetVisualFromFBConfig (Display* display, GLXFBConfig config)
     {
-        void* expected = p;
-
-        if (visualHandedOut.compare_exchange_strong (expected, nullptr))
-            ++visualsFreed;
+        using Function = XVisualInfo* (*)(Display*, GLXFBConfig);
+        static const auto real = reinterpret_cast<Function> (dlsym (RTLD_NEXT, "glXGetVisualFromFBConfig"));
+        auto* visual = real (display, config);
+        visualHandedOut = visual;
+        ++visualsHandedOut;
+        return visual;
     }
 
-    __libc_free (p);
-}
+    void free (void* p)
+    {
+        if (p != nullptr)
+        {
+            void* expected = p;
+
+            if (visualHandedOut.compare_exchange_strong (expected, nullptr))
+                ++visualsFreed;
+        }
+
+        __libc_free (p);
+    }
 }
 #endif
 
 class JuceOpenGLAttachTest : public GuiTestSuite
 {
 protected:
-    template <typename Condition>
-    static bool pumpUntil (Condition&& condition)
+    template <typename Condition> static bool pumpUntil (Condition&& condition)
     {
-        for (int i = 0; i < 500 && ! condition(); ++i)
+        for (int i = 0; i < 500 && !condition(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
         return condition();
@@ -127,7 +125,7 @@ protected:
 
 TEST_F (JuceOpenGLAttachTest, EveryAttachFreesTheVisualItTook)
 {
-    if (! KVX_VISUAL_PROBE)
+    if (!KVX_VISUAL_PROBE)
         GTEST_SKIP() << "free belongs to the sanitizer";
 
     ASSERT_TRUE (atoms->haveDisplay());
@@ -189,7 +187,7 @@ TEST_F (JuceOpenGLAttachTest, EveryDrawableDrawnIntoIsEndedThroughGLX)
 
 namespace
 {
-std::atomic<int> lastXError {0};
+std::atomic<int> lastXError{0};
 
 int noteXError (Display*, XErrorEvent* error)
 {
@@ -211,7 +209,7 @@ TEST_F (JuceOpenGLAttachTest, AClosedWindowLeavesNoColormapOnTheServer)
     {
         const auto previous = XSetErrorHandler (noteXError);
         lastXError = 0;
-        XColor colour {};
+        XColor colour{};
         XQueryColor (display, colormap, &colour);
         XSync (display, False);
         XSetErrorHandler (previous);
@@ -226,10 +224,11 @@ TEST_F (JuceOpenGLAttachTest, AClosedWindowLeavesNoColormapOnTheServer)
         window.addToDesktop (0);
         window.setVisible (true);
 
-        XWindowAttributes attributes {};
-        ASSERT_NE (XGetWindowAttributes (display, (Window) window.getPeer()->getNativeHandle(), &attributes), 0);
+        XWindowAttributes attributes{};
+        ASSERT_NE (XGetWindowAttributes (display, (Window)window.getPeer()->getNativeHandle(), &attributes), 0);
         const auto colormap = attributes.colormap;
-        ASSERT_NE (colormap, DefaultColormap (display, DefaultScreen (display))) << "the window has no colormap of its own";
+        ASSERT_NE (colormap, DefaultColormap (display, DefaultScreen (display)))
+            << "the window has no colormap of its own";
         ASSERT_TRUE (exists (colormap));
 
         window.removeFromDesktop();

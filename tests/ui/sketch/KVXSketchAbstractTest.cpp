@@ -50,7 +50,12 @@ public:
 private:
     void init()
     {
-        setLayerFunction (0, [] (sk::SkCanvas* canvas) { if (canvas != nullptr) canvas->drawColor (0xFF00FF00); });
+        setLayerFunction (0,
+                          [] (sk::SkCanvas* canvas)
+                          {
+                              if (canvas != nullptr)
+                                  canvas->drawColor (0xFF00FF00);
+                          });
     }
 };
 
@@ -76,7 +81,10 @@ struct Fixture
         return view;
     }
 
-    void setValue (unsigned i, float latest, float earlier) { slots[i].store (KVXSketchAbstract::packValues (latest, earlier)); }
+    void setValue (unsigned i, float latest, float earlier)
+    {
+        slots[i].store (KVXSketchAbstract::packValues (latest, earlier));
+    }
 
     KVXSketchAbstract sketch{{732, 388, false}};
     KVXSketchAbstract::ValueSlots slots;
@@ -142,10 +150,8 @@ TEST_F (KVXSketchAbstractTest, ChangesWithinOneTickRaiseRoseAndFell)
         bool rose, fell;
     };
     const Case cases[] = {
-        {"up and back", 0.5f, 0.8f, 0.5f, true, true},
-        {"down and back", 0.5f, 0.2f, 0.5f, true, true},
-        {"up", 0.5f, 0.6f, 0.6f, true, false},
-        {"down in two steps", 0.5f, 0.4f, 0.3f, false, true},
+        {"up and back", 0.5f, 0.8f, 0.5f, true, true}, {"down and back", 0.5f, 0.2f, 0.5f, true, true},
+        {"up", 0.5f, 0.6f, 0.6f, true, false},         {"down in two steps", 0.5f, 0.4f, 0.3f, false, true},
         {"nothing", 0.5f, 0.5f, 0.5f, false, false},
     };
 
@@ -239,7 +245,7 @@ TEST_F (KVXSketchAbstractTest, AdvancedPaneCullsFlaggedViews)
         EXPECT_EQ (sketch.isCulledByPane (*view), c.culled);
         sketch.prepareSurfaces (nullptr, 1.0f, true);
         EXPECT_EQ (sketch.getDrawList().size(), c.culled ? 0u : 1u);
-        EXPECT_EQ (view->shown, ! c.culled);
+        EXPECT_EQ (view->shown, !c.culled);
         EXPECT_EQ (view->shownChanges, c.culled ? 0 : 1);
 
         // A culled view takes no mouse events either.
@@ -248,9 +254,10 @@ TEST_F (KVXSketchAbstractTest, AdvancedPaneCullsFlaggedViews)
         std::vector<G> gestures;
         // A pane-bound view (kind 4) slides with the pane.
         const float px = c.x + 2.0f + (c.kind == 4 ? c.offset - 492.0f : 0.0f);
-        EXPECT_EQ (sketch.handleMouse (QNTSketch::mouseDown, mouseAt (component, px, 12.0f, ModifierKeys::leftButtonModifier),
-                                       requests, gestures),
-                   ! c.culled);
+        EXPECT_EQ (sketch.handleMouse (QNTSketch::mouseDown,
+                                       mouseAt (component, px, 12.0f, ModifierKeys::leftButtonModifier), requests,
+                                       gestures),
+                   !c.culled);
     }
 }
 
@@ -277,7 +284,14 @@ TEST_F (KVXSketchAbstractTest, MouseGoesToTheTopmostViewWithoutAParameterExitBef
     const std::vector<Step> steps = {
         {"move onto the readout, over the history", QNTSketch::mouseMove, readoutX, readoutY, none, true, {0, 4}, {}},
         {"move onto the history", QNTSketch::mouseMove, historyX, historyY, none, true, {1}, {0, 4}},
-        {"press on the history, which takes no presses", QNTSketch::mouseDown, historyX, historyY, left, false, {}, {2}},
+        {"press on the history, which takes no presses",
+         QNTSketch::mouseDown,
+         historyX,
+         historyY,
+         left,
+         false,
+         {},
+         {2}},
         {"move onto a meter with a parameter", QNTSketch::mouseMove, meterX, meterY, none, false, {}, {1}},
         {"exit elsewhere", QNTSketch::mouseExit, meterX, meterY, none, false, {}, {}},
         {"enter the readout", QNTSketch::mouseEnter, readoutX, readoutY, none, true, {0}, {}},
@@ -328,12 +342,14 @@ TEST_F (KVXSketchAbstractTest, RequestsAndGestureEndsOfEventsNobodyTookStillReac
         std::vector<R> requests;
         std::vector<G> gestures;
 
-        EXPECT_EQ (f.sketch.handleMouse (QNTSketch::mouseDown, mouseAt (component, rb.x + 5.0f, 5.0f, left), requests, gestures),
-                   c.taken[0]);
-        EXPECT_EQ (f.sketch.handleMouse (QNTSketch::mouseDrag, mouseAt (component, c.releaseX, c.releaseY, left), requests,
+        EXPECT_EQ (f.sketch.handleMouse (QNTSketch::mouseDown, mouseAt (component, rb.x + 5.0f, 5.0f, left), requests,
                                          gestures),
+                   c.taken[0]);
+        EXPECT_EQ (f.sketch.handleMouse (QNTSketch::mouseDrag, mouseAt (component, c.releaseX, c.releaseY, left),
+                                         requests, gestures),
                    c.taken[1]);
-        EXPECT_EQ (f.sketch.handleMouse (QNTSketch::mouseUp, mouseAt (component, c.releaseX, c.releaseY, {}), requests, gestures),
+        EXPECT_EQ (f.sketch.handleMouse (QNTSketch::mouseUp, mouseAt (component, c.releaseX, c.releaseY, {}), requests,
+                                         gestures),
                    c.taken[2]);
 
         EXPECT_EQ (requests, (std::vector<R>{{19, 1.0f}, {19, 0.0f}}));
@@ -372,8 +388,8 @@ TEST_F (KVXSketchAbstractTest, TakenPressesFocusTheViewByTheFocusMode)
         std::vector<R> requests;
         std::vector<G> gestures;
         f.sketch.handleMouse (QNTSketch::mouseDown,
-                              mouseAt (component, rb.x + 5.0f, 5.0f, ModifierKeys::leftButtonModifier, c.clicks), requests,
-                              gestures);
+                              mouseAt (component, rb.x + 5.0f, 5.0f, ModifierKeys::leftButtonModifier, c.clicks),
+                              requests, gestures);
         EXPECT_EQ (f.sketch.focusedElement.load(), c.focusedAfter ? 3 : -1);
     }
 
@@ -383,8 +399,9 @@ TEST_F (KVXSketchAbstractTest, TakenPressesFocusTheViewByTheFocusMode)
     Component component;
     std::vector<R> requests;
     std::vector<G> gestures;
-    EXPECT_FALSE (f.sketch.handleMouse (QNTSketch::mouseDown, mouseAt (component, 10.0f, 300.0f, ModifierKeys::leftButtonModifier),
-                                        requests, gestures));
+    EXPECT_FALSE (f.sketch.handleMouse (QNTSketch::mouseDown,
+                                        mouseAt (component, 10.0f, 300.0f, ModifierKeys::leftButtonModifier), requests,
+                                        gestures));
     EXPECT_EQ (f.sketch.focusedElement.load(), 3);
 
     // Tab and Shift-Tab on the readout (no parameter) leave the focus where it is.

@@ -80,8 +80,9 @@ struct Rig
         const int mainInputs = processor->getBus (true, 0)->getNumberOfChannels();
         for (int c = 0; c < mainInputs; ++c)
             for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, peak * static_cast<float> (std::sin (2.0 * MathConstants<double>::pi * 1000.0
-                                                                              * static_cast<double> (played + i) / rate)));
+                buffer.setSample (c, i,
+                                  peak * static_cast<float> (std::sin (2.0 * MathConstants<double>::pi * 1000.0 *
+                                                                       static_cast<double> (played + i) / rate)));
 
         played += blockSize;
         audio->render (buffer);
@@ -90,17 +91,18 @@ struct Rig
     /** n frames on the GL thread, blocksPerFrame blocks before each. */
     void frames (GLTestContext& gl, int n, float peak, int blocksPerFrame = 2)
     {
-        gl.run ([&]
-        {
-            for (int f = 0; f < n; ++f)
+        gl.run (
+            [&]
             {
-                for (int b = 0; b < blocksPerFrame; ++b)
-                    render (peak);
+                for (int f = 0; f < n; ++f)
+                {
+                    for (int b = 0; b < blocksPerFrame; ++b)
+                        render (peak);
 
-                driver->renderFrame (OpenGLContext::getCurrentContext(), 1.0f, 0.0f);
-                ManualClock::advance (1.0 / 60.0);
-            }
-        });
+                    driver->renderFrame (OpenGLContext::getCurrentContext(), 1.0f, 0.0f);
+                    ManualClock::advance (1.0 / 60.0);
+                }
+            });
     }
 
     void close (GLTestContext& gl)
@@ -125,7 +127,7 @@ struct Rig
 int alphaAt (const QNTSketch& view, float x, float y)
 {
     const auto& canvas = view.offscreenCanvas;
-    if (canvas == nullptr || ! canvas->isUsable())
+    if (canvas == nullptr || !canvas->isUsable())
         return -1;
 
     const int px = static_cast<int> (x), py = static_cast<int> (y);
@@ -149,8 +151,8 @@ TEST_F (QNT0007DisplayFrameTest, MetersFollowAKnownSignal)
     struct Case
     {
         const char* name;
-        float peak;       // of the input sine, linear
-        float threshold;  // dB
+        float peak;      // of the input sine, linear
+        float threshold; // dB
         bool monoInput;
         float readoutChoice; // "tbr"
         bool resetAtEnd;
@@ -222,7 +224,7 @@ TEST_F (QNT0007DisplayFrameTest, MetersFollowAKnownSignal)
         EXPECT_EQ (in.clipGlow > 0.5f, c.glowing);
         // With the chain neutral the output bar stands with the input bar (the automatic gain
         // makes up for a reduction, so the pair says nothing about one).
-        if (c.inputDb && ! c.reducing)
+        if (c.inputDb && !c.reducing)
         {
             EXPECT_NEAR (out.shownLevel, in.shownLevel, 0.5f);
         }

@@ -84,7 +84,7 @@ TEST (QNTGRHistoryTest, EasingIsFastIntoReductionAndSlowOutOfIt)
     {
         const char* name;
         float from, to;
-        int easing;           // setting 8
+        int easing; // setting 8
         float durationSeconds;
     };
     const float slow = 5.0f * 12.0f / 276.0f;
@@ -125,8 +125,9 @@ TEST (QNTGRHistoryTest, RetargetKeepsTheRunningVelocity)
     for (int i = 0; i < 10; ++i)
         easing.step();
     const float before = easing.value;
-    const float velocity = (3 * easing.a3 * easing.progress * easing.progress + 2 * easing.a2 * easing.progress + easing.a1)
-                           / easing.duration;
+    const float velocity =
+        (3 * easing.a3 * easing.progress * easing.progress + 2 * easing.a2 * easing.progress + easing.a1) /
+        easing.duration;
     easing.retarget (-20.0f, 0.5f);
     // The new cubic starts where the old one was, with its slope (per second).
     EXPECT_EQ (easing.a0, before);
@@ -193,7 +194,7 @@ TEST (QNTGRHistoryTest, AutoRangedBottomFollowsTheDeepestPointWithinItsLimits)
         float tolerance;
     };
     const Case cases[] = {
-        {-3.0f, 600, -6.0f, 0.0f},    // would rise to -4, held at the upper limit
+        {-3.0f, 600, -6.0f, 0.0f},     // would rise to -4, held at the upper limit
         {-20.0f, 1800, -21.0f, 0.01f}, // 30 s: 1 dB below the deepest point
         {-60.0f, 1800, -48.0f, 0.0f},  // never below the lower limit
     };
@@ -235,10 +236,10 @@ TEST (QNTGRHistoryTest, TickStepFollowsDepthAndHeight)
         float depth, height, step;
     };
     const Case cases[] = {
-        {48.0f, 165.0f, 5.0f},  // s = 6; 3-multiples not taken at 40 dB and deeper
-        {25.0f, 80.0f, 6.0f},   // s = 6 above 40 dB: 6 is strictly closer than 5
-        {30.0f, 141.0f, 5.0f},  // s = 4: 3 and 5 equally close, 5 wins
-        {20.0f, 165.0f, 3.0f},  // up to 3 used as it is
+        {48.0f, 165.0f, 5.0f}, // s = 6; 3-multiples not taken at 40 dB and deeper
+        {25.0f, 80.0f, 6.0f},  // s = 6 above 40 dB: 6 is strictly closer than 5
+        {30.0f, 141.0f, 5.0f}, // s = 4: 3 and 5 equally close, 5 wins
+        {20.0f, 165.0f, 3.0f}, // up to 3 used as it is
         {6.0f, 165.0f, 1.0f},
         {50.0f, 100.0f, 10.0f}, // f = 0.9375
         {30.0f, 60.0f, 10.0f},  // s = 9
@@ -307,8 +308,8 @@ TEST (QNTGRHistoryTest, CurveIsFilledToTheZeroLevelInTheMeterColour)
         const auto fill = corvane_ui_test::Rgba::premul (
             corvane::sk::SkColor4f{colour.red, colour.green, colour.blue, 0.3f}.toSkColor());
 
-        const auto raster = corvane_ui_test::paintRaster (276, 165, 1.0f,
-                                                          [&] (corvane::sk::SkCanvas& canvas) { history->draw (&canvas, true); });
+        const auto raster = corvane_ui_test::paintRaster (
+            276, 165, 1.0f, [&] (corvane::sk::SkCanvas& canvas) { history->draw (&canvas, true); });
 
         // Between the curve (-3 dB) and the fill level (0 dB), away from grid lines (-2, -4 dB).
         const int inside = static_cast<int> (std::lround (history->levelToY (-1.5f)));
@@ -341,7 +342,9 @@ TEST (QNTGRHistoryTest, TheKeptHatchFollowsWhatItIsDrawnFrom)
              h.redrawAll = true;
          }},
         {"a deeper top margin",
-         [] (QNTGRHistory& h) { h.applySettings ({{QNTGRHistory::margins, S::ofRange ({40.0f, 0.0f})}}); }},
+         [] (QNTGRHistory& h) {
+             h.applySettings ({{QNTGRHistory::margins, S::ofRange ({40.0f, 0.0f})}});
+         }},
         {"scale off and on again",
          [] (QNTGRHistory& h)
          {

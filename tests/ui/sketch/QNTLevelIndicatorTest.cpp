@@ -35,15 +35,15 @@ TEST (QNTLevelIndicatorTest, AggregatesTwelveWindowsByTheChosenRule)
     struct Case
     {
         int aggregation;
-        int newWindows;  // windows of -20 dB after twelve of -10 dB
-        float expected;  // displayed dB, within 1e-4
+        int newWindows; // windows of -20 dB after twelve of -10 dB
+        float expected; // displayed dB, within 1e-4
     };
     const Case cases[] = {
         {QNTLevelIndicator::maximum, 0, -10.0f},
         {QNTLevelIndicator::maximum, 11, -10.0f}, // the last window of -10 is still in view
         {QNTLevelIndicator::maximum, 12, -20.0f}, // 1.5 s later it has left
         {QNTLevelIndicator::mean, 6, -15.0f},
-        {QNTLevelIndicator::mean, 12, -20.0f},   // 1.5 s after the change: the new level
+        {QNTLevelIndicator::mean, 12, -20.0f}, // 1.5 s after the change: the new level
         {QNTLevelIndicator::minimum, 1, -20.0f},
         {QNTLevelIndicator::minimum, 0, -10.0f},
     };

@@ -42,12 +42,12 @@ TEST (QNTLevelMeterTest, BlockPeakBecomesDecibelsAndTrackFraction)
         float expectedLevel; // dB, within 1e-4
     };
     const Case cases[] = {
-        {QNT0007Meters::inputOutputMeter, 7, 1.0, false, 0.0f},          // full scale: 2/3 of the "out" track
+        {QNT0007Meters::inputOutputMeter, 7, 1.0, false, 0.0f}, // full scale: 2/3 of the "out" track
         {QNT0007Meters::inputOutputMeter, 7, 0.5, false, -6.0206f},
-        {QNT0007Meters::inputOutputMeter, 7, 0.0, false, -36.0f},        // silence: the floor
-        {QNT0007Meters::inputOutputMeter, 7, 10.0, true, 18.0f},         // +20 dB limited to the ceiling
-        {QNT0007Meters::inputOutputMeter, 7, 0.001, true, -36.0f},       // -60 dB below the floor
-        {QNT0007Meters::sidechainMeter, 1, 1.0, true, 0.0f},             // top of the "th" track
+        {QNT0007Meters::inputOutputMeter, 7, 0.0, false, -36.0f},  // silence: the floor
+        {QNT0007Meters::inputOutputMeter, 7, 10.0, true, 18.0f},   // +20 dB limited to the ceiling
+        {QNT0007Meters::inputOutputMeter, 7, 0.001, true, -36.0f}, // -60 dB below the floor
+        {QNT0007Meters::sidechainMeter, 1, 1.0, true, 0.0f},       // top of the "th" track
         {QNT0007Meters::sidechainMeter, 1, 0.25, true, -12.0412f},
     };
 
@@ -57,8 +57,9 @@ TEST (QNTLevelMeterTest, BlockPeakBecomesDecibelsAndTrackFraction)
         QNTLevelMeter meter (c.meter, QNTLevelMeter::defaultColours);
         meter.ballistics = false;
 
-        const unsigned frames = c.asDouble ? meter.handleMeterDataDouble (audioItem<double> (2, 64, c.peak))
-                                           : meter.handleMeterData (audioItem<float> (2, 64, static_cast<float> (c.peak)));
+        const unsigned frames = c.asDouble
+                                    ? meter.handleMeterDataDouble (audioItem<double> (2, 64, c.peak))
+                                    : meter.handleMeterData (audioItem<float> (2, 64, static_cast<float> (c.peak)));
         EXPECT_EQ (frames, 64u);
         EXPECT_NEAR (meter.targetLevel, c.expectedLevel, 1e-4f);
 
@@ -118,7 +119,8 @@ TEST (QNTLevelMeterTest, BallisticsAndClipGlowAfterFrames)
         const double decay = std::exp (-1000.0 / c.timeMs * frame * c.frames);
         EXPECT_NEAR (meter.shownLevel, c.to + (c.from - c.to) * decay, 1e-3);
 
-        const double glow = c.glowRises ? 1.0 - std::exp (-100.0 * frame * c.frames) : std::exp (-1.0 * frame * c.frames);
+        const double glow =
+            c.glowRises ? 1.0 - std::exp (-100.0 * frame * c.frames) : std::exp (-1.0 * frame * c.frames);
         EXPECT_NEAR (meter.clipGlow, glow, 1e-5);
     }
 }
@@ -149,10 +151,10 @@ TEST (QNTLevelMeterTest, BarIsDrawnCentredOnTheTrackFromItsBottom)
     struct Case
     {
         const char* name;
-        float offset;   // horizontal offset of the bar
+        float offset; // horizontal offset of the bar
         bool darkTheme;
         float glow;
-        Rgba expected;  // premultiplied, within 2
+        Rgba expected; // premultiplied, within 2
     };
     const Case cases[] = {
         {"light", 0.0f, false, 0.0f, {0, 0, 0, 128}},

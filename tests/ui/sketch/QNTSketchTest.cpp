@@ -64,8 +64,8 @@ TEST_F (QNTSketchTest, HitTestIncludesTheRightAndBottomEdges)
     };
     // The readout's rectangle is 94 x 24.
     const Case cases[] = {
-        {0.0f, 0.0f, true},     {94.0f, 24.0f, true},  {94.0f, 0.0f, true},   {47.0f, 12.0f, true},
-        {94.01f, 5.0f, false},  {-0.01f, 5.0f, false}, {47.0f, 24.01f, false}, {47.0f, -0.5f, false},
+        {0.0f, 0.0f, true},    {94.0f, 24.0f, true},  {94.0f, 0.0f, true},    {47.0f, 12.0f, true},
+        {94.01f, 5.0f, false}, {-0.01f, 5.0f, false}, {47.0f, 24.01f, false}, {47.0f, -0.5f, false},
     };
     CountingView view (QNT0007Meters::topBarDisplay, 0);
 
@@ -212,8 +212,11 @@ TEST_F (QNTSketchTest, InteractiveViewTurnsClicksIntoResetMeters)
         std::vector<Event> events;
     };
     const Case cases[] = {
-        {"click", true, {{QNTSketch::mouseDown, left, true, {{19, 1.0f}}}, {QNTSketch::mouseUp, left, true, {{19, 0.0f}}}}},
-        {"leave while pressed", true,
+        {"click",
+         true,
+         {{QNTSketch::mouseDown, left, true, {{19, 1.0f}}}, {QNTSketch::mouseUp, left, true, {{19, 0.0f}}}}},
+        {"leave while pressed",
+         true,
          {{QNTSketch::mouseDown, left, true, {{19, 1.0f}}},
           {QNTSketch::mouseExit, {}, true, {{19, 0.0f}}},
           {QNTSketch::mouseUp, left, false, {}}}},
@@ -221,8 +224,11 @@ TEST_F (QNTSketchTest, InteractiveViewTurnsClicksIntoResetMeters)
         {"ctrl click", true, {{QNTSketch::mouseDown, ctrlLeft, false, {}}}},
         {"shift with the right button", true, {{QNTSketch::mouseDown, shiftRight, true, {{19, 1.0f}}}}},
         {"moves and drags", true, {{QNTSketch::mouseMove, {}, false, {}}, {QNTSketch::mouseDrag, left, false, {}}}},
-        {"not interactive", false,
-         {{QNTSketch::mouseDown, left, false, {}}, {QNTSketch::mouseUp, left, false, {}}, {QNTSketch::mouseExit, {}, false, {}}}},
+        {"not interactive",
+         false,
+         {{QNTSketch::mouseDown, left, false, {}},
+          {QNTSketch::mouseUp, left, false, {}},
+          {QNTSketch::mouseExit, {}, false, {}}}},
     };
 
     Component component;

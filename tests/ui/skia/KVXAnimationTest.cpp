@@ -15,7 +15,8 @@ TEST (KVXAnimationTest, ExpSeriesFollowsTheExponential)
         float x;
         float tolerance; // relative; exact for x = 0
     } cases[] = {
-        {0.0f, 0.0f}, {1e-9f, 1e-7f}, {0.5f, 1e-6f}, {1.0f, 1e-6f}, {3.0f, 1e-6f}, {-1.0f, 1e-6f}, {-5.0f, 1e-5f}, {-0.25f, 1e-6f},
+        {0.0f, 0.0f},  {1e-9f, 1e-7f}, {0.5f, 1e-6f},  {1.0f, 1e-6f},
+        {3.0f, 1e-6f}, {-1.0f, 1e-6f}, {-5.0f, 1e-5f}, {-0.25f, 1e-6f},
     };
 
     for (const auto& c : cases)
@@ -40,18 +41,18 @@ TEST (KVXAnimationTest, StartDependsOnSettledStartAndAnimateFromZero)
         {true, true, 1.0f, 1.0f},
         {true, false, 1.0f, 1.0f},
         {false, false, 1.0f, 1.0f},
-        {false, true, 0.0f, 1.0f - KVXAnimation ().getDecayFactor ()},
+        {false, true, 0.0f, 1.0f - KVXAnimation().getDecayFactor()},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message () << "settled " << c.settledStart << ", from zero " << c.animateFromZero);
+        SCOPED_TRACE (testing::Message() << "settled " << c.settledStart << ", from zero " << c.animateFromZero);
         KVXAnimation slot;
         slot.settledStart = c.settledStart;
         slot.animateFromZero = c.animateFromZero;
-        slot.start ();
-        EXPECT_TRUE (slot.isRunning ());
-        EXPECT_EQ (slot.getValue (), c.expectedValue);
+        slot.start();
+        EXPECT_TRUE (slot.isRunning());
+        EXPECT_EQ (slot.getValue(), c.expectedValue);
         EXPECT_FLOAT_EQ (slot.ease (0.0f, 1.0f), c.eased);
     }
 }
@@ -75,10 +76,10 @@ TEST (KVXAnimationTest, OneDurationSettlesWithinEToTheMinusFive)
         KVXAnimation slot;
         slot.framesPerSecond = c.framesPerSecond;
         slot.setDuration (c.milliseconds);
-        EXPECT_FLOAT_EQ (slot.getIncrement (), 1.0f / static_cast<float> (c.frames));
+        EXPECT_FLOAT_EQ (slot.getIncrement(), 1.0f / static_cast<float> (c.frames));
 
         slot.settledStart = false;
-        slot.start ();
+        slot.start();
 
         float eased = 0.0f;
         const float target = 100.0f;
@@ -88,13 +89,13 @@ TEST (KVXAnimationTest, OneDurationSettlesWithinEToTheMinusFive)
         {
             eased = slot.ease (eased, target);
             distances.push_back (target - eased);
-            slot.advance ();
+            slot.advance();
         }
 
         const auto bound = target * std::exp (-5.0f);
-        EXPECT_NEAR (distances.back (), bound, bound * 1e-4f);
-        EXPECT_GT (distances[distances.size () - 2], bound) << "settled a frame early";
-        EXPECT_EQ (slot.getValue (), 1.0f);
+        EXPECT_NEAR (distances.back(), bound, bound * 1e-4f);
+        EXPECT_GT (distances[distances.size() - 2], bound) << "settled a frame early";
+        EXPECT_EQ (slot.getValue(), 1.0f);
         EXPECT_EQ (slot.ease (eased, target), target);
     }
 }
@@ -103,14 +104,14 @@ TEST (KVXAnimationTest, SameDurationRecomputesNothing)
 {
     KVXAnimation slot;
     slot.setDuration (150.0f);
-    const auto increment = slot.getIncrement ();
+    const auto increment = slot.getIncrement();
 
     slot.framesPerSecond = 30.0f;
     slot.setDuration (150.0f);
-    EXPECT_EQ (slot.getIncrement (), increment);
+    EXPECT_EQ (slot.getIncrement(), increment);
 
     slot.setDuration (300.0f);
-    EXPECT_FLOAT_EQ (slot.getIncrement (), 1.0f / 9.0f);
+    EXPECT_FLOAT_EQ (slot.getIncrement(), 1.0f / 9.0f);
 }
 
 TEST (KVXAnimationTest, AdvanceRunsRepeatsFinishesAndStops)
@@ -136,30 +137,30 @@ TEST (KVXAnimationTest, AdvanceRunsRepeatsFinishesAndStops)
         KVXAnimation slot;
         slot.settledStart = false;
         slot.repeatCount = c.repeatCount;
-        slot.start ();
+        slot.start();
 
         int frames = 0, finishes = 0, cycles = 1;
 
-        while (slot.isRunning () && frames < 1000)
+        while (slot.isRunning() && frames < 1000)
         {
-            const auto before = slot.getValue ();
-            slot.advance ();
+            const auto before = slot.getValue();
+            slot.advance();
             ++frames;
 
-            if (slot.getValue () < before)
+            if (slot.getValue() < before)
                 ++cycles;
 
             if (frames == c.stopAfterFrame)
-                slot.requestStop ();
+                slot.requestStop();
 
-            if (slot.takeFinished ())
+            if (slot.takeFinished())
                 ++finishes;
         }
 
         EXPECT_EQ (cycles, c.cycles);
         EXPECT_EQ (frames, c.frames);
         EXPECT_EQ (finishes, 2) << "once when it ran out, once when it stopped";
-        EXPECT_EQ (slot.getValue (), 1.0f);
+        EXPECT_EQ (slot.getValue(), 1.0f);
     }
 }
 
@@ -167,14 +168,14 @@ TEST (KVXAnimationTest, StartWhileRunningRestarts)
 {
     KVXAnimation slot;
     slot.settledStart = false;
-    slot.start ();
+    slot.start();
 
     for (int frame = 0; frame < 5; ++frame)
-        slot.advance ();
+        slot.advance();
 
-    slot.start ();
-    EXPECT_EQ (slot.getValue (), 0.0f);
-    EXPECT_TRUE (slot.isRunning ());
+    slot.start();
+    EXPECT_EQ (slot.getValue(), 0.0f);
+    EXPECT_TRUE (slot.isRunning());
 }
 
 TEST (KVXAnimationTest, RestartAfterFinishingRunsEveryRepeatAgain)
@@ -186,14 +187,14 @@ TEST (KVXAnimationTest, RestartAfterFinishingRunsEveryRepeatAgain)
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE (run);
-        slot.start ();
+        slot.start();
         int cycles = 1;
 
-        while (slot.isRunning ())
+        while (slot.isRunning())
         {
-            const auto before = slot.getValue ();
-            slot.advance ();
-            cycles += slot.getValue () < before ? 1 : 0;
+            const auto before = slot.getValue();
+            slot.advance();
+            cycles += slot.getValue() < before ? 1 : 0;
         }
 
         EXPECT_EQ (cycles, 2);

@@ -18,8 +18,7 @@ using namespace corvane_test;
 namespace
 {
 /** One complex operand of a kernel, stored split (two arrays) or interleaved (one array). */
-template <typename T>
-struct Operand
+template <typename T> struct Operand
 {
     Operand (unsigned int count, bool interleaved, unsigned int offset)
     {
@@ -38,7 +37,7 @@ struct Operand
     T* realp() { return values[0].data(); }
     T* imagp() { return values[1].data(); }
     QNTComplex<T>* complex() { return reinterpret_cast<QNTComplex<T>*> (values[0].data()); }
-    QNTSplitComplex<T> split() { return { realp(), imagp() }; }
+    QNTSplitComplex<T> split() { return {realp(), imagp()}; }
 
     std::vector<GuardedArray<T>> values;
 };
@@ -46,8 +45,7 @@ struct Operand
 /** A kernel form: how many operands it has, its block size, how to call it and what it computes
     for one element. `apply` gets each operand's element (re[j], im[j]) and updates the outputs.
 */
-template <typename T>
-struct Form
+template <typename T> struct Form
 {
     const char* name;
     unsigned int operands;
@@ -58,15 +56,13 @@ struct Form
     std::function<void (T* re, T* im, bool inBlock)> fusedApply; // the fused implementations', where they differ
 };
 
-template <typename T>
-void product (T ar, T ai, T br, T bi, T& cr, T& ci)
+template <typename T> void product (T ar, T ai, T br, T bi, T& cr, T& ci)
 {
     cr = ar * br - ai * bi;
     ci = ar * bi + ai * br;
 }
 
-template <typename T>
-void splitMulAdd (T ar, T ai, T br, T bi, T& cr, T& ci, bool inBlock)
+template <typename T> void splitMulAdd (T ar, T ai, T br, T bi, T& cr, T& ci, bool inBlock)
 {
     const T r = inBlock ? ar * br + (cr - ai * bi) : (ar * br + cr) - ai * bi;
     const T i = inBlock ? ar * bi + (ai * br + ci) : (ar * bi + ai * br) + ci;
@@ -75,8 +71,7 @@ void splitMulAdd (T ar, T ai, T br, T bi, T& cr, T& ci, bool inBlock)
 }
 
 /** The fused product: Ai Bi and Ai Br rounded, the products with Ar exact inside std::fma. */
-template <typename T>
-void fusedProduct (T ar, T ai, T br, T bi, T& cr, T& ci)
+template <typename T> void fusedProduct (T ar, T ai, T br, T bi, T& cr, T& ci)
 {
     const T p = ai * bi, q = ai * br;
     cr = std::fma (ar, br, -p);
@@ -86,8 +81,7 @@ void fusedProduct (T ar, T ai, T br, T bi, T& cr, T& ci)
 /** The fused tail of a multiply-accumulate: Cr + Ar Br - Ai Bi in two fused steps, the imaginary
     product (Ar Bi + Ai Br) before Ci.
 */
-template <typename T>
-void fusedMulAddTail (T ar, T ai, T br, T bi, T& cr, T& ci)
+template <typename T> void fusedMulAddTail (T ar, T ai, T br, T bi, T& cr, T& ci)
 {
     const T r = std::fma (-ai, bi, std::fma (ar, br, cr));
     const T i = std::fma (ar, bi, ai * br) + ci;
@@ -95,10 +89,9 @@ void fusedMulAddTail (T ar, T ai, T br, T bi, T& cr, T& ci)
     ci = i;
 }
 
-template <typename T>
-void fusedSplitMulAdd (T ar, T ai, T br, T bi, T& cr, T& ci, bool inBlock)
+template <typename T> void fusedSplitMulAdd (T ar, T ai, T br, T bi, T& cr, T& ci, bool inBlock)
 {
-    if (! inBlock)
+    if (!inBlock)
         return fusedMulAddTail (ar, ai, br, bi, cr, ci);
     const T r = std::fma (ar, br, std::fma (-ai, bi, cr));
     const T i = std::fma (ar, bi, std::fma (ai, br, ci));
@@ -106,73 +99,81 @@ void fusedSplitMulAdd (T ar, T ai, T br, T bi, T& cr, T& ci, bool inBlock)
     ci = i;
 }
 
-template <typename T>
-std::vector<Form<T>> forms()
+template <typename T> std::vector<Form<T>> forms()
 {
     using Ops = std::vector<Operand<T>*>;
     return {
-        { "zvAdd", 3, false, 1,
-          [] (const QNTSIMD& s, Ops& o, unsigned int n) { s.zvAdd (o[0]->realp(), o[0]->imagp(), o[1]->realp(), o[1]->imagp(), o[2]->realp(), o[2]->imagp(), n); },
-          [] (T* re, T* im, bool) { re[2] = re[0] + re[1]; im[2] = im[0] + im[1]; }, nullptr },
-        { "zvMul interleaved", 3, true, 1,
-          [] (const QNTSIMD& s, Ops& o, unsigned int n) { s.zvMul (o[0]->complex(), o[1]->complex(), o[2]->complex(), n); },
-          [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[2], im[2]); },
-          [] (T* re, T* im, bool) { fusedProduct (re[0], im[0], re[1], im[1], re[2], im[2]); } },
-        { "zvMul descriptors", 3, false, 1,
-          [] (const QNTSIMD& s, Ops& o, unsigned int n)
-          {
-              const auto a = o[0]->split(), b = o[1]->split(), c = o[2]->split();
-              s.zvMul (&a, &b, &c, n);
-          },
-          [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[2], im[2]); },
-          [] (T* re, T* im, bool) { fusedProduct (re[0], im[0], re[1], im[1], re[2], im[2]); } },
-        { "zvMul in place", 2, false, 1,
-          [] (const QNTSIMD& s, Ops& o, unsigned int n)
-          {
-              auto a = o[0]->split();
-              const auto b = o[1]->split();
-              s.zvMul (&a, &b, n);
-          },
-          [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[0], im[0]); },
-          [] (T* re, T* im, bool) { fusedProduct (re[0], im[0], re[1], im[1], re[0], im[0]); } },
-        { "zvMulAdd interleaved", 3, true, 1,
-          [] (const QNTSIMD& s, Ops& o, unsigned int n) { s.zvMulAdd (o[0]->complex(), o[1]->complex(), o[2]->complex(), n); },
-          [] (T* re, T* im, bool inBlock)
-          {
-              const T ar = re[0], ai = im[0], br = re[1], bi = im[1], cr = re[2], ci = im[2];
-              re[2] = inBlock ? cr + (ar * br - ai * bi) : (ar * br + cr) - ai * bi;
-              im[2] = inBlock ? ci + (ar * bi + ai * br) : (ar * bi + ai * br) + ci;
-          },
-          [] (T* re, T* im, bool inBlock)
-          {
-              if (! inBlock)
-                  return fusedMulAddTail (re[0], im[0], re[1], im[1], re[2], im[2]);
-              T pr, pi;
-              fusedProduct (re[0], im[0], re[1], im[1], pr, pi);
-              re[2] = re[2] + pr;
-              im[2] = im[2] + pi;
-          } },
-        { "zvMulAdd split", 3, false, sizeof (T) == 8 ? 2u : 1u,
-          [] (const QNTSIMD& s, Ops& o, unsigned int n) { s.zvMulAdd (o[0]->realp(), o[0]->imagp(), o[1]->realp(), o[1]->imagp(), o[2]->realp(), o[2]->imagp(), n); },
-          [] (T* re, T* im, bool inBlock) { splitMulAdd (re[0], im[0], re[1], im[1], re[2], im[2], inBlock); },
-          [] (T* re, T* im, bool inBlock) { fusedSplitMulAdd (re[0], im[0], re[1], im[1], re[2], im[2], inBlock); } },
-        { "zvMulAdd2", 5, false, 1,
-          [] (const QNTSIMD& s, Ops& o, unsigned int n)
-          {
-              s.zvMulAdd2 (o[0]->realp(), o[0]->imagp(), o[1]->realp(), o[1]->imagp(), o[2]->realp(), o[2]->imagp(),
-                           o[3]->realp(), o[3]->imagp(), o[4]->realp(), o[4]->imagp(), n);
-          },
-          [] (T* re, T* im, bool inBlock)
-          {
-              // Operands x, y, h, p, q.
-              splitMulAdd (re[0], im[0], re[2], im[2], re[3], im[3], inBlock);
-              splitMulAdd (re[1], im[1], re[2], im[2], re[4], im[4], inBlock);
-          },
-          [] (T* re, T* im, bool inBlock)
-          {
-              fusedSplitMulAdd (re[0], im[0], re[2], im[2], re[3], im[3], inBlock);
-              fusedSplitMulAdd (re[1], im[1], re[2], im[2], re[4], im[4], inBlock);
-          } },
+        {"zvAdd", 3, false, 1,
+         [] (const QNTSIMD& s, Ops& o, unsigned int n)
+         { s.zvAdd (o[0]->realp(), o[0]->imagp(), o[1]->realp(), o[1]->imagp(), o[2]->realp(), o[2]->imagp(), n); },
+         [] (T* re, T* im, bool)
+         {
+             re[2] = re[0] + re[1];
+             im[2] = im[0] + im[1];
+         },
+         nullptr},
+        {"zvMul interleaved", 3, true, 1,
+         [] (const QNTSIMD& s, Ops& o, unsigned int n)
+         { s.zvMul (o[0]->complex(), o[1]->complex(), o[2]->complex(), n); },
+         [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[2], im[2]); },
+         [] (T* re, T* im, bool) { fusedProduct (re[0], im[0], re[1], im[1], re[2], im[2]); }},
+        {"zvMul descriptors", 3, false, 1,
+         [] (const QNTSIMD& s, Ops& o, unsigned int n)
+         {
+             const auto a = o[0]->split(), b = o[1]->split(), c = o[2]->split();
+             s.zvMul (&a, &b, &c, n);
+         },
+         [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[2], im[2]); },
+         [] (T* re, T* im, bool) { fusedProduct (re[0], im[0], re[1], im[1], re[2], im[2]); }},
+        {"zvMul in place", 2, false, 1,
+         [] (const QNTSIMD& s, Ops& o, unsigned int n)
+         {
+             auto a = o[0]->split();
+             const auto b = o[1]->split();
+             s.zvMul (&a, &b, n);
+         },
+         [] (T* re, T* im, bool) { product (re[0], im[0], re[1], im[1], re[0], im[0]); },
+         [] (T* re, T* im, bool) { fusedProduct (re[0], im[0], re[1], im[1], re[0], im[0]); }},
+        {"zvMulAdd interleaved", 3, true, 1,
+         [] (const QNTSIMD& s, Ops& o, unsigned int n)
+         { s.zvMulAdd (o[0]->complex(), o[1]->complex(), o[2]->complex(), n); },
+         [] (T* re, T* im, bool inBlock)
+         {
+             const T ar = re[0], ai = im[0], br = re[1], bi = im[1], cr = re[2], ci = im[2];
+             re[2] = inBlock ? cr + (ar * br - ai * bi) : (ar * br + cr) - ai * bi;
+             im[2] = inBlock ? ci + (ar * bi + ai * br) : (ar * bi + ai * br) + ci;
+         },
+         [] (T* re, T* im, bool inBlock)
+         {
+             if (!inBlock)
+                 return fusedMulAddTail (re[0], im[0], re[1], im[1], re[2], im[2]);
+             T pr, pi;
+             fusedProduct (re[0], im[0], re[1], im[1], pr, pi);
+             re[2] = re[2] + pr;
+             im[2] = im[2] + pi;
+         }},
+        {"zvMulAdd split", 3, false, sizeof (T) == 8 ? 2u : 1u,
+         [] (const QNTSIMD& s, Ops& o, unsigned int n)
+         { s.zvMulAdd (o[0]->realp(), o[0]->imagp(), o[1]->realp(), o[1]->imagp(), o[2]->realp(), o[2]->imagp(), n); },
+         [] (T* re, T* im, bool inBlock) { splitMulAdd (re[0], im[0], re[1], im[1], re[2], im[2], inBlock); },
+         [] (T* re, T* im, bool inBlock) { fusedSplitMulAdd (re[0], im[0], re[1], im[1], re[2], im[2], inBlock); }},
+        {"zvMulAdd2", 5, false, 1,
+         [] (const QNTSIMD& s, Ops& o, unsigned int n)
+         {
+             s.zvMulAdd2 (o[0]->realp(), o[0]->imagp(), o[1]->realp(), o[1]->imagp(), o[2]->realp(), o[2]->imagp(),
+                          o[3]->realp(), o[3]->imagp(), o[4]->realp(), o[4]->imagp(), n);
+         },
+         [] (T* re, T* im, bool inBlock)
+         {
+             // Operands x, y, h, p, q.
+             splitMulAdd (re[0], im[0], re[2], im[2], re[3], im[3], inBlock);
+             splitMulAdd (re[1], im[1], re[2], im[2], re[4], im[4], inBlock);
+         },
+         [] (T* re, T* im, bool inBlock)
+         {
+             fusedSplitMulAdd (re[0], im[0], re[2], im[2], re[3], im[3], inBlock);
+             fusedSplitMulAdd (re[1], im[1], re[2], im[2], re[4], im[4], inBlock);
+         }},
     };
 }
 
@@ -191,8 +192,7 @@ std::vector<Operand<T>> makeOperands (const Form<T>& form, unsigned int count, c
     return ops;
 }
 
-template <typename T>
-std::vector<Operand<T>*> pointers (std::vector<Operand<T>>& ops)
+template <typename T> std::vector<Operand<T>*> pointers (std::vector<Operand<T>>& ops)
 {
     std::vector<Operand<T>*> p;
     for (auto& o : ops)
@@ -200,8 +200,7 @@ std::vector<Operand<T>*> pointers (std::vector<Operand<T>>& ops)
     return p;
 }
 
-template <typename T>
-class ComplexArithmeticKernels : public ::testing::Test
+template <typename T> class ComplexArithmeticKernels : public ::testing::Test
 {
 };
 
@@ -221,11 +220,12 @@ TYPED_TEST (ComplexArithmeticKernels, EveryFormFollowsItsElementFormula)
         {
             // The AVX-512 class widens the split sum, the in-place product and the split multiply-adds.
             const std::string name = form.name;
-            const bool widened = name == "zvAdd" || name == "zvMul in place" || name == "zvMulAdd split" || name == "zvMulAdd2";
+            const bool widened =
+                name == "zvAdd" || name == "zvMul in place" || name == "zvMulAdd split" || name == "zvMulAdd2";
             const unsigned int lanes = widened ? lanesOf<T> (impl) : unchangedLanesOf<T> (impl);
             const unsigned int block = lanes * form.blockVectors;
             // Offsets: all aligned, each operand alone misaligned, all misaligned.
-            std::vector<std::vector<unsigned int>> layouts { std::vector<unsigned int> (form.operands, 0) };
+            std::vector<std::vector<unsigned int>> layouts{std::vector<unsigned int> (form.operands, 0)};
             for (unsigned int j = 0; j < form.operands; ++j)
             {
                 layouts.push_back (std::vector<unsigned int> (form.operands, 0));
@@ -277,21 +277,21 @@ TYPED_TEST (ComplexArithmeticKernels, OutputMayBeAnInput)
     using T = TypeParam;
     std::mt19937 rng (22);
     // For each form: which operand is overwritten, and which input it shares its arrays with.
-    const std::map<std::string, std::vector<std::pair<unsigned int, unsigned int>>> sharing {
-        { "zvAdd", { { 2, 0 }, { 2, 1 } } },
-        { "zvMul interleaved", { { 2, 0 }, { 2, 1 } } },
-        { "zvMul descriptors", { { 2, 0 }, { 2, 1 } } },
-        { "zvMul in place", { { 0, 1 } } },
-        { "zvMulAdd interleaved", { { 2, 0 }, { 2, 1 } } },
-        { "zvMulAdd split", { { 2, 0 }, { 2, 1 } } },
-        { "zvMulAdd2", { { 3, 0 }, { 4, 1 }, { 4, 2 } } },
+    const std::map<std::string, std::vector<std::pair<unsigned int, unsigned int>>> sharing{
+        {"zvAdd", {{2, 0}, {2, 1}}},
+        {"zvMul interleaved", {{2, 0}, {2, 1}}},
+        {"zvMul descriptors", {{2, 0}, {2, 1}}},
+        {"zvMul in place", {{0, 1}}},
+        {"zvMulAdd interleaved", {{2, 0}, {2, 1}}},
+        {"zvMulAdd split", {{2, 0}, {2, 1}}},
+        {"zvMulAdd2", {{3, 0}, {4, 1}, {4, 2}}},
     };
     for (const auto& impl : runnableImplementations())
     {
         const auto simd = makeImplementation (impl);
         for (const auto& form : forms<T>())
             for (const auto& [output, input] : sharing.at (form.name))
-                for (const unsigned int count : { 1u, 3u, 4u, 5u, 8u, 9u, 17u })
+                for (const unsigned int count : {1u, 3u, 4u, 5u, 8u, 9u, 17u})
                 {
                     SCOPED_TRACE (::testing::Message() << impl.name << " " << form.name << " operand " << output
                                                        << " shares " << input << " count " << count);
@@ -332,8 +332,8 @@ TYPED_TEST (ComplexArithmeticKernels, CountZeroTouchesNothing)
         SCOPED_TRACE (impl.name);
         const auto simd = makeImplementation (impl);
         T* none = nullptr;
-        const QNTSplitComplex<T> empty { none, none };
-        QNTSplitComplex<T> emptyOut { none, none };
+        const QNTSplitComplex<T> empty{none, none};
+        QNTSplitComplex<T> emptyOut{none, none};
         simd->zvAdd (none, none, none, none, none, none, 0);
         simd->zvMul (static_cast<const QNTComplex<T>*> (nullptr), nullptr, static_cast<QNTComplex<T>*> (nullptr), 0);
         simd->zvMul (&empty, &empty, &empty, 0);
@@ -356,8 +356,8 @@ TYPED_TEST (ComplexArithmeticKernels, KnownProducts)
     };
     // a = 1 + 2i, b = 3 + 4i, c = 1 + 1i; in place: a = a * a; zvMulAdd2: x = 1 + 2i, y = 2, h = 3 + 4i, p = q = 0.
     const Case cases[] = {
-        { "zvMul interleaved", -5, 10 }, { "zvMul descriptors", -5, 10 }, { "zvMul in place", -3, 4 },
-        { "zvMulAdd interleaved", -4, 11 }, { "zvMulAdd split", -4, 11 }, { "zvAdd", 4, 6 },
+        {"zvMul interleaved", -5, 10},    {"zvMul descriptors", -5, 10}, {"zvMul in place", -3, 4},
+        {"zvMulAdd interleaved", -4, 11}, {"zvMulAdd split", -4, 11},    {"zvAdd", 4, 6},
     };
     for (const auto& impl : runnableImplementations())
     {
@@ -403,7 +403,7 @@ TEST (ComplexArithmeticKernelsOrder, FloatSplitMulAddKeepsOrLosesTheSmallTermByP
         unsigned int count;
         unsigned int elementsInBlocks;
     };
-    const Case cases[] = { { 4, 5, 4 }, { 8, 5, 0 }, { 4, 8, 8 }, { 8, 8, 8 }, { 8, 17, 16 } };
+    const Case cases[] = {{4, 5, 4}, {8, 5, 0}, {4, 8, 8}, {8, 8, 8}, {8, 17, 16}};
     const float small = std::ldexp (1.0f, -24);
     for (const auto& impl : runnableImplementations())
     {
@@ -439,7 +439,7 @@ TEST_F (ComplexArithmeticFrontEnd, PackedFlagTreatsElementZeroAsTwoRealValues)
         bool packed;
         double re, im;
     };
-    const Case cases[] = { { false, -10, 30 }, { true, 11, 22 } };
+    const Case cases[] = {{false, -10, 30}, {true, 11, 22}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (::testing::Message() << "packed " << c.packed);
@@ -451,8 +451,8 @@ TEST_F (ComplexArithmeticFrontEnd, PackedFlagTreatsElementZeroAsTwoRealValues)
         }
         {
             double ar = 2, ai = 3, br = 5, bi = 7, cr = 1, ci = 1;
-            const QNTSplitComplex<double> A { &ar, &ai }, B { &br, &bi };
-            QNTSplitComplex<double> C { &cr, &ci };
+            const QNTSplitComplex<double> A{&ar, &ai}, B{&br, &bi};
+            QNTSplitComplex<double> C{&cr, &ci};
             vQNT_zvMulAdd (&A, &B, &C, 1, c.packed);
             EXPECT_EQ (cr, c.re);
             EXPECT_EQ (ci, c.im);
@@ -463,22 +463,22 @@ TEST_F (ComplexArithmeticFrontEnd, PackedFlagTreatsElementZeroAsTwoRealValues)
 TEST_F (ComplexArithmeticFrontEnd, PackedFlagLeavesTheOtherElementsComplex)
 {
     // Exact: element 0 as above, element 1 the ordinary complex product (count 2, tail order).
-    for (const bool twoPairs : { false, true })
+    for (const bool twoPairs : {false, true})
     {
         SCOPED_TRACE (twoPairs ? "zvMulAdd2" : "zvMulAdd");
-        std::vector<double> ar { 2, 1 }, ai { 3, 2 }, br { 5, 3 }, bi { 7, 4 }, cr { 1, 0 }, ci { 1, 0 };
-        std::vector<double> qr { 1, 0 }, qi { 1, 0 };
+        std::vector<double> ar{2, 1}, ai{3, 2}, br{5, 3}, bi{7, 4}, cr{1, 0}, ci{1, 0};
+        std::vector<double> qr{1, 0}, qi{1, 0};
         if (twoPairs)
             vQNT_zvMulAdd2 (ar.data(), ai.data(), ar.data(), ai.data(), br.data(), bi.data(), cr.data(), ci.data(),
                             qr.data(), qi.data(), 2, true);
         else
             vQNT_zvMulAdd (ar.data(), ai.data(), br.data(), bi.data(), cr.data(), ci.data(), 2, true);
-        EXPECT_EQ (cr, (std::vector<double> { 11, -5 }));
-        EXPECT_EQ (ci, (std::vector<double> { 22, 10 }));
+        EXPECT_EQ (cr, (std::vector<double>{11, -5}));
+        EXPECT_EQ (ci, (std::vector<double>{22, 10}));
         if (twoPairs)
         {
-            EXPECT_EQ (qr, (std::vector<double> { 11, -5 }));
-            EXPECT_EQ (qi, (std::vector<double> { 22, 10 }));
+            EXPECT_EQ (qr, (std::vector<double>{11, -5}));
+            EXPECT_EQ (qi, (std::vector<double>{22, 10}));
         }
     }
 }
@@ -497,7 +497,7 @@ TEST_F (ComplexArithmeticFrontEnd, FloatAndDoubleProductsAgree)
     // factor would give 11 - 2i.
     {
         float ar = 1, ai = 2, br = 3, bi = 4, cr = 0, ci = 0;
-        const QNTSplitComplex<float> A { &ar, &ai }, B { &br, &bi }, C { &cr, &ci };
+        const QNTSplitComplex<float> A{&ar, &ai}, B{&br, &bi}, C{&cr, &ci};
         vQNT_zvMul (&A, &B, &C, 1);
         EXPECT_EQ (cr, -5.0f);
         EXPECT_EQ (ci, 10.0f);
@@ -508,7 +508,7 @@ TEST_F (ComplexArithmeticFrontEnd, FloatAndDoubleProductsAgree)
     }
     {
         double ar = 1, ai = 2, br = 3, bi = 4, cr = 0, ci = 0;
-        const QNTSplitComplex<double> A { &ar, &ai }, B { &br, &bi }, C { &cr, &ci };
+        const QNTSplitComplex<double> A{&ar, &ai}, B{&br, &bi}, C{&cr, &ci};
         vQNT_zvMul (&A, &B, &C, 1);
         EXPECT_EQ (cr, -5.0);
         EXPECT_EQ (ci, 10.0);
@@ -523,9 +523,9 @@ TEST_F (ComplexArithmeticFrontEnd, FloatAndDoubleProductsAgree)
     std::mt19937 rng (23);
     const unsigned int count = 37;
     GuardedArray<float> ar (count), ai (count), br (count), bi (count), cr (count), ci (count), kr (count), ki (count);
-    for (auto* a : { &ar, &ai, &br, &bi })
+    for (auto* a : {&ar, &ai, &br, &bi})
         a->fillRandom (rng);
-    const QNTSplitComplex<float> A { ar.data(), ai.data() }, B { br.data(), bi.data() }, K { kr.data(), ki.data() };
+    const QNTSplitComplex<float> A{ar.data(), ai.data()}, B{br.data(), bi.data()}, K{kr.data(), ki.data()};
     makeImplementation (runnableImplementations (false).back())->zvMul (&A, &B, &K, count);
     vQNT_zvMul (ar.data(), ai.data(), br.data(), bi.data(), cr.data(), ci.data(), count);
     for (unsigned int k = 0; k < count; ++k)
@@ -545,19 +545,19 @@ TEST_F (ComplexArithmeticFrontEnd, FloatAndDoubleProductsAgree)
 TEST_F (ComplexArithmeticFrontEnd, MagnitudesAndSums)
 {
     // Exact: |3 + 4i| = 5, |0 - 0i| = 0, |-8 + 6i| = 10.
-    const float fr[] = { 3, 0, -8 }, fi[] = { 4, -0.0f, 6 };
+    const float fr[] = {3, 0, -8}, fi[] = {4, -0.0f, 6};
     float fo[3] = {};
     vQNT_zvAbs (fr, fi, fo, 3);
-    EXPECT_EQ (std::vector<float> (fo, fo + 3), (std::vector<float> { 5, 0, 10 }));
-    const double dr[] = { 3, 0, -8 }, di[] = { 4, -0.0, 6 };
+    EXPECT_EQ (std::vector<float> (fo, fo + 3), (std::vector<float>{5, 0, 10}));
+    const double dr[] = {3, 0, -8}, di[] = {4, -0.0, 6};
     double dout[3] = {};
     vQNT_zvAbs (dr, di, dout, 3);
-    EXPECT_EQ (std::vector<double> (dout, dout + 3), (std::vector<double> { 5, 0, 10 }));
+    EXPECT_EQ (std::vector<double> (dout, dout + 3), (std::vector<double>{5, 0, 10}));
 
     double sr[3], si[3];
     vQNT_zvAdd (dr, di, dr, di, sr, si, 3);
-    EXPECT_EQ (std::vector<double> (sr, sr + 3), (std::vector<double> { 6, 0, -16 }));
-    EXPECT_EQ (std::vector<double> (si, si + 3), (std::vector<double> { 8, -0.0, 12 }));
+    EXPECT_EQ (std::vector<double> (sr, sr + 3), (std::vector<double>{6, 0, -16}));
+    EXPECT_EQ (std::vector<double> (si, si + 3), (std::vector<double>{8, -0.0, 12}));
 }
 
 TEST_F (ComplexArithmeticFrontEnd, InterleavedRoutesReachTheKernels)
@@ -567,13 +567,13 @@ TEST_F (ComplexArithmeticFrontEnd, InterleavedRoutesReachTheKernels)
         SCOPED_TRACE (impl.name);
         ASSERT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma));
         // Exact: (1 + 2i)(3 + 4i) = -5 + 10i; plus c = 1 + 1i gives -4 + 11i.
-        const QNTComplex<float> a[] = { { 1, 2 } }, b[] = { { 3, 4 } };
-        QNTComplex<float> c[] = { { 0, 0 } };
+        const QNTComplex<float> a[] = {{1, 2}}, b[] = {{3, 4}};
+        QNTComplex<float> c[] = {{0, 0}};
         vQNT_zvMul (a, b, c, 1);
         EXPECT_EQ (c[0].re, -5.0f);
         EXPECT_EQ (c[0].im, 10.0f);
-        const QNTComplex<double> ad[] = { { 1, 2 } }, bd[] = { { 3, 4 } };
-        QNTComplex<double> cd[] = { { 1, 1 } };
+        const QNTComplex<double> ad[] = {{1, 2}}, bd[] = {{3, 4}};
+        QNTComplex<double> cd[] = {{1, 1}};
         vQNT_zvMulAdd (ad, bd, cd, 1);
         EXPECT_EQ (cd[0].re, -4.0);
         EXPECT_EQ (cd[0].im, 11.0);

@@ -13,8 +13,7 @@ using namespace corvane_test;
 
 namespace
 {
-template <typename T>
-class ComplexLayoutKernels : public ::testing::Test
+template <typename T> class ComplexLayoutKernels : public ::testing::Test
 {
 };
 
@@ -22,16 +21,15 @@ using Precisions = ::testing::Types<float, double>;
 TYPED_TEST_SUITE (ComplexLayoutKernels, Precisions);
 
 /** Interleaved values with NaN payloads, signed zeros and infinities among random ones. */
-template <typename T>
-std::vector<T> interleavedValues (unsigned int count, std::mt19937& rng)
+template <typename T> std::vector<T> interleavedValues (unsigned int count, std::mt19937& rng)
 {
     using Limits = std::numeric_limits<T>;
     std::vector<T> v (2 * count);
     std::uniform_real_distribution<double> dist (-10.0, 10.0);
     for (auto& x : v)
         x = static_cast<T> (dist (rng));
-    const T specials[] = { -T (0), T (0), Limits::infinity(), Limits::quiet_NaN(), -Limits::signaling_NaN(),
-                           Limits::denorm_min() };
+    const T specials[] = {
+        -T (0), T (0), Limits::infinity(), Limits::quiet_NaN(), -Limits::signaling_NaN(), Limits::denorm_min()};
     for (std::size_t i = 0; i < v.size() && i < 3 * std::size (specials); i += 3)
         v[i] = specials[i / 3];
     return v;
@@ -47,8 +45,8 @@ TYPED_TEST (ComplexLayoutKernels, CopiesEveryElementBitForBit)
     {
         const auto simd = makeImplementation (impl);
         for (const auto count : interestingCounts (8, 16))
-            for (const unsigned int offset : { 0u, 1u })
-                for (const bool asComplex : { false, true })
+            for (const unsigned int offset : {0u, 1u})
+                for (const bool asComplex : {false, true})
                 {
                     SCOPED_TRACE (::testing::Message() << impl.name << " count " << count << " offset " << offset
                                                        << (asComplex ? " QNTComplex" : " values"));
@@ -56,7 +54,8 @@ TYPED_TEST (ComplexLayoutKernels, CopiesEveryElementBitForBit)
                     GuardedArray<T> in (2 * count, offset), re (count, offset), im (count, 1 - offset);
                     std::copy (values.begin(), values.end(), in.data());
                     if (asComplex)
-                        simd->vComplexToReal (reinterpret_cast<const QNTComplex<T>*> (in.data()), re.data(), im.data(), count);
+                        simd->vComplexToReal (reinterpret_cast<const QNTComplex<T>*> (in.data()), re.data(), im.data(),
+                                              count);
                     else
                         simd->vComplexToReal (in.data(), re.data(), im.data(), count);
                     for (unsigned int i = 0; i < count; ++i)
@@ -77,14 +76,15 @@ TYPED_TEST (ComplexLayoutKernels, RealOutputMayBeTheInput)
     for (const auto& impl : runnableImplementations())
     {
         const auto simd = makeImplementation (impl);
-        for (const unsigned int count : { 1u, 3u, 4u, 9u, 33u })
-            for (const bool asComplex : { false, true })
+        for (const unsigned int count : {1u, 3u, 4u, 9u, 33u})
+            for (const bool asComplex : {false, true})
             {
                 SCOPED_TRACE (::testing::Message() << impl.name << " count " << count);
                 const auto values = interleavedValues<T> (count, rng);
                 std::vector<T> buffer (values), im (count);
                 if (asComplex)
-                    simd->vComplexToReal (reinterpret_cast<const QNTComplex<T>*> (buffer.data()), buffer.data(), im.data(), count);
+                    simd->vComplexToReal (reinterpret_cast<const QNTComplex<T>*> (buffer.data()), buffer.data(),
+                                          im.data(), count);
                 else
                     simd->vComplexToReal (buffer.data(), buffer.data(), im.data(), count);
                 for (unsigned int i = 0; i < count; ++i)
@@ -109,17 +109,17 @@ TEST_F (ComplexLayoutFrontEnd, SplitAndInterleaveAreInverses)
         SCOPED_TRACE (impl.name);
         ASSERT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma));
         // Exact: {1, ..., 6} splits into {1, 3, 5} and {2, 4, 6} by all three forms.
-        const double values[] = { 1, 2, 3, 4, 5, 6 };
+        const double values[] = {1, 2, 3, 4, 5, 6};
         double re[3], im[3];
         vQNT_vComplexToReal (values, re, im, 3);
-        EXPECT_EQ (std::vector<double> (re, re + 3), (std::vector<double> { 1, 3, 5 }));
-        EXPECT_EQ (std::vector<double> (im, im + 3), (std::vector<double> { 2, 4, 6 }));
-        const QNTComplex<float> pairs[] = { { 1, 2 }, { 3, 4 }, { 5, 6 } };
+        EXPECT_EQ (std::vector<double> (re, re + 3), (std::vector<double>{1, 3, 5}));
+        EXPECT_EQ (std::vector<double> (im, im + 3), (std::vector<double>{2, 4, 6}));
+        const QNTComplex<float> pairs[] = {{1, 2}, {3, 4}, {5, 6}};
         float fr[3] = {}, fi[3] = {};
-        QNTSplitComplex<float> out { fr, fi };
+        QNTSplitComplex<float> out{fr, fi};
         vQNT_vComplexToReal (pairs, &out, 3);
-        EXPECT_EQ (std::vector<float> (fr, fr + 3), (std::vector<float> { 1, 3, 5 }));
-        EXPECT_EQ (std::vector<float> (fi, fi + 3), (std::vector<float> { 2, 4, 6 }));
+        EXPECT_EQ (std::vector<float> (fr, fr + 3), (std::vector<float>{1, 3, 5}));
+        EXPECT_EQ (std::vector<float> (fi, fi + 3), (std::vector<float>{2, 4, 6}));
 
         // Round trip through the interleaved form gives back both arrays exactly.
         std::mt19937 rng (33);
@@ -137,8 +137,7 @@ TEST_F (ComplexLayoutFrontEnd, SplitAndInterleaveAreInverses)
     }
 }
 
-template <typename T>
-class ComplexLayoutPolar : public ::testing::Test
+template <typename T> class ComplexLayoutPolar : public ::testing::Test
 {
 };
 
@@ -153,8 +152,11 @@ TYPED_TEST (ComplexLayoutPolar, CartesianToPolar)
     {
         T x, y, magnitude, phase;
     };
-    const Case cases[] = { { 0, 1, 1, pi / 2 }, { -1, 0, 1, pi }, { 3, 4, 5, T (std::atan2 (4.0, 3.0)) },
-                           { 0, -2, 2, -pi / 2 }, { -6, -8, 10, T (std::atan2 (-8.0, -6.0)) } };
+    const Case cases[] = {{0, 1, 1, pi / 2},
+                          {-1, 0, 1, pi},
+                          {3, 4, 5, T (std::atan2 (4.0, 3.0))},
+                          {0, -2, 2, -pi / 2},
+                          {-6, -8, 10, T (std::atan2 (-8.0, -6.0))}};
     const unsigned int n = std::size (cases);
     std::vector<T> x, y;
     for (const auto& c : cases)
@@ -180,7 +182,7 @@ TYPED_TEST (ComplexLayoutPolar, ZeroPointHasPhaseZeroWhenMagnitudeOverwritesAnIn
 {
     using T = TypeParam;
     // Exact: both signs of zero give the angle 0 (atan2 would give pi for x = -0).
-    std::vector<T> x { T (0), -T (0), T (0) }, y { T (0), T (0), -T (0) }, phase (3, T (7));
+    std::vector<T> x{T (0), -T (0), T (0)}, y{T (0), T (0), -T (0)}, phase (3, T (7));
     vQNT_vCartToPolar (x.data(), y.data(), x.data(), phase.data(), 3);
     for (unsigned int i = 0; i < 3; ++i)
     {
@@ -195,7 +197,7 @@ TYPED_TEST (ComplexLayoutPolar, PolarToCartesianAndComplexExponential)
     const T pi = T (3.14159265358979323846);
     const T tolerance = 8 * std::numeric_limits<T>::epsilon();
     // Magnitude 2 at pi/2, 3 at pi, 1 at 0.
-    const std::vector<T> magnitude { 2, 3, 1 }, phase { pi / 2, pi, 0 };
+    const std::vector<T> magnitude{2, 3, 1}, phase{pi / 2, pi, 0};
     for (int route = 0; route < 2; ++route)
     {
         std::vector<T> x (3), y (3);
@@ -212,7 +214,7 @@ TYPED_TEST (ComplexLayoutPolar, PolarToCartesianAndComplexExponential)
     }
 
     // e^(0 + i pi) = -1, e^(ln 2 + i pi/2) = 2i; the scratch keeps e^real.
-    const std::vector<T> re { 0, T (std::log (2.0)) }, im { pi, pi / 2 };
+    const std::vector<T> re{0, T (std::log (2.0))}, im{pi, pi / 2};
     std::vector<T> scratch (2), outRe (2), outIm (2);
     vQNT_vExpComplex (re.data(), im.data(), scratch.data(), outRe.data(), outIm.data(), 2);
     EXPECT_EQ (scratch[0], T (1));
@@ -227,11 +229,11 @@ TYPED_TEST (ComplexLayoutPolar, DistanceAndCountZero)
 {
     using T = TypeParam;
     // Exact triples; the output may be an input.
-    std::vector<T> a { 3, 5, -8 }, b { 4, -12, 15 }, out (3);
+    std::vector<T> a{3, 5, -8}, b{4, -12, 15}, out (3);
     vQNT_vDist (a.data(), b.data(), out.data(), 3);
-    EXPECT_EQ (out, (std::vector<T> { 5, 13, 17 }));
+    EXPECT_EQ (out, (std::vector<T>{5, 13, 17}));
     vQNT_vDist (a.data(), b.data(), a.data(), 3);
-    EXPECT_EQ (a, (std::vector<T> { 5, 13, 17 }));
+    EXPECT_EQ (a, (std::vector<T>{5, 13, 17}));
 
     // Count 0 reads and writes nothing: null arrays would crash otherwise.
     T* none = nullptr;

@@ -70,7 +70,8 @@ template <typename T> void checkKernelsAgainstModel (const Implementation& impl)
     };
     std::vector<Shape> shapes{{5, 9, 1}, {5, 9, 2}, {0, 7, 1}, {9, 0, 3}, {1, 1, 1}};
     for (unsigned int n : interestingCounts (lanes, 2 * lanes))
-        for (unsigned int p : {1u, convLanes - 1, convLanes, convLanes + 1, lanes - 1, lanes, lanes + 1, 3 * lanes + 2, 64u})
+        for (unsigned int p :
+             {1u, convLanes - 1, convLanes, convLanes + 1, lanes - 1, lanes, lanes + 1, 3 * lanes + 2, 64u})
             for (int factor : {1, 2, 3})
                 shapes.push_back ({n, p, factor});
 
@@ -87,8 +88,10 @@ template <typename T> void checkKernelsAgainstModel (const Implementation& impl)
 
         GuardedArray<T> out (s.numOutputs, 1), out2 (s.numOutputs, 2), reference (s.numOutputs, 0);
         const auto forward = [f] (unsigned int p) { return f[p]; };
-        const auto expected = firModel<T> (signal.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes, impl.fused, fold);
-        const auto expected2 = firModel<T> (signal2.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes, impl.fused, fold);
+        const auto expected =
+            firModel<T> (signal.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes, impl.fused, fold);
+        const auto expected2 =
+            firModel<T> (signal2.data(), s.factor, forward, s.numTaps, s.numOutputs, lanes, impl.fused, fold);
 
         simd->vDownsample (signal.data(), s.factor, f, s.numTaps, out.data(), s.numOutputs);
         for (unsigned int n = 0; n < s.numOutputs; ++n)
@@ -105,14 +108,16 @@ template <typename T> void checkKernelsAgainstModel (const Implementation& impl)
         if (s.factor == 1)
         {
             // Correlation is decimation by 1; convolution reads the taps backwards from the last one.
-            const auto correlation = firModel<T> (signal.data(), 1, forward, s.numTaps, s.numOutputs, convLanes, impl.fused);
+            const auto correlation =
+                firModel<T> (signal.data(), 1, forward, s.numTaps, s.numOutputs, convLanes, impl.fused);
             simd->vConv (signal.data(), 1, f, 1, reference.data(), 1, s.numOutputs, s.numTaps);
             for (unsigned int n = 0; n < s.numOutputs; ++n)
                 ASSERT_TRUE (sameBits (reference[n], correlation[n])) << "vConv output " << n;
 
             const T* lastTap = f + s.numTaps - 1;
             const auto backward = [lastTap] (unsigned int p) { return lastTap[-static_cast<long> (p)]; };
-            const auto convolution = firModel<T> (signal.data(), 1, backward, s.numTaps, s.numOutputs, convLanes, impl.fused);
+            const auto convolution =
+                firModel<T> (signal.data(), 1, backward, s.numTaps, s.numOutputs, convLanes, impl.fused);
             if (s.numTaps > 0)
             {
                 // The kernel never reads the signal and result strides: both arrays are contiguous.
@@ -228,8 +233,7 @@ TEST (ConvolutionKernels, ImplementationsAgreeWhenNoLanesAreFilled)
 
 /** The symmetric filter's stated order: from the outer pair inwards, each pair's samples added
     before the multiply, the centre tap last, starting from the output when accumulating. */
-template <typename T>
-T symmetricModel (const T* x, const T* taps, unsigned int numTaps, T start, bool fused)
+template <typename T> T symmetricModel (const T* x, const T* taps, unsigned int numTaps, T start, bool fused)
 {
     const auto mulAdd = [fused] (T a, T b, T c) { return fused ? std::fma (a, b, c) : a * b + c; };
     T sum = start;

@@ -13,8 +13,7 @@ using namespace corvane_test;
 
 namespace
 {
-template <typename T>
-T fromBits (std::uint64_t bits)
+template <typename T> T fromBits (std::uint64_t bits)
 {
     T value;
     if constexpr (sizeof (T) == 4)
@@ -30,15 +29,13 @@ T fromBits (std::uint64_t bits)
 }
 
 // Fill values whose bits must survive: a negative zero and a NaN with a payload.
-template <typename T>
-std::vector<T> fillValues()
+template <typename T> std::vector<T> fillValues()
 {
-    return { T (1.25), -T (0), sizeof (T) == 4 ? fromBits<T> (0x7fc12345u) : fromBits<T> (0x7ff8000012345678ull),
-             std::numeric_limits<T>::denorm_min() };
+    return {T (1.25), -T (0), sizeof (T) == 4 ? fromBits<T> (0x7fc12345u) : fromBits<T> (0x7ff8000012345678ull),
+            std::numeric_limits<T>::denorm_min()};
 }
 
-template <typename T>
-void checkFill()
+template <typename T> void checkFill()
 {
     for (const auto& impl : runnableImplementations())
     {
@@ -46,9 +43,10 @@ void checkFill()
         const unsigned int lanes = lanesOf<T> (impl);
         for (const T value : fillValues<T>())
             for (const unsigned int count : interestingCounts (lanes, lanes))
-                for (const unsigned int offset : { 0u, 1u, static_cast<unsigned int> (16 / sizeof (T)) })
+                for (const unsigned int offset : {0u, 1u, static_cast<unsigned int> (16 / sizeof (T))})
                 {
-                    SCOPED_TRACE (testing::Message() << impl.name << ": value " << value << ", count " << count << ", offset " << offset);
+                    SCOPED_TRACE (testing::Message()
+                                  << impl.name << ": value " << value << ", count " << count << ", offset " << offset);
                     GuardedArray<T> dst (count, offset);
                     std::fill (dst.data(), dst.data() + count, T (7));
                     simd->vFill (dst.data(), value, count);
@@ -62,15 +60,14 @@ void checkFill()
 TEST (CopyKernels, FloatFillKeepsTheValuesBits) { checkFill<float>(); }
 TEST (CopyKernels, DoubleFillKeepsTheValuesBits) { checkFill<double>(); }
 
-template <typename T>
-void checkClear()
+template <typename T> void checkClear()
 {
     for (const auto& impl : runnableImplementations())
     {
         const auto simd = makeImplementation (impl);
         const unsigned int lanes = lanesOf<T> (impl);
         for (const unsigned int count : interestingCounts (lanes, lanes))
-            for (const unsigned int offset : { 0u, 1u })
+            for (const unsigned int offset : {0u, 1u})
             {
                 SCOPED_TRACE (testing::Message() << impl.name << ": count " << count << ", offset " << offset);
                 GuardedArray<T> dst (count, offset);
@@ -86,8 +83,7 @@ void checkClear()
 TEST (CopyKernels, FloatClearWritesPositiveZeros) { checkClear<float>(); }
 TEST (CopyKernels, DoubleClearWritesPositiveZeros) { checkClear<double>(); }
 
-template <typename T>
-void checkSwap()
+template <typename T> void checkSwap()
 {
     for (const auto& impl : runnableImplementations())
     {
@@ -112,16 +108,16 @@ void checkSwap()
 
         SCOPED_TRACE (impl.name);
         // The same array with itself: nothing changes.
-        T same[] = { 1, 2, 3 };
+        T same[] = {1, 2, 3};
         simd->vSwap (same, same, 3);
         EXPECT_EQ (same[0], 1);
         EXPECT_EQ (same[1], 2);
         EXPECT_EQ (same[2], 3);
 
         // Overlapping by one element: the element-by-element order carries the first element along.
-        T overlap[] = { 1, 2, 3, 4, 5 };
+        T overlap[] = {1, 2, 3, 4, 5};
         simd->vSwap (overlap, overlap + 1, 3);
-        const T expected[] = { 2, 3, 4, 1, 5 };
+        const T expected[] = {2, 3, 4, 1, 5};
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ (overlap[i], expected[i]) << i;
     }
@@ -136,8 +132,8 @@ TEST (CopyKernels, SwapExampleAndZeroCount)
     {
         SCOPED_TRACE (impl.name);
         const auto simd = makeImplementation (impl);
-        float a[] = { 1, 2 };
-        float b[] = { 3, 4 };
+        float a[] = {1, 2};
+        float b[] = {3, 4};
         simd->vSwap (a, b, 2);
         EXPECT_EQ (a[0], 3);
         EXPECT_EQ (a[1], 4);
@@ -172,13 +168,13 @@ TEST_F (CopyFrontEnd, FillAndSwapForward)
         }
         EXPECT_TRUE (f.canariesIntact() && d.canariesIntact());
 
-        double x[] = { 1, 2, 3 };
-        double y[] = { 4, 5, 6 };
+        double x[] = {1, 2, 3};
+        double y[] = {4, 5, 6};
         vQNT_vSwap (x, y, 3);
         EXPECT_EQ (x[2], 6);
         EXPECT_EQ (y[0], 1);
-        float fx[] = { 1 };
-        float fy[] = { 2 };
+        float fx[] = {1};
+        float fy[] = {2};
         vQNT_vSwap (fx, fy, 1);
         EXPECT_EQ (fx[0], 2);
         EXPECT_EQ (fy[0], 1);
@@ -193,37 +189,37 @@ TEST (CopyFrontEndPlain, FillsOfIntegerTypes)
         std::function<bool (unsigned int n)> fillAndCheck; // fills n of 6 elements; true when exactly those changed
     };
     const Case cases[] = {
-        { "int",
-          [] (unsigned int n)
-          {
-              int v[6] = { 9, 9, 9, 9, 9, 9 };
-              vQNT_vFill (v, -7, n);
-              return std::count (v, v + n, -7) == n && std::count (v + n, v + 6, 9) == 6 - n;
-          } },
-        { "unsigned int",
-          [] (unsigned int n)
-          {
-              unsigned int v[6] = { 9, 9, 9, 9, 9, 9 };
-              vQNT_vFill (v, 4000000000u, n);
-              return std::count (v, v + n, 4000000000u) == n && std::count (v + n, v + 6, 9u) == 6 - n;
-          } },
-        { "short",
-          [] (unsigned int n)
-          {
-              short v[6] = { 9, 9, 9, 9, 9, 9 };
-              vQNT_vFill (v, static_cast<short> (-32768), n);
-              return std::count (v, v + n, -32768) == n && std::count (v + n, v + 6, 9) == 6 - n;
-          } },
-        { "char",
-          [] (unsigned int n)
-          {
-              char v[6] = { 9, 9, 9, 9, 9, 9 };
-              vQNT_vFill (v, static_cast<char> (-1), n);
-              return std::count (v, v + n, static_cast<char> (-1)) == n && std::count (v + n, v + 6, 9) == 6 - n;
-          } },
+        {"int",
+         [] (unsigned int n)
+         {
+             int v[6] = {9, 9, 9, 9, 9, 9};
+             vQNT_vFill (v, -7, n);
+             return std::count (v, v + n, -7) == n && std::count (v + n, v + 6, 9) == 6 - n;
+         }},
+        {"unsigned int",
+         [] (unsigned int n)
+         {
+             unsigned int v[6] = {9, 9, 9, 9, 9, 9};
+             vQNT_vFill (v, 4000000000u, n);
+             return std::count (v, v + n, 4000000000u) == n && std::count (v + n, v + 6, 9u) == 6 - n;
+         }},
+        {"short",
+         [] (unsigned int n)
+         {
+             short v[6] = {9, 9, 9, 9, 9, 9};
+             vQNT_vFill (v, static_cast<short> (-32768), n);
+             return std::count (v, v + n, -32768) == n && std::count (v + n, v + 6, 9) == 6 - n;
+         }},
+        {"char",
+         [] (unsigned int n)
+         {
+             char v[6] = {9, 9, 9, 9, 9, 9};
+             vQNT_vFill (v, static_cast<char> (-1), n);
+             return std::count (v, v + n, static_cast<char> (-1)) == n && std::count (v + n, v + 6, 9) == 6 - n;
+         }},
     };
     for (const auto& c : cases)
-        for (const unsigned int n : { 0u, 1u, 5u })
+        for (const unsigned int n : {0u, 1u, 5u})
         {
             SCOPED_TRACE (testing::Message() << c.type << ", n " << n);
             EXPECT_TRUE (c.fillAndCheck (n));
@@ -232,22 +228,22 @@ TEST (CopyFrontEndPlain, FillsOfIntegerTypes)
 
 TEST (CopyFrontEndPlain, BlockCopiesOfEveryType)
 {
-    const float f[] = { 1.5f, -0.0f, 3 };
-    const double d[] = { 1e300, -2, 0.1 };
-    const int i[] = { INT_MIN, 0, INT_MAX };
-    const unsigned int u[] = { 0, 1, UINT_MAX };
-    const unsigned long ul[] = { 0, 1ul << 40, ULONG_MAX };
-    const short s[] = { -32768, 1, 32767 };
-    const char c[] = { 'a', -1, 0 };
-    const bool b[] = { true, false, true };
-    float fo[4] = { 9, 9, 9, 9 };
-    double dout[4] = { 9, 9, 9, 9 };
-    int io[4] = { 9, 9, 9, 9 };
-    unsigned int uo[4] = { 9, 9, 9, 9 };
-    unsigned long ulo[4] = { 9, 9, 9, 9 };
-    short so[4] = { 9, 9, 9, 9 };
-    char co[4] = { 9, 9, 9, 9 };
-    bool bo[4] = { false, true, false, true };
+    const float f[] = {1.5f, -0.0f, 3};
+    const double d[] = {1e300, -2, 0.1};
+    const int i[] = {INT_MIN, 0, INT_MAX};
+    const unsigned int u[] = {0, 1, UINT_MAX};
+    const unsigned long ul[] = {0, 1ul << 40, ULONG_MAX};
+    const short s[] = {-32768, 1, 32767};
+    const char c[] = {'a', -1, 0};
+    const bool b[] = {true, false, true};
+    float fo[4] = {9, 9, 9, 9};
+    double dout[4] = {9, 9, 9, 9};
+    int io[4] = {9, 9, 9, 9};
+    unsigned int uo[4] = {9, 9, 9, 9};
+    unsigned long ulo[4] = {9, 9, 9, 9};
+    short so[4] = {9, 9, 9, 9};
+    char co[4] = {9, 9, 9, 9};
+    bool bo[4] = {false, true, false, true};
     vQNT_vCopy (f, fo, 3);
     vQNT_vCopy (d, dout, 3);
     vQNT_vCopy (i, io, 3);
@@ -288,9 +284,15 @@ TEST (CopyFrontEndPlain, ConversionsToIntegers)
         int truncated, rounded;
     };
     const Case cases[] = {
-        { 2.7, 2, 3 },   { -2.7, -2, -3 }, { 1.9, 1, 2 },      { -0.4, 0, 0 },
-        { 0.5, 0, 1 },   { -1.5, -1, -2 }, { 32767.0, 32767, 32767 }, { -32768.0, -32768, -32768 },
-        { 100.49, 100, 100 },
+        {2.7, 2, 3},
+        {-2.7, -2, -3},
+        {1.9, 1, 2},
+        {-0.4, 0, 0},
+        {0.5, 0, 1},
+        {-1.5, -1, -2},
+        {32767.0, 32767, 32767},
+        {-32768.0, -32768, -32768},
+        {100.49, 100, 100},
     };
     for (const auto& c : cases)
     {
@@ -318,7 +320,7 @@ TEST (CopyFrontEndPlain, ConversionsToIntegers)
     }
 
     // Out of range or NaN: the nearest limit, or 0, never undefined behaviour.
-    const double wild[] = { 1e12, -1e12, std::numeric_limits<double>::quiet_NaN(), 40000.0 };
+    const double wild[] = {1e12, -1e12, std::numeric_limits<double>::quiet_NaN(), 40000.0};
     int ints[4];
     short shorts[4];
     vQNT_vCopy (wild, ints, 4, vQNT_RoundingMode_TowardZero);
@@ -335,7 +337,7 @@ TEST (CopyFrontEndPlain, ConversionsToIntegers)
 
 TEST (CopyFrontEndPlain, ConversionsBetweenFloatingTypes)
 {
-    const short s[] = { -32768, 32767, 0, -1 };
+    const short s[] = {-32768, 32767, 0, -1};
     float f[4];
     double d[4];
     vQNT_vCopy (s, f, 4);
@@ -345,7 +347,7 @@ TEST (CopyFrontEndPlain, ConversionsBetweenFloatingTypes)
     EXPECT_EQ (d[0], -32768.0);
     EXPECT_EQ (d[3], -1.0);
 
-    const int i[] = { 16777217, -3, INT_MAX };
+    const int i[] = {16777217, -3, INT_MAX};
     vQNT_vCopy (i, f, 3);
     vQNT_vCopy (i, d, 3);
     EXPECT_EQ (f[0], 16777216.0f) << "int to float rounds";
@@ -353,7 +355,7 @@ TEST (CopyFrontEndPlain, ConversionsBetweenFloatingTypes)
     EXPECT_EQ (d[0], 16777217.0) << "int to double is exact";
     EXPECT_EQ (d[2], 2147483647.0);
 
-    const double wide[] = { 0.1, 1e300, -0.0 };
+    const double wide[] = {0.1, 1e300, -0.0};
     float narrow[3];
     vQNT_vCopy (wide, narrow, 3);
     EXPECT_EQ (narrow[0], 0.1f);
@@ -374,10 +376,10 @@ TEST (CopyFrontEndPlain, StridedCopiesAndConversions)
     };
     // The source is 1, 2, 3, ...
     const Case cases[] = {
-        { 2, 1, 3, { 1, 3, 5, -1, -1, -1 } },
-        { 1, 2, 3, { 1, -1, 2, -1, 3, -1 } },
-        { 3, 3, 2, { 1, -1, -1, 4, -1, -1 } },
-        { 1, 1, 0, { -1, -1, -1, -1, -1, -1 } },
+        {2, 1, 3, {1, 3, 5, -1, -1, -1}},
+        {1, 2, 3, {1, -1, 2, -1, 3, -1}},
+        {3, 3, 2, {1, -1, -1, 4, -1, -1}},
+        {1, 1, 0, {-1, -1, -1, -1, -1, -1}},
     };
     for (const auto& c : cases)
     {
@@ -416,19 +418,20 @@ TEST (CopyFrontEndPlain, StridedCopiesAndConversions)
         for (unsigned int k = 0; k < 6; ++k)
         {
             EXPECT_EQ (fromFloat[k], static_cast<int> (c.expected[k])) << k << " (truncated)";
-            EXPECT_EQ (fromDouble[k], c.expected[k] < 0 ? -1 : -static_cast<int> (c.expected[k])) << k << " (truncated)";
+            EXPECT_EQ (fromDouble[k], c.expected[k] < 0 ? -1 : -static_cast<int> (c.expected[k]))
+                << k << " (truncated)";
         }
     }
 }
 
 TEST (CopyFrontEndPlain, MoveOverlapsInEitherDirection)
 {
-    double up[] = { 1, 2, 3, 4, 5 };
+    double up[] = {1, 2, 3, 4, 5};
     vQNT_vMove (up, up + 1, 4);
-    const double upExpected[] = { 1, 1, 2, 3, 4 };
-    float down[] = { 1, 2, 3, 4, 5 };
+    const double upExpected[] = {1, 1, 2, 3, 4};
+    float down[] = {1, 2, 3, 4, 5};
     vQNT_vMove (down + 1, down, 4);
-    const float downExpected[] = { 2, 3, 4, 5, 5 };
+    const float downExpected[] = {2, 3, 4, 5, 5};
     for (int k = 0; k < 5; ++k)
     {
         EXPECT_EQ (up[k], upExpected[k]) << k;
@@ -438,12 +441,12 @@ TEST (CopyFrontEndPlain, MoveOverlapsInEitherDirection)
 
 TEST (CopyFrontEndPlain, ClearsOfEveryType)
 {
-    float f[4] = { -0.0f, 1, 2, 9 };
-    double d[4] = { -0.0, 1, 2, 9 };
-    int i[4] = { 1, 2, 3, 9 };
-    unsigned int u[4] = { 1, 2, 3, 9 };
-    short s[4] = { 1, 2, 3, 9 };
-    char c[4] = { 1, 2, 3, 9 };
+    float f[4] = {-0.0f, 1, 2, 9};
+    double d[4] = {-0.0, 1, 2, 9};
+    int i[4] = {1, 2, 3, 9};
+    unsigned int u[4] = {1, 2, 3, 9};
+    short s[4] = {1, 2, 3, 9};
+    char c[4] = {1, 2, 3, 9};
     vQNT_vClr (f, 3);
     vQNT_vClr (d, 3);
     vQNT_vClr (i, 3);
@@ -466,12 +469,12 @@ TEST (CopyFrontEndPlain, ClearsOfEveryType)
     EXPECT_EQ (s[3], 9);
     EXPECT_EQ (c[3], 9);
 
-    float fs[7] = { 1, 1, 1, 1, 1, 1, 1 };
-    double ds[7] = { 1, 1, 1, 1, 1, 1, 1 };
+    float fs[7] = {1, 1, 1, 1, 1, 1, 1};
+    double ds[7] = {1, 1, 1, 1, 1, 1, 1};
     vQNT_vClr (fs, 3, 3);
     vQNT_vClr (ds, 2, 2);
-    const float fsExpected[] = { 0, 1, 1, 0, 1, 1, 0 };
-    const double dsExpected[] = { 0, 1, 0, 1, 1, 1, 1 };
+    const float fsExpected[] = {0, 1, 1, 0, 1, 1, 0};
+    const double dsExpected[] = {0, 1, 0, 1, 1, 1, 1};
     for (int k = 0; k < 7; ++k)
     {
         EXPECT_EQ (fs[k], fsExpected[k]) << k;

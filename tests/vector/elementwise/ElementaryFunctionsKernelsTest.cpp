@@ -123,7 +123,8 @@ TYPED_TEST (ElementaryFunctions, SingleInputFunctionsWithTwoArraysAndInPlace)
          tol},
     };
     expectFrontEndCases<T> (cases, 21, 0, false,
-                            [] (const Case& c, T actual, double expected) { return near (actual, expected, c.tolerance); });
+                            [] (const Case& c, T actual, double expected)
+                            { return near (actual, expected, c.tolerance); });
 }
 
 // The stored constants reach the results unrounded: pi * 1 and 1 * 180 / pi are the constants' bits.

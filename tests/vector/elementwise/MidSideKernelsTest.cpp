@@ -88,10 +88,11 @@ template <typename T> void checkCrossfade (const Implementation& impl)
                 {
                     // The main loop and the tail arrange the same crossfade differently; the fused
                     // implementations take their own two sequences, each fused step rounded once.
-                    const T expected = impl.fused ? (i < mainLoop ? std::fma (-b0[i], c0[i], std::fma (a0[i], c0[i], b0[i]))
-                                                                  : b0[i] + std::fma (c0[i], a0[i], -(c0[i] * b0[i])))
-                                                  : (i < mainLoop ? ((a0[i] * c0[i]) + b0[i]) - (b0[i] * c0[i])
-                                                                  : ((c0[i] * a0[i]) - (c0[i] * b0[i])) + b0[i]);
+                    const T expected = impl.fused
+                                           ? (i < mainLoop ? std::fma (-b0[i], c0[i], std::fma (a0[i], c0[i], b0[i]))
+                                                           : b0[i] + std::fma (c0[i], a0[i], -(c0[i] * b0[i])))
+                                           : (i < mainLoop ? ((a0[i] * c0[i]) + b0[i]) - (b0[i] * c0[i])
+                                                           : ((c0[i] * a0[i]) - (c0[i] * b0[i])) + b0[i]);
                     ASSERT_TRUE (sameBits (o[i], expected)) << "element " << i;
                 }
                 EXPECT_TRUE (a.canariesIntact() && b.canariesIntact() && c.canariesIntact() && out.canariesIntact());

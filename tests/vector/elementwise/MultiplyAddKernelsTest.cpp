@@ -14,72 +14,78 @@ namespace
 {
 // Each formula is written one rounded step per statement, so the reference never fuses; the fused
 // implementations' formula writes each fused step as std::fma.
-template <typename T>
-void checkMultiplyAddKernels()
+template <typename T> void checkMultiplyAddKernels()
 {
     using Three = std::array<const T*, 3>;
     using Four = std::array<const T*, 4>;
-    const std::vector<ElementwiseKernel<T, 3>> ternary {
-        { "vAddMul", 1, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vAddMul (in[0], in[1], in[2], out, n); },
-          [] (const std::array<T, 3>& x)
-          {
-              const T sum = x[0] + x[1];
-              return sum * x[2];
-          } },
-        { "vSubMul", 2, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vSubMul (in[0], in[1], in[2], out, n); },
-          [] (const std::array<T, 3>& x)
-          {
-              const T difference = x[0] - x[1];
-              return difference * x[2];
-          } },
-        { "vMulAdd", 1, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulAdd (in[0], in[1], in[2], out, n); },
-          [] (const std::array<T, 3>& x)
-          {
-              const T product = x[0] * x[1];
-              return product + x[2];
-          },
-          [] (const std::array<T, 3>& x) { return std::fma (x[0], x[1], x[2]); } },
-        { "vMulSub", 1, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulSub (in[0], in[1], in[2], out, n); },
-          [] (const std::array<T, 3>& x)
-          {
-              const T product = x[0] * x[1];
-              return product - x[2];
-          },
-          [] (const std::array<T, 3>& x) { return std::fma (x[0], x[1], -x[2]); } },
-        { "vMulMul", 2, true, [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulMul (in[0], in[1], in[2], out, n); },
-          [] (const std::array<T, 3>& x)
-          {
-              const T product = x[0] * x[1];
-              return product * x[2];
-          } },
+    const std::vector<ElementwiseKernel<T, 3>> ternary{
+        {"vAddMul", 1, true,
+         [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vAddMul (in[0], in[1], in[2], out, n); },
+         [] (const std::array<T, 3>& x)
+         {
+             const T sum = x[0] + x[1];
+             return sum * x[2];
+         }},
+        {"vSubMul", 2, true,
+         [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vSubMul (in[0], in[1], in[2], out, n); },
+         [] (const std::array<T, 3>& x)
+         {
+             const T difference = x[0] - x[1];
+             return difference * x[2];
+         }},
+        {"vMulAdd", 1, true,
+         [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulAdd (in[0], in[1], in[2], out, n); },
+         [] (const std::array<T, 3>& x)
+         {
+             const T product = x[0] * x[1];
+             return product + x[2];
+         },
+         [] (const std::array<T, 3>& x) { return std::fma (x[0], x[1], x[2]); }},
+        {"vMulSub", 1, true,
+         [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulSub (in[0], in[1], in[2], out, n); },
+         [] (const std::array<T, 3>& x)
+         {
+             const T product = x[0] * x[1];
+             return product - x[2];
+         },
+         [] (const std::array<T, 3>& x) { return std::fma (x[0], x[1], -x[2]); }},
+        {"vMulMul", 2, true,
+         [] (const QNTSIMD& q, const Three& in, T* out, unsigned int n) { q.vMulMul (in[0], in[1], in[2], out, n); },
+         [] (const std::array<T, 3>& x)
+         {
+             const T product = x[0] * x[1];
+             return product * x[2];
+         }},
     };
-    const std::vector<ElementwiseKernel<T, 4>> quaternary {
-        { "vMulMulAdd", 1, true,
-          [] (const QNTSIMD& q, const Four& in, T* out, unsigned int n) { q.vMulMulAdd (in[0], in[1], in[2], in[3], out, n); },
-          [] (const std::array<T, 4>& x)
-          {
-              const T p = x[0] * x[1];
-              const T r = x[2] * x[3];
-              return p + r;
-          },
-          [] (const std::array<T, 4>& x)
-          {
-              const T r = x[2] * x[3];
-              return std::fma (x[0], x[1], r);
-          } },
-        { "vMulMulSub", 1, true,
-          [] (const QNTSIMD& q, const Four& in, T* out, unsigned int n) { q.vMulMulSub (in[0], in[1], in[2], in[3], out, n); },
-          [] (const std::array<T, 4>& x)
-          {
-              const T p = x[0] * x[1];
-              const T r = x[2] * x[3];
-              return p - r;
-          },
-          [] (const std::array<T, 4>& x)
-          {
-              const T r = x[2] * x[3];
-              return std::fma (x[0], x[1], -r);
-          } },
+    const std::vector<ElementwiseKernel<T, 4>> quaternary{
+        {"vMulMulAdd", 1, true,
+         [] (const QNTSIMD& q, const Four& in, T* out, unsigned int n)
+         { q.vMulMulAdd (in[0], in[1], in[2], in[3], out, n); },
+         [] (const std::array<T, 4>& x)
+         {
+             const T p = x[0] * x[1];
+             const T r = x[2] * x[3];
+             return p + r;
+         },
+         [] (const std::array<T, 4>& x)
+         {
+             const T r = x[2] * x[3];
+             return std::fma (x[0], x[1], r);
+         }},
+        {"vMulMulSub", 1, true,
+         [] (const QNTSIMD& q, const Four& in, T* out, unsigned int n)
+         { q.vMulMulSub (in[0], in[1], in[2], in[3], out, n); },
+         [] (const std::array<T, 4>& x)
+         {
+             const T p = x[0] * x[1];
+             const T r = x[2] * x[3];
+             return p - r;
+         },
+         [] (const std::array<T, 4>& x)
+         {
+             const T r = x[2] * x[3];
+             return std::fma (x[0], x[1], -r);
+         }},
     };
     for (const auto& k : ternary)
         checkElementwise (k);
@@ -92,8 +98,7 @@ TEST (MultiplyAddKernels, DoubleMatchesRoundedFormulaOnEveryPath) { checkMultipl
 
 // Values where a fused multiply-add or a reordered product would show: the unfused implementations
 // round a * b first, the fused ones keep it exact inside the sum.
-template <typename T>
-void checkSingleValues()
+template <typename T> void checkSingleValues()
 {
     using Limits = std::numeric_limits<T>;
     const T eps = Limits::epsilon();
@@ -102,7 +107,14 @@ void checkSingleValues()
     const T big = Limits::max();
     // h = 2^-12 (float) or 2^-27 (double): (1 + h)^2 = 1 + 2h + h^2 rounds to 1 + 2h, a tie to even.
     const T h = sizeof (T) == sizeof (float) ? T (1.0 / 4096.0) : T (1.0 / 134217728.0);
-    enum class Op { mulAdd, mulSub, mulMulAdd, mulMulSub, mulMul };
+    enum class Op
+    {
+        mulAdd,
+        mulSub,
+        mulMulAdd,
+        mulMulSub,
+        mulMul
+    };
     struct Case
     {
         const char* what;
@@ -111,19 +123,19 @@ void checkSingleValues()
         T expected, fusedExpected; // exact
     };
     const Case cases[] = {
-        { "(1+e)(1-e) - 1 rounds the product first", Op::mulAdd, 1 + eps, 1 - eps, -1, 0, 0, -eps * eps },
-        { "the same as a difference", Op::mulSub, 1 + eps, 1 - eps, 1, 0, 0, -eps * eps },
-        { "both products rounded before the sum", Op::mulMulAdd, 1 + eps, 1 - eps, -1, 1, 0, -eps * eps },
-        { "both products rounded before the difference", Op::mulMulSub, 1 + eps, 1 - eps, 1, 1, 0, -eps * eps },
-        { "an overflowing product plus -inf", Op::mulAdd, big, 2, -inf, 0, nan, -inf },
-        { "a * b first, then times c", Op::mulMul, big, 2, T (0.5), 0, inf, inf },
-        { "3 * 4 - 5", Op::mulSub, 3, 4, 5, 0, 7, 7 },
-        { "3 * 4 - 5 * 2", Op::mulMulSub, 3, 4, 5, 2, 2, 2 },
-        { "(1+h)^2 - (1+2h)", Op::mulAdd, 1 + h, 1 + h, -(1 + 2 * h), 0, 0, h * h },
-        { "(1+h)^2 - (1+2h) as a difference", Op::mulSub, 1 + h, 1 + h, 1 + 2 * h, 0, 0, h * h },
-        { "c d rounded, a b exact", Op::mulMulAdd, 1 + h, 1 + h, -(1 + h), 1 + h, 0, h * h },
-        { "c d rounded, a b exact, as a difference", Op::mulMulSub, 1 + h, 1 + h, 1 + h, 1 + h, 0, h * h },
-        { "the sum rounded before the product", Op::mulMul, 1 + h, 1 + h, 1, 0, 1 + 2 * h, 1 + 2 * h },
+        {"(1+e)(1-e) - 1 rounds the product first", Op::mulAdd, 1 + eps, 1 - eps, -1, 0, 0, -eps * eps},
+        {"the same as a difference", Op::mulSub, 1 + eps, 1 - eps, 1, 0, 0, -eps * eps},
+        {"both products rounded before the sum", Op::mulMulAdd, 1 + eps, 1 - eps, -1, 1, 0, -eps * eps},
+        {"both products rounded before the difference", Op::mulMulSub, 1 + eps, 1 - eps, 1, 1, 0, -eps * eps},
+        {"an overflowing product plus -inf", Op::mulAdd, big, 2, -inf, 0, nan, -inf},
+        {"a * b first, then times c", Op::mulMul, big, 2, T (0.5), 0, inf, inf},
+        {"3 * 4 - 5", Op::mulSub, 3, 4, 5, 0, 7, 7},
+        {"3 * 4 - 5 * 2", Op::mulMulSub, 3, 4, 5, 2, 2, 2},
+        {"(1+h)^2 - (1+2h)", Op::mulAdd, 1 + h, 1 + h, -(1 + 2 * h), 0, 0, h * h},
+        {"(1+h)^2 - (1+2h) as a difference", Op::mulSub, 1 + h, 1 + h, 1 + 2 * h, 0, 0, h * h},
+        {"c d rounded, a b exact", Op::mulMulAdd, 1 + h, 1 + h, -(1 + h), 1 + h, 0, h * h},
+        {"c d rounded, a b exact, as a difference", Op::mulMulSub, 1 + h, 1 + h, 1 + h, 1 + h, 0, h * h},
+        {"the sum rounded before the product", Op::mulMul, 1 + h, 1 + h, 1, 0, 1 + 2 * h, 1 + 2 * h},
     };
     constexpr unsigned int count = 37;
     for (const auto& impl : runnableImplementations())
@@ -139,11 +151,21 @@ void checkSingleValues()
             std::fill (d.data(), d.data() + count, c.d);
             switch (c.op)
             {
-                case Op::mulAdd: simd->vMulAdd (a.data(), b.data(), cc.data(), out.data(), count); break;
-                case Op::mulSub: simd->vMulSub (a.data(), b.data(), cc.data(), out.data(), count); break;
-                case Op::mulMulAdd: simd->vMulMulAdd (a.data(), b.data(), cc.data(), d.data(), out.data(), count); break;
-                case Op::mulMulSub: simd->vMulMulSub (a.data(), b.data(), cc.data(), d.data(), out.data(), count); break;
-                case Op::mulMul: simd->vMulMul (a.data(), b.data(), cc.data(), out.data(), count); break;
+                case Op::mulAdd:
+                    simd->vMulAdd (a.data(), b.data(), cc.data(), out.data(), count);
+                    break;
+                case Op::mulSub:
+                    simd->vMulSub (a.data(), b.data(), cc.data(), out.data(), count);
+                    break;
+                case Op::mulMulAdd:
+                    simd->vMulMulAdd (a.data(), b.data(), cc.data(), d.data(), out.data(), count);
+                    break;
+                case Op::mulMulSub:
+                    simd->vMulMulSub (a.data(), b.data(), cc.data(), d.data(), out.data(), count);
+                    break;
+                case Op::mulMul:
+                    simd->vMulMul (a.data(), b.data(), cc.data(), out.data(), count);
+                    break;
             }
             expectEveryElement (out.data(), count, expectedOn (impl, c.expected, c.fusedExpected));
         }
@@ -158,8 +180,7 @@ class MultiplyAddFrontEnd : public FrontEndTest
 };
 
 // Every forwarding front end must reach the kernel of its own name with the arguments in order.
-template <typename T>
-void checkForwarding()
+template <typename T> void checkForwarding()
 {
     struct Case
     {
@@ -168,20 +189,29 @@ void checkForwarding()
         std::function<T (T, T, T, T)> expected; // exact for the small integers used
     };
     const Case cases[] = {
-        { "vAddMul", [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vAddMul (a, b, c, o, n); },
-          [] (T a, T b, T c, T) { return (a + b) * c; } },
-        { "vSubMul", [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vSubMul (a, b, c, o, n); },
-          [] (T a, T b, T c, T) { return (a - b) * c; } },
-        { "vMulAdd", [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vMulAdd (a, b, c, o, n); },
-          [] (T a, T b, T c, T) { return a * b + c; } },
-        { "vMulSub", [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vMulSub (a, b, c, o, n); },
-          [] (T a, T b, T c, T) { return a * b - c; } },
-        { "vMulMul", [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vMulMul (a, b, c, o, n); },
-          [] (T a, T b, T c, T) { return a * b * c; } },
-        { "vMulMulAdd", [] (const T* a, const T* b, const T* c, const T* d, T* o, unsigned int n) { vQNT_vMulMulAdd (a, b, c, d, o, n); },
-          [] (T a, T b, T c, T d) { return a * b + c * d; } },
-        { "vMulMulSub", [] (const T* a, const T* b, const T* c, const T* d, T* o, unsigned int n) { vQNT_vMulMulSub (a, b, c, d, o, n); },
-          [] (T a, T b, T c, T d) { return a * b - c * d; } },
+        {"vAddMul",
+         [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vAddMul (a, b, c, o, n); },
+         [] (T a, T b, T c, T) { return (a + b) * c; }},
+        {"vSubMul",
+         [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vSubMul (a, b, c, o, n); },
+         [] (T a, T b, T c, T) { return (a - b) * c; }},
+        {"vMulAdd",
+         [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vMulAdd (a, b, c, o, n); },
+         [] (T a, T b, T c, T) { return a * b + c; }},
+        {"vMulSub",
+         [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vMulSub (a, b, c, o, n); },
+         [] (T a, T b, T c, T) { return a * b - c; }},
+        {"vMulMul",
+         [] (const T* a, const T* b, const T* c, const T*, T* o, unsigned int n) { vQNT_vMulMul (a, b, c, o, n); },
+         [] (T a, T b, T c, T) { return a * b * c; }},
+        {"vMulMulAdd",
+         [] (const T* a, const T* b, const T* c, const T* d, T* o, unsigned int n)
+         { vQNT_vMulMulAdd (a, b, c, d, o, n); },
+         [] (T a, T b, T c, T d) { return a * b + c * d; }},
+        {"vMulMulSub",
+         [] (const T* a, const T* b, const T* c, const T* d, T* o, unsigned int n)
+         { vQNT_vMulMulSub (a, b, c, d, o, n); },
+         [] (T a, T b, T c, T d) { return a * b - c * d; }},
     };
     constexpr unsigned int count = 13;
     std::vector<T> a (count), b (count), c (count), d (count);
@@ -210,8 +240,7 @@ void checkForwarding()
 TEST_F (MultiplyAddFrontEnd, FloatFormsForward) { checkForwarding<float>(); }
 TEST_F (MultiplyAddFrontEnd, DoubleFormsForward) { checkForwarding<double>(); }
 
-template <typename T>
-void checkComposites()
+template <typename T> void checkComposites()
 {
     using Limits = std::numeric_limits<T>;
     const T inf = Limits::infinity();
@@ -224,22 +253,22 @@ void checkComposites()
         T expected; // exact
     };
     const Case cases[] = {
-        { "a (1 - b)", false, 8, T (0.25), 6 },
-        { "b = 1 gives -0", false, 5, 1, -T (0) },
-        { "b = 1 gives -0 for a negative a too", false, -3, 1, -T (0) },
-        { "infinite a with b = 0 is NaN", false, inf, 0, nan },
-        { "infinite a with b = 2 is NaN", false, inf, 2, nan },
-        { "a b rounded before the difference", false, 1 + Limits::epsilon(), 1 - Limits::epsilon(), Limits::epsilon() },
-        { "1 - 1 is +0", true, 1, 0, T (0) },
-        { "1 - 0.25", true, T (0.25), 0, T (0.75) },
-        { "1 - NaN", true, nan, 0, nan },
-        { "1 - -inf", true, -inf, 0, inf },
+        {"a (1 - b)", false, 8, T (0.25), 6},
+        {"b = 1 gives -0", false, 5, 1, -T (0)},
+        {"b = 1 gives -0 for a negative a too", false, -3, 1, -T (0)},
+        {"infinite a with b = 0 is NaN", false, inf, 0, nan},
+        {"infinite a with b = 2 is NaN", false, inf, 2, nan},
+        {"a b rounded before the difference", false, 1 + Limits::epsilon(), 1 - Limits::epsilon(), Limits::epsilon()},
+        {"1 - 1 is +0", true, 1, 0, T (0)},
+        {"1 - 0.25", true, T (0.25), 0, T (0.75)},
+        {"1 - NaN", true, nan, 0, nan},
+        {"1 - -inf", true, -inf, 0, inf},
     };
     for (const auto& impl : runnableImplementations())
     {
         ASSERT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma));
         for (const auto& c : cases)
-            for (const int where : { 0, 1, 2 }) // separate output, output is a, output is b
+            for (const int where : {0, 1, 2}) // separate output, output is a, output is b
             {
                 SCOPED_TRACE (testing::Message() << impl.name << ": " << c.what << ", output " << where);
                 constexpr unsigned int count = 5;

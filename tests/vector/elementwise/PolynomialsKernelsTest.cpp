@@ -49,7 +49,8 @@ template <typename T> void checkPolynomialSweep (const Implementation& impl)
                     simd->vPoly (x.data(), b.data(), numCoefficients, target, count);
                     // Every position, vector or tail, sums in the same order.
                     for (unsigned int i = 0; i < count; ++i)
-                        ASSERT_TRUE (sameBits (target[i], powerSum (x0[i], coefficients, impl.fused))) << "element " << i;
+                        ASSERT_TRUE (sameBits (target[i], powerSum (x0[i], coefficients, impl.fused)))
+                            << "element " << i;
                     EXPECT_TRUE (x.canariesIntact() && out.canariesIntact() && b.canariesIntact());
                 }
 }
@@ -152,7 +153,8 @@ template <typename T> void checkInterpQuadSweep (const Implementation& impl)
 
                 const unsigned int mainLoop = count - count % step;
                 for (unsigned int i = 0; i < count; ++i)
-                    ASSERT_TRUE (sameBits (target[i], quadModel (table, b0[i], i < mainLoop, impl.fused))) << "element " << i;
+                    ASSERT_TRUE (sameBits (target[i], quadModel (table, b0[i], i < mainLoop, impl.fused)))
+                        << "element " << i;
                 EXPECT_TRUE (positions.canariesIntact() && out.canariesIntact());
             }
 }

@@ -19,64 +19,69 @@ struct BlockVectors
     unsigned int vsAdd, vsMul, vsMulAdd;
 };
 
-template <typename T>
-BlockVectors blockVectorsFor()
+template <typename T> BlockVectors blockVectorsFor()
 {
-    return sizeof (T) == 4 ? BlockVectors { 2, 4, 2 } : BlockVectors { 4, 4, 1 };
+    return sizeof (T) == 4 ? BlockVectors{2, 4, 2} : BlockVectors{4, 4, 1};
 }
 
-template <typename T>
-void checkScalarKernels (T s, T t)
+template <typename T> void checkScalarKernels (T s, T t)
 {
     SCOPED_TRACE (testing::Message() << "s " << s << ", t " << t);
     using One = std::array<const T*, 1>;
     using Two = std::array<const T*, 2>;
     const auto blocks = blockVectorsFor<T>();
-    const std::vector<ElementwiseKernel<T, 1>> unary {
-        { "vsAdd", blocks.vsAdd, true, [s] (const QNTSIMD& q, const One& in, T* out, unsigned int n) { q.vsAdd (in[0], s, out, n); },
-          [s] (const std::array<T, 1>& x) { return x[0] + s; } },
-        { "vsMul", blocks.vsMul, true, [s] (const QNTSIMD& q, const One& in, T* out, unsigned int n) { q.vsMul (in[0], s, out, n); },
-          [s] (const std::array<T, 1>& x) { return x[0] * s; } },
-        { "vsDiv", 1, true, [s] (const QNTSIMD& q, const One& in, T* out, unsigned int n) { q.vsDiv (in[0], s, out, n); },
-          [s] (const std::array<T, 1>& x) { return x[0] / s; } },
-        { "svDiv", 1, true, [s] (const QNTSIMD& q, const One& in, T* out, unsigned int n) { q.svDiv (s, in[0], out, n); },
-          [s] (const std::array<T, 1>& x) { return s / x[0]; } },
-        { "vsMulsAdd", 1, true, [s, t] (const QNTSIMD& q, const One& in, T* out, unsigned int n) { q.vsMulsAdd (in[0], s, t, out, n); },
-          [s, t] (const std::array<T, 1>& x)
-          {
-              const T product = x[0] * s;
-              return product + t;
-          },
-          [s, t] (const std::array<T, 1>& x) { return std::fma (x[0], s, t); } },
+    const std::vector<ElementwiseKernel<T, 1>> unary{
+        {"vsAdd", blocks.vsAdd, true,
+         [s] (const QNTSIMD& q, const One& in, T* out, unsigned int n) { q.vsAdd (in[0], s, out, n); },
+         [s] (const std::array<T, 1>& x) { return x[0] + s; }},
+        {"vsMul", blocks.vsMul, true,
+         [s] (const QNTSIMD& q, const One& in, T* out, unsigned int n) { q.vsMul (in[0], s, out, n); },
+         [s] (const std::array<T, 1>& x) { return x[0] * s; }},
+        {"vsDiv", 1, true,
+         [s] (const QNTSIMD& q, const One& in, T* out, unsigned int n) { q.vsDiv (in[0], s, out, n); },
+         [s] (const std::array<T, 1>& x) { return x[0] / s; }},
+        {"svDiv", 1, true,
+         [s] (const QNTSIMD& q, const One& in, T* out, unsigned int n) { q.svDiv (s, in[0], out, n); },
+         [s] (const std::array<T, 1>& x) { return s / x[0]; }},
+        {"vsMulsAdd", 1, true,
+         [s, t] (const QNTSIMD& q, const One& in, T* out, unsigned int n) { q.vsMulsAdd (in[0], s, t, out, n); },
+         [s, t] (const std::array<T, 1>& x)
+         {
+             const T product = x[0] * s;
+             return product + t;
+         },
+         [s, t] (const std::array<T, 1>& x) { return std::fma (x[0], s, t); }},
     };
-    const std::vector<ElementwiseKernel<T, 2>> binary {
-        { "vsMulAdd", blocks.vsMulAdd, true,
-          [s] (const QNTSIMD& q, const Two& in, T* out, unsigned int n) { q.vsMulAdd (in[0], s, in[1], out, n); },
-          [s] (const std::array<T, 2>& x)
-          {
-              const T product = x[0] * s;
-              return product + x[1];
-          },
-          [s] (const std::array<T, 2>& x) { return std::fma (x[0], s, x[1]); } },
-        { "vsMulsMulAdd", 1, true,
-          [s, t] (const QNTSIMD& q, const Two& in, T* out, unsigned int n) { q.vsMulsMulAdd (in[0], s, in[1], t, out, n); },
-          [s, t] (const std::array<T, 2>& x)
-          {
-              const T p = x[0] * s;
-              const T r = x[1] * t;
-              return p + r;
-          },
-          [s, t] (const std::array<T, 2>& x)
-          {
-              const T r = x[1] * t;
-              return std::fma (x[0], s, r);
-          } },
-        { "vSubsMul", 1, true, [s] (const QNTSIMD& q, const Two& in, T* out, unsigned int n) { q.vSubsMul (in[0], in[1], s, out, n); },
-          [s] (const std::array<T, 2>& x)
-          {
-              const T difference = x[0] - x[1];
-              return difference * s;
-          } },
+    const std::vector<ElementwiseKernel<T, 2>> binary{
+        {"vsMulAdd", blocks.vsMulAdd, true,
+         [s] (const QNTSIMD& q, const Two& in, T* out, unsigned int n) { q.vsMulAdd (in[0], s, in[1], out, n); },
+         [s] (const std::array<T, 2>& x)
+         {
+             const T product = x[0] * s;
+             return product + x[1];
+         },
+         [s] (const std::array<T, 2>& x) { return std::fma (x[0], s, x[1]); }},
+        {"vsMulsMulAdd", 1, true,
+         [s, t] (const QNTSIMD& q, const Two& in, T* out, unsigned int n)
+         { q.vsMulsMulAdd (in[0], s, in[1], t, out, n); },
+         [s, t] (const std::array<T, 2>& x)
+         {
+             const T p = x[0] * s;
+             const T r = x[1] * t;
+             return p + r;
+         },
+         [s, t] (const std::array<T, 2>& x)
+         {
+             const T r = x[1] * t;
+             return std::fma (x[0], s, r);
+         }},
+        {"vSubsMul", 1, true,
+         [s] (const QNTSIMD& q, const Two& in, T* out, unsigned int n) { q.vSubsMul (in[0], in[1], s, out, n); },
+         [s] (const std::array<T, 2>& x)
+         {
+             const T difference = x[0] - x[1];
+             return difference * s;
+         }},
     };
     for (const auto& k : unary)
         checkElementwise (k);
@@ -84,15 +89,19 @@ void checkScalarKernels (T s, T t)
         checkElementwise (k);
 }
 
-template <typename T>
-void checkScalarKernelsForScalars()
+template <typename T> void checkScalarKernelsForScalars()
 {
     using Limits = std::numeric_limits<T>;
     // Ordinary scalars, and the ones where a shortcut would show: zero (no skipping the product),
     // a denormal divisor and an infinity.
     const std::pair<T, T> scalars[] = {
-        { T (1.75), T (-0.3) }, { T (-3), T (1e-3) }, { T (0), T (0) }, { -T (0), T (2) },
-        { Limits::denorm_min(), T (1) }, { Limits::infinity(), -Limits::infinity() }, { T (0.1), T (0.7) },
+        {T (1.75), T (-0.3)},
+        {T (-3), T (1e-3)},
+        {T (0), T (0)},
+        {-T (0), T (2)},
+        {Limits::denorm_min(), T (1)},
+        {Limits::infinity(), -Limits::infinity()},
+        {T (0.1), T (0.7)},
     };
     for (const auto& [s, t] : scalars)
         checkScalarKernels (s, t);
@@ -101,13 +110,18 @@ void checkScalarKernelsForScalars()
 TEST (ScalarVectorKernels, FloatMatchesRoundedFormulaOnEveryPath) { checkScalarKernelsForScalars<float>(); }
 TEST (ScalarVectorKernels, DoubleMatchesRoundedFormulaOnEveryPath) { checkScalarKernelsForScalars<double>(); }
 
-template <typename T>
-void checkSingleValues()
+template <typename T> void checkSingleValues()
 {
     using Limits = std::numeric_limits<T>;
     const T inf = Limits::infinity();
     const T nan = Limits::quiet_NaN();
-    enum class Op { vsDiv, svDiv, vsMulsMulAdd, vSubsMul };
+    enum class Op
+    {
+        vsDiv,
+        svDiv,
+        vsMulsMulAdd,
+        vSubsMul
+    };
     struct Case
     {
         const char* what;
@@ -116,17 +130,17 @@ void checkSingleValues()
         T expected; // exact
     };
     const Case cases[] = {
-        { "3 / 0", Op::vsDiv, 3, 0, 0, 0, inf },
-        { "-3 / 0", Op::vsDiv, -3, 0, 0, 0, -inf },
-        { "0 / 0", Op::vsDiv, 0, 0, 0, 0, nan },
-        { "1 / 3 is a true division", Op::vsDiv, 1, 3, 0, 0, T (1) / T (3) },
-        { "2 / 0", Op::svDiv, 0, 2, 0, 0, inf },
-        { "2 / -0", Op::svDiv, -T (0), 2, 0, 0, -inf },
-        { "0 / 0 (scalar first)", Op::svDiv, 0, 0, 0, 0, nan },
-        { "6 / 4 keeps the order", Op::svDiv, 4, 6, 0, 0, T (1.5) },
-        { "1 * 2 + inf * 0 is NaN", Op::vsMulsMulAdd, 1, 2, inf, 0, nan },
-        { "3 * 2 + 5 * 0.5", Op::vsMulsMulAdd, 3, 2, 5, T (0.5), T (8.5) },
-        { "(5 - 3) * 4 keeps the order", Op::vSubsMul, 5, 4, 3, 0, 8 },
+        {"3 / 0", Op::vsDiv, 3, 0, 0, 0, inf},
+        {"-3 / 0", Op::vsDiv, -3, 0, 0, 0, -inf},
+        {"0 / 0", Op::vsDiv, 0, 0, 0, 0, nan},
+        {"1 / 3 is a true division", Op::vsDiv, 1, 3, 0, 0, T (1) / T (3)},
+        {"2 / 0", Op::svDiv, 0, 2, 0, 0, inf},
+        {"2 / -0", Op::svDiv, -T (0), 2, 0, 0, -inf},
+        {"0 / 0 (scalar first)", Op::svDiv, 0, 0, 0, 0, nan},
+        {"6 / 4 keeps the order", Op::svDiv, 4, 6, 0, 0, T (1.5)},
+        {"1 * 2 + inf * 0 is NaN", Op::vsMulsMulAdd, 1, 2, inf, 0, nan},
+        {"3 * 2 + 5 * 0.5", Op::vsMulsMulAdd, 3, 2, 5, T (0.5), T (8.5)},
+        {"(5 - 3) * 4 keeps the order", Op::vSubsMul, 5, 4, 3, 0, 8},
     };
     constexpr unsigned int count = 37;
     for (const auto& impl : runnableImplementations())
@@ -140,10 +154,18 @@ void checkSingleValues()
             std::fill (b.data(), b.data() + count, c.b);
             switch (c.op)
             {
-                case Op::vsDiv: simd->vsDiv (a.data(), c.s, out.data(), count); break;
-                case Op::svDiv: simd->svDiv (c.s, a.data(), out.data(), count); break;
-                case Op::vsMulsMulAdd: simd->vsMulsMulAdd (a.data(), c.s, b.data(), c.t, out.data(), count); break;
-                case Op::vSubsMul: simd->vSubsMul (a.data(), b.data(), c.s, out.data(), count); break;
+                case Op::vsDiv:
+                    simd->vsDiv (a.data(), c.s, out.data(), count);
+                    break;
+                case Op::svDiv:
+                    simd->svDiv (c.s, a.data(), out.data(), count);
+                    break;
+                case Op::vsMulsMulAdd:
+                    simd->vsMulsMulAdd (a.data(), c.s, b.data(), c.t, out.data(), count);
+                    break;
+                case Op::vSubsMul:
+                    simd->vSubsMul (a.data(), b.data(), c.s, out.data(), count);
+                    break;
             }
             expectEveryElement (out.data(), count, c.expected);
         }
@@ -162,23 +184,20 @@ TEST (ScalarVectorKernels, IntFormsWrap)
         int a, s, expected;
     };
     const Case cases[] = {
-        { false, 2147483647, 1, INT_MIN },
-        { false, INT_MIN, -1, 2147483647 },
-        { false, -5, 3, -2 },
-        { true, 1073741824, 2, INT_MIN },
-        { true, 65536, 65536, 0 },
-        { true, -7, 3, -21 },
-        { true, 123456789, 1000, -1097262584 },
+        {false, 2147483647, 1, INT_MIN},      {false, INT_MIN, -1, 2147483647}, {false, -5, 3, -2},
+        {true, 1073741824, 2, INT_MIN},       {true, 65536, 65536, 0},          {true, -7, 3, -21},
+        {true, 123456789, 1000, -1097262584},
     };
     for (const auto& impl : runnableImplementations())
     {
         const auto simd = makeImplementation (impl);
         for (const auto& c : cases)
             for (const unsigned int count : interestingCounts (4, 16))
-                for (const unsigned int offset : { 0u, 1u, 4u })
+                for (const unsigned int offset : {0u, 1u, 4u})
                 {
-                    SCOPED_TRACE (testing::Message() << impl.name << (c.multiply ? ": " : ": not ") << "multiply " << c.a << " by " << c.s
-                                                     << ", count " << count << ", offset " << offset);
+                    SCOPED_TRACE (testing::Message()
+                                  << impl.name << (c.multiply ? ": " : ": not ") << "multiply " << c.a << " by " << c.s
+                                  << ", count " << count << ", offset " << offset);
                     GuardedArray<int> a (count, offset), out (count, offset);
                     std::fill (a.data(), a.data() + count, c.a);
                     if (c.multiply)
@@ -225,8 +244,7 @@ class ScalarVectorFrontEnd : public FrontEndTest
 
 // Every front end, forwarding or through Accelerate, must give the kernel formula's bits, with
 // separate arrays and with the output being an input.
-template <typename T>
-void checkFrontEnds()
+template <typename T> void checkFrontEnds()
 {
     const T s = T (0.3);
     const T t = T (-1.7);
@@ -239,46 +257,51 @@ void checkFrontEnds()
         std::function<T (T, T)> fusedExpected = nullptr; // the fused implementations', where they differ
     };
     const Case cases[] = {
-        { "vsAdd", [s] (const T* a, const T*, T* o, unsigned int n) { vQNT_vsAdd (a, s, o, n); }, [s] (T a, T) { return a + s; }, false },
-        { "vsMul", [s] (const T* a, const T*, T* o, unsigned int n) { vQNT_vsMul (a, s, o, n); }, [s] (T a, T) { return a * s; }, false },
-        { "vsDiv", [s] (const T* a, const T*, T* o, unsigned int n) { vQNT_vsDiv (a, s, o, n); }, [s] (T a, T) { return a / s; }, false },
-        { "svDiv", [s] (const T* a, const T*, T* o, unsigned int n) { vQNT_svDiv (s, a, o, n); }, [s] (T a, T) { return s / a; }, false },
-        { "vsMulAdd", [s] (const T* a, const T* b, T* o, unsigned int n) { vQNT_vsMulAdd (a, s, b, o, n); },
-          [s] (T a, T b)
-          {
-              const T p = a * s;
-              return p + b;
-          },
-          true, [s] (T a, T b) { return std::fma (a, s, b); } },
-        { "vsMulsAdd", [s, t] (const T* a, const T*, T* o, unsigned int n) { vQNT_vsMulsAdd (a, s, t, o, n); },
-          [s, t] (T a, T)
-          {
-              const T p = a * s;
-              return p + t;
-          },
-          false },
-        { "vsMulsMulAdd", [s, t] (const T* a, const T* b, T* o, unsigned int n) { vQNT_vsMulsMulAdd (a, s, b, t, o, n); },
-          [s, t] (T a, T b)
-          {
-              const T p = a * s;
-              const T r = b * t;
-              return p + r;
-          },
-          true, [s, t] (T a, T b) { return std::fma (a, s, b * t); } },
-        { "vSubsMul", [s] (const T* a, const T* b, T* o, unsigned int n) { vQNT_vSubsMul (a, b, s, o, n); },
-          [s] (T a, T b)
-          {
-              const T d = a - b;
-              return d * s;
-          },
-          true },
-        { "vAddsMul", [s] (const T* a, const T* b, T* o, unsigned int n) { vQNT_vAddsMul (a, b, s, o, n); },
-          [s] (T a, T b)
-          {
-              const T d = a + b;
-              return d * s;
-          },
-          true },
+        {"vsAdd", [s] (const T* a, const T*, T* o, unsigned int n) { vQNT_vsAdd (a, s, o, n); },
+         [s] (T a, T) { return a + s; }, false},
+        {"vsMul", [s] (const T* a, const T*, T* o, unsigned int n) { vQNT_vsMul (a, s, o, n); },
+         [s] (T a, T) { return a * s; }, false},
+        {"vsDiv", [s] (const T* a, const T*, T* o, unsigned int n) { vQNT_vsDiv (a, s, o, n); },
+         [s] (T a, T) { return a / s; }, false},
+        {"svDiv", [s] (const T* a, const T*, T* o, unsigned int n) { vQNT_svDiv (s, a, o, n); },
+         [s] (T a, T) { return s / a; }, false},
+        {"vsMulAdd", [s] (const T* a, const T* b, T* o, unsigned int n) { vQNT_vsMulAdd (a, s, b, o, n); },
+         [s] (T a, T b)
+         {
+             const T p = a * s;
+             return p + b;
+         },
+         true, [s] (T a, T b) { return std::fma (a, s, b); }},
+        {"vsMulsAdd", [s, t] (const T* a, const T*, T* o, unsigned int n) { vQNT_vsMulsAdd (a, s, t, o, n); },
+         [s, t] (T a, T)
+         {
+             const T p = a * s;
+             return p + t;
+         },
+         false},
+        {"vsMulsMulAdd",
+         [s, t] (const T* a, const T* b, T* o, unsigned int n) { vQNT_vsMulsMulAdd (a, s, b, t, o, n); },
+         [s, t] (T a, T b)
+         {
+             const T p = a * s;
+             const T r = b * t;
+             return p + r;
+         },
+         true, [s, t] (T a, T b) { return std::fma (a, s, b * t); }},
+        {"vSubsMul", [s] (const T* a, const T* b, T* o, unsigned int n) { vQNT_vSubsMul (a, b, s, o, n); },
+         [s] (T a, T b)
+         {
+             const T d = a - b;
+             return d * s;
+         },
+         true},
+        {"vAddsMul", [s] (const T* a, const T* b, T* o, unsigned int n) { vQNT_vAddsMul (a, b, s, o, n); },
+         [s] (T a, T b)
+         {
+             const T d = a + b;
+             return d * s;
+         },
+         true},
     };
     constexpr unsigned int count = 45;
     const auto a = sampleValues<T> (count, 5);
@@ -324,8 +347,8 @@ TEST_F (ScalarVectorFrontEnd, IntFormsForward)
     {
         SCOPED_TRACE (impl.name);
         ASSERT_TRUE (vQNT_vSSETestInit (impl.level, impl.fma));
-        const int a[] = { 2147483647, -4, 9 };
-        int out[4] = { 0, 0, 0, 77 };
+        const int a[] = {2147483647, -4, 9};
+        int out[4] = {0, 0, 0, 77};
         vQNT_vsAdd (a, 1, out, 3);
         EXPECT_EQ (out[0], INT_MIN);
         EXPECT_EQ (out[1], -3);

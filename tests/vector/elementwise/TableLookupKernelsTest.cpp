@@ -157,15 +157,17 @@ template <typename T> void checkSweep (const Implementation& impl)
                 T* target = inPlace ? x.data() : out.data();
                 simd->vTabi (x.data(), scale, offset, table.data(), 2047, target, count);
                 for (unsigned int i = 0; i < count; ++i)
-                    ASSERT_TRUE (sameValue (target[i], impl.fused ? fusedTabiModel (table, std::fma (x0[i], scale, offset), i < mainLoop)
-                                                                  : tabiModel (table, scale * x0[i] + offset, i < mainLoop)))
+                    ASSERT_TRUE (sameValue (
+                        target[i], impl.fused ? fusedTabiModel (table, std::fma (x0[i], scale, offset), i < mainLoop)
+                                              : tabiModel (table, scale * x0[i] + offset, i < mainLoop)))
                         << "vTabi element " << i << " x " << x0[i];
 
                 std::copy (x0.begin(), x0.end(), x.data());
                 simd->vTabiExtrp (x.data(), scale, offset, table.data(), 2047, target, count);
                 for (unsigned int i = 0; i < count; ++i)
-                    ASSERT_TRUE (sameValue (target[i], impl.fused ? fusedExtrpModel (table, std::fma (x0[i], scale, offset), i < mainLoop)
-                                                                  : extrpModel (table, scale * x0[i] + offset, i < mainLoop)))
+                    ASSERT_TRUE (sameValue (
+                        target[i], impl.fused ? fusedExtrpModel (table, std::fma (x0[i], scale, offset), i < mainLoop)
+                                              : extrpModel (table, scale * x0[i] + offset, i < mainLoop)))
                         << "vTabiExtrp element " << i << " x " << x0[i];
 
                 EXPECT_TRUE (x.canariesIntact() && out.canariesIntact());
@@ -374,14 +376,21 @@ template <typename T> void checkLastEntryBeforeUnreadablePage (unsigned int entr
 
     // Position = x (scale 1, offset 0); with 64 entries the top is 63, where the table holds 31.5.
     // Exact values.
-    struct Case { T x; T tabi; T extrapolated; bool checkExtrapolated; };
+    struct Case
+    {
+        T x;
+        T tabi;
+        T extrapolated;
+        bool checkExtrapolated;
+    };
     const T inf = std::numeric_limits<T>::infinity();
-    const Case wide[] = { { T (63), T (31.5), T (31.5), true },
-                          { T (63.5), T (31.5), T (31.75), true },
-                          { T (62.5), T (31.25), T (31.25), true },
-                          { T (1000), T (31.5), T (500), true },
-                          { inf, T (31.5), T (0), false } }; // an infinite position's continuation differs by class
-    const Case single[] = { { T (0), T (31.5), T (0), false }, { T (5), T (31.5), T (0), false }, { inf, T (31.5), T (0), false } };
+    const Case wide[] = {{T (63), T (31.5), T (31.5), true},
+                         {T (63.5), T (31.5), T (31.75), true},
+                         {T (62.5), T (31.25), T (31.25), true},
+                         {T (1000), T (31.5), T (500), true},
+                         {inf, T (31.5), T (0), false}}; // an infinite position's continuation differs by class
+    const Case single[] = {
+        {T (0), T (31.5), T (0), false}, {T (5), T (31.5), T (0), false}, {inf, T (31.5), T (0), false}};
     constexpr unsigned int count = 67;
     for (const auto& impl : runnableImplementations())
     {
@@ -409,7 +418,7 @@ template <typename T> void checkLastEntryBeforeUnreadablePage (unsigned int entr
 
 TEST (TableLookupKernels, LastEntryBeforeAnUnreadablePage)
 {
-    for (unsigned int entries : { 64u, 1u })
+    for (unsigned int entries : {64u, 1u})
     {
         checkLastEntryBeforeUnreadablePage<float> (entries);
         checkLastEntryBeforeUnreadablePage<double> (entries);

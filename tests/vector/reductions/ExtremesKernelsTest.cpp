@@ -84,8 +84,8 @@ TEST (ExtremesKernels, RunningMaximaMatchSequentialRuns)
         unsigned int peakAt; // index of a peak of 9, or past the end for none
     };
 
-    const Case cases[] = { { "no peak", 1000 }, { "peak first", 0 }, { "peak second", 1 }, { "peak inside", 6 },
-                           { "peak last", 999 } };
+    const Case cases[] = {
+        {"no peak", 1000}, {"peak first", 0}, {"peak second", 1}, {"peak inside", 6}, {"peak last", 999}};
 
     for (const auto& impl : runnableImplementations())
         for (const auto& c : cases)

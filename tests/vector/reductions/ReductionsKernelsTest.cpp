@@ -129,7 +129,7 @@ template <typename T> void checkSummationOrder (const Implementation& impl)
     auto counts = interestingCounts (lanes, lanes * 4);
     for (unsigned int c : interestingCounts (dotLanes, dotLanes * dotAccumulators))
         counts.push_back (c);
-    for (unsigned int c : { dotLanes * dotAccumulators - 1, dotLanes * dotAccumulators, dotLanes * dotAccumulators + 1 })
+    for (unsigned int c : {dotLanes * dotAccumulators - 1, dotLanes * dotAccumulators, dotLanes * dotAccumulators + 1})
         counts.push_back (c);
     for (unsigned int count : counts)
         for (unsigned int offset : {0u, 1u})

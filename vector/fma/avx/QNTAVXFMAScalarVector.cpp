@@ -1,4 +1,5 @@
-// AVX+FMA: Scalar-vector arithmetic: shared divisions and int forms, scalar-first sums and products, fused multiply-adds.
+// AVX+FMA: Scalar-vector arithmetic: shared divisions and int forms, scalar-first sums and products, fused
+// multiply-adds.
 #define QNT_FMA_NAMESPACE qnt_avxfma
 
 #include "vector/fma/avx/QNTAVXFMA.h"

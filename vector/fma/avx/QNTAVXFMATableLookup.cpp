@@ -10,7 +10,8 @@ namespace qnt_avxfma
 
 /** Double entries read a pair per lane (see tableEntryPairs). */
 template <>
-inline void fusedTableEntries<double> (const double* table, __m256d whole, unsigned int last, __m256d& lower, __m256d& upper)
+inline void fusedTableEntries<double> (const double* table, __m256d whole, unsigned int last, __m256d& lower,
+                                       __m256d& upper)
 {
     tableEntryPairs (table, whole, last, lower, upper);
 }

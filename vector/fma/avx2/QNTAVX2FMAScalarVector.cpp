@@ -1,4 +1,5 @@
-// AVX2+FMA: Scalar-vector arithmetic: shared divisions and int forms, scalar-first sums and products, fused multiply-adds.
+// AVX2+FMA: Scalar-vector arithmetic: shared divisions and int forms, scalar-first sums and products, fused
+// multiply-adds.
 #define QNT_FMA_NAMESPACE qnt_avx2fma
 
 #include "vector/fma/avx2/QNTAVX2FMA.h"

@@ -10,10 +10,10 @@ namespace
 {
 // The Accelerate routines take their own split descriptor (the same two pointers) and, having no
 // const form, read the input arrays through non-const pointers without writing them.
-vDSPSplitComplex toAccelerate (const QNTSplitComplex<float>* s) { return { s->realp, s->imagp }; }
+vDSPSplitComplex toAccelerate (const QNTSplitComplex<float>* s) { return {s->realp, s->imagp}; }
 vDSPSplitComplex toAccelerate (const float* re, const float* im)
 {
-    return { const_cast<float*> (re), const_cast<float*> (im) };
+    return {const_cast<float*> (re), const_cast<float*> (im)};
 }
 
 /** vDSP_zvmul's flag for the plain product A * B. A 0 here once selected the conjugate form, so the
@@ -24,7 +24,7 @@ constexpr int plainProduct = 1;
 template <typename T>
 void mulAddPacked (const T* aR, const T* aI, const T* bR, const T* bI, T* cR, T* cI, unsigned int count, bool packed)
 {
-    if (! packed || count == 0)
+    if (!packed || count == 0)
     {
         vQNT_simd->zvMulAdd (aR, aI, bR, bI, cR, cI, count);
         return;
@@ -42,7 +42,7 @@ template <typename T>
 void mulAdd2Packed (const T* xR, const T* xI, const T* yR, const T* yI, const T* hR, const T* hI, T* pR, T* pI, T* qR,
                     T* qI, unsigned int count, bool packed)
 {
-    if (! packed || count == 0)
+    if (!packed || count == 0)
     {
         vQNT_simd->zvMulAdd2 (xR, xI, yR, yI, hR, hI, pR, pI, qR, qI, count);
         return;
@@ -73,16 +73,16 @@ void vQNT_zvMul (const float* aR, const float* aI, const float* bR, const float*
 {
     const auto a = toAccelerate (aR, aI);
     const auto b = toAccelerate (bR, bI);
-    const vDSPSplitComplex c { cR, cI };
+    const vDSPSplitComplex c{cR, cI};
     vDSP_zvmul (&a, 1, &b, 1, &c, 1, count, plainProduct);
 }
 
 void vQNT_zvMul (const double* aR, const double* aI, const double* bR, const double* bI, double* cR, double* cI,
                  unsigned int count)
 {
-    const QNTSplitComplex<double> a { const_cast<double*> (aR), const_cast<double*> (aI) };
-    const QNTSplitComplex<double> b { const_cast<double*> (bR), const_cast<double*> (bI) };
-    const QNTSplitComplex<double> c { cR, cI };
+    const QNTSplitComplex<double> a{const_cast<double*> (aR), const_cast<double*> (aI)};
+    const QNTSplitComplex<double> b{const_cast<double*> (bR), const_cast<double*> (bI)};
+    const QNTSplitComplex<double> c{cR, cI};
     vQNT_simd->zvMul (&a, &b, &c, count);
 }
 
@@ -117,8 +117,7 @@ void vQNT_zvMulAdd2 (const float* xR, const float* xI, const float* yR, const fl
 }
 
 void vQNT_zvMulAdd2 (const double* xR, const double* xI, const double* yR, const double* yI, const double* hR,
-                     const double* hI, double* pR, double* pI, double* qR, double* qI, unsigned int count,
-                     bool packed)
+                     const double* hI, double* pR, double* pI, double* qR, double* qI, unsigned int count, bool packed)
 {
     mulAdd2Packed (xR, xI, yR, yI, hR, hI, pR, pI, qR, qI, count, packed);
 }
@@ -131,6 +130,6 @@ void vQNT_zvAbs (const float* aR, const float* aI, float* out, unsigned int coun
 
 void vQNT_zvAbs (const double* aR, const double* aI, double* out, unsigned int count)
 {
-    const vDSPSplitComplexD a { const_cast<double*> (aR), const_cast<double*> (aI) };
+    const vDSPSplitComplexD a{const_cast<double*> (aR), const_cast<double*> (aI)};
     vDSP_zvabsD (&a, 1, out, 1, count);
 }

@@ -27,8 +27,8 @@ void vQNT_zvMul (const QNTComplex<double>* a, const QNTComplex<double>* b, QNTCo
 /** C = A * B, into the arrays that C names. */
 void vQNT_zvMul (const QNTSplitComplex<float>* A, const QNTSplitComplex<float>* B, const QNTSplitComplex<float>* C,
                  unsigned int count);
-void vQNT_zvMul (const QNTSplitComplex<double>* A, const QNTSplitComplex<double>* B,
-                 const QNTSplitComplex<double>* C, unsigned int count);
+void vQNT_zvMul (const QNTSplitComplex<double>* A, const QNTSplitComplex<double>* B, const QNTSplitComplex<double>* C,
+                 unsigned int count);
 
 /** A = A * B, in place. */
 void vQNT_zvMul (QNTSplitComplex<float>* A, const QNTSplitComplex<float>* B, unsigned int count);
@@ -63,8 +63,7 @@ void vQNT_zvMulAdd (const QNTSplitComplex<double>* A, const QNTSplitComplex<doub
 void vQNT_zvMulAdd2 (const float* xR, const float* xI, const float* yR, const float* yI, const float* hR,
                      const float* hI, float* pR, float* pI, float* qR, float* qI, unsigned int count, bool packed);
 void vQNT_zvMulAdd2 (const double* xR, const double* xI, const double* yR, const double* yI, const double* hR,
-                     const double* hI, double* pR, double* pI, double* qR, double* qI, unsigned int count,
-                     bool packed);
+                     const double* hI, double* pR, double* pI, double* qR, double* qI, unsigned int count, bool packed);
 
 /** out[k] = |a[k]| = sqrt (aR[k]^2 + aI[k]^2). */
 void vQNT_zvAbs (const float* aR, const float* aI, float* out, unsigned int count);

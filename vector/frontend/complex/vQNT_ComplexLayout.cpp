@@ -22,13 +22,13 @@ void vQNT_vComplexToReal (const QNTComplex<double>* in, QNTSplitComplex<double>*
 void vQNT_vRealToComplex (const float* real, const float* imag, QNTComplex<float>* out, unsigned int count)
 {
     // The routine only reads the split pair; its descriptor type has no const form.
-    const vDSPSplitComplex split { const_cast<float*> (real), const_cast<float*> (imag) };
+    const vDSPSplitComplex split{const_cast<float*> (real), const_cast<float*> (imag)};
     vDSP_ztoc (&split, 1, reinterpret_cast<float*> (out), 2, count);
 }
 
 void vQNT_vRealToComplex (const double* real, const double* imag, QNTComplex<double>* out, unsigned int count)
 {
-    const vDSPSplitComplexD split { const_cast<double*> (real), const_cast<double*> (imag) };
+    const vDSPSplitComplexD split{const_cast<double*> (real), const_cast<double*> (imag)};
     vDSP_ztocD (&split, 1, reinterpret_cast<double*> (out), 2, count);
 }
 
@@ -47,8 +47,7 @@ namespace
 /** Element by element, so the magnitude may overwrite x or y: both are read before either output
     is written. Two zeros give the angle 0 whatever their signs.
 */
-template <typename T>
-void cartToPolarInOrder (const T* x, const T* y, T* magnitude, T* phase, unsigned int count)
+template <typename T> void cartToPolarInOrder (const T* x, const T* y, T* magnitude, T* phase, unsigned int count)
 {
     for (unsigned int i = 0; i < count; ++i)
     {

@@ -13,36 +13,31 @@ namespace
 {
 // memcpy, memmove and memset must not see a null pointer even for zero bytes, so a count of 0
 // touches nothing at all.
-template <typename T>
-inline void copyBlock (const T* src, T* dst, unsigned int n)
+template <typename T> inline void copyBlock (const T* src, T* dst, unsigned int n)
 {
     if (n != 0)
         std::memcpy (dst, src, sizeof (T) * n);
 }
 
-template <typename T>
-inline void moveBlock (const T* src, T* dst, unsigned int n)
+template <typename T> inline void moveBlock (const T* src, T* dst, unsigned int n)
 {
     if (n != 0)
         std::memmove (dst, src, sizeof (T) * n);
 }
 
-template <typename T>
-inline void clearBlock (T* dst, unsigned int n)
+template <typename T> inline void clearBlock (T* dst, unsigned int n)
 {
     if (n != 0)
         std::memset (dst, 0, sizeof (T) * n);
 }
 
-template <typename From, typename To>
-inline void convertExactly (const From* src, To* dst, unsigned int n)
+template <typename From, typename To> inline void convertExactly (const From* src, To* dst, unsigned int n)
 {
     for (unsigned int i = 0; i < n; ++i)
         dst[i] = static_cast<To> (src[i]);
 }
 
-template <typename T>
-inline void fillLoop (T* dst, T v, unsigned int n)
+template <typename T> inline void fillLoop (T* dst, T v, unsigned int n)
 {
     for (unsigned int i = 0; i < n; ++i)
         dst[i] = v;

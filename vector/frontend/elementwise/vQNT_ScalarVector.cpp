@@ -19,17 +19,9 @@ void vQNT_vsMulsAdd (const double* a, double s, double t, double* out, unsigned 
     vDSP_vsmsaD (a, 1, &s, &t, out, 1, n);
 }
 
-template <>
-bool vQNT_vsMulsMulAdd<float>()
-{
-    return true;
-}
+template <> bool vQNT_vsMulsMulAdd<float>() { return true; }
 
-template <>
-bool vQNT_vsMulsMulAdd<double>()
-{
-    return true;
-}
+template <> bool vQNT_vsMulsMulAdd<double>() { return true; }
 
 void vQNT_vAddsMul (const float* a, const float* b, float s, float* out, unsigned int n)
 {

@@ -36,12 +36,9 @@ void vQNT_vsMulsMulAdd (const float* a, float s, const float* b, float t, float*
 void vQNT_vsMulsMulAdd (const double* a, double s, const double* b, double t, double* out, unsigned int n);
 
 /** True for float and double: the two-scale sum above exists for that type. */
-template <typename T>
-bool vQNT_vsMulsMulAdd();
-template <>
-bool vQNT_vsMulsMulAdd<float>();
-template <>
-bool vQNT_vsMulsMulAdd<double>();
+template <typename T> bool vQNT_vsMulsMulAdd();
+template <> bool vQNT_vsMulsMulAdd<float>();
+template <> bool vQNT_vsMulsMulAdd<double>();
 
 /** out[i] = (a[i] - b[i]) * s. */
 void vQNT_vSubsMul (const float* a, const float* b, float s, float* out, unsigned int n);

@@ -14,8 +14,7 @@
 // picks its instruction by the vector width of the implementation that includes this file.
 
 /** Each element's real part copied into both of its lanes. */
-template <typename T>
-inline typename Lanes<T>::V dupReal (typename Lanes<T>::V v)
+template <typename T> inline typename Lanes<T>::V dupReal (typename Lanes<T>::V v)
 {
     if constexpr (sizeof (typename Lanes<T>::V) == 32)
     {
@@ -34,8 +33,7 @@ inline typename Lanes<T>::V dupReal (typename Lanes<T>::V v)
 }
 
 /** Each element's imaginary part copied into both of its lanes. */
-template <typename T>
-inline typename Lanes<T>::V dupImag (typename Lanes<T>::V v)
+template <typename T> inline typename Lanes<T>::V dupImag (typename Lanes<T>::V v)
 {
     if constexpr (sizeof (typename Lanes<T>::V) == 32)
     {
@@ -54,8 +52,7 @@ inline typename Lanes<T>::V dupImag (typename Lanes<T>::V v)
 }
 
 /** Each element's real and imaginary lanes exchanged. */
-template <typename T>
-inline typename Lanes<T>::V swapPair (typename Lanes<T>::V v)
+template <typename T> inline typename Lanes<T>::V swapPair (typename Lanes<T>::V v)
 {
     if constexpr (sizeof (typename Lanes<T>::V) == 32)
     {
@@ -74,8 +71,7 @@ inline typename Lanes<T>::V swapPair (typename Lanes<T>::V v)
 }
 
 /** a - b in the real lanes, a + b in the imaginary lanes. */
-template <typename T>
-inline typename Lanes<T>::V subAddPair (typename Lanes<T>::V a, typename Lanes<T>::V b)
+template <typename T> inline typename Lanes<T>::V subAddPair (typename Lanes<T>::V a, typename Lanes<T>::V b)
 {
     if constexpr (sizeof (typename Lanes<T>::V) == 32)
     {
@@ -93,8 +89,7 @@ inline typename Lanes<T>::V subAddPair (typename Lanes<T>::V a, typename Lanes<T
     }
 }
 
-template <bool aligned, typename T>
-inline typename Lanes<T>::V loadAs (const T* p)
+template <bool aligned, typename T> inline typename Lanes<T>::V loadAs (const T* p)
 {
     if constexpr (aligned)
         return Lanes<T>::load (p);
@@ -102,8 +97,7 @@ inline typename Lanes<T>::V loadAs (const T* p)
         return Lanes<T>::loadu (p);
 }
 
-template <bool aligned, typename T>
-inline void storeAs (T* p, typename Lanes<T>::V v)
+template <bool aligned, typename T> inline void storeAs (T* p, typename Lanes<T>::V v)
 {
     if constexpr (aligned)
         Lanes<T>::store (p, v);
@@ -112,8 +106,7 @@ inline void storeAs (T* p, typename Lanes<T>::V v)
 }
 
 /** Vectors per block of the six-pointer multiply-accumulate: two for double, one for float. */
-template <typename T>
-constexpr unsigned int splitMulAddBlockVectors = sizeof (T) == 8 ? 2u : 1u;
+template <typename T> constexpr unsigned int splitMulAddBlockVectors = sizeof (T) == 8 ? 2u : 1u;
 
 /** Interleaved vectors per block of the interleaved forms. */
 constexpr unsigned int interleavedBlockVectors = 2;
@@ -165,8 +158,7 @@ inline void zvAddKernel (const T* aR, const T* aI, const T* bR, const T* bI, T* 
 // ---- Interleaved zvMul and zvMulAdd
 
 /** a * b on interleaved vectors: (aR bR - aI bI, aR bI + aI bR) per element. */
-template <typename T>
-inline typename Lanes<T>::V interleavedProduct (typename Lanes<T>::V a, typename Lanes<T>::V b)
+template <typename T> inline typename Lanes<T>::V interleavedProduct (typename Lanes<T>::V a, typename Lanes<T>::V b)
 {
     const auto r = mul (dupReal<T> (a), b);
     const auto s = mul (dupImag<T> (a), swapPair<T> (b));
@@ -177,7 +169,7 @@ template <bool aligned, bool accumulate, typename T>
 inline void interleavedPath (const T* a, const T* b, T* c, unsigned int count)
 {
     using L = Lanes<T>;
-    constexpr unsigned int W = L::count;               // values per vector
+    constexpr unsigned int W = L::count;                            // values per vector
     constexpr unsigned int block = W * interleavedBlockVectors / 2; // complex elements per block
     const unsigned int n = count - count % block;
     for (unsigned int e = 0; e < n; e += block)
@@ -281,8 +273,7 @@ inline void zvMulKernel (const QNTSplitComplex<T>* A, const QNTSplitComplex<T>* 
     splitProductKernel<T> (A->realp, A->imagp, B->realp, B->imagp, C->realp, C->imagp, count);
 }
 
-template <typename T>
-inline void zvMulKernel (QNTSplitComplex<T>* A, const QNTSplitComplex<T>* B, unsigned int count)
+template <typename T> inline void zvMulKernel (QNTSplitComplex<T>* A, const QNTSplitComplex<T>* B, unsigned int count)
 {
     splitProductKernel<T> (A->realp, A->imagp, B->realp, B->imagp, A->realp, A->imagp, count);
 }
@@ -290,8 +281,7 @@ inline void zvMulKernel (QNTSplitComplex<T>* A, const QNTSplitComplex<T>* B, uns
 // ---- Split zvMulAdd and zvMulAdd2
 
 /** Block order: c + a b as (aR bR + (cR - aI bI), aR bI + (aI bR + cI)). */
-template <typename V>
-inline void splitMulAddBlock (V ar, V ai, V br, V bi, V& cr, V& ci)
+template <typename V> inline void splitMulAddBlock (V ar, V ai, V br, V bi, V& cr, V& ci)
 {
     const V re = add (mul (ar, br), sub (cr, mul (ai, bi)));
     const V im = add (mul (ar, bi), add (mul (ai, br), ci));
@@ -300,8 +290,7 @@ inline void splitMulAddBlock (V ar, V ai, V br, V bi, V& cr, V& ci)
 }
 
 /** Tail order: c + a b as ((aR bR + cR) - aI bI, (aR bI + aI bR) + cI). */
-template <typename T>
-inline void splitMulAddTail (T ar, T ai, T br, T bi, T& cr, T& ci)
+template <typename T> inline void splitMulAddTail (T ar, T ai, T br, T bi, T& cr, T& ci)
 {
     const T re = (ar * br + cr) - ai * bi;
     const T im = (ar * bi + ai * br) + ci;
@@ -385,8 +374,8 @@ template <typename T>
 inline void zvMulAdd2Kernel (const T* xR, const T* xI, const T* yR, const T* yI, const T* hR, const T* hI, T* pR, T* pI,
                              T* qR, T* qI, unsigned int count)
 {
-    if (isAligned (xR) && isAligned (xI) && isAligned (yR) && isAligned (yI) && isAligned (hR) && isAligned (hI)
-        && isAligned (pR) && isAligned (pI) && isAligned (qR) && isAligned (qI))
+    if (isAligned (xR) && isAligned (xI) && isAligned (yR) && isAligned (yI) && isAligned (hR) && isAligned (hI) &&
+        isAligned (pR) && isAligned (pI) && isAligned (qR) && isAligned (qI))
         zvMulAdd2Path<true> (xR, xI, yR, yI, hR, hI, pR, pI, qR, qI, count);
     else
         zvMulAdd2Path<false> (xR, xI, yR, yI, hR, hI, pR, pI, qR, qI, count);

@@ -6,8 +6,7 @@
 // positions 2i and 2i + 1 before position i is written, and never read again). Values are copied,
 // not computed, so NaN payloads and signed zeros pass unchanged.
 
-template <typename T>
-inline void vComplexToRealKernel (const T* interleaved, T* real, T* imag, unsigned int count)
+template <typename T> inline void vComplexToRealKernel (const T* interleaved, T* real, T* imag, unsigned int count)
 {
     for (unsigned int i = 0; i < count; ++i)
     {

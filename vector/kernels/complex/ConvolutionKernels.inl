@@ -129,8 +129,9 @@ inline void vDownsample2Kernel (const T* input1, const T* input2, int factor, co
 // tap loop to a later one in more registers than there are, spilling them to the stack: the plain
 // loads from the cache are cheaper.
 template <typename T, typename MulAdd>
-__attribute__ ((optimize ("no-predictive-commoning"))) inline void symmetricFirKernel (const T* input, const T* taps, unsigned int numTaps, T* output,
-                                unsigned int numOutputs, bool accumulate, MulAdd mulAdd)
+__attribute__ ((optimize ("no-predictive-commoning"))) inline void
+symmetricFirKernel (const T* input, const T* taps, unsigned int numTaps, T* output, unsigned int numOutputs,
+                    bool accumulate, MulAdd mulAdd)
 {
     using L = Lanes<T>;
     constexpr unsigned int lanes = L::count;
@@ -168,7 +169,8 @@ __attribute__ ((optimize ("no-predictive-commoning"))) inline void symmetricFirK
         {
             const auto tap = L::set1 (taps[i]);
             for (unsigned int u = 0; u < width; ++u)
-                sums[u] = mulAdd (add (L::loadu (x + i + u * lanes), L::loadu (x + last - i + u * lanes)), tap, sums[u]);
+                sums[u] =
+                    mulAdd (add (L::loadu (x + i + u * lanes), L::loadu (x + last - i + u * lanes)), tap, sums[u]);
         }
         if (centre)
         {

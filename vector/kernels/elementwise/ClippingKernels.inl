@@ -36,7 +36,10 @@ template <typename T, typename Bits> inline T chooseBits (bool first, T u, T v)
 
 /** u where first is true, else v, bit for bit (no floating-point instruction touches the values). */
 inline float chooseKeepingBits (bool first, float u, float v) { return chooseBits<float, std::uint32_t> (first, u, v); }
-inline double chooseKeepingBits (bool first, double u, double v) { return chooseBits<double, std::uint64_t> (first, u, v); }
+inline double chooseKeepingBits (bool first, double u, double v)
+{
+    return chooseBits<double, std::uint64_t> (first, u, v);
+}
 
 inline float largerKeepingBits (float u, float v) { return chooseKeepingBits (u > v, u, v); }
 inline double largerKeepingBits (double u, double v) { return chooseKeepingBits (u > v, u, v); }
@@ -90,7 +93,8 @@ template <typename T> inline void vSignedThresholdKernel (const T* in, T thresho
     mapUnary<signedThresholdBlockVectors> (in, out, count,
                                            [=] (auto x)
                                            {
-                                               const auto m = largerKeepingBits (abs (x), lanesOf (x, threshold, thresholdV));
+                                               const auto m =
+                                                   largerKeepingBits (abs (x), lanesOf (x, threshold, thresholdV));
                                                return withSignOf (m, x);
                                            });
 }

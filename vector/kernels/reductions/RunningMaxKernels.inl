@@ -20,19 +20,19 @@ inline void vRunMaxDownKernel (const double* x, double* out, unsigned int count)
     const auto step = [&run, x, out] (unsigned int p)
     {
         const __m256d v = _mm256_loadu_pd (x + p - 4);
-    #if defined(__AVX2__)
+#if defined(__AVX2__)
         const __m256d m1 = _mm256_max_pd (v, _mm256_permute4x64_pd (v, _MM_SHUFFLE (3, 3, 2, 1)));
-    #else
+#else
         const __m256d m1 = _mm256_max_pd (v, _mm256_shuffle_pd (v, _mm256_permute2f128_pd (v, v, 0x11), 13));
-    #endif
+#endif
         const __m256d m2 = _mm256_max_pd (m1, _mm256_permute2f128_pd (m1, m1, 0x11));
         const __m256d r = _mm256_max_pd (m2, run);
         _mm256_storeu_pd (out + p - 4, r);
-    #if defined(__AVX2__)
+#if defined(__AVX2__)
         run = _mm256_permute4x64_pd (r, 0);
-    #else
+#else
         run = _mm256_permute_pd (_mm256_permute2f128_pd (r, r, 0x00), 0);
-    #endif
+#endif
     };
 
     for (; i >= 8; i -= 8)
@@ -80,19 +80,19 @@ inline void vRunMaxUpKernel (const double* x, const double* floor, double* out, 
     const auto step = [&run, x, floor, out] (unsigned int p)
     {
         const __m256d v = _mm256_loadu_pd (x + p);
-    #if defined(__AVX2__)
+#if defined(__AVX2__)
         const __m256d m1 = _mm256_max_pd (v, _mm256_permute4x64_pd (v, _MM_SHUFFLE (2, 1, 0, 0)));
-    #else
+#else
         const __m256d m1 = _mm256_max_pd (v, _mm256_shuffle_pd (_mm256_permute2f128_pd (v, v, 0x00), v, 4));
-    #endif
+#endif
         const __m256d m2 = _mm256_max_pd (m1, _mm256_permute2f128_pd (m1, m1, 0x00));
         const __m256d r = _mm256_max_pd (m2, run);
         _mm256_storeu_pd (out + p, _mm256_max_pd (r, _mm256_loadu_pd (floor + p)));
-    #if defined(__AVX2__)
+#if defined(__AVX2__)
         run = _mm256_permute4x64_pd (r, 0xFF);
-    #else
+#else
         run = _mm256_permute_pd (_mm256_permute2f128_pd (r, r, 0x11), 15);
-    #endif
+#endif
     };
 
     for (; i + 8 <= count; i += 8)

@@ -16,14 +16,14 @@ template <typename T> inline void sortIndicesByValue (const T* values, int* inde
                    [value, isNaN] (int a, int b)
                    {
                        const T x = value (a), y = value (b);
-                       return x < y || (isNaN (y) && ! isNaN (x));
+                       return x < y || (isNaN (y) && !isNaN (x));
                    });
     else
         std::sort (index, index + count,
                    [value, isNaN] (int a, int b)
                    {
                        const T x = value (a), y = value (b);
-                       return x > y || (isNaN (y) && ! isNaN (x));
+                       return x > y || (isNaN (y) && !isNaN (x));
                    });
 }
 

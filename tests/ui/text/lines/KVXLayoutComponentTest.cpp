@@ -172,7 +172,8 @@ uint32_t fillOf (const json& document, const std::string& entry, const std::stri
         if (element.value ("tag", "") == tag)
         {
             // An element the same in both themes has only its "default" style.
-            const auto key = element.contains (KVDrawingJSON::themeKey (theme)) ? KVDrawingJSON::themeKey (theme) : "default";
+            const auto key =
+                element.contains (KVDrawingJSON::themeKey (theme)) ? KVDrawingJSON::themeKey (theme) : "default";
             return element.at (key).at ("fill").at (1).get<uint32_t>();
         }
 

@@ -412,8 +412,10 @@ TEST (KVXShapedTextTest, GrowAndShrinkGlyphsAreAPlusAndAMinus)
     {
         SCOPED_TRACE (c.name);
         constexpr int size = 64;
-        const auto raster = paintRaster (size, size, 1.0f, [&] (SkCanvas& canvas)
-                                         { juce::drawSymbol (&canvas, c.glyph, 0xFF000000u, SkRect::MakeWH (size, size), 48.0f); });
+        const auto raster =
+            paintRaster (size, size, 1.0f,
+                         [&] (SkCanvas& canvas)
+                         { juce::drawSymbol (&canvas, c.glyph, 0xFF000000u, SkRect::MakeWH (size, size), 48.0f); });
 
         // Ink mirrored about the ink's own centre, so the glyph's placement does not matter.
         int left = size, right = -1, top = size, bottom = -1, ink = 0;
