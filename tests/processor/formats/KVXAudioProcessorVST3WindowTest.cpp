@@ -493,8 +493,12 @@ TEST_F (VST3WindowTest, ManyOpeningsWithALongPresetListLeaveTheHeapFlat)
     // yet handled (JUCE reads on only when more arrive), whose entries Xlib keeps for reuse: it grows
     // with the longest backlog seen, which varies from run to run. Before the build's JUCE patches
     // freed each window's colormap and glvnd's record of each drawable drawn into: 580.
+    // The backlog's peak, and so this figure, rises with the load: one run of the whole test command
+    // in parallel measured 860. The allowance stays far below what the row connections that outlived
+    // their rows left (kilobytes an opening with this list); the mended X and GL causes have tests of
+    // their own in JuceOpenGLAttachTest.
     if (heap.counted())
     {
-        EXPECT_LT (heap.growthPerSample(), 512.0) << "bytes left on the heap per opening";
+        EXPECT_LT (heap.growthPerSample(), 1536.0) << "bytes left on the heap per opening";
     }
 }
