@@ -588,41 +588,24 @@ void KVXAudioProcessorEditor::setAdvancedPaneOpen (bool open, bool force)
     const auto scale = static_cast<float> (userPrefs.uiScale.value) * 0.01f;
 
     if (open)
-    {
         for (const auto& control : controls)
             if (control != nullptr && inAdvancedPane (control->getIndex()))
                 control->scaffold->dirty.store (true);
 
-        if (force)
-            taskButton.setState (1, false);
+    // The task button shows the pane's state; a scale the window cannot take puts it back.
+    if (force)
+        taskButton.setState (open ? 1 : 0, false);
 
-        if (!setUIScale (true, scale))
-        {
-            taskButton.setState (0, false);
-            return;
-        }
-
-        root->setBounds (0, 0, openWidth, windowHeight);
-        advancedPane->setVisible (true);
-        storeAdvancedPaneOpen (processor.pluginState, true);
-        advancedPaneOpen = true;
-    }
-    else
+    if (!setUIScale (open, scale))
     {
-        if (force)
-            taskButton.setState (0, false);
-
-        if (!setUIScale (false, scale))
-        {
-            taskButton.setState (1, false);
-            return;
-        }
-
-        root->setBounds (0, 0, closedWidth, windowHeight);
-        advancedPane->setVisible (false);
-        storeAdvancedPaneOpen (processor.pluginState, false);
-        advancedPaneOpen = false;
+        taskButton.setState (open ? 0 : 1, false);
+        return;
     }
+
+    root->setBounds (0, 0, open ? openWidth : closedWidth, windowHeight);
+    advancedPane->setVisible (open);
+    storeAdvancedPaneOpen (processor.pluginState, open);
+    advancedPaneOpen = open;
 
     sketchHost->setUISetting (KVXSketchPublic::Setting::advancedPane, advancedPaneOpen ? 1 : 0);
 
