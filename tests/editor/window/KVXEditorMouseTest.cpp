@@ -108,7 +108,11 @@ protected:
         editor->setVisible (true);
         editor->grabKeyboardFocus();
         ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->isShowing(); }));
-        corvane_editor_test::pumpUntil ([] { return false; }, 200);
+
+        // When the server's word that the window has the focus comes after a test's first press,
+        // JUCE hands the focus to the window itself and takes it from the control the press chose.
+        ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer()->isFocused(); }, 5000));
+        corvane_editor_test::pumpUntil ([] { return false; }, 300);
     }
 
     void TearDown() override
@@ -375,23 +379,31 @@ TEST_F (EditorMouseTest, ADialogOpenedFromTheMenuTakesTheKeystrokes)
     ASSERT_TRUE (pumpUntil (
         [] { return dynamic_cast<KVXTextEditor*> (Component::getCurrentlyFocusedComponent()) != nullptr; }, 5000));
     ASSERT_TRUE (pumpUntil ([this] { return shownMenuItems (*editor).empty(); }, 5000));
-    pumpUntil ([] { return false; }, 300);
+    // The server hands keys to whichever window has its focus when they arrive: on a loaded
+    // machine the window may not have taken it back from the closing menu yet.
+    ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); }, 5000))
+        << "the window never got the system focus back from the menu";
 
+    const auto typed = [] (const char* text)
+    {
+        return [text]
+        {
+            auto* field = dynamic_cast<KVXTextEditor*> (Component::getCurrentlyFocusedComponent());
+            return field != nullptr && field->getText().endsWith (text);
+        };
+    };
+
+    // One key at a time, each read before the next, so a slow round trip cannot reorder them.
     for (const auto* key : {"x", "y"})
     {
         const auto code = XKeysymToKeycode (display, XStringToKeysym (key));
         XTestFakeKeyEvent (display, code, True, 0);
         XTestFakeKeyEvent (display, code, False, 0);
+        XSync (display, False);
+        pumpUntil (typed (key), 5000);
     }
 
-    XFlush (display);
-    EXPECT_TRUE (pumpUntil (
-        []
-        {
-            auto* field = dynamic_cast<KVXTextEditor*> (Component::getCurrentlyFocusedComponent());
-            return field != nullptr && field->getText().endsWith ("xy");
-        },
-        5000))
+    EXPECT_TRUE (pumpUntil (typed ("xy"), 5000))
         << "focused: "
         << (Component::getCurrentlyFocusedComponent() != nullptr
                 ? typeid (*Component::getCurrentlyFocusedComponent()).name()
@@ -428,7 +440,14 @@ TEST_F (EditorMouseTest, WhileLearningEveryPressOnAControlPicksIt)
         SCOPED_TRACE (processor->parameters[c.index]->getName (100).toStdString() + ": " + c.where);
         const auto before = value (c.index);
         press (control (c.index), bodyCentre (c.index) + c.offset);
-        EXPECT_EQ (processor->midiLearnTarget.load(), int (c.index));
+        // JUCE tells focus listeners on a later turn of the message loop.
+        pumpUntil ([&] { return processor->midiLearnTarget.load() == int (c.index); }, 2000);
+        EXPECT_EQ (processor->midiLearnTarget.load(), int (c.index))
+            << "focused: "
+            << (Component::getCurrentlyFocusedComponent() != nullptr
+                    ? typeid (*Component::getCurrentlyFocusedComponent()).name()
+                    : "nothing")
+            << ", window has the system focus: " << (editor->getPeer() != nullptr && editor->getPeer()->isFocused());
         EXPECT_EQ (value (c.index), before) << "a press while learning changes no value";
     }
 
