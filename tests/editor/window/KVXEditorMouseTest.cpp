@@ -109,9 +109,12 @@ protected:
         editor->grabKeyboardFocus();
         ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->isShowing(); }));
 
-        // When the server's word that the window has the focus comes after a test's first press,
-        // JUCE hands the focus to the window itself and takes it from the control the press chose.
+        // When JUCE reads the window's focus event after a test's first press, it hands the focus
+        // to the window itself and takes it from the control the press chose. Asking the server
+        // whether the window has the focus leaves that event in Xlib's queue, where JUCE reads it
+        // only once more comes in on the connection: send the window an event to read.
         ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer()->isFocused(); }, 5000));
+        wakeEventReader();
         corvane_editor_test::pumpUntil ([] { return false; }, 300);
     }
 
@@ -121,6 +124,20 @@ protected:
         pumpUntil ([this] { return !editor->isMenuShowing(); }, 2000);
         editor.reset();
         processor.reset();
+    }
+
+    /** Sends the window an event nobody acts on, so that JUCE reads what waits in its queue. */
+    void wakeEventReader() const
+    {
+        auto* display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = (::Window) (pointer_sized_int)editor->getPeer()->getNativeHandle();
+        event.xclient.message_type = XInternAtom (display, "CORVANE_TEST_WAKE", False);
+        event.xclient.format = 32;
+        XSendEvent (display, event.xclient.window, False, NoEventMask, &event);
+        XCloseDisplay (display);
     }
 
     /** A point of the window (root units at 100 %) in the window's peer. */
