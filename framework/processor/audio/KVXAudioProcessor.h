@@ -383,7 +383,8 @@ private:
                     int sidechainChannels);
     void startMeasurement() noexcept;
     void endMeasurement (int numFrames, double sampleRate) noexcept;
-    void postMidiChangeNotice (int count);
+    void readMidi (const MidiBuffer& midi, int numFrames);
+    void postMidiChangeNotice();
     void postLearntMap();
     void takeLearntMap();
     void prepareDSPHost (double sampleRate, int maximumExpectedSamplesPerBlock);
@@ -395,6 +396,7 @@ private:
     void connectDSPHost (QNTPublicDSP& host);
     void showLatencyWithoutNotifying (int samples) noexcept;
     static String stateAttributeName (const KVXAudioParameter& p);
+    int busChannels (bool isInput, int bus) const noexcept;
 
     // The latency the listeners were last told of; message thread and preparation.
     int notifiedLatency = 0;
