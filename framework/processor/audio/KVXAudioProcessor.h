@@ -14,6 +14,7 @@
 #include "framework/processor/audio/KVXProcessingError.h"
 #include "framework/processor/handover/KVXSketchPostTarget.h"
 #include "framework/processor/handover/KVXLockFreeAsyncUpdateQueue.h"
+#include "framework/processor/midi/KVXMidiLearn.h"
 #include "framework/processor/midi/KVXMidiMap.h"
 #include "framework/processor/parameters/KVXParameterManager.h"
 #include "framework/processor/state/KVXPluginState.h"
@@ -407,10 +408,10 @@ private:
     int preparedBlockSize = 0;
     double preparedSampleRate = 0.0;
 
-    // Learnt maps on their way to the message thread: the newest one is taken; one notice waits
-    // in the async queue at a time, as does one MIDI change notice, so the ring never fills with them.
-    KVXTripleBuffer<MidiTable> learntMaps;
-    std::atomic<bool> learntMapQueued{false};
+    // Learning, and learnt maps on their way to the message thread.
+    KVXMidiLearn midiLearn;
+
+    // One MIDI change notice waits in the async queue at a time, so the ring never fills with them.
     std::atomic<bool> midiNoticeQueued{false};
 
     // Set when a block caught an exception; blocks pass the input through until the next

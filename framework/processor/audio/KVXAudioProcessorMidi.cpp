@@ -3,7 +3,6 @@
 
 #include "framework/processor/audio/KVXAudioProcessor.h"
 
-#include "product/parameters/QNT0007Parameters.h"
 #include "product/parameters/QNTParameterConversions.h"
 
 #include <algorithm>
@@ -22,33 +21,21 @@ void KVXAudioProcessor::midiMapUpdated()
 
 void KVXAudioProcessor::readMidi (const MidiBuffer& midi, int numFrames)
 {
-    const bool learning = midiLearnActive.load();
-    const int target = midiLearnTarget.load();
+    midiLearn.beginBlock (midiLearnActive.load(), midiLearnTarget.load());
     midiChanges.clear();
-
-    bool hasCandidate = false;
-    MidiMapEvent candidate;
 
     for (const auto metadata : midi)
     {
         const auto event = KVXMidiMap::classify (metadata.data, metadata.numBytes, metadata.samplePosition, numFrames);
 
-        if (!applyMidiMap (event, midiMap) && learning && target != -1)
-        {
-            candidate = event;
-            hasCandidate = true;
-        }
+        if (!applyMidiMap (event, midiMap))
+            midiLearn.offer (event);
     }
 
-    // "hq" is never learnt, and a target that is not a parameter never reaches the map.
-    if (hasCandidate && candidate.type != KVXMidiMap::other && target != static_cast<int> (QNT0007Parameters::hqMode) &&
-        target >= 0 && target < static_cast<int> (numParameters))
+    if (const auto* learnt = midiLearn.bindCandidate (midiMap))
     {
-        if (midiMap.set (candidate.type, candidate.number, static_cast<unsigned> (target)))
-        {
-            postLearntMap();
-            applyMidiMap (candidate, midiMap);
-        }
+        postLearntMap();
+        applyMidiMap (*learnt, midiMap);
     }
 }
 
@@ -97,32 +84,18 @@ void KVXAudioProcessor::postLearntMap()
 {
     // The map goes through fixed storage; the function carries only the processor, so posting
     // allocates nothing, and one function waits at a time: it takes the newest map when it runs.
-    learntMaps.write (midiMap);
-
-    if (!learntMapQueued.exchange (true))
+    if (midiLearn.publish (midiMap))
         if (!asyncUpdates.post ([this] (LockFreeAsyncUpdateQueue*) { takeLearntMap(); }))
-            learntMapQueued = false;
+            midiLearn.takerRefused();
 }
 
 void KVXAudioProcessor::takeLearntMap()
 {
-    // Cleared first: a map learnt while this runs posts a function of its own.
-    learntMapQueued = false;
-    const auto* table = learntMaps.read();
-
-    if (table == nullptr)
-        return;
-
-    // Entries the table has no slot for (only a state written elsewhere holds them, and they can
-    // never match a message) stay as they were stored.
-    auto map = table->toMap();
-
-    for (const auto& [key, index] : pluginState.getMidiMap())
-        if (MidiTable::slotOf (key.first, key.second) < 0)
-            map.emplace (key, index);
-
-    pluginState.setMidiMap (map);
-    midiMapChanged.emit();
+    if (const auto* table = midiLearn.take())
+    {
+        pluginState.setMidiMap (KVXMidiLearn::merged (*table, pluginState.getMidiMap()));
+        midiMapChanged.emit();
+    }
 }
 
 void KVXAudioProcessor::postMidiChangeNotice()
