@@ -1,12 +1,9 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <memory>
-#include <vector>
+#include "processor/StubAudioProcessor.h"
 
 /** A processor with plain 0..1 parameters, so listeners can be tested without the product. */
-class PlainTestProcessor : public juce::AudioProcessor
+class PlainTestProcessor : public StubAudioProcessor
 {
 public:
     explicit PlainTestProcessor (int numParameters, float initialValue = 0.25f)
@@ -21,22 +18,4 @@ public:
 
     /** The current normalised value. */
     float get (int index) const { return getParameters()[index]->getValue(); }
-
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };

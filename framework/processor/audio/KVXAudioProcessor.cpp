@@ -149,6 +149,12 @@ int KVXAudioProcessor::layoutCodeForChannelSet (const AudioChannelSet& set)
     return KVXChannelLayouts::layoutCodeForChannelSet (set);
 }
 
+int KVXAudioProcessor::busChannels (bool isInput, int bus) const noexcept
+{
+    const auto* b = getBus (isInput, bus);
+    return b != nullptr ? b->getNumberOfChannels() : 0;
+}
+
 bool KVXAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
     const auto in = layout.getMainInputChannelSet();
@@ -170,16 +176,6 @@ void KVXAudioProcessor::updateParameterDefaultsFromFavorite()
 
     for (unsigned i = 0; i < numParameters; ++i)
         parameters[i]->setDefaultRealValue (defaults[i]);
-}
-
-void KVXAudioProcessor::midiMapUpdated()
-{
-    // The table is made here and travels inside the function (allocated on this thread); the
-    // audio thread only copies it into its own, so taking a new map never allocates there. The
-    // function stays in its slot until this thread reuses the slot.
-    const auto table = MidiTable::fromMap (pluginState.getMidiMap());
-    audioQueue.push ([table] (KVXAudioProcessor* p) { p->midiMap = table; });
-    midiMapChanged.emit();
 }
 
 //==============================================================================

@@ -14,6 +14,7 @@
 #include "framework/processor/audio/KVXProcessingError.h"
 #include "framework/processor/handover/KVXSketchPostTarget.h"
 #include "framework/processor/handover/KVXLockFreeAsyncUpdateQueue.h"
+#include "framework/processor/midi/KVXMidiLearn.h"
 #include "framework/processor/midi/KVXMidiMap.h"
 #include "framework/processor/parameters/KVXParameterManager.h"
 #include "framework/processor/state/KVXPluginState.h"
@@ -383,7 +384,8 @@ private:
                     int sidechainChannels);
     void startMeasurement() noexcept;
     void endMeasurement (int numFrames, double sampleRate) noexcept;
-    void postMidiChangeNotice (int count);
+    void readMidi (const MidiBuffer& midi, int numFrames);
+    void postMidiChangeNotice();
     void postLearntMap();
     void takeLearntMap();
     void prepareDSPHost (double sampleRate, int maximumExpectedSamplesPerBlock);
@@ -395,6 +397,7 @@ private:
     void connectDSPHost (QNTPublicDSP& host);
     void showLatencyWithoutNotifying (int samples) noexcept;
     static String stateAttributeName (const KVXAudioParameter& p);
+    int busChannels (bool isInput, int bus) const noexcept;
 
     // The latency the listeners were last told of; message thread and preparation.
     int notifiedLatency = 0;
@@ -405,10 +408,10 @@ private:
     int preparedBlockSize = 0;
     double preparedSampleRate = 0.0;
 
-    // Learnt maps on their way to the message thread: the newest one is taken; one notice waits
-    // in the async queue at a time, as does one MIDI change notice, so the ring never fills with them.
-    KVXTripleBuffer<MidiTable> learntMaps;
-    std::atomic<bool> learntMapQueued{false};
+    // Learning, and learnt maps on their way to the message thread.
+    KVXMidiLearn midiLearn;
+
+    // One MIDI change notice waits in the async queue at a time, so the ring never fills with them.
     std::atomic<bool> midiNoticeQueued{false};
 
     // Set when a block caught an exception; blocks pass the input through until the next
