@@ -293,8 +293,20 @@ private:
 
     class FocusTraverser;
 
+    /** The window region that holds a parameter's control (0 main, 1 Master column, 2 and 3
+        the advanced pane, 5 the bottom strip). */
+    static int paneOf (unsigned parameter);
+    static bool inAdvancedPane (unsigned parameter);
+
+    /** The clock frames are started and timed by, nanoseconds. Any thread. */
+    static int64 steadyNowNs();
+
     void buildInterface();
     void placeControl (const std::shared_ptr<KVXControl>& control, int pane);
+
+    /** The timer's first half: the processor's posts for the window, the running configuration,
+        the parameters' changes and the host tempo, into the controls. */
+    void pushValuesToControls();
     void availabilityPass();
     bool copyToLinkedControls (Component* clicked, ModifierKeys mods);
     void publishSnapshot (std::vector<KVXRenderNode> nodes, std::shared_ptr<KVXFocusRing::Data> ring);
