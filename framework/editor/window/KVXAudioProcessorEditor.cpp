@@ -102,15 +102,6 @@ bool anyMoveRepaintPending (const std::vector<KVXRenderNode>& nodes)
 
     return false;
 }
-
-bool sameSettings (const KVXModalViewer::ModalSettings& a, const KVXModalViewer::ModalSettings& b)
-{
-    if (a.dismissible != b.dismissible || a.values.size() != b.values.size())
-        return false;
-
-    return std::equal (a.values.begin(), a.values.end(), b.values.begin(),
-                       [] (const auto& x, const auto& y) { return x.first == y.first && x.second == y.second; });
-}
 } // namespace
 
 //==============================================================================
@@ -708,7 +699,6 @@ void KVXAudioProcessorEditor::setScaleFactor (float newScale)
 }
 
 //==============================================================================
-
 void KVXAudioProcessorEditor::applyTooltipPreference()
 {
     // A flag, not an emptied text: the buttons change their own texts (the zoom steps, the A/B
@@ -821,173 +811,10 @@ void KVXAudioProcessorEditor::darkModeSettingChanged()
 }
 
 //==============================================================================
-KVXAudioProcessorEditor::DialogFactory& KVXAudioProcessorEditor::dialogFactory()
-{
-    static DialogFactory factory;
-    return factory;
-}
-
 KVXSketchPublic::SketchFactory& KVXAudioProcessorEditor::displayFactory()
 {
     static KVXSketchPublic::SketchFactory factory;
     return factory;
-}
-
-void KVXAudioProcessorEditor::dimControls (bool mainPaneOnly)
-{
-    for (const auto& control : controls)
-        if (control != nullptr && (!mainPaneOnly || paneOf (control->getIndex()) == 0))
-            control->setDimmed (true);
-}
-
-void KVXAudioProcessorEditor::setModalState (KVXModalState state, bool pushCurrent, const ModalSettings& settings)
-{
-    if (state == modalState.load() && sameSettings (settings, modalSettings))
-        return;
-
-    switch (state)
-    {
-        case noModalView:
-            presetView->setVisible (false);
-            modalViewer->setVisible (false);
-            modalViewer->showing.store (false);
-            modalViewer->clear();
-            for (const auto& control : controls)
-                if (control != nullptr)
-                    control->setDimmed (false);
-            mainToolbar->getButton (KVXMainToolbar::presetNameButton).setState (0, false);
-            break;
-
-        case presetBrowser:
-            modalViewer->setVisible (false);
-            modalViewer->showing.store (false);
-            modalViewer->clear();
-            for (const auto& control : controls)
-                if (control != nullptr)
-                    control->setDimmed (false);
-            presetView->setVisible (true);
-            dimControls (true);
-            break;
-
-        case presetDialog:
-        {
-            // A request for a dialog kind nobody makes leaves everything as it was.
-            auto& factory = dialogFactory();
-            std::shared_ptr<Component> dialog;
-
-            if (factory)
-            {
-                dialog = factory (*this, settings);
-            }
-            else
-            {
-                const auto values = KVXSettingsUrl::collectParameterValues (processor);
-                std::shared_ptr<KVXPresetModal> modal;
-
-                try
-                {
-                    modal = KVXPresetModal::create (presetController, KVXSettingsUrl::buildSettingsUrl (values),
-                                                    settings, values);
-                }
-                catch (const std::exception&)
-                {
-                    // A request that lacks what its dialog needs opens nothing.
-                }
-
-                if (modal != nullptr)
-                {
-                    modal->closeSignal.connect ([this] (unsigned count) { popModalStates (count); }, this);
-                    modal->modalRequestSignal.connect ([this] (ModalSettings s) { pushModalState (presetDialog, s); },
-                                                       this);
-                }
-
-                dialog = modal;
-            }
-
-            if (dialog == nullptr)
-                return;
-
-            presetView->setVisible (false);
-            showModalView (std::move (dialog), settings);
-            break;
-        }
-
-        default:
-            return;
-    }
-
-    if (pushCurrent)
-        modalStack.emplace_back (getModalState(), modalSettings);
-
-    modalState.store (state);
-    modalSettings = settings;
-}
-
-void KVXAudioProcessorEditor::pushModalState (KVXModalState state, const ModalSettings& settings)
-{
-    setModalState (state, true, settings);
-}
-
-void KVXAudioProcessorEditor::popModalState()
-{
-    if (modalStack.empty())
-    {
-        setModalState (noModalView, false, {});
-        return;
-    }
-
-    const auto top = modalStack.back();
-    modalStack.pop_back();
-    setModalState (top.first, false, top.second);
-}
-
-void KVXAudioProcessorEditor::popModalStates (unsigned count)
-{
-    for (unsigned i = 0; i < count; ++i)
-        popModalState();
-}
-
-void KVXAudioProcessorEditor::showModalView (std::shared_ptr<Component> view, const ModalSettings& settings)
-{
-    auto& viewer = *modalViewer;
-    viewer.clear();
-    viewer.getPainter().opacity.store (0.925f);
-    viewer.scaffold->dirty.store (true);
-    viewer.applySettings (settings);
-
-    viewer.currentView = view;
-    viewer.shownViews.push_back (view);
-    view->setVisible (true);
-    viewer.addChildComponent (*view);
-
-    if (!viewer.getBounds().isEmpty())
-        view->setBounds (viewer.getLocalBounds());
-
-    auto& close = *viewer.closeButton;
-
-    if (settings.dismissible)
-    {
-        close.resetInteractionState();
-        close.setVisible (true);
-        viewer.shownViews.push_back (viewer.closeButton);
-        viewer.addChildComponent (close);
-    }
-
-    const int width = advancedPaneOpen ? openWidth : closedWidth;
-    viewer.setBounds (0, 0, width, windowHeight);
-    close.setBounds (width - 32, 4, 28, 28);
-    viewer.setVisible (true);
-    viewer.showing.store (true);
-
-    if (viewer.isShowing())
-    {
-        if (viewer.currentView != nullptr)
-            viewer.currentView->grabKeyboardFocus();
-        else
-            viewer.grabKeyboardFocus();
-    }
-
-    dimControls (false);
 }
 
 //==============================================================================
@@ -1211,7 +1038,6 @@ void KVXAudioProcessorEditor::filesDropped (const StringArray& files, int x, int
 }
 
 //==============================================================================
-
 void KVXAudioProcessorEditor::timerCallback()
 {
     pushValuesToControls();
