@@ -1,42 +1,25 @@
+// The window's shell: its construction from the product's tables, the advanced pane and the
+// window size, teardown, and its registration with the processor.
 #include "framework/editor/window/KVXAudioProcessorEditor.h"
 
-#include "framework/editor/diagnostics/KVXDiagnostics.h"
 #include "framework/editor/menus/KVXEditorMenuDriver.h"
 #include "framework/editor/presets/KVXParameterLockStates.h"
-#include "framework/editor/dialogs/KVXPresetModal.h"
-#include "framework/processor/state/KVXSettingsUrl.h"
 #include "framework/editor/toolbars/KVXToolbar.h"
-#include "framework/editor/window/KVXZoomSteps.h"
 #include "framework/ui/controls/KVXBlankControl.h"
 #include "framework/ui/controls/KVXIndexedControl.h"
 #include "framework/ui/controls/KVXNumberControl.h"
 #include "framework/ui/controls/KVXSketchControl.h"
 #include "framework/ui/controls/KVXSlider.h"
 #include "framework/ui/controls/KVXToggle.h"
-#include "framework/ui/gpu/KVXRenderTarget.h"
-#include "framework/ui/skia/KVXRenderNode.h"
-#include "framework/ui/skia/KVXSkiaJuceComponent.h"
-#include "framework/ui/sketch/KVXSketchClock.h"
-#include "framework/ui/sketch/SkiaCanvasWithBackingTexture.h"
-#include "product/parameters/QNT0007Constants.h"
-#include "product/layout/QNT0007EditorLayout.h"
 #include "product/layout/QNTControlTable.h"
-#include "product/parameters/QNTParameterConversions.h"
-#include "product/parameters/QNTParameterSteps.h"
 #include "product/ui/QNT0007KVXSketch.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <limits>
 #include <map>
 
 namespace juce
 {
-using namespace corvane::sk;
-using namespace juce::gl;
-
 //==============================================================================
 int KVXAudioProcessorEditor::paneOf (unsigned parameter) { return QNTControlTable::settings (parameter).pane; }
 
@@ -47,6 +30,12 @@ bool KVXAudioProcessorEditor::inAdvancedPane (unsigned parameter)
 }
 
 //==============================================================================
+KVXSketchPublic::SketchFactory& KVXAudioProcessorEditor::displayFactory()
+{
+    static KVXSketchPublic::SketchFactory factory;
+    return factory;
+}
+
 KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p) : AudioProcessorEditor (p), processor (p)
 {
     systemDarkMode = Desktop::getInstance().isDarkModeActive();
@@ -522,22 +511,6 @@ void KVXAudioProcessorEditor::resized()
         sketchHost->setTransform (AffineTransform::scale (uiScale.load()));
 }
 
-void KVXAudioProcessorEditor::pushDisplaySettings()
-{
-    const bool doubleClick = userPrefs.doubleClickKeyEntry.value == KVXUserPrefs::DoubleClickKeyEntry::doubleClick;
-    auto& host = *sketchHost;
-    host.setUISetting (KVXSketchPublic::Setting::language, effectiveLanguage());
-    host.setUISetting (KVXSketchPublic::Setting::darkMode, effectiveTheme());
-    host.setUISetting (KVXSketchPublic::Setting::metering,
-                       userPrefs.metering.value == KVXUserPrefs::Metering::enabled ? 1 : 0);
-    host.setUISetting (KVXSketchPublic::Setting::doubleClickKeyEntry, doubleClick ? 1 : 0);
-    host.setUISetting (KVXSketchPublic::Setting::granularity,
-                       userPrefs.granularity.value == KVXUserPrefs::Granularity::coarse ? 1 : 0);
-    host.setUISetting (KVXSketchPublic::Setting::focusedParameter, -1);
-    host.setUISetting (KVXSketchPublic::Setting::advancedPane, advancedPaneOpen ? 1 : 0);
-    host.setMouseClickGrabsKeyboardFocus (!doubleClick);
-}
-
 void KVXAudioProcessorEditor::setScaleFactor (float newScale)
 {
     if (newScale != hostScale)
@@ -546,133 +519,6 @@ void KVXAudioProcessorEditor::setScaleFactor (float newScale)
         AudioProcessorEditor::setScaleFactor (newScale);
     }
 }
-
-//==============================================================================
-void KVXAudioProcessorEditor::applyTooltipPreference()
-{
-    // A flag, not an emptied text: the buttons change their own texts (the zoom steps, the A/B
-    // copy direction, a theme change), and a text emptied here would come back with them.
-    const bool on = userPrefs.tooltips.value == KVXUserPrefs::Tooltips::enabled;
-
-    for (const auto& control : controls)
-        if (control != nullptr)
-            control->setTooltipsEnabled (on);
-
-    for (auto* toolbar : {static_cast<KVXToolbar*> (bannerToolbar.get()), static_cast<KVXToolbar*> (mainToolbar.get())})
-        if (toolbar != nullptr)
-            for (auto& entry : toolbar->buttons)
-                entry.second->setTooltipsEnabled (on);
-
-    if (taskButtons != nullptr)
-        for (auto& entry : taskButtons->buttons)
-            entry.second->setTooltipsEnabled (on);
-
-    if (modalViewer != nullptr && modalViewer->closeButton != nullptr)
-        modalViewer->closeButton->setTooltipsEnabled (on);
-}
-
-String KVXAudioProcessorEditor::hostCodeForLocale (const char* locale)
-{
-    if (locale == nullptr || *locale == 0)
-        return "en";
-
-    auto text = String (locale).upToFirstOccurrenceOf (".", false, false).upToFirstOccurrenceOf ("@", false, false);
-
-    if (text.isEmpty() || text == "C" || text == "POSIX")
-        return "en";
-
-    return text.replaceCharacter ('_', '-');
-}
-
-int KVXAudioProcessorEditor::languageForHostCode (const String& code)
-{
-    if (code.startsWith ("zh"))
-    {
-        for (const auto* traditional : {"zh-TW", "zh-HK", "zh-MO", "zh-Hant", "zh-CHT"})
-            if (code.startsWith (traditional))
-                return KVXLanguage::ChineseTraditional;
-
-        return KVXLanguage::ChineseSimplified;
-    }
-
-    static const std::map<String, int> byPrefix{{"en", 0}, {"ko", 1}, {"ja", 2}, {"pt", 3}, {"fr", 4},
-                                                {"it", 5}, {"es", 6}, {"ar", 7}, {"he", 11}};
-    const auto found = byPrefix.find (code.substring (0, 2));
-    const int language = found != byPrefix.end() ? found->second : 0;
-
-    // Only the languages the window is drawn in; Hebrew and the rest show English.
-    return language == 11 ? 0 : language;
-}
-
-int KVXAudioProcessorEditor::effectiveLanguage() const
-{
-    const auto preference = static_cast<int> (userPrefs.language.value);
-
-    if (preference != KVXLanguage::None)
-        return preference == KVXLanguage::Asemic || preference == KVXLanguage::Hebrew ? 0 : preference;
-
-    const char* locale = std::getenv ("LC_ALL");
-    if (locale == nullptr || *locale == 0)
-        locale = std::getenv ("LC_MESSAGES");
-    if (locale == nullptr || *locale == 0)
-        locale = std::getenv ("LANG");
-
-    return languageForHostCode (hostCodeForLocale (locale));
-}
-
-int KVXAudioProcessorEditor::effectiveTheme() const
-{
-    const auto mode = static_cast<int> (userPrefs.darkMode.value);
-    return mode == 2 ? (systemDarkMode ? 1 : 0) : mode;
-}
-
-void KVXAudioProcessorEditor::applyDisplaySettingsToControls()
-{
-    const KVXControl::DisplaySettings settings{effectiveLanguage(), effectiveTheme()};
-    const bool markers = userPrefs.hoverMarkers.value == KVXUserPrefs::HoverMarkers::enabled;
-
-    for (const auto& control : controls)
-        if (control != nullptr)
-            control->applyDisplaySettings (settings, markers);
-}
-
-void KVXAudioProcessorEditor::setDarkMode (int mode)
-{
-    userPrefs.darkMode.set (static_cast<KVXUserPrefs::DarkMode> (mode));
-    const auto theme = effectiveTheme();
-
-    for (auto* layout : {mainLayout.get(), advancedLayout.get()})
-        layout->setData ({effectiveLanguage(), theme, hiddenParameters});
-
-    lookAndFeel->setTheme (theme);
-    sendLookAndFeelChange();
-    applyDisplaySettingsToControls();
-    sketchHost->setUISetting (KVXSketchPublic::Setting::darkMode, theme);
-    sketchHost->setUISetting (KVXSketchPublic::Setting::language, effectiveLanguage());
-    needsFullRedraw.store (true);
-    repaint();
-}
-
-void KVXAudioProcessorEditor::darkModeSettingChanged()
-{
-    systemDarkMode = Desktop::getInstance().isDarkModeActive();
-    setDarkMode (static_cast<int> (userPrefs.darkMode.value));
-}
-
-//==============================================================================
-KVXSketchPublic::SketchFactory& KVXAudioProcessorEditor::displayFactory()
-{
-    static KVXSketchPublic::SketchFactory factory;
-    return factory;
-}
-
-//==============================================================================
-
-//==============================================================================
-
-//==============================================================================
-
-//==============================================================================
 
 //==============================================================================
 namespace

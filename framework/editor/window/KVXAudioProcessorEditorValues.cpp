@@ -4,7 +4,6 @@
 
 #include "product/layout/QNTControlTable.h"
 #include "product/parameters/QNTParameterConversions.h"
-#include "product/parameters/QNTParameterSteps.h"
 
 #include <algorithm>
 #include <set>
