@@ -19,6 +19,18 @@ bool sameSettings (const KVXModalViewer::ModalSettings& a, const KVXModalViewer:
     return std::equal (a.values.begin(), a.values.end(), b.values.begin(),
                        [] (const auto& x, const auto& y) { return x.first == y.first && x.second == y.second; });
 }
+
+// Hides and empties the viewer, and lifts the dimming from every control.
+void closeViewer (KVXModalViewer& viewer, const std::vector<std::shared_ptr<KVXControl>>& controls)
+{
+    viewer.setVisible (false);
+    viewer.showing.store (false);
+    viewer.clear();
+
+    for (const auto& control : controls)
+        if (control != nullptr)
+            control->setDimmed (false);
+}
 } // namespace
 
 KVXAudioProcessorEditor::DialogFactory& KVXAudioProcessorEditor::dialogFactory()
@@ -43,22 +55,12 @@ void KVXAudioProcessorEditor::setModalState (KVXModalState state, bool pushCurre
     {
         case noModalView:
             presetView->setVisible (false);
-            modalViewer->setVisible (false);
-            modalViewer->showing.store (false);
-            modalViewer->clear();
-            for (const auto& control : controls)
-                if (control != nullptr)
-                    control->setDimmed (false);
+            closeViewer (*modalViewer, controls);
             mainToolbar->getButton (KVXMainToolbar::presetNameButton).setState (0, false);
             break;
 
         case presetBrowser:
-            modalViewer->setVisible (false);
-            modalViewer->showing.store (false);
-            modalViewer->clear();
-            for (const auto& control : controls)
-                if (control != nullptr)
-                    control->setDimmed (false);
+            closeViewer (*modalViewer, controls);
             presetView->setVisible (true);
             dimControls (true);
             break;
