@@ -44,9 +44,14 @@ public:
     /** True when form() is avx2. */
     static bool hasAVX2() noexcept;
 
-    /** Lanes whose input lies in this range take the straight path: there 2^k is a normal number. */
+    /** Inputs in this range take the straight path: there 2^k is a normal number. */
     static constexpr double fastLowest = -708.0;
     static constexpr double fastHighest = 709.0;
+
+    /** The vector forms take the straight path where |k| is at most this (x within about ±707, inside
+        the scalar's range), and the scalar code for every other lane.
+    */
+    static constexpr double largestVectorK = 1020.0;
 
     // The reduction and the rational form.
     static constexpr double invLn2 = 1.44269504088896338700e+00;

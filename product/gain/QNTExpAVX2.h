@@ -29,15 +29,17 @@ inline __m256d qntExp4 (__m256d x) noexcept
     const __m256d quotient = _mm256_div_pd (_mm256_mul_pd (r, c), _mm256_sub_pd (_mm256_set1_pd (2.0), c));
     const __m256d y = _mm256_sub_pd (_mm256_set1_pd (1.0), _mm256_sub_pd (_mm256_sub_pd (lo, quotient), hi));
 
-    // t holds k in its low mantissa bits: (k + 1023) << 52 is 2^k.
-    const __m256i exponent =
-        _mm256_slli_epi64 (_mm256_add_epi64 (_mm256_castpd_si256 (t), _mm256_set1_epi64x (1023)), 52);
-    __m256d result = _mm256_mul_pd (y, _mm256_castsi256_pd (exponent));
+    // t holds k in its low mantissa bits and y lies in [0.7, 1.42): adding k << 52 to y's bits is the
+    // product y × 2^k while that is a normal number, which the bound on k below makes sure of.
+    __m256d result = _mm256_castsi256_pd (
+        _mm256_add_epi64 (_mm256_castpd_si256 (y), _mm256_slli_epi64 (_mm256_castpd_si256 (t), 52)));
 
-    const __m256d inRange = _mm256_and_pd (_mm256_cmp_pd (x, _mm256_set1_pd (QNTExp::fastLowest), _CMP_GE_OQ),
-                                           _mm256_cmp_pd (x, _mm256_set1_pd (QNTExp::fastHighest), _CMP_LE_OQ));
+    // NaN, infinities and every k beyond ±1020 (x beyond about ±707) go through the scalar code,
+    // which takes this very path for the finite x up to its own, wider fast range.
+    const __m256d outside = _mm256_cmp_pd (_mm256_andnot_pd (_mm256_set1_pd (-0.0), k),
+                                           _mm256_set1_pd (QNTExp::largestVectorK), _CMP_NLE_UQ);
 
-    if (_mm256_movemask_pd (inRange) != 0xf) [[unlikely]]
+    if (!_mm256_testz_pd (outside, outside)) [[unlikely]]
     {
         alignas (32) double lanes[4];
         _mm256_store_pd (lanes, x);

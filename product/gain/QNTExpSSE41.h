@@ -29,14 +29,14 @@ static inline __m128d qntExp2 (__m128d x) noexcept
     const __m128d quotient = _mm_div_pd (_mm_mul_pd (r, c), _mm_sub_pd (_mm_set1_pd (2.0), c));
     const __m128d y = _mm_sub_pd (_mm_set1_pd (1.0), _mm_sub_pd (_mm_sub_pd (lo, quotient), hi));
 
-    // t holds k in its low mantissa bits: (k + 1023) << 52 is 2^k.
-    const __m128i exponent = _mm_slli_epi64 (_mm_add_epi64 (_mm_castpd_si128 (t), _mm_set1_epi64x (1023)), 52);
-    __m128d result = _mm_mul_pd (y, _mm_castsi128_pd (exponent));
+    // t holds k in its low mantissa bits and y lies in [0.7, 1.42): adding k << 52 to y's bits is the
+    // product y × 2^k while that is a normal number, which the bound on k below makes sure of.
+    __m128d result = _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (y), _mm_slli_epi64 (_mm_castpd_si128 (t), 52)));
 
-    const __m128d inRange = _mm_and_pd (_mm_cmpge_pd (x, _mm_set1_pd (QNTExp::fastLowest)),
-                                        _mm_cmple_pd (x, _mm_set1_pd (QNTExp::fastHighest)));
+    // The lanes the four-lane code hands to the scalar code go there here too.
+    const __m128d outside = _mm_cmpnle_pd (_mm_andnot_pd (_mm_set1_pd (-0.0), k), _mm_set1_pd (QNTExp::largestVectorK));
 
-    if (_mm_movemask_pd (inRange) != 0x3) [[unlikely]]
+    if (!_mm_testz_si128 (_mm_castpd_si128 (outside), _mm_castpd_si128 (outside))) [[unlikely]]
     {
         alignas (16) double lanes[2];
         _mm_store_pd (lanes, x);
