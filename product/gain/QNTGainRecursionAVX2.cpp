@@ -21,13 +21,13 @@ inline __m256d targetOf (__m256d level, __m256d ratio) noexcept
                           _mm256_mul_pd (_mm256_sub_pd (ceiling, level), ratio));
 }
 
-/** The crest factor clamped to 0.25 … 1 (0.25 also for NaN); min_pd (b, a) picks what std::min (a, b) picks. */
+/** The crest factor clamped to 0.25 … 1, 0.25 also for NaN: min_pd (1, c) picks what std::min (c, 1.0)
+    picks, and max_pd returns its second operand, 0.25, for NaN.
+*/
 inline __m256d crestOf (__m256d mean, __m256d peak) noexcept
 {
-    const __m256d floor = _mm256_set1_pd (0.25);
     const __m256d crest = _mm256_div_pd (mean, _mm256_add_pd (peak, _mm256_set1_pd (0.0001)));
-    return _mm256_blendv_pd (floor, _mm256_min_pd (_mm256_set1_pd (1.0), crest),
-                             _mm256_cmp_pd (crest, floor, _CMP_GT_OQ));
+    return _mm256_max_pd (_mm256_min_pd (_mm256_set1_pd (1.0), crest), _mm256_set1_pd (0.25));
 }
 
 /** Rows a … d become columns: out[j] holds element j of a, b, c and d. */
@@ -124,8 +124,12 @@ void scatter (const Lane* const* source, unsigned from, unsigned m, const double
 */
 template <bool depthMatters, bool toGain>
 void steps (const Lane* const* source, const Shared& shared, unsigned from, unsigned m, const double* targets,
-            const double* crests, double* values, __m256d& current, __m256d& lowest) noexcept
+            const double* crests, double* values, __m256d& stateInOut, __m256d& lowestInOut) noexcept
 {
+    // In registers for the loop: through the references every step would store and load them.
+    __m256d current = stateInOut;
+    __m256d lowest = lowestInOut;
+
     const __m256d zero = _mm256_setzero_pd();
     const __m256d signBit = _mm256_set1_pd (-0.0);
     const __m256d attackShortening = _mm256_set1_pd (QNTGainRecursion::lnOf085);
@@ -188,6 +192,9 @@ void steps (const Lane* const* source, const Shared& shared, unsigned from, unsi
                          toGain ? qntExp4 (_mm256_mul_pd (current, _mm256_set1_pd (QNTGainRecursion::decibelsToNeper)))
                                 : current);
     }
+
+    stateInOut = current;
+    lowestInOut = lowest;
 }
 } // namespace
 
