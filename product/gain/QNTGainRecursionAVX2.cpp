@@ -51,6 +51,19 @@ void gather (const Lane* const* source, const Shared& shared, unsigned from, uns
              double* crests) noexcept
 {
     const __m256d ratio = _mm256_set1_pd (shared.ratioFactor);
+
+    // Read once: a store into the buffers could otherwise, for all the compiler knows, move them.
+    const double* peakDb[4];
+    const double* mean[4];
+    const double* peak[4];
+
+    for (unsigned r = 0; r < 4; ++r)
+    {
+        peakDb[r] = source[r]->peakDb + from;
+        mean[r] = source[r]->mean + from;
+        peak[r] = source[r]->peak + from;
+    }
+
     unsigned i = 0;
 
     for (; i + 4 <= m; i += 4)
@@ -60,9 +73,8 @@ void gather (const Lane* const* source, const Shared& shared, unsigned from, uns
 
         for (unsigned r = 0; r < 4; ++r)
         {
-            const unsigned at = from + i;
-            target[r] = targetOf (_mm256_loadu_pd (source[r]->peakDb + at), ratio);
-            crest[r] = crestOf (_mm256_loadu_pd (source[r]->mean + at), _mm256_loadu_pd (source[r]->peak + at));
+            target[r] = targetOf (_mm256_loadu_pd (peakDb[r] + i), ratio);
+            crest[r] = crestOf (_mm256_loadu_pd (mean[r] + i), _mm256_loadu_pd (peak[r] + i));
         }
 
         __m256d columns[4];
@@ -79,14 +91,10 @@ void gather (const Lane* const* source, const Shared& shared, unsigned from, uns
 
     for (; i < m; ++i)
     {
-        const unsigned at = from + i;
-        const auto lanes = [&] (const double* Lane::*field)
-        {
-            return _mm256_setr_pd ((source[0]->*field)[at], (source[1]->*field)[at], (source[2]->*field)[at],
-                                   (source[3]->*field)[at]);
-        };
-        _mm256_store_pd (targets + 4 * i, targetOf (lanes (&Lane::peakDb), ratio));
-        _mm256_store_pd (crests + 4 * i, crestOf (lanes (&Lane::mean), lanes (&Lane::peak)));
+        const auto lanes = [i] (const double* const(&field)[4])
+        { return _mm256_setr_pd (field[0][i], field[1][i], field[2][i], field[3][i]); };
+        _mm256_store_pd (targets + 4 * i, targetOf (lanes (peakDb), ratio));
+        _mm256_store_pd (crests + 4 * i, crestOf (lanes (mean), lanes (peak)));
     }
 }
 
@@ -164,10 +172,12 @@ void steps (const Lane* const* source, const Shared& shared, unsigned from, unsi
         if (depthMatters || _mm256_movemask_pd (attacking) != 0)
         {
             // One exponential serves both branches: exp (ln 0.85 × E) or exp (-E × lt). A release
-            // that does not depend on its depth does not read it.
-            const __m256d depthArgument = _mm256_mul_pd (_mm256_xor_pd (excess, signBit), lt);
+            // that does not depend on its depth does not read it, and takes exp (0).
+            const __m256d attackArgument = _mm256_mul_pd (attackShortening, excess);
             const __m256d power =
-                qntExp4 (_mm256_blendv_pd (depthArgument, _mm256_mul_pd (attackShortening, excess), attacking));
+                qntExp4 (depthMatters ? _mm256_blendv_pd (_mm256_mul_pd (_mm256_xor_pd (excess, signBit), lt),
+                                                          attackArgument, attacking)
+                                      : _mm256_and_pd (attacking, attackArgument));
             const __m256d attackMs = _mm256_mul_pd (power, attackFactor);
             const __m256d timeMs = _mm256_blendv_pd (releaseTime (depthMatters ? power : one), attackMs, attacking);
             coefficient = qntExp4 (_mm256_div_pd (k, timeMs));
