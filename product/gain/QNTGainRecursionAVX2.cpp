@@ -172,12 +172,12 @@ void steps (const Lane* const* source, const Shared& shared, unsigned from, unsi
         if (depthMatters || _mm256_movemask_pd (attacking) != 0)
         {
             // One exponential serves both branches: exp (ln 0.85 × E) or exp (-E × lt). A release
-            // that does not depend on its depth does not read it, and takes exp (0).
+            // that does not depend on its depth ignores its lane of it.
             const __m256d attackArgument = _mm256_mul_pd (attackShortening, excess);
             const __m256d power =
                 qntExp4 (depthMatters ? _mm256_blendv_pd (_mm256_mul_pd (_mm256_xor_pd (excess, signBit), lt),
                                                           attackArgument, attacking)
-                                      : _mm256_and_pd (attacking, attackArgument));
+                                      : attackArgument);
             const __m256d attackMs = _mm256_mul_pd (power, attackFactor);
             const __m256d timeMs = _mm256_blendv_pd (releaseTime (depthMatters ? power : one), attackMs, attacking);
             coefficient = qntExp4 (_mm256_div_pd (k, timeMs));

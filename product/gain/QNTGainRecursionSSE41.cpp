@@ -128,12 +128,12 @@ inline __m128d step (Pair& pair, unsigned i, __m128d current, __m128d& lowest, _
     if (depthMatters || _mm_movemask_pd (attacking) != 0)
     {
         // One exponential serves both branches: exp (ln 0.85 × E) or exp (-E × lt). A release
-        // that does not depend on its depth does not read it, and takes exp (0).
+        // that does not depend on its depth ignores its lane of it.
         const __m128d attackArgument = _mm_mul_pd (_mm_set1_pd (QNTGainRecursion::lnOf085), excess);
         const __m128d power =
             qntExp2 (depthMatters ? _mm_blendv_pd (_mm_mul_pd (_mm_xor_pd (excess, _mm_set1_pd (-0.0)), lt),
                                                    attackArgument, attacking)
-                                  : _mm_and_pd (attacking, attackArgument));
+                                  : attackArgument);
         const __m128d attackMs = _mm_mul_pd (power, pair.attackFactor);
         const __m128d timeMs =
             _mm_blendv_pd (releaseTime (depthMatters ? power : _mm_set1_pd (1.0)), attackMs, attacking);
