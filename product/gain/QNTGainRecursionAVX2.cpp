@@ -10,7 +10,7 @@ using Lane = QNTGainRecursion::Lane;
 using Shared = QNTGainRecursion::Shared;
 
 // Samples per chunk: the statistics of a chunk are gathered into lane order before its steps and
-// its outputs spread to the curves after them, in buffers that stay in the first-level cache.
+// its states converted and spread to the curves after them, in buffers that stay in the first-level cache.
 constexpr unsigned chunk = 64;
 
 /** The stage's target in dB: the same operations whether the lanes hold four passes or four samples. */
@@ -98,11 +98,16 @@ void gather (const Lane* const* source, const Shared& shared, unsigned from, uns
     }
 }
 
-/** The values of samples from … from + m − 1 (lane order) written to the four curves. Unused lanes
-    repeat lane 0 and write its curve before lane 0 does, with the same values.
+/** The states of samples from … from + m − 1 (lane order) written to the four curves, as gains
+    when the caller asks for them. Unused lanes repeat lane 0 and write its curve before lane 0
+    does, with the same values.
 */
-void scatter (const Lane* const* source, unsigned from, unsigned m, const double* values) noexcept
+template <bool toGain>
+void scatter (const Lane* const* source, unsigned from, unsigned m, const double* states) noexcept
 {
+    const __m256d toNeper = _mm256_set1_pd (QNTGainRecursion::decibelsToNeper);
+    const auto converted = [toNeper] (__m256d state)
+    { return toGain ? qntExp4 (_mm256_mul_pd (state, toNeper)) : state; };
     double* curves[4];
 
     for (unsigned r = 0; r < 4; ++r)
@@ -113,26 +118,29 @@ void scatter (const Lane* const* source, unsigned from, unsigned m, const double
     for (; i + 4 <= m; i += 4)
     {
         __m256d rows[4];
-        transpose (_mm256_load_pd (values + 4 * i), _mm256_load_pd (values + 4 * i + 4),
-                   _mm256_load_pd (values + 4 * i + 8), _mm256_load_pd (values + 4 * i + 12), rows);
-        _mm256_storeu_pd (curves[3] + i, rows[3]);
-        _mm256_storeu_pd (curves[2] + i, rows[2]);
-        _mm256_storeu_pd (curves[1] + i, rows[1]);
-        _mm256_storeu_pd (curves[0] + i, rows[0]);
+        transpose (_mm256_load_pd (states + 4 * i), _mm256_load_pd (states + 4 * i + 4),
+                   _mm256_load_pd (states + 4 * i + 8), _mm256_load_pd (states + 4 * i + 12), rows);
+        _mm256_storeu_pd (curves[3] + i, converted (rows[3]));
+        _mm256_storeu_pd (curves[2] + i, converted (rows[2]));
+        _mm256_storeu_pd (curves[1] + i, converted (rows[1]));
+        _mm256_storeu_pd (curves[0] + i, converted (rows[0]));
     }
 
     for (; i < m; ++i)
         for (unsigned r = 4; r-- > 0;)
-            curves[r][i] = values[4 * i + r];
+        {
+            const double state = states[4 * i + r];
+            curves[r][i] = toGain ? QNTExp::exp (state * QNTGainRecursion::decibelsToNeper) : state;
+        }
 }
 
 /** The four passes in the lanes of one register over one chunk; each lane takes the scalar
     form's steps with the same operands, and where the scalar form picks a branch the lanes
     compute both and blend.
 */
-template <bool depthMatters, bool toGain>
+template <bool depthMatters>
 void steps (const Lane* const* source, const Shared& shared, unsigned from, unsigned m, const double* targets,
-            const double* crests, double* values, __m256d& stateInOut, __m256d& lowestInOut) noexcept
+            const double* crests, double* states, __m256d& stateInOut, __m256d& lowestInOut) noexcept
 {
     // In registers for the loop: through the references every step would store and load them.
     __m256d current = stateInOut;
@@ -196,11 +204,7 @@ void steps (const Lane* const* source, const Shared& shared, unsigned from, unsi
         // min_pd (b, a) picks what std::min (a, b) picks.
         lowest = _mm256_min_pd (current, lowest);
 
-        // The gain is not part of the feedback: it waits for nothing but this step's state, so the
-        // processor works it out while the next step waits on its own chain.
-        _mm256_store_pd (values + 4 * i,
-                         toGain ? qntExp4 (_mm256_mul_pd (current, _mm256_set1_pd (QNTGainRecursion::decibelsToNeper)))
-                                : current);
+        _mm256_store_pd (states + 4 * i, current);
     }
 
     stateInOut = current;
@@ -224,23 +228,24 @@ void QNTGainRecursion::runAVX2 (Lane* lanes, unsigned numLanes, const Shared& sh
 
     alignas (32) double targets[4 * chunk];
     alignas (32) double crests[4 * chunk];
-    alignas (32) double values[4 * chunk];
+    alignas (32) double states[4 * chunk];
 
     // The release law and the output's unit are fixed for the call: one loop for each.
-    const auto stepsOf = [&]
-    {
-        if (shared.lt != 0.0)
-            return shared.toGain ? &steps<true, true> : &steps<true, false>;
-
-        return shared.toGain ? &steps<false, true> : &steps<false, false>;
-    }();
+    const auto stepsOf = shared.lt != 0.0 ? &steps<true> : &steps<false>;
 
     for (unsigned from = 0; from < n; from += chunk)
     {
         const unsigned m = std::min (chunk, n - from);
         gather (source, shared, from, m, targets, crests);
-        stepsOf (source, shared, from, m, targets, crests, values, current, lowest);
-        scatter (source, from, m, values);
+        stepsOf (source, shared, from, m, targets, crests, states, current, lowest);
+
+        // The conversion to gains is not part of the feedback: outside the serial loop it runs at
+        // the processor's full width instead of crowding the steps' chain, four samples of one
+        // lane per exponential.
+        if (shared.toGain)
+            scatter<true> (source, from, m, states);
+        else
+            scatter<false> (source, from, m, states);
     }
 
     alignas (32) double finalStates[maxLanes];
