@@ -10,7 +10,7 @@ using Lane = QNTGainRecursion::Lane;
 using Shared = QNTGainRecursion::Shared;
 
 // Samples per chunk: the statistics of a chunk are gathered into lane order before its steps and
-// its outputs spread to the curves after them, in buffers that stay in the first-level cache.
+// its states converted and spread to the curves after them, in buffers that stay in the first-level cache.
 constexpr unsigned chunk = 64;
 
 /** The stage's target in dB: the same operations whether the lanes hold two passes or two samples. */
@@ -29,7 +29,7 @@ inline __m128d crestOf (__m128d mean, __m128d peak) noexcept
     return _mm_max_pd (_mm_min_pd (_mm_set1_pd (1.0), crest), _mm_set1_pd (0.25));
 }
 
-/** Two passes in the two lanes of one register, with their targets, crest factors and outputs of
+/** Two passes in the two lanes of one register, with their targets, crest factors and states of
     the current chunk in lane order (entry 2 i + r is lane r's value at the chunk's sample i).
 */
 struct Pair
@@ -38,7 +38,7 @@ struct Pair
     __m128d attackFactor, releaseScaled, releaseFloor;
     alignas (16) double targets[2 * chunk];
     alignas (16) double crests[2 * chunk];
-    alignas (16) double values[2 * chunk];
+    alignas (16) double states[2 * chunk];
 
     Pair (const Lane& a, const Lane& b)
         : lane{&a, &b}, attackFactor (_mm_setr_pd (a.attackFactor, b.attackFactor)),
@@ -78,26 +78,29 @@ struct Pair
         }
     }
 
-    /** The chunk's outputs written to the two curves. A lane that repeats lane 0 computes lane 0's
-        very values, so the order of the stores cannot change what stays.
+    /** The chunk's states written to the two curves, as gains when asked for. A lane that repeats
+        lane 0 computes lane 0's very values, so the order of the stores cannot change what stays.
     */
-    void scatter (unsigned from, unsigned m) const noexcept
+    template <bool toGain> void scatter (unsigned from, unsigned m) const noexcept
     {
+        const __m128d toNeper = _mm_set1_pd (QNTGainRecursion::decibelsToNeper);
+        const auto converted = [toNeper] (__m128d state)
+        { return toGain ? qntExp2 (_mm_mul_pd (state, toNeper)) : state; };
         double* const curve0 = lane[0]->curve + from;
         double* const curve1 = lane[1]->curve + from;
         unsigned i = 0;
 
         for (; i + 2 <= m; i += 2)
         {
-            const __m128d a = _mm_load_pd (values + 2 * i);
-            const __m128d b = _mm_load_pd (values + 2 * i + 2);
-            _mm_storeu_pd (curve1 + i, _mm_unpackhi_pd (a, b));
-            _mm_storeu_pd (curve0 + i, _mm_unpacklo_pd (a, b));
+            const __m128d a = _mm_load_pd (states + 2 * i);
+            const __m128d b = _mm_load_pd (states + 2 * i + 2);
+            _mm_storeu_pd (curve1 + i, converted (_mm_unpackhi_pd (a, b)));
+            _mm_storeu_pd (curve0 + i, converted (_mm_unpacklo_pd (a, b)));
         }
 
         if (i < m)
         {
-            const __m128d value = _mm_load_pd (values + 2 * i);
+            const __m128d value = converted (_mm_load_pd (states + 2 * i));
             _mm_storeh_pd (curve1 + i, value);
             _mm_storel_pd (curve0 + i, value);
         }
@@ -107,7 +110,7 @@ struct Pair
 /** One step of one pair: each lane takes the scalar form's steps with the same operands, and where
     the scalar form picks a branch the lanes compute both and blend. Returns the new states.
 */
-template <bool depthMatters, bool toGain>
+template <bool depthMatters>
 inline __m128d step (Pair& pair, unsigned i, __m128d current, __m128d& lowest, __m128d boost, __m128d k,
                      __m128d lt) noexcept
 {
@@ -152,16 +155,13 @@ inline __m128d step (Pair& pair, unsigned i, __m128d current, __m128d& lowest, _
     const __m128d state = _mm_blendv_pd (moved, target, _mm_cmpeq_pd (excess, zero));
     lowest = _mm_min_pd (state, lowest);
 
-    // The gain is not part of the feedback: the processor works it out while the next step waits
-    // on its own chain.
-    _mm_store_pd (pair.values + 2 * i,
-                  toGain ? qntExp2 (_mm_mul_pd (state, _mm_set1_pd (QNTGainRecursion::decibelsToNeper))) : state);
+    _mm_store_pd (pair.states + 2 * i, state);
     return state;
 }
 
 // Both pairs step in one loop: each pass waits on its own previous output, so two independent
 // chains keep the arithmetic units busier than one.
-template <unsigned numPairs, bool depthMatters, bool toGain>
+template <unsigned numPairs, bool depthMatters>
 void steps (Pair (&pairs)[2], const Shared& shared, unsigned from, unsigned m, __m128d (&current)[2],
             __m128d (&lowest)[2]) noexcept
 {
@@ -176,10 +176,10 @@ void steps (Pair (&pairs)[2], const Shared& shared, unsigned from, unsigned m, _
     for (unsigned i = 0; i < m; ++i)
     {
         const __m128d boost = _mm_set1_pd (boostMs[i]);
-        state0 = step<depthMatters, toGain> (pairs[0], i, state0, lowest0, boost, k, lt);
+        state0 = step<depthMatters> (pairs[0], i, state0, lowest0, boost, k, lt);
 
         if constexpr (numPairs == 2)
-            state1 = step<depthMatters, toGain> (pairs[1], i, state1, lowest1, boost, k, lt);
+            state1 = step<depthMatters> (pairs[1], i, state1, lowest1, boost, k, lt);
     }
 
     current[0] = state0;
@@ -198,10 +198,12 @@ void runPairs (Pair (&pairs)[2], const Shared& shared, unsigned n, __m128d (&cur
         for (unsigned p = 0; p < numPairs; ++p)
             pairs[p].gather (shared.ratioFactor, from, m);
 
-        steps<numPairs, depthMatters, toGain> (pairs, shared, from, m, current, lowest);
+        steps<numPairs, depthMatters> (pairs, shared, from, m, current, lowest);
 
+        // The conversion to gains is not part of the feedback: outside the serial loop it runs at
+        // the processor's full width instead of crowding the steps' chain.
         for (unsigned p = 0; p < numPairs; ++p)
-            pairs[p].scatter (from, m);
+            pairs[p].template scatter<toGain> (from, m);
     }
 }
 
