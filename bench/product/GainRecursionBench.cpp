@@ -1,7 +1,9 @@
 // The gain law's per-sample recursion alone, in each of its forms: four passes (two stages times
-// two channels) over the level statistics of loud stereo noise, 512 samples per call, gains out.
-// The passes attack about a third of the time each, as at default settings on pink noise. Reported
-// as time per stereo frame (one step of all four passes).
+// two channels) over the level statistics of stereo noise, 512 samples per call, gains out.
+// Argument 0: loud noise, where each pass attacks about a third of the time, as at default
+// settings on pink noise; 1: quieter noise with a loud accent every half second, where the passes
+// mostly release (LimiterBench's kind of signal). Reported as time per stereo frame (one step of
+// all four passes).
 
 #include "product/gain/QNTGainRecursion.h"
 #include "vector/QNTCPUDetect.h"
@@ -45,8 +47,10 @@ Statistics statisticsOf (const std::vector<double>& magnitude, unsigned offset, 
     return s;
 }
 
-/** Low-passed noise peaking several dB over full scale, both channels linked halfway. */
-std::vector<Statistics> makeStatistics()
+/** Low-passed noise peaking several dB over full scale (accents: only in its loud tenths of a
+    second), both channels linked halfway.
+*/
+std::vector<Statistics> makeStatistics (bool accents)
 {
     const unsigned n = blockSize * numBlocks;
     std::mt19937_64 random (3);
@@ -60,7 +64,8 @@ std::vector<Statistics> makeStatistics()
         for (unsigned i = 0; i < n + lookahead; ++i)
         {
             low += 0.3 * (white (random) - low);
-            channel.push_back (std::abs (0.9 * low + 0.4 * white (random)));
+            const double level = accents ? ((i % 24000) < 2400 ? 1.2 : 0.3) : 1.0;
+            channel.push_back (std::abs (level * (0.9 * low + 0.4 * white (random))));
         }
     }
 
@@ -87,7 +92,8 @@ using Run = void (*) (QNTGainRecursion::Lane*, unsigned, const QNTGainRecursion:
 
 void measure (benchmark::State& state, Run run)
 {
-    static const auto statistics = makeStatistics();
+    static const std::vector<Statistics> signals[2] = {makeStatistics (false), makeStatistics (true)};
+    const auto& statistics = signals[state.range (0)];
     const std::vector<double> boost (blockSize, 0.0);
     std::vector<double> curves[QNTGainRecursion::maxLanes];
 
@@ -148,6 +154,6 @@ void GainRecursionAVX2 (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (GainRecursionScalar)->Unit (benchmark::kMicrosecond);
-BENCHMARK (GainRecursionSSE41)->Unit (benchmark::kMicrosecond);
-BENCHMARK (GainRecursionAVX2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (GainRecursionScalar)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (GainRecursionSSE41)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (GainRecursionAVX2)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
