@@ -8,7 +8,8 @@
     Reduction x = k ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so k ln 2 is exact), then
     exp (r) from a degree-10 rational form, scaled by 2^k. Only plain multiplications, additions,
     subtractions and one division, in a fixed order: the scalar code, the two-lane SSE4.1 code
-    (QNTExpSSE41.h) and the four-lane AVX2 code (QNTExpAVX2.h) compute the same numbers. Any thread; no allocation.
+    (QNTExpSSE41.h) and the four-lane AVX2 code (QNTExpAVX2.h) compute the same numbers (the vector
+    code two of them with the sign turned). Any thread; no allocation.
 */
 class QNTExp
 {

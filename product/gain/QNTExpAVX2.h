@@ -33,9 +33,9 @@ inline __m256d qntExp4 (__m256d x) noexcept
     const __m256d minusQuotient = _mm256_div_pd (_mm256_mul_pd (r, c), _mm256_add_pd (c, _mm256_set1_pd (-2.0)));
     const __m256d minusY = _mm256_sub_pd (_mm256_sub_pd (_mm256_add_pd (lo, minusQuotient), hi), _mm256_set1_pd (1.0));
 
-    // t holds 2^11 + k in its low mantissa bits: shifted to the top, it adds k to the exponent and
-    // flips the sign. y lies in [0.7, 1.42), so that is the product y × 2^k while that is a normal
-    // number, which the bound on k below makes sure of.
+    // t holds 2^11 + k in its low mantissa bits: shifted to the top, it adds k to the exponent of
+    // -y and turns its sign back. y lies in [0.7, 1.42), so that gives the scalar code's product
+    // y × 2^k wherever that is a normal number, which the bound on k below makes sure of.
     __m256d result = _mm256_castsi256_pd (
         _mm256_add_epi64 (_mm256_castpd_si256 (minusY), _mm256_slli_epi64 (_mm256_castpd_si256 (t), 52)));
 
