@@ -230,7 +230,7 @@ void QNTGainRecursion::runAVX2 (Lane* lanes, unsigned numLanes, const Shared& sh
     alignas (32) double crests[4 * chunk];
     alignas (32) double states[4 * chunk];
 
-    // The release law and the output's unit are fixed for the call: one loop for each.
+    // The release law is fixed for the call: one loop for each.
     const auto stepsOf = shared.lt != 0.0 ? &steps<true> : &steps<false>;
 
     for (unsigned from = 0; from < n; from += chunk)
