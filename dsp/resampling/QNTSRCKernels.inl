@@ -1,9 +1,10 @@
 // The up-sampler's loops of QNTSRCKernels, written once over a lane type V that gives loadu,
 // storeu, set1, add, mulAdd (a * b + c, rounded as the matching vector class rounds it), mulAdd1
-// (the same on one double) and inRegister (its argument, kept in a register where the instruction
-// set lets an add read the other operand from memory: the compiler would otherwise fold the
-// shared mirrored load into both adds and load each forward sample separately). Included inside an anonymous namespace
-// by each form's source.
+// (the same on one double), inRegister (its argument, kept in a register where the instruction set
+// lets an add read the other operand from memory: the compiler would otherwise fold the shared
+// mirrored load into both adds and load each forward sample separately), narrow (a vector of
+// doubles to as many floats) and storeInterleaved (two such vectors of floats zipped: a[0], b[0],
+// a[1], b[1], ...). Included inside an anonymous namespace by each form's source.
 
 // The windows of neighbouring outputs overlap, and at -O3 GCC carries loads from one pass of the
 // tap loop to later ones in more registers than there are, spilling them: loads from the cache
@@ -87,9 +88,17 @@ upTwoPhaseLoop (const double* x, const double* e, const double* o, unsigned pair
     }
 }
 
+template <typename V>
 inline void interleaveLoop (const double* even, const double* odd, float* out, unsigned n) noexcept
 {
-    for (unsigned m = 0; m < n; ++m)
+    unsigned m = 0;
+
+    // Each vector of doubles narrowed as static_cast narrows each element (both round to nearest
+    // under the thread's rounding mode), then the two branches zipped.
+    for (; m + V::lanes <= n; m += V::lanes)
+        V::storeInterleaved (out + 2 * m, V::narrow (V::loadu (even + m)), V::narrow (V::loadu (odd + m)));
+
+    for (; m < n; ++m)
     {
         out[2 * m] = static_cast<float> (even[m]);
         out[2 * m + 1] = static_cast<float> (odd[m]);

@@ -24,6 +24,12 @@ struct Lanes
     {
         return _mm_cvtsd_f64 (_mm_fmadd_sd (_mm_set_sd (a), _mm_set_sd (b), _mm_set_sd (c)));
     }
+    static __m128 narrow (T v) noexcept { return _mm256_cvtpd_ps (v); }
+    static void storeInterleaved (float* p, __m128 a, __m128 b) noexcept
+    {
+        _mm_storeu_ps (p, _mm_unpacklo_ps (a, b));
+        _mm_storeu_ps (p + 4, _mm_unpackhi_ps (a, b));
+    }
 };
 
 #include "dsp/resampling/QNTSRCKernels.inl"
@@ -37,5 +43,5 @@ void QNTSRCKernels::upTwoPhaseAVX2 (const double* x, const double* e, const doub
 
 void QNTSRCKernels::interleaveAVX2 (const double* even, const double* odd, float* out, unsigned n) noexcept
 {
-    interleaveLoop (even, odd, out, n);
+    interleaveLoop<Lanes> (even, odd, out, n);
 }

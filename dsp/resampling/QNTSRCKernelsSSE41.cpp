@@ -17,6 +17,9 @@ struct Lanes
     static T add (T a, T b) noexcept { return _mm_add_pd (a, b); }
     static T mulAdd (T a, T b, T c) noexcept { return _mm_add_pd (_mm_mul_pd (a, b), c); }
     static double mulAdd1 (double a, double b, double c) noexcept { return a * b + c; }
+    // Two floats in the low half of a vector.
+    static __m128 narrow (T v) noexcept { return _mm_cvtpd_ps (v); }
+    static void storeInterleaved (float* p, __m128 a, __m128 b) noexcept { _mm_storeu_ps (p, _mm_unpacklo_ps (a, b)); }
 };
 
 #include "dsp/resampling/QNTSRCKernels.inl"
@@ -30,5 +33,5 @@ void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e, const dou
 
 void QNTSRCKernels::interleaveSSE41 (const double* even, const double* odd, float* out, unsigned n) noexcept
 {
-    interleaveLoop (even, odd, out, n);
+    interleaveLoop<Lanes> (even, odd, out, n);
 }

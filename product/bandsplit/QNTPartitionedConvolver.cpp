@@ -212,14 +212,16 @@ void QNTPartitionedConvolver::pushSpectrum (unsigned channel) noexcept
 {
     float const* block = timeInput.data() + static_cast<unsigned long> (channel) * history + 2 * half;
 
-    // The block and its zero padding packed as pairs straight into the ring's slot, transformed
-    // there: the slot holds the packed 2X.
+    // The block and its zero padding packed as pairs, transformed from there into the ring's slot:
+    // the slot holds the packed 2X. A transform into other arrays reads its input where it lies,
+    // where one in place would first copy it aside.
+    const vDSPSplitComplex packed{padded.data(), padded.data() + half};
+    vDSP_ctoz (block, 2, &packed, 1, half / 2);
+    std::fill (packed.realp + half / 2, packed.realp + half, 0.0f);
+    std::fill (packed.imagp + half / 2, packed.imagp + half, 0.0f);
     float* out = spectrum (channel, 0);
     const vDSPSplitComplex slot{out, out + half};
-    vDSP_ctoz (block, 2, &slot, 1, half / 2);
-    std::fill (out + half / 2, out + half, 0.0f);
-    std::fill (out + half + half / 2, out + full, 0.0f);
-    vDSP_fft_zript (forward->fftData->setup, &slot, 1, &slot, forward->fftData->log2n, vDSP_FFT_FORWARD);
+    vDSP_fft_zropt (forward->fftData->setup, &packed, 1, &slot, 1, nullptr, forward->fftData->log2n, vDSP_FFT_FORWARD);
 }
 
 void QNTPartitionedConvolver::inverseFirstHalf (float* out) noexcept
