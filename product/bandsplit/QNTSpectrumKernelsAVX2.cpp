@@ -19,6 +19,9 @@ struct Lanes
     static void store (float* p, T v) noexcept { _mm256_storeu_ps (p, v); }
     static void mulAdd (T ar, T ai, T br, T bi, T& re, T& im) noexcept
     {
+        // The spectrum's vectors held in registers, the kernel's read by the multiply-adds: the
+        // compiler would otherwise load each spectrum vector twice.
+        asm("" : "+x"(ar), "+x"(ai));
         re = _mm256_fmadd_ps (ar, br, _mm256_fnmadd_ps (ai, bi, re));
         im = _mm256_fmadd_ps (ar, bi, _mm256_fmadd_ps (ai, br, im));
     }
