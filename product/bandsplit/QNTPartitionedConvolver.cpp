@@ -66,6 +66,28 @@ void sumProducts (float const* const* x, float const* const* k, unsigned count, 
     acc[half] = nyquist;
 }
 
+/** A real signal of 2 n samples as n pairs: even samples to re, odd ones to im (vDSP_ctoz with
+    strides 2 and 1, in a loop the compiler runs on whole vectors).
+*/
+void packPairs (float const* __restrict signal, float* __restrict re, float* __restrict im, unsigned n) noexcept
+{
+    for (unsigned k = 0; k < n; ++k)
+    {
+        re[k] = signal[2 * k];
+        im[k] = signal[2 * k + 1];
+    }
+}
+
+/** n pairs back to 2 n samples in signal order (vDSP_ztoc with strides 1 and 2). */
+void unpackPairs (float const* __restrict re, float const* __restrict im, float* __restrict signal, unsigned n) noexcept
+{
+    for (unsigned k = 0; k < n; ++k)
+    {
+        signal[2 * k] = re[k];
+        signal[2 * k + 1] = im[k];
+    }
+}
+
 /** out = current + previous shifted by half a transform, which in the frequency domain is the
     sign (−1)^k; DC and Nyquist keep their sign. Either input may be null (silent).
 */
@@ -216,7 +238,7 @@ void QNTPartitionedConvolver::pushSpectrum (unsigned channel) noexcept
     // the slot holds the packed 2X. A transform into other arrays reads its input where it lies,
     // where one in place would first copy it aside.
     const vDSPSplitComplex packed{padded.data(), padded.data() + half};
-    vDSP_ctoz (block, 2, &packed, 1, half / 2);
+    packPairs (block, packed.realp, packed.imagp, half / 2);
     std::fill (packed.realp + half / 2, packed.realp + half, 0.0f);
     std::fill (packed.imagp + half / 2, packed.imagp + half, 0.0f);
     float* out = spectrum (channel, 0);
@@ -230,7 +252,7 @@ void QNTPartitionedConvolver::inverseFirstHalf (float* out) noexcept
     float* acc = accumulator.data();
     const vDSPSplitComplex spectrum{acc, acc + half};
     vDSP_fft_zript (inverse->fftData->setup, &spectrum, 1, &spectrum, inverse->fftData->log2n, vDSP_FFT_INVERSE);
-    vDSP_ztoc (&spectrum, 1, out, 2, half / 2);
+    unpackPairs (spectrum.realp, spectrum.imagp, out, half / 2);
 }
 
 unsigned QNTPartitionedConvolver::gatherTail (unsigned channel, unsigned firstAge, unsigned from,
