@@ -244,8 +244,15 @@ template <typename T> void QNTSRC<T>::allocate (unsigned* maxIn, unsigned* maxOu
         evenTaps = QNTArray<T> (numTaps / 2 + 1, true);
         oddTaps = QNTArray<T> (std::max (numTaps / 2, 1u), true);
 
+        evenTapsTwice = QNTArray<T> (2 * (numTaps / 2 + 1), true);
+        oddTapsTwice = QNTArray<T> (2 * std::max (numTaps / 2, 1u), true);
+
         for (unsigned n = 0; n < numTaps; ++n)
+        {
             (n % 2 == 0 ? evenTaps[n / 2] : oddTaps[n / 2]) = taps[n];
+            T* twice = (n % 2 == 0 ? evenTapsTwice.data() : oddTapsTwice.data()) + 2 * (n / 2);
+            twice[0] = twice[1] = taps[n];
+        }
 
         // Up: one output of each branch per input sample; down: the ring's samples split by parity.
         const unsigned rowLength = std::max (outputCapacity / 2, mSourceCirc->getCapacity() / 2) + 2;
@@ -456,7 +463,7 @@ template <typename T> unsigned QNTSRC<T>::processUpInto (QNTAudioBuffer<float>& 
                 QNTSRCKernels::upTwoPhaseAVX2 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(), oddRow.data(),
                                                half);
             else
-                QNTSRCKernels::upTwoPhaseSSE41 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(),
+                QNTSRCKernels::upTwoPhaseSSE41 (x, evenTapsTwice.data(), oddTapsTwice.data(), pairs, evenRow.data(),
                                                 oddRow.data(), half);
 
             for (unsigned o = 0; o < outChannels; ++o)

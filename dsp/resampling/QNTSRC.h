@@ -153,6 +153,9 @@ private:
     bool symmetricTwoPhase = false;
     QNTArray<T> evenTaps;
     QNTArray<T> oddTaps;
+    // The same, each tap twice in a row: the up-sampler's SSE4.1 form reads them as pairs.
+    QNTArray<T> evenTapsTwice;
+    QNTArray<T> oddTapsTwice;
     QNTArray<T> evenRow;
     QNTArray<T> oddRow;
 };

@@ -4,31 +4,154 @@
 
 namespace
 {
-// Two doubles, each multiply-add a rounded product and a rounded sum, as in the SSE4.1 class.
+// Two doubles, for the zip of the branches.
 struct Lanes
 {
     using T = __m128d;
     static constexpr unsigned lanes = 2;
-    static T zero() noexcept { return _mm_setzero_pd(); }
-    static T set1 (double v) noexcept { return _mm_set1_pd (v); }
     static T loadu (const double* p) noexcept { return _mm_loadu_pd (p); }
-    static void storeu (double* p, T v) noexcept { _mm_storeu_pd (p, v); }
-    static T inRegister (T v) noexcept { return v; }
-    static T add (T a, T b) noexcept { return _mm_add_pd (a, b); }
-    static T mulAdd (T a, T b, T c) noexcept { return _mm_add_pd (_mm_mul_pd (a, b), c); }
-    static double mulAdd1 (double a, double b, double c) noexcept { return a * b + c; }
     // Two floats in the low half of a vector.
     static __m128 narrow (T v) noexcept { return _mm_cvtpd_ps (v); }
     static void storeInterleaved (float* p, __m128 a, __m128 b) noexcept { _mm_storeu_ps (p, _mm_unpacklo_ps (a, b)); }
 };
 
 #include "dsp/resampling/QNTSRCKernels.inl"
+
+// The up-sampler's loop of its own: each multiply-add of the SSE4.1 class is a rounded product and
+// a rounded sum, and there an add can read memory only at an aligned address, so the shared loop
+// would load every sample separately and copy the shared ones.
+
+constexpr unsigned width = 3;
+using Vectors = __m128d[width];
+
+/** One pass of the tap loop for three vectors of outputs, reading their mirrored samples at back,
+    their next forward samples at ahead and the pass's taps at e and o: the even branch's forward sample
+    is the odd branch's of the pass before, still in a register (forward), and the one this pass
+    loads (next) serves the pass after. Each add overwrites an operand no longer needed, the
+    multiplies read the taps (stored twice each, aligned) from memory, so there is one load per
+    sample and no copy. Written out, as the compiler spills and reloads this pass: per vector,
+        forward += back;  back += next;  forward *= e;  back *= o;  sumEven += forward;  sumOdd += back,
+    the operations and roundings of the shared loop.
+*/
+[[gnu::always_inline]] inline void upPass (const double* back, const double* ahead, const double* e, const double* o,
+                                           Vectors& forward, Vectors& next, Vectors& sumEven, Vectors& sumOdd) noexcept
+{
+    using Unaligned = const __m128d_u*;
+    using Aligned = const __m128d*;
+    __m128d mirrored;
+
+    asm("movupd %[back0], %[mirrored]\n\t"
+        "movupd %[next0], %[n0]\n\t"
+        "addpd %[mirrored], %[f0]\n\t"
+        "addpd %[n0], %[mirrored]\n\t"
+        "mulpd %[e], %[f0]\n\t"
+        "mulpd %[o], %[mirrored]\n\t"
+        "addpd %[f0], %[se0]\n\t"
+        "addpd %[mirrored], %[so0]\n\t"
+        "movupd %[back1], %[mirrored]\n\t"
+        "movupd %[next1], %[n1]\n\t"
+        "addpd %[mirrored], %[f1]\n\t"
+        "addpd %[n1], %[mirrored]\n\t"
+        "mulpd %[e], %[f1]\n\t"
+        "mulpd %[o], %[mirrored]\n\t"
+        "addpd %[f1], %[se1]\n\t"
+        "addpd %[mirrored], %[so1]\n\t"
+        "movupd %[back2], %[mirrored]\n\t"
+        "movupd %[next2], %[n2]\n\t"
+        "addpd %[mirrored], %[f2]\n\t"
+        "addpd %[n2], %[mirrored]\n\t"
+        "mulpd %[e], %[f2]\n\t"
+        "mulpd %[o], %[mirrored]\n\t"
+        "addpd %[f2], %[se2]\n\t"
+        "addpd %[mirrored], %[so2]"
+        : [se0] "+x"(sumEven[0]), [se1] "+x"(sumEven[1]), [se2] "+x"(sumEven[2]), [so0] "+x"(sumOdd[0]),
+          [so1] "+x"(sumOdd[1]), [so2] "+x"(sumOdd[2]), [f0] "+x"(forward[0]), [f1] "+x"(forward[1]),
+          [f2] "+x"(forward[2]), [n0] "=&x"(next[0]), [n1] "=&x"(next[1]), [n2] "=&x"(next[2]),
+          [mirrored] "=&x"(mirrored)
+        : [back0] "m"(*Unaligned (back)), [back1] "m"(*Unaligned (back + 2)), [back2] "m"(*Unaligned (back + 4)),
+          [next0] "m"(*Unaligned (ahead)), [next1] "m"(*Unaligned (ahead + 2)), [next2] "m"(*Unaligned (ahead + 4)),
+          [e] "m"(*Aligned (e)), [o] "m"(*Aligned (o)));
+}
 } // namespace
 
-void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e, const double* o, unsigned pairs, double* even,
+void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e2, const double* o2, unsigned pairs, double* even,
                                      double* odd, unsigned n) noexcept
 {
-    upTwoPhaseLoop<Lanes> (x, e, o, pairs, even, odd, n);
+    const unsigned mirror = 2 * pairs;
+    unsigned m = 0;
+
+    for (; m + 2 * width <= n; m += 2 * width)
+    {
+        const double* p = x + m;
+        Vectors sumEven, sumOdd, a, b;
+
+        for (unsigned u = 0; u < width; ++u)
+        {
+            sumEven[u] = sumOdd[u] = _mm_setzero_pd();
+            a[u] = _mm_loadu_pd (p + 2 * u);
+        }
+
+        // Two passes per step, so that the carried samples change places instead of registers.
+        const double* back = p + mirror;
+        const double* ahead = p + 1;
+        const double* e = e2;
+        const double* o = o2;
+        unsigned i = 0;
+
+        for (; i + 2 <= pairs; i += 2, back -= 2, ahead += 2, e += 4, o += 4)
+        {
+            upPass (back, ahead, e, o, a, b, sumEven, sumOdd);
+            upPass (back - 1, ahead + 1, e + 2, o + 2, b, a, sumEven, sumOdd);
+        }
+
+        if (i < pairs)
+            upPass (back, ahead, e, o, a, b, sumEven, sumOdd);
+
+        const __m128d centre = _mm_load_pd (e2 + 2 * pairs);
+
+        for (unsigned u = 0; u < width; ++u)
+        {
+            _mm_storeu_pd (even + m + 2 * u,
+                           _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (p + 2 * u + pairs), centre), sumEven[u]));
+            _mm_storeu_pd (odd + m + 2 * u, sumOdd[u]);
+        }
+    }
+
+    for (; m + 2 <= n; m += 2)
+    {
+        const double* p = x + m;
+        __m128d sumEven = _mm_setzero_pd();
+        __m128d sumOdd = _mm_setzero_pd();
+
+        for (unsigned i = 0; i < pairs; ++i)
+        {
+            const __m128d back = _mm_loadu_pd (p + mirror - i);
+            sumEven =
+                _mm_add_pd (_mm_mul_pd (_mm_add_pd (_mm_loadu_pd (p + i), back), _mm_load_pd (e2 + 2 * i)), sumEven);
+            sumOdd =
+                _mm_add_pd (_mm_mul_pd (_mm_add_pd (_mm_loadu_pd (p + i + 1), back), _mm_load_pd (o2 + 2 * i)), sumOdd);
+        }
+
+        _mm_storeu_pd (even + m,
+                       _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (p + pairs), _mm_load_pd (e2 + 2 * pairs)), sumEven));
+        _mm_storeu_pd (odd + m, sumOdd);
+    }
+
+    for (; m < n; ++m)
+    {
+        const double* p = x + m;
+        double sumEven = 0.0;
+        double sumOdd = 0.0;
+
+        for (unsigned i = 0; i < pairs; ++i)
+        {
+            sumEven = (p[i] + p[mirror - i]) * e2[2 * i] + sumEven;
+            sumOdd = (p[i + 1] + p[mirror - i]) * o2[2 * i] + sumOdd;
+        }
+
+        even[m] = p[pairs] * e2[2 * pairs] + sumEven;
+        odd[m] = sumOdd;
+    }
 }
 
 void QNTSRCKernels::interleaveSSE41 (const double* even, const double* odd, float* out, unsigned n) noexcept
