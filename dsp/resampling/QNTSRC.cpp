@@ -244,14 +244,14 @@ template <typename T> void QNTSRC<T>::allocate (unsigned* maxIn, unsigned* maxOu
         evenTaps = QNTArray<T> (numTaps / 2 + 1, true);
         oddTaps = QNTArray<T> (std::max (numTaps / 2, 1u), true);
 
-        evenTapsTwice = QNTArray<T> (2 * (numTaps / 2 + 1), true);
-        oddTapsTwice = QNTArray<T> (2 * std::max (numTaps / 2, 1u), true);
+        evenTapsSpread = QNTArray<T> (4 * (numTaps / 2 + 1), true);
+        oddTapsSpread = QNTArray<T> (4 * std::max (numTaps / 2, 1u), true);
 
         for (unsigned n = 0; n < numTaps; ++n)
         {
             (n % 2 == 0 ? evenTaps[n / 2] : oddTaps[n / 2]) = taps[n];
-            T* twice = (n % 2 == 0 ? evenTapsTwice.data() : oddTapsTwice.data()) + 2 * (n / 2);
-            twice[0] = twice[1] = taps[n];
+            T* spread = (n % 2 == 0 ? evenTapsSpread.data() : oddTapsSpread.data()) + 4 * (n / 2);
+            std::fill (spread, spread + 4, taps[n]);
         }
 
         // Up: one output of each branch per input sample; down: the ring's samples split by parity.
@@ -460,10 +460,10 @@ template <typename T> unsigned QNTSRC<T>::processUpInto (QNTAudioBuffer<float>& 
             const T* x = mSourceCirc->getChannel (c) + readPosition;
 
             if (avx2)
-                QNTSRCKernels::upTwoPhaseAVX2 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(), oddRow.data(),
-                                               half);
+                QNTSRCKernels::upTwoPhaseAVX2 (x, evenTapsSpread.data(), oddTapsSpread.data(), pairs, evenRow.data(),
+                                               oddRow.data(), half);
             else
-                QNTSRCKernels::upTwoPhaseSSE41 (x, evenTapsTwice.data(), oddTapsTwice.data(), pairs, evenRow.data(),
+                QNTSRCKernels::upTwoPhaseSSE41 (x, evenTapsSpread.data(), oddTapsSpread.data(), pairs, evenRow.data(),
                                                 oddRow.data(), half);
 
             for (unsigned o = 0; o < outChannels; ++o)

@@ -153,9 +153,9 @@ private:
     bool symmetricTwoPhase = false;
     QNTArray<T> evenTaps;
     QNTArray<T> oddTaps;
-    // The same, each tap twice in a row: the up-sampler's SSE4.1 form reads them as pairs.
-    QNTArray<T> evenTapsTwice;
-    QNTArray<T> oddTapsTwice;
+    // The same, each tap four times in a row: the up-sampler's forms read a tap as a whole vector.
+    QNTArray<T> evenTapsSpread;
+    QNTArray<T> oddTapsSpread;
     QNTArray<T> evenRow;
     QNTArray<T> oddRow;
 };

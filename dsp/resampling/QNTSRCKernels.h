@@ -9,16 +9,17 @@
     which one pass loads once. interleave then writes float (even[m]) and float (odd[m]) as
     output samples 2m and 2m + 1.
     Each form matches one class of the vector library: the AVX2 form rounds each multiply-add once
-    (the fused classes), the SSE4.1 form twice. The SSE4.1 form takes each tap twice in a row
-    (e[2i] = e[2i + 1], the same for o), starting at a multiple of 16 bytes. Any thread; allocates
+    (the fused classes), the SSE4.1 form twice. Both take the taps spread, each four times in a row
+    (e[4i] = e[4i + 1] = e[4i + 2] = e[4i + 3], the same for o), starting at a multiple of 16
+    bytes, so that a multiply reads a whole vector of one tap from memory. Any thread; allocates
     nothing. Includes nothing, so that the forms' sources compile no inline function the rest of
     the program shares.
 */
 struct QNTSRCKernels
 {
-    static void upTwoPhaseAVX2 (const double* x, const double* e, const double* o, unsigned pairs, double* even,
+    static void upTwoPhaseAVX2 (const double* x, const double* e4, const double* o4, unsigned pairs, double* even,
                                 double* odd, unsigned n) noexcept;
-    static void upTwoPhaseSSE41 (const double* x, const double* e2, const double* o2, unsigned pairs, double* even,
+    static void upTwoPhaseSSE41 (const double* x, const double* e4, const double* o4, unsigned pairs, double* even,
                                  double* odd, unsigned n) noexcept;
     static void interleaveAVX2 (const double* even, const double* odd, float* out, unsigned n) noexcept;
     static void interleaveSSE41 (const double* even, const double* odd, float* out, unsigned n) noexcept;

@@ -9,17 +9,17 @@
 // The windows of neighbouring outputs overlap, and at -O3 GCC carries loads from one pass of the
 // tap loop to later ones in more registers than there are, spilling them: loads from the cache
 // are cheaper.
+// The taps are spread (each four times in a row); the loop reads one of each four.
 template <typename V>
 __attribute__ ((optimize ("no-predictive-commoning"))) inline void
 upTwoPhaseLoop (const double* x, const double* e, const double* o, unsigned pairs, double* even, double* odd,
-                unsigned n) noexcept
+                unsigned n, unsigned m = 0) noexcept
 {
     constexpr unsigned lanes = V::lanes;
     // Four vectors of outputs per pass share each broadcast tap; eight sums, the two taps and the
     // three loads fill the sixteen registers without spilling.
     constexpr unsigned width = 4;
     const unsigned mirror = 2 * pairs;
-    unsigned m = 0;
 
     for (; m + width * lanes <= n; m += width * lanes)
     {
@@ -31,8 +31,8 @@ upTwoPhaseLoop (const double* x, const double* e, const double* o, unsigned pair
 
         for (unsigned i = 0; i < pairs; ++i)
         {
-            const auto te = V::set1 (e[i]);
-            const auto to = V::set1 (o[i]);
+            const auto te = V::set1 (e[4 * i]);
+            const auto to = V::set1 (o[4 * i]);
 
             for (unsigned u = 0; u < width; ++u)
             {
@@ -43,7 +43,7 @@ upTwoPhaseLoop (const double* x, const double* e, const double* o, unsigned pair
             }
         }
 
-        const auto centre = V::set1 (e[pairs]);
+        const auto centre = V::set1 (e[4 * pairs]);
 
         for (unsigned u = 0; u < width; ++u)
         {
@@ -62,11 +62,11 @@ upTwoPhaseLoop (const double* x, const double* e, const double* o, unsigned pair
         for (unsigned i = 0; i < pairs; ++i)
         {
             const auto back = V::loadu (p + mirror - i);
-            sumEven = V::mulAdd (V::add (V::loadu (p + i), back), V::set1 (e[i]), sumEven);
-            sumOdd = V::mulAdd (V::add (V::loadu (p + i + 1), back), V::set1 (o[i]), sumOdd);
+            sumEven = V::mulAdd (V::add (V::loadu (p + i), back), V::set1 (e[4 * i]), sumEven);
+            sumOdd = V::mulAdd (V::add (V::loadu (p + i + 1), back), V::set1 (o[4 * i]), sumOdd);
         }
 
-        sumEven = V::mulAdd (V::loadu (p + pairs), V::set1 (e[pairs]), sumEven);
+        sumEven = V::mulAdd (V::loadu (p + pairs), V::set1 (e[4 * pairs]), sumEven);
         V::storeu (even + m, sumEven);
         V::storeu (odd + m, sumOdd);
     }
@@ -79,11 +79,11 @@ upTwoPhaseLoop (const double* x, const double* e, const double* o, unsigned pair
 
         for (unsigned i = 0; i < pairs; ++i)
         {
-            sumEven = V::mulAdd1 (p[i] + p[mirror - i], e[i], sumEven);
-            sumOdd = V::mulAdd1 (p[i + 1] + p[mirror - i], o[i], sumOdd);
+            sumEven = V::mulAdd1 (p[i] + p[mirror - i], e[4 * i], sumEven);
+            sumOdd = V::mulAdd1 (p[i + 1] + p[mirror - i], o[4 * i], sumOdd);
         }
 
-        even[m] = V::mulAdd1 (p[pairs], e[pairs], sumEven);
+        even[m] = V::mulAdd1 (p[pairs], e[4 * pairs], sumEven);
         odd[m] = sumOdd;
     }
 }

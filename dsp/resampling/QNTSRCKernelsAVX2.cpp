@@ -1,6 +1,7 @@
 #include "dsp/resampling/QNTSRCKernels.h"
 
 #include <immintrin.h>
+#include <utility>
 
 namespace
 {
@@ -33,12 +34,90 @@ struct Lanes
 };
 
 #include "dsp/resampling/QNTSRCKernels.inl"
+
+// The wide part of the loop, written out: the compiler keeps each spread tap in a register, which
+// costs a load per tap and pass and leaves room for only four vectors of outputs, and it forms
+// some addresses with instructions of their own. Read from memory by the multiply-adds, the taps
+// take no register and no instruction, and six vectors share each pass.
+constexpr unsigned width = 6;
+
+/** Vector u of outputs at the tap pair `pass` steps on from the pointers: mirrored = back[-pass],
+    sumEven += (ahead[pass] + mirrored) e, sumOdd += (ahead[pass + 1] + mirrored) o, each
+    multiply-add rounded once; the operations and roundings of the shared loop. The pointers stay in
+    registers; every offset is a constant of the instruction.
+*/
+template <unsigned u, unsigned pass>
+[[gnu::always_inline]] inline void upStep (const double* back, const double* ahead, const double* e, const double* o,
+                                           __m256d& sumEven, __m256d& sumOdd) noexcept
+{
+    constexpr int vector = 32 * static_cast<int> (u);
+    constexpr int step = 8 * static_cast<int> (pass);
+    __m256d mirrored, evenPair, oddPair;
+
+    asm("vmovupd %c[atBack](%[back]), %[mirrored]\n\t"
+        "vaddpd %c[atAhead](%[ahead]), %[mirrored], %[evenPair]\n\t"
+        "vaddpd %c[atNext](%[ahead]), %[mirrored], %[oddPair]\n\t"
+        "vfmadd231pd %c[atTap](%[e]), %[evenPair], %[sumEven]\n\t"
+        "vfmadd231pd %c[atTap](%[o]), %[oddPair], %[sumOdd]"
+        : [sumEven] "+x"(sumEven), [sumOdd] "+x"(sumOdd), [mirrored] "=&x"(mirrored), [evenPair] "=&x"(evenPair),
+          [oddPair] "=&x"(oddPair)
+        : [back] "r"(back), [ahead] "r"(ahead), [e] "r"(e), [o] "r"(o), [atBack] "i"(vector - step),
+          [atAhead] "i"(vector + step), [atNext] "i"(vector + step + 8), [atTap] "i"(4 * step)
+        : "memory");
+}
+
+template <unsigned pass, unsigned... u>
+[[gnu::always_inline]] inline void upPass (const double* back, const double* ahead, const double* e, const double* o,
+                                           __m256d* sumEven, __m256d* sumOdd,
+                                           std::integer_sequence<unsigned, u...>) noexcept
+{
+    (upStep<u, pass> (back, ahead, e, o, sumEven[u], sumOdd[u]), ...);
+}
 } // namespace
 
-void QNTSRCKernels::upTwoPhaseAVX2 (const double* x, const double* e, const double* o, unsigned pairs, double* even,
+void QNTSRCKernels::upTwoPhaseAVX2 (const double* x, const double* e4, const double* o4, unsigned pairs, double* even,
                                     double* odd, unsigned n) noexcept
 {
-    upTwoPhaseLoop<Lanes> (x, e, o, pairs, even, odd, n);
+    const unsigned mirror = 2 * pairs;
+    unsigned m = 0;
+
+    for (; m + 4 * width <= n; m += 4 * width)
+    {
+        const double* p = x + m;
+        __m256d sumEven[width], sumOdd[width];
+
+        for (unsigned u = 0; u < width; ++u)
+            sumEven[u] = sumOdd[u] = _mm256_setzero_pd();
+
+        const double* back = p + mirror;
+        const double* ahead = p;
+        const double* e = e4;
+        const double* o = o4;
+
+        constexpr auto vectors = std::make_integer_sequence<unsigned, width>();
+        unsigned i = 0;
+
+        // Two passes per step: the second reads one sample and one tap further on.
+        for (; i + 2 <= pairs; i += 2, back -= 2, ahead += 2, e += 8, o += 8)
+        {
+            upPass<0> (back, ahead, e, o, sumEven, sumOdd, vectors);
+            upPass<1> (back, ahead, e, o, sumEven, sumOdd, vectors);
+        }
+
+        if (i < pairs)
+            upPass<0> (back, ahead, e, o, sumEven, sumOdd, vectors);
+
+        const __m256d centre = _mm256_loadu_pd (e4 + 4 * pairs);
+
+        for (unsigned u = 0; u < width; ++u)
+        {
+            _mm256_storeu_pd (even + m + 4 * u,
+                              _mm256_fmadd_pd (_mm256_loadu_pd (p + 4 * u + pairs), centre, sumEven[u]));
+            _mm256_storeu_pd (odd + m + 4 * u, sumOdd[u]);
+        }
+    }
+
+    upTwoPhaseLoop<Lanes> (x, e4, o4, pairs, even, odd, n, m);
 }
 
 void QNTSRCKernels::interleaveAVX2 (const double* even, const double* odd, float* out, unsigned n) noexcept

@@ -28,7 +28,7 @@ using Vectors = __m128d[width];
     their next forward samples at ahead and the pass's taps at e and o: the even branch's forward sample
     is the odd branch's of the pass before, still in a register (forward), and the one this pass
     loads (next) serves the pass after. Each add overwrites an operand no longer needed, the
-    multiplies read the taps (stored twice each, aligned) from memory, so there is one load per
+    multiplies read the taps (the first two of each spread tap, aligned) from memory, so there is one load per
     sample and no copy. Written out, as the compiler spills and reloads this pass: per vector,
         forward += back;  back += next;  forward *= e;  back *= o;  sumEven += forward;  sumOdd += back,
     the operations and roundings of the shared loop.
@@ -62,10 +62,10 @@ using Vectors = __m128d[width];
         "addpd %[n2], %[mirrored]\n\t"
         "mulpd %[e], %[f2]\n\t"
         "mulpd %[o], %[mirrored]\n\t"
-        "addpd %[f2], %[se2]\n\t"
-        "addpd %[mirrored], %[so2]"
-        : [se0] "+x"(sumEven[0]), [se1] "+x"(sumEven[1]), [se2] "+x"(sumEven[2]), [so0] "+x"(sumOdd[0]),
-          [so1] "+x"(sumOdd[1]), [so2] "+x"(sumOdd[2]), [f0] "+x"(forward[0]), [f1] "+x"(forward[1]),
+        "addpd %[f2], %[se4]\n\t"
+        "addpd %[mirrored], %[so4]"
+        : [se0] "+x"(sumEven[0]), [se1] "+x"(sumEven[1]), [se4] "+x"(sumEven[2]), [so0] "+x"(sumOdd[0]),
+          [so1] "+x"(sumOdd[1]), [so4] "+x"(sumOdd[2]), [f0] "+x"(forward[0]), [f1] "+x"(forward[1]),
           [f2] "+x"(forward[2]), [n0] "=&x"(next[0]), [n1] "=&x"(next[1]), [n2] "=&x"(next[2]),
           [mirrored] "=&x"(mirrored)
         : [back0] "m"(*Unaligned (back)), [back1] "m"(*Unaligned (back + 2)), [back2] "m"(*Unaligned (back + 4)),
@@ -74,7 +74,7 @@ using Vectors = __m128d[width];
 }
 } // namespace
 
-void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e2, const double* o2, unsigned pairs, double* even,
+void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e4, const double* o4, unsigned pairs, double* even,
                                      double* odd, unsigned n) noexcept
 {
     const unsigned mirror = 2 * pairs;
@@ -94,20 +94,20 @@ void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e2, const do
         // Two passes per step, so that the carried samples change places instead of registers.
         const double* back = p + mirror;
         const double* ahead = p + 1;
-        const double* e = e2;
-        const double* o = o2;
+        const double* e = e4;
+        const double* o = o4;
         unsigned i = 0;
 
-        for (; i + 2 <= pairs; i += 2, back -= 2, ahead += 2, e += 4, o += 4)
+        for (; i + 2 <= pairs; i += 2, back -= 2, ahead += 2, e += 8, o += 8)
         {
             upPass (back, ahead, e, o, a, b, sumEven, sumOdd);
-            upPass (back - 1, ahead + 1, e + 2, o + 2, b, a, sumEven, sumOdd);
+            upPass (back - 1, ahead + 1, e + 4, o + 4, b, a, sumEven, sumOdd);
         }
 
         if (i < pairs)
             upPass (back, ahead, e, o, a, b, sumEven, sumOdd);
 
-        const __m128d centre = _mm_load_pd (e2 + 2 * pairs);
+        const __m128d centre = _mm_load_pd (e4 + 4 * pairs);
 
         for (unsigned u = 0; u < width; ++u)
         {
@@ -127,13 +127,13 @@ void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e2, const do
         {
             const __m128d back = _mm_loadu_pd (p + mirror - i);
             sumEven =
-                _mm_add_pd (_mm_mul_pd (_mm_add_pd (_mm_loadu_pd (p + i), back), _mm_load_pd (e2 + 2 * i)), sumEven);
+                _mm_add_pd (_mm_mul_pd (_mm_add_pd (_mm_loadu_pd (p + i), back), _mm_load_pd (e4 + 4 * i)), sumEven);
             sumOdd =
-                _mm_add_pd (_mm_mul_pd (_mm_add_pd (_mm_loadu_pd (p + i + 1), back), _mm_load_pd (o2 + 2 * i)), sumOdd);
+                _mm_add_pd (_mm_mul_pd (_mm_add_pd (_mm_loadu_pd (p + i + 1), back), _mm_load_pd (o4 + 4 * i)), sumOdd);
         }
 
         _mm_storeu_pd (even + m,
-                       _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (p + pairs), _mm_load_pd (e2 + 2 * pairs)), sumEven));
+                       _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (p + pairs), _mm_load_pd (e4 + 4 * pairs)), sumEven));
         _mm_storeu_pd (odd + m, sumOdd);
     }
 
@@ -145,11 +145,11 @@ void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e2, const do
 
         for (unsigned i = 0; i < pairs; ++i)
         {
-            sumEven = (p[i] + p[mirror - i]) * e2[2 * i] + sumEven;
-            sumOdd = (p[i + 1] + p[mirror - i]) * o2[2 * i] + sumOdd;
+            sumEven = (p[i] + p[mirror - i]) * e4[4 * i] + sumEven;
+            sumOdd = (p[i + 1] + p[mirror - i]) * o4[4 * i] + sumOdd;
         }
 
-        even[m] = p[pairs] * e2[2 * pairs] + sumEven;
+        even[m] = p[pairs] * e4[4 * pairs] + sumEven;
         odd[m] = sumOdd;
     }
 }
