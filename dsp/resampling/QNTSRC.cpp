@@ -436,6 +436,15 @@ template <typename T> bool QNTSRC<T>::upsTwoPhaseIntoOutput() const noexcept
     }
 }
 
+template <typename T> bool QNTSRC<T>::downsTwoPhaseFused() const noexcept
+{
+    // The form rounds as the fused classes of level 8 and up; the others keep the library's kernel.
+    if constexpr (std::is_same_v<T, double>)
+        return symmetricTwoPhase && (numTaps / 2) % 2 == 0 && vQNT_heldLevel() >= 8;
+    else
+        return false;
+}
+
 template <typename T> unsigned QNTSRC<T>::processUpInto (QNTAudioBuffer<float>& output) noexcept
 {
     const auto held = mSourceCirc->getFill();
@@ -507,8 +516,18 @@ template <typename T> unsigned QNTSRC<T>::processDown (bool render) noexcept
         vQNT_vComplexToReal (x, evenRow.data(), oddRow.data(), rowLength - 1);
         evenRow[rowLength - 1] = x[2 * (rowLength - 1)];
         T* out = outputStage.getWritePointer (c);
-        vQNT_vSymmetricFir (evenRow.data(), evenTaps.data(), numTaps / 2 + 1, out, produced, false);
-        vQNT_vSymmetricFir (oddRow.data(), oddTaps.data(), numTaps / 2, out, produced, true);
+
+        if (downsTwoPhaseFused())
+        {
+            if constexpr (std::is_same_v<T, double>)
+                QNTSRCKernels::downTwoPhaseAVX2 (evenRow.data(), oddRow.data(), evenTapsSpread.data(),
+                                                 oddTapsSpread.data(), numTaps / 4, out, produced);
+        }
+        else
+        {
+            vQNT_vSymmetricFir (evenRow.data(), evenTaps.data(), numTaps / 2 + 1, out, produced, false);
+            vQNT_vSymmetricFir (oddRow.data(), oddTaps.data(), numTaps / 2, out, produced, true);
+        }
     }
 
     for (; c + 1 < channels; c += 2)
