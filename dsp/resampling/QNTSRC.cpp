@@ -436,13 +436,18 @@ template <typename T> bool QNTSRC<T>::upsTwoPhaseIntoOutput() const noexcept
     }
 }
 
-template <typename T> bool QNTSRC<T>::downsTwoPhaseFused() const noexcept
+template <typename T> bool QNTSRC<T>::downsTwoPhaseInOnePass() const noexcept
 {
-    // The form rounds as the fused classes of level 8 and up; the others keep the library's kernel.
+    // As for the up-sampler: forms for the classes of level 5 and of 8 and up.
     if constexpr (std::is_same_v<T, double>)
-        return symmetricTwoPhase && (numTaps / 2) % 2 == 0 && vQNT_heldLevel() >= 8;
+    {
+        const int level = vQNT_heldLevel();
+        return symmetricTwoPhase && (numTaps / 2) % 2 == 0 && (level == 5 || level >= 8);
+    }
     else
+    {
         return false;
+    }
 }
 
 template <typename T> unsigned QNTSRC<T>::processUpInto (QNTAudioBuffer<float>& output) noexcept
@@ -517,11 +522,17 @@ template <typename T> unsigned QNTSRC<T>::processDown (bool render) noexcept
         evenRow[rowLength - 1] = x[2 * (rowLength - 1)];
         T* out = outputStage.getWritePointer (c);
 
-        if (downsTwoPhaseFused())
+        if (downsTwoPhaseInOnePass())
         {
             if constexpr (std::is_same_v<T, double>)
-                QNTSRCKernels::downTwoPhaseAVX2 (evenRow.data(), oddRow.data(), evenTapsSpread.data(),
-                                                 oddTapsSpread.data(), numTaps / 4, out, produced);
+            {
+                if (vQNT_heldLevel() >= 8)
+                    QNTSRCKernels::downTwoPhaseAVX2 (evenRow.data(), oddRow.data(), evenTapsSpread.data(),
+                                                     oddTapsSpread.data(), numTaps / 4, out, produced);
+                else
+                    QNTSRCKernels::downTwoPhaseSSE41 (evenRow.data(), oddRow.data(), evenTapsSpread.data(),
+                                                      oddTapsSpread.data(), numTaps / 4, out, produced);
+            }
         }
         else
         {

@@ -117,9 +117,9 @@ private:
     // library's class: both branches in one pass, written as floats straight into the output.
     bool upsTwoPhaseIntoOutput() const noexcept;
     unsigned processUpInto (QNTAudioBuffer<float>& output) noexcept;
-    // The two-times down-sampler of a double converter with a kernel of its own for the fused
-    // classes: both branches in one pass, the sums kept in registers between them.
-    bool downsTwoPhaseFused() const noexcept;
+    // The two-times down-sampler of a double converter with a kernel of its own for the vector
+    // library's class: both branches in one pass, the sums kept in registers between them.
+    bool downsTwoPhaseInOnePass() const noexcept;
     void prime() noexcept;
 
     unsigned channels = 0;

@@ -24,12 +24,14 @@ struct QNTSRCKernels
     /** The two-times down-sampler over the even and odd samples of its input (rows E and O, P = pairs):
             out[k] = sum over i < P of e[i] (E[k + i] + E[k + 2P - i]), then + e[P] E[k + P],
                      then + sum over i < P of o[i] (O[k + i] + O[k + 2P - 1 - i]),
-        summed in that order, each multiply-add rounded once: the bits of the vector library's
-        symmetric FIR of a fused class over the even branch, then over the odd one accumulating.
-        Taps spread as for the up-sampler.
+        summed in that order, each multiply-add rounded as the form's class rounds it: the bits of
+        the vector library's symmetric FIR over the even branch, then over the odd one
+        accumulating. Taps spread as for the up-sampler.
     */
     static void downTwoPhaseAVX2 (const double* evenRow, const double* oddRow, const double* e4, const double* o4,
                                   unsigned pairs, double* out, unsigned n) noexcept;
+    static void downTwoPhaseSSE41 (const double* evenRow, const double* oddRow, const double* e4, const double* o4,
+                                   unsigned pairs, double* out, unsigned n) noexcept;
     static void interleaveAVX2 (const double* even, const double* odd, float* out, unsigned n) noexcept;
     static void interleaveSSE41 (const double* even, const double* odd, float* out, unsigned n) noexcept;
 };

@@ -1,6 +1,7 @@
 #include "dsp/resampling/QNTSRCKernels.h"
 
 #include <immintrin.h>
+#include <utility>
 
 namespace
 {
@@ -72,7 +73,113 @@ using Vectors = __m128d[width];
           [next0] "m"(*Unaligned (ahead)), [next1] "m"(*Unaligned (ahead + 2)), [next2] "m"(*Unaligned (ahead + 4)),
           [e] "m"(*Aligned (e)), [o] "m"(*Aligned (o)));
 }
+/** The down-sampler's step: vector u of outputs at the tap pair `pass` steps on from the pointers,
+    sum += (ahead[pass] + back[-pass]) tap, the product and the sum rounded by themselves: the
+    library's symmetric FIR, the pair added before the multiply. The tap is read by the multiply.
+*/
+template <unsigned u, unsigned pass>
+[[gnu::always_inline]] inline void downStep (const double* back, const double* ahead, const double* tap,
+                                             __m128d& sum) noexcept
+{
+    constexpr int vector = 16 * static_cast<int> (u);
+    constexpr int step = 8 * static_cast<int> (pass);
+    __m128d pair, forward;
+
+    asm("movupd %c[atBack](%[back]), %[pair]\n\t"
+        "movupd %c[atAhead](%[ahead]), %[forward]\n\t"
+        "addpd %[forward], %[pair]\n\t"
+        "mulpd %c[atTap](%[tap]), %[pair]\n\t"
+        "addpd %[pair], %[sum]"
+        : [sum] "+x"(sum), [pair] "=&x"(pair), [forward] "=&x"(forward)
+        : [back] "r"(back), [ahead] "r"(ahead), [tap] "r"(tap), [atBack] "i"(vector - step),
+          [atAhead] "i"(vector + step), [atTap] "i"(4 * step)
+        : "memory");
+}
+
+template <unsigned pass, unsigned... u>
+[[gnu::always_inline]] inline void downPass (const double* back, const double* ahead, const double* tap, __m128d* sum,
+                                             std::integer_sequence<unsigned, u...>) noexcept
+{
+    (downStep<u, pass> (back, ahead, tap, sum[u]), ...);
+}
+
+/** All pairs of one branch for `width` vectors of outputs: row from the first output, mirror 2P
+    (even) or 2P - 1 (odd) samples on.
+*/
+template <unsigned width>
+[[gnu::always_inline]] inline void downBranch (const double* row, unsigned mirror, const double* taps, unsigned pairs,
+                                               __m128d* sum) noexcept
+{
+    constexpr auto vectors = std::make_integer_sequence<unsigned, width>();
+    const double* back = row + mirror;
+    const double* ahead = row;
+    const double* tap = taps;
+    unsigned i = 0;
+
+    for (; i + 2 <= pairs; i += 2, back -= 2, ahead += 2, tap += 8)
+    {
+        downPass<0> (back, ahead, tap, sum, vectors);
+        downPass<1> (back, ahead, tap, sum, vectors);
+    }
+
+    if (i < pairs)
+        downPass<0> (back, ahead, tap, sum, vectors);
+}
+
+/** Both branches for `width` vectors of outputs from k. */
+template <unsigned width>
+[[gnu::always_inline]] inline void downVectors (const double* evenRow, const double* oddRow, const double* e4,
+                                                const double* o4, unsigned pairs, double* out, unsigned k) noexcept
+{
+    __m128d sum[width];
+
+    for (unsigned u = 0; u < width; ++u)
+        sum[u] = _mm_setzero_pd();
+
+    downBranch<width> (evenRow + k, 2 * pairs, e4, pairs, sum);
+
+    for (unsigned u = 0; u < width; ++u)
+        sum[u] =
+            _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (evenRow + k + 2 * u + pairs), _mm_load_pd (e4 + 4 * pairs)), sum[u]);
+
+    downBranch<width> (oddRow + k, 2 * pairs - 1, o4, pairs, sum);
+
+    for (unsigned u = 0; u < width; ++u)
+        _mm_storeu_pd (out + k + 2 * u, sum[u]);
+}
 } // namespace
+
+void QNTSRCKernels::downTwoPhaseSSE41 (const double* evenRow, const double* oddRow, const double* e4, const double* o4,
+                                       unsigned pairs, double* out, unsigned n) noexcept
+{
+    // Eight vectors a pass: eight sums and two samples in the registers, and a host block of a
+    // multiple of 16 frames has no remainder.
+    constexpr unsigned width = 8;
+    unsigned k = 0;
+
+    for (; k + 2 * width <= n; k += 2 * width)
+        downVectors<width> (evenRow, oddRow, e4, o4, pairs, out, k);
+
+    for (; k + 2 <= n; k += 2)
+        downVectors<1> (evenRow, oddRow, e4, o4, pairs, out, k);
+
+    for (; k < n; ++k)
+    {
+        const double* x = evenRow + k;
+        const double* y = oddRow + k;
+        double sum = 0.0;
+
+        for (unsigned i = 0; i < pairs; ++i)
+            sum = (x[i] + x[2 * pairs - i]) * e4[4 * i] + sum;
+
+        sum = x[pairs] * e4[4 * pairs] + sum;
+
+        for (unsigned i = 0; i < pairs; ++i)
+            sum = (y[i] + y[2 * pairs - 1 - i]) * o4[4 * i] + sum;
+
+        out[k] = sum;
+    }
+}
 
 void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e4, const double* o4, unsigned pairs, double* even,
                                      double* odd, unsigned n) noexcept
