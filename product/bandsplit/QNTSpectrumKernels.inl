@@ -1,6 +1,6 @@
-// The loop of QNTSpectrumKernels, written once over a lane type V that gives zero, load, store and
-// mulAdd (the library's split multiply-accumulate step on one vector of bins). Included inside an
-// anonymous namespace by each form's source.
+// The loop of QNTSpectrumKernels, written once over a lane type V that gives zero, store and mulAdd
+// (the library's split multiply-accumulate step on one vector of bins, read from the four given
+// addresses). Included inside an anonymous namespace by each form's source.
 
 template <typename V>
 inline void sumProductsLoop (float const* const* x, float const* const* k, unsigned count, float* acc,
@@ -24,8 +24,7 @@ inline void sumProductsLoop (float const* const* x, float const* const* k, unsig
             float const* kr = k[p] + b;
 
             for (unsigned u = 0; u < width; ++u)
-                V::mulAdd (V::load (xr + u * lanes), V::load (xr + bins + u * lanes), V::load (kr + u * lanes),
-                           V::load (kr + bins + u * lanes), re[u], im[u]);
+                V::mulAdd (xr + u * lanes, xr + bins + u * lanes, kr + u * lanes, kr + bins + u * lanes, re[u], im[u]);
         }
 
         for (unsigned u = 0; u < width; ++u)

@@ -15,15 +15,24 @@ struct Lanes
     using T = __m256;
     static constexpr unsigned lanes = 8;
     static T zero() noexcept { return _mm256_setzero_ps(); }
-    static T load (float const* p) noexcept { return _mm256_loadu_ps (p); }
     static void store (float* p, T v) noexcept { _mm256_storeu_ps (p, v); }
-    static void mulAdd (T ar, T ai, T br, T bi, T& re, T& im) noexcept
+    // Written out: the spectrum's two vectors loaded once, the kernel's read by the multiply-adds,
+    // in the order re -= ai bi, re += ar br, im += ai br, im += ar bi. The compiler loads some
+    // vectors twice and copies others.
+    static void mulAdd (float const* xr, float const* xi, float const* kr, float const* ki, T& re, T& im) noexcept
     {
-        // The spectrum's vectors held in registers, the kernel's read by the multiply-adds: the
-        // compiler would otherwise load each spectrum vector twice.
-        asm("" : "+x"(ar), "+x"(ai));
-        re = _mm256_fmadd_ps (ar, br, _mm256_fnmadd_ps (ai, bi, re));
-        im = _mm256_fmadd_ps (ar, bi, _mm256_fmadd_ps (ai, br, im));
+        using Unaligned = const __m256_u*;
+        T ar, ai;
+
+        asm("vmovups %[xr], %[ar]\n\t"
+            "vmovups %[xi], %[ai]\n\t"
+            "vfnmadd231ps %[ki], %[ai], %[re]\n\t"
+            "vfmadd231ps %[kr], %[ar], %[re]\n\t"
+            "vfmadd231ps %[kr], %[ai], %[im]\n\t"
+            "vfmadd231ps %[ki], %[ar], %[im]"
+            : [re] "+x"(re), [im] "+x"(im), [ar] "=&x"(ar), [ai] "=&x"(ai)
+            :
+            [xr] "m"(*Unaligned (xr)), [xi] "m"(*Unaligned (xi)), [kr] "m"(*Unaligned (kr)), [ki] "m"(*Unaligned (ki)));
     }
 };
 

@@ -13,8 +13,9 @@ struct Lanes
     static T zero() noexcept { return _mm_setzero_ps(); }
     static T load (float const* p) noexcept { return _mm_load_ps (p); }
     static void store (float* p, T v) noexcept { _mm_storeu_ps (p, v); }
-    static void mulAdd (T ar, T ai, T br, T bi, T& re, T& im) noexcept
+    static void mulAdd (float const* xr, float const* xi, float const* kr, float const* ki, T& re, T& im) noexcept
     {
+        const T ar = load (xr), ai = load (xi), br = load (kr), bi = load (ki);
         re = _mm_add_ps (_mm_mul_ps (ar, br), _mm_sub_ps (re, _mm_mul_ps (ai, bi)));
         im = _mm_add_ps (_mm_mul_ps (ar, bi), _mm_add_ps (_mm_mul_ps (ai, br), im));
     }
