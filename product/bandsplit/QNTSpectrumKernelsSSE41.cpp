@@ -11,13 +11,28 @@ struct Lanes
     using T = __m128;
     static constexpr unsigned lanes = 4;
     static T zero() noexcept { return _mm_setzero_ps(); }
-    static T load (float const* p) noexcept { return _mm_load_ps (p); }
     static void store (float* p, T v) noexcept { _mm_storeu_ps (p, v); }
+    // Written out: each vector read twice from memory, by a load and by a multiply, where the
+    // compiler copies and reloads. re -= ai bi, re += ar br, im += ai br, im += ar bi.
     static void mulAdd (float const* xr, float const* xi, float const* kr, float const* ki, T& re, T& im) noexcept
     {
-        const T ar = load (xr), ai = load (xi), br = load (kr), bi = load (ki);
-        re = _mm_add_ps (_mm_mul_ps (ar, br), _mm_sub_ps (re, _mm_mul_ps (ai, bi)));
-        im = _mm_add_ps (_mm_mul_ps (ar, bi), _mm_add_ps (_mm_mul_ps (ai, br), im));
+        using Aligned = const __m128*;
+        T product;
+
+        asm("movaps %[xi], %[product]\n\t"
+            "mulps %[ki], %[product]\n\t"
+            "subps %[product], %[re]\n\t"
+            "movaps %[xr], %[product]\n\t"
+            "mulps %[kr], %[product]\n\t"
+            "addps %[product], %[re]\n\t"
+            "movaps %[xi], %[product]\n\t"
+            "mulps %[kr], %[product]\n\t"
+            "addps %[product], %[im]\n\t"
+            "movaps %[xr], %[product]\n\t"
+            "mulps %[ki], %[product]\n\t"
+            "addps %[product], %[im]"
+            : [re] "+x"(re), [im] "+x"(im), [product] "=&x"(product)
+            : [xr] "m"(*Aligned (xr)), [xi] "m"(*Aligned (xi)), [kr] "m"(*Aligned (kr)), [ki] "m"(*Aligned (ki)));
     }
 };
 
