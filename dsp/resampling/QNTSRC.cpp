@@ -66,12 +66,16 @@ double checkedRate (double rate, const char* error)
 
 unsigned ceilToUnsigned (double x) { return static_cast<unsigned> (std::ceil (x)); }
 
-template <typename From, typename To> void convert (const From* src, To* dst, unsigned n) noexcept
+// Float to double is exact, and double to float rounds as every conversion of the vector library
+// does (to nearest under the thread's mode): a plain loop, which the compiler runs on whole
+// vectors, gives the same values as the library's strided conversion at a fraction of its cost.
+template <typename From, typename To> void convert (const From* __restrict src, To* __restrict dst, unsigned n) noexcept
 {
     if constexpr (std::is_same_v<From, To>)
         std::copy (src, src + n, dst);
     else
-        vQNT_vCopy (src, dst, n);
+        for (unsigned i = 0; i < n; ++i)
+            dst[i] = static_cast<To> (src[i]);
 }
 
 } // namespace
