@@ -26,7 +26,8 @@ struct QNTSRCKernels
                      then + sum over i < P of o[i] (O[k + i] + O[k + 2P - 1 - i]),
         summed in that order, each multiply-add rounded as the form's class rounds it: the bits of
         the vector library's symmetric FIR over the even branch, then over the odd one
-        accumulating. Taps spread as for the up-sampler.
+        accumulating. Taps spread as for the up-sampler; the SSE4.1 form also takes both rows at
+        a multiple of 16 bytes.
     */
     static void downTwoPhaseAVX2 (const double* evenRow, const double* oddRow, const double* e4, const double* o4,
                                   unsigned pairs, double* out, unsigned n) noexcept;

@@ -73,11 +73,24 @@ using Vectors = __m128d[width];
           [next0] "m"(*Unaligned (ahead)), [next1] "m"(*Unaligned (ahead + 2)), [next2] "m"(*Unaligned (ahead + 4)),
           [e] "m"(*Aligned (e)), [o] "m"(*Aligned (o)));
 }
+
+/** Which of a step's two samples lies at a multiple of 16 bytes, so that the add may read it from
+    memory: with the rows aligned and the outputs starting at an even index, that follows from the
+    branch (its mirror is even or odd) and the parity of the pass.
+*/
+enum class Aligned
+{
+    neither,
+    ahead,
+    back
+};
+
 /** The down-sampler's step: vector u of outputs at the tap pair `pass` steps on from the pointers,
     sum += (ahead[pass] + back[-pass]) tap, the product and the sum rounded by themselves: the
-    library's symmetric FIR, the pair added before the multiply. The tap is read by the multiply.
+    library's symmetric FIR, the pair added before the multiply. The tap is read by the multiply,
+    an aligned sample by the add.
 */
-template <unsigned u, unsigned pass>
+template <unsigned u, unsigned pass, Aligned aligned>
 [[gnu::always_inline]] inline void downStep (const double* back, const double* ahead, const double* tap,
                                              __m128d& sum) noexcept
 {
@@ -85,45 +98,68 @@ template <unsigned u, unsigned pass>
     constexpr int step = 8 * static_cast<int> (pass);
     __m128d pair, forward;
 
-    asm("movupd %c[atBack](%[back]), %[pair]\n\t"
-        "movupd %c[atAhead](%[ahead]), %[forward]\n\t"
-        "addpd %[forward], %[pair]\n\t"
-        "mulpd %c[atTap](%[tap]), %[pair]\n\t"
-        "addpd %[pair], %[sum]"
-        : [sum] "+x"(sum), [pair] "=&x"(pair), [forward] "=&x"(forward)
-        : [back] "r"(back), [ahead] "r"(ahead), [tap] "r"(tap), [atBack] "i"(vector - step),
-          [atAhead] "i"(vector + step), [atTap] "i"(4 * step)
-        : "memory");
+    if constexpr (aligned == Aligned::ahead)
+        asm("movupd %c[atBack](%[back]), %[pair]\n\t"
+            "addpd %c[atAhead](%[ahead]), %[pair]\n\t"
+            "mulpd %c[atTap](%[tap]), %[pair]\n\t"
+            "addpd %[pair], %[sum]"
+            : [sum] "+x"(sum), [pair] "=&x"(pair)
+            : [back] "r"(back), [ahead] "r"(ahead), [tap] "r"(tap), [atBack] "i"(vector - step),
+              [atAhead] "i"(vector + step), [atTap] "i"(4 * step)
+            : "memory");
+    else if constexpr (aligned == Aligned::back)
+        asm("movupd %c[atAhead](%[ahead]), %[pair]\n\t"
+            "addpd %c[atBack](%[back]), %[pair]\n\t"
+            "mulpd %c[atTap](%[tap]), %[pair]\n\t"
+            "addpd %[pair], %[sum]"
+            : [sum] "+x"(sum), [pair] "=&x"(pair)
+            : [back] "r"(back), [ahead] "r"(ahead), [tap] "r"(tap), [atBack] "i"(vector - step),
+              [atAhead] "i"(vector + step), [atTap] "i"(4 * step)
+            : "memory");
+    else
+        asm("movupd %c[atBack](%[back]), %[pair]\n\t"
+            "movupd %c[atAhead](%[ahead]), %[forward]\n\t"
+            "addpd %[forward], %[pair]\n\t"
+            "mulpd %c[atTap](%[tap]), %[pair]\n\t"
+            "addpd %[pair], %[sum]"
+            : [sum] "+x"(sum), [pair] "=&x"(pair), [forward] "=&x"(forward)
+            : [back] "r"(back), [ahead] "r"(ahead), [tap] "r"(tap), [atBack] "i"(vector - step),
+              [atAhead] "i"(vector + step), [atTap] "i"(4 * step)
+            : "memory");
 }
 
-template <unsigned pass, unsigned... u>
+template <unsigned pass, Aligned aligned, unsigned... u>
 [[gnu::always_inline]] inline void downPass (const double* back, const double* ahead, const double* tap, __m128d* sum,
                                              std::integer_sequence<unsigned, u...>) noexcept
 {
-    (downStep<u, pass> (back, ahead, tap, sum[u]), ...);
+    (downStep<u, pass, aligned> (back, ahead, tap, sum[u]), ...);
 }
 
-/** All pairs of one branch for `width` vectors of outputs: row from the first output, mirror 2P
-    (even) or 2P - 1 (odd) samples on.
+/** All pairs of one branch for `width` vectors of outputs: row from the first output (an even
+    index of an aligned row), mirror 2P (even branch) or 2P - 1 (odd branch) samples on. Even pairs
+    i start both samples at an even index in the even branch, the forward one in the odd branch;
+    odd pairs neither in the even branch, the mirrored one in the odd branch.
 */
-template <unsigned width>
-[[gnu::always_inline]] inline void downBranch (const double* row, unsigned mirror, const double* taps, unsigned pairs,
+template <unsigned width, bool oddBranch>
+[[gnu::always_inline]] inline void downBranch (const double* row, const double* taps, unsigned pairs,
                                                __m128d* sum) noexcept
 {
     constexpr auto vectors = std::make_integer_sequence<unsigned, width>();
-    const double* back = row + mirror;
+    constexpr Aligned first = Aligned::ahead;
+    constexpr Aligned second = oddBranch ? Aligned::back : Aligned::neither;
+    const double* back = row + 2 * pairs - (oddBranch ? 1 : 0);
     const double* ahead = row;
     const double* tap = taps;
     unsigned i = 0;
 
     for (; i + 2 <= pairs; i += 2, back -= 2, ahead += 2, tap += 8)
     {
-        downPass<0> (back, ahead, tap, sum, vectors);
-        downPass<1> (back, ahead, tap, sum, vectors);
+        downPass<0, first> (back, ahead, tap, sum, vectors);
+        downPass<1, second> (back, ahead, tap, sum, vectors);
     }
 
     if (i < pairs)
-        downPass<0> (back, ahead, tap, sum, vectors);
+        downPass<0, first> (back, ahead, tap, sum, vectors);
 }
 
 /** Both branches for `width` vectors of outputs from k. */
@@ -136,13 +172,13 @@ template <unsigned width>
     for (unsigned u = 0; u < width; ++u)
         sum[u] = _mm_setzero_pd();
 
-    downBranch<width> (evenRow + k, 2 * pairs, e4, pairs, sum);
+    downBranch<width, false> (evenRow + k, e4, pairs, sum);
 
     for (unsigned u = 0; u < width; ++u)
         sum[u] =
             _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (evenRow + k + 2 * u + pairs), _mm_load_pd (e4 + 4 * pairs)), sum[u]);
 
-    downBranch<width> (oddRow + k, 2 * pairs - 1, o4, pairs, sum);
+    downBranch<width, true> (oddRow + k, o4, pairs, sum);
 
     for (unsigned u = 0; u < width; ++u)
         _mm_storeu_pd (out + k + 2 * u, sum[u]);
