@@ -22,56 +22,43 @@ struct Lanes
 // a rounded sum, and there an add can read memory only at an aligned address, so the shared loop
 // would load every sample separately and copy the shared ones.
 
-constexpr unsigned width = 3;
-using Vectors = __m128d[width];
-
-/** One pass of the tap loop for three vectors of outputs, reading their mirrored samples at back,
-    their next forward samples at ahead and the pass's taps at e and o: the even branch's forward sample
-    is the odd branch's of the pass before, still in a register (forward), and the one this pass
-    loads (next) serves the pass after. Each add overwrites an operand no longer needed, the
-    multiplies read the taps (the first two of each spread tap, aligned) from memory, so there is one load per
-    sample and no copy. Written out, as the compiler spills and reloads this pass: per vector,
-        forward += back;  back += next;  forward *= e;  back *= o;  sumEven += forward;  sumOdd += back,
+/** Vector u of outputs at the tap pair `pass` steps on from the pointers. The even branch's
+    forward sample is the odd branch's of the pass before, still in a register (forward), which
+    then takes this pass's next forward sample for the pass after: one load per sample, no copy,
+    the taps (the first two of each spread tap, aligned) read by the multiplies. Written out, as
+    the compiler copies and reloads:
+        mirrored = back;  forward += mirrored;  forward *= e;  sumEven += forward;
+        forward = next;  mirrored += forward;  mirrored *= o;  sumOdd += mirrored,
     the operations and roundings of the shared loop.
 */
-[[gnu::always_inline]] inline void upPass (const double* back, const double* ahead, const double* e, const double* o,
-                                           Vectors& forward, Vectors& next, Vectors& sumEven, Vectors& sumOdd) noexcept
+template <unsigned u, unsigned pass>
+[[gnu::always_inline]] inline void upStep (const double* back, const double* ahead, const double* e, const double* o,
+                                           __m128d& forward, __m128d& sumEven, __m128d& sumOdd) noexcept
 {
-    using Unaligned = const __m128d_u*;
-    using Aligned = const __m128d*;
+    constexpr int vector = 16 * static_cast<int> (u);
+    constexpr int step = 8 * static_cast<int> (pass);
     __m128d mirrored;
 
-    asm("movupd %[back0], %[mirrored]\n\t"
-        "movupd %[next0], %[n0]\n\t"
-        "addpd %[mirrored], %[f0]\n\t"
-        "addpd %[n0], %[mirrored]\n\t"
-        "mulpd %[e], %[f0]\n\t"
-        "mulpd %[o], %[mirrored]\n\t"
-        "addpd %[f0], %[se0]\n\t"
-        "addpd %[mirrored], %[so0]\n\t"
-        "movupd %[back1], %[mirrored]\n\t"
-        "movupd %[next1], %[n1]\n\t"
-        "addpd %[mirrored], %[f1]\n\t"
-        "addpd %[n1], %[mirrored]\n\t"
-        "mulpd %[e], %[f1]\n\t"
-        "mulpd %[o], %[mirrored]\n\t"
-        "addpd %[f1], %[se1]\n\t"
-        "addpd %[mirrored], %[so1]\n\t"
-        "movupd %[back2], %[mirrored]\n\t"
-        "movupd %[next2], %[n2]\n\t"
-        "addpd %[mirrored], %[f2]\n\t"
-        "addpd %[n2], %[mirrored]\n\t"
-        "mulpd %[e], %[f2]\n\t"
-        "mulpd %[o], %[mirrored]\n\t"
-        "addpd %[f2], %[se4]\n\t"
-        "addpd %[mirrored], %[so4]"
-        : [se0] "+x"(sumEven[0]), [se1] "+x"(sumEven[1]), [se4] "+x"(sumEven[2]), [so0] "+x"(sumOdd[0]),
-          [so1] "+x"(sumOdd[1]), [so4] "+x"(sumOdd[2]), [f0] "+x"(forward[0]), [f1] "+x"(forward[1]),
-          [f2] "+x"(forward[2]), [n0] "=&x"(next[0]), [n1] "=&x"(next[1]), [n2] "=&x"(next[2]),
-          [mirrored] "=&x"(mirrored)
-        : [back0] "m"(*Unaligned (back)), [back1] "m"(*Unaligned (back + 2)), [back2] "m"(*Unaligned (back + 4)),
-          [next0] "m"(*Unaligned (ahead)), [next1] "m"(*Unaligned (ahead + 2)), [next2] "m"(*Unaligned (ahead + 4)),
-          [e] "m"(*Aligned (e)), [o] "m"(*Aligned (o)));
+    asm("movupd %c[atBack](%[back]), %[mirrored]\n\t"
+        "addpd %[mirrored], %[forward]\n\t"
+        "mulpd %c[atTap](%[e]), %[forward]\n\t"
+        "addpd %[forward], %[sumEven]\n\t"
+        "movupd %c[atNext](%[ahead]), %[forward]\n\t"
+        "addpd %[forward], %[mirrored]\n\t"
+        "mulpd %c[atTap](%[o]), %[mirrored]\n\t"
+        "addpd %[mirrored], %[sumOdd]"
+        : [sumEven] "+x"(sumEven), [sumOdd] "+x"(sumOdd), [forward] "+x"(forward), [mirrored] "=&x"(mirrored)
+        : [back] "r"(back), [ahead] "r"(ahead), [e] "r"(e), [o] "r"(o), [atBack] "i"(vector - step),
+          [atNext] "i"(vector + step), [atTap] "i"(4 * step)
+        : "memory");
+}
+
+template <unsigned pass, unsigned... u>
+[[gnu::always_inline]] inline void upPass (const double* back, const double* ahead, const double* e, const double* o,
+                                           __m128d* forward, __m128d* sumEven, __m128d* sumOdd,
+                                           std::integer_sequence<unsigned, u...>) noexcept
+{
+    (upStep<u, pass> (back, ahead, e, o, forward[u], sumEven[u], sumOdd[u]), ...);
 }
 
 /** Which of a step's two samples lies at a multiple of 16 bytes, so that the add may read it from
@@ -220,21 +207,24 @@ void QNTSRCKernels::downTwoPhaseSSE41 (const double* evenRow, const double* oddR
 void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e4, const double* o4, unsigned pairs, double* even,
                                      double* odd, unsigned n) noexcept
 {
+    // Five vectors a pass: ten sums, five carried samples and the mirrored one fill the registers.
+    constexpr unsigned width = 5;
+    constexpr auto vectors = std::make_integer_sequence<unsigned, width>();
     const unsigned mirror = 2 * pairs;
     unsigned m = 0;
 
     for (; m + 2 * width <= n; m += 2 * width)
     {
         const double* p = x + m;
-        Vectors sumEven, sumOdd, a, b;
+        __m128d sumEven[width], sumOdd[width], forward[width];
 
         for (unsigned u = 0; u < width; ++u)
         {
             sumEven[u] = sumOdd[u] = _mm_setzero_pd();
-            a[u] = _mm_loadu_pd (p + 2 * u);
+            forward[u] = _mm_loadu_pd (p + 2 * u);
         }
 
-        // Two passes per step, so that the carried samples change places instead of registers.
+        // Two passes per step: the second reads one sample and one tap further on.
         const double* back = p + mirror;
         const double* ahead = p + 1;
         const double* e = e4;
@@ -243,12 +233,12 @@ void QNTSRCKernels::upTwoPhaseSSE41 (const double* x, const double* e4, const do
 
         for (; i + 2 <= pairs; i += 2, back -= 2, ahead += 2, e += 8, o += 8)
         {
-            upPass (back, ahead, e, o, a, b, sumEven, sumOdd);
-            upPass (back - 1, ahead + 1, e + 4, o + 4, b, a, sumEven, sumOdd);
+            upPass<0> (back, ahead, e, o, forward, sumEven, sumOdd, vectors);
+            upPass<1> (back, ahead, e, o, forward, sumEven, sumOdd, vectors);
         }
 
         if (i < pairs)
-            upPass (back, ahead, e, o, a, b, sumEven, sumOdd);
+            upPass<0> (back, ahead, e, o, forward, sumEven, sumOdd, vectors);
 
         const __m128d centre = _mm_load_pd (e4 + 4 * pairs);
 
