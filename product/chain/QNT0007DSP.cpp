@@ -1,14 +1,13 @@
 #include "product/chain/QNT0007DSP.h"
-#include "product/colour/QNT0007DSPColour.h"
 #include "product/chain/QNT0007DSPGlue.h"
 
 #include "dsp/filters/designBiquadSections.h"
 #include "product/metering/QNT0007Meters.h"
 #include "product/parameters/QNT0007ParameterRows.h"
 #include "product/parameters/QNT0007Parameters.h"
-#include "product/colour/QNT0007Tables.h"
 #include "product/gain/QNTExp.h"
 #include "product/gain/QNTGainRecursion.h"
+#include "product/gain/QNTSmoothedGain.h"
 #include "product/parameters/QNTParameterConversions.h"
 #include "vector/QNTSIMDChoice.h"
 
@@ -51,32 +50,6 @@ QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
     return buffer;
 }
 
-template <typename Smoother>
-Smoother& configure (Smoother& smoother, double range, double stepPerSecond, double sampleRate)
-{
-    smoother.range = range;
-    smoother.maxStep = stepPerSecond / sampleRate;
-    return smoother;
-}
-
-// Multiplies a signal by a smoother: sample-wise while it ramps, else by its value unless that is 1.
-void applySmoother (const QNTEasingFloat<double>& smoother, double* data, unsigned n) noexcept
-{
-    if (smoother.isRamping())
-        vQNT_simd->vMul (smoother.getBuffer(), data, n);
-    else if (smoother.getOutput() != 1.0)
-        vQNT_simd->vsMul (data, smoother.getOutput(), data, n);
-}
-
-// Divides a signal by a smoother, the same way.
-void divideBySmoother (const QNTEasingFloat<double>& smoother, double* data, unsigned n) noexcept
-{
-    if (smoother.isRamping())
-        vQNT_simd->vDiv (data, smoother.getBuffer(), data, n);
-    else if (smoother.getOutput() != 1.0)
-        vQNT_simd->vsDiv (data, smoother.getOutput(), data, n);
-}
-
 double ratioFactorFor (float index) noexcept
 {
     // 1 - 1/ratio for 2:1, 4:1, 8:1 and 20:1; the last from the single-precision 0.95.
@@ -111,12 +84,7 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       bandSplitLength (512u << static_cast<unsigned> (std::ceil (std::max (0.0, std::log2 (sampleRate / 48000.0))))),
       work (makeBuffer (numChannels, blockSize)), key (makeBuffer (numChannels, blockSize)),
       curve1 (makeBuffer (numChannels, blockSize)), curve2 (makeBuffer (numChannels, blockSize)), mix (audioConfig),
-      linkActive (numChannels != 1), blockMinimum (numChannels, 0.0f), inputGain (audioConfig),
-      colourBlend (audioConfig), colourWork (makeBuffer (3 * numChannels, blockSize)),
-      colourLows (inputConfig, 1, true), colourShapedHighPass (inputConfig, 1, false),
-      colourDirectLowPass (inputConfig, 1, false), colourHarmonics (audioConfig), colourDirect (audioConfig),
-      colourTilt (inputConfig, 2, false), colourHarmonicHighPass (inputConfig, 1, false),
-      colourCurve1 (QNT0007Tables::t1Size + 1, true), colourCurve2 (QNT0007Tables::t2Size + 1, true),
+      linkActive (numChannels != 1), blockMinimum (numChannels, 0.0f), inputGain (audioConfig), colour (inputConfig),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
       detector (makeBuffer (numChannels, 2 * (lookahead + blockSize))),
       linkMaximum (makeBuffer (2, lookahead + blockSize)), keyRing (numChannels, 2 * lookahead + blockSize, true),
@@ -132,22 +100,15 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
 {
     floatBand.setSize (std::max (blockSize, 1u));
 
-    // The curves with their last entry once more after the end, as the one-pass kernel reads them.
-    std::copy (QNT0007Tables::t1, QNT0007Tables::t1 + QNT0007Tables::t1Size, colourCurve1.data());
-    colourCurve1[QNT0007Tables::t1Size] = QNT0007Tables::t1[QNT0007Tables::t1Size - 1];
-    std::copy (QNT0007Tables::t2, QNT0007Tables::t2 + QNT0007Tables::t2Size, colourCurve2.data());
-    colourCurve2[QNT0007Tables::t2Size] = QNT0007Tables::t2[QNT0007Tables::t2Size - 1];
-
-    configure (mix, 1.0, 6.666666666666667, sampleRate);
-    configure (inputGain, 12.0, 80.0, sampleRate).addTransform (QNTEasingFloat<double>::decibelsToGain);
-    configure (colourBlend, 1.0, 6.666666666666667, sampleRate);
-    configure (colourHarmonics, 1.0, 6.666666666666667, sampleRate);
-    configure (colourDirect, 1.0, 6.666666666666667, sampleRate);
-    configure (ratioBoost, 100.0, 1000.0, sampleRate);
-    configure (midSideFade, 1.0, 10.0, sampleRate);
-    configure (sideScale, 1.0, 6.666666666666667, sampleRate).jumpTo (0.5);
-    configure (keyTrim, 1.0, 6.666666666666667, sampleRate);
-    configure (outputGain, 12.0, 80.0, sampleRate).addTransform (QNTEasingFloat<double>::decibelsToGain);
+    QNTSmoothedGain::configure (mix, 1.0, 6.666666666666667, sampleRate);
+    QNTSmoothedGain::configure (inputGain, 12.0, 80.0, sampleRate)
+        .addTransform (QNTEasingFloat<double>::decibelsToGain);
+    QNTSmoothedGain::configure (ratioBoost, 100.0, 1000.0, sampleRate);
+    QNTSmoothedGain::configure (midSideFade, 1.0, 10.0, sampleRate);
+    QNTSmoothedGain::configure (sideScale, 1.0, 6.666666666666667, sampleRate).jumpTo (0.5);
+    QNTSmoothedGain::configure (keyTrim, 1.0, 6.666666666666667, sampleRate);
+    QNTSmoothedGain::configure (outputGain, 12.0, 80.0, sampleRate)
+        .addTransform (QNTEasingFloat<double>::decibelsToGain);
 
     // The first block sees "Link Mode" as changed and sets both from it.
     midSide = true;
@@ -170,12 +131,6 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     bandSplit.setup (inputConfig, bandSplitLength, false, 1.0);
     bandSplit.setMagnitudes (bandSplitMagnitudes.data());
 
-    colourLows.addSections (butterworthLowPass, false, 125.0, 0.0, 0.7071067811865476, 1.0);
-    colourShapedHighPass.addSections (butterworthHighPass, false, 6.0, 0.0, 0.7071067811865476, 1.0);
-    colourDirectLowPass.addSections (butterworthLowPass, false, 6.0, 0.0, 0.7071067811865476, 1.0);
-    colourTilt.addSections (butterworthLowPass, false, 2000.0, 0.0, 0.7071067811865476, 1.0);
-    colourTilt.addSections (lowShelf, false, 200.0, 12.0, 0.25, 0.0);
-    colourHarmonicHighPass.addSections (butterworthHighPass, false, 6.0, 0.0, 0.7071067811865476, 1.0);
     keyHighPass.addSections (butterworthHighPass, false, 20.0, 0.0, 0.7071067811865476, 2.0);
 
     setOwnLatency (static_cast<int> (lookahead));
@@ -230,7 +185,7 @@ void QNT0007DSP::renderSidechainListen (QNTAudioBuffer<double>& buffer, unsigned
     listenDelayUsed = true;
 
     for (unsigned c = 0; c < buffer.getNumChannels(); ++c)
-        divideBySmoother (inputGain, buffer.getWritePointer (c), n);
+        QNTSmoothedGain::divide (inputGain, buffer.getWritePointer (c), n);
 
     decodeMidSide (buffer, n);
     listenDelay.write (buffer, n);
@@ -286,185 +241,6 @@ void QNT0007DSP::decodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noex
 
     midSideFade.crossfade (linkScratch.data(), sum, first, first, n);
     midSideFade.crossfade (linkScratch.data(), difference, second, second, n);
-}
-
-void QNT0007DSP::updateColourTargets() noexcept
-{
-    const double k =
-        (static_cast<double> (value (P::color)) * 0.01 * 0.5) * static_cast<double> (value (P::masterMix)) * 0.01;
-    const double t = std::max (2.0 * k - 1.0, 0.0);
-    const double direct = t < 1.0 ? ((0.67085585031573 * t) * 0.03124236874) * 4.0 : 0.08383650338780113;
-
-    colourBlend.setTarget (0.5 * k * k, rampTime);
-    colourHarmonics.setTarget (2.0 * k * k, rampTime);
-    colourDirect.setTarget (direct, rampTime);
-}
-
-void QNT0007DSP::filterChannels (QNTBiquadM<double>& filter, double* const* channels, unsigned n) noexcept
-{
-    if (numChannels == 2)
-    {
-        QNTBiquad<double>::processPair (filter[0], channels[0], filter[1], channels[1], n);
-        return;
-    }
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        filter[c].process (channels[c], n);
-}
-
-bool QNT0007DSP::applyColourPair (unsigned n) noexcept
-{
-    using Colour = QNT0007DSPColour;
-
-    if (numChannels != 2)
-        return false;
-
-    // Every filter must be just its settled cascade of the expected orders; a crossfade, or a design
-    // of another shape, takes the block passes.
-    bool ready = true;
-
-    for (auto* filter :
-         {&colourLows, &colourDirectLowPass, &colourShapedHighPass, &colourTilt, &colourHarmonicHighPass})
-        for (unsigned c = 0; c < 2; ++c)
-            ready = (*filter)[c].settleForBlock() && ready;
-
-    if (!ready)
-        return false;
-
-    Colour::Block block;
-
-    // Section k of both channels into pair; false when a channel's cascade has another shape.
-    const auto take =
-        [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, Colour::Section* pair)
-    {
-        for (unsigned c = 0; c < 2; ++c)
-        {
-            if (filter[c].getActiveStages() != stages)
-                return false;
-
-            const auto section = filter[c].activeSection (k);
-
-            if (section.firstOrder != firstOrder)
-                return false;
-
-            pair[c] = {section.coefficients, section.delays};
-        }
-
-        return true;
-    };
-
-    if (!(take (colourLows, 0, 1, true, block.lows) && take (colourDirectLowPass, 0, 1, true, block.directLowPass) &&
-          take (colourShapedHighPass, 0, 1, true, block.shapedHighPass) &&
-          take (colourTilt, 0, 2, true, block.tiltLowPass) && take (colourTilt, 1, 2, false, block.tiltShelf) &&
-          take (colourHarmonicHighPass, 0, 1, true, block.harmonicHighPass)))
-        return false;
-
-    block.curve1 = colourCurve1.data();
-    block.curve2 = colourCurve2.data();
-    block.left = work.getWritePointer (0);
-    block.right = work.getWritePointer (1);
-    block.blendAmounts = colourBlend.getBuffer();
-    block.blendAmount = colourBlend.getOutput();
-    block.harmonics = colourHarmonics.getBuffer();
-    block.direct = colourDirect.getBuffer();
-    block.n = n;
-
-    if (colourBlend.isRamping())
-        block.blend = Colour::Blend::ramp;
-    else if (block.blendAmount == 1.0)
-        block.blend = Colour::Blend::full;
-    else if (block.blendAmount == 0.0)
-        block.blend = Colour::Blend::none;
-    else
-        block.blend = Colour::Blend::constant;
-
-    if (QNTExp::hasAVX2())
-        Colour::runAVX2 (block);
-    else
-        Colour::run (block);
-
-    return true;
-}
-
-void QNT0007DSP::applyColour (unsigned n) noexcept
-{
-    if (applyColourPair (n))
-        return;
-
-    // Three temporaries per channel, so that each filter runs over all channels at once.
-    double* lows[2] = {};
-    double* highs[2] = {};
-    double* direct[2] = {};
-    double* x[2] = {};
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        lows[c] = colourWork.getWritePointer (3 * c);
-        highs[c] = colourWork.getWritePointer (3 * c + 1);
-        direct[c] = colourWork.getWritePointer (3 * c + 2);
-        x[c] = work.getWritePointer (c);
-    }
-
-    // Saturation: soft-clip what lies above 125 Hz and blend the result in. The two 6 Hz filters are
-    // complementary, so with a straight curve the sum would give the input back.
-    for (unsigned c = 0; c < numChannels; ++c)
-        std::copy (x[c], x[c] + n, lows[c]);
-
-    filterChannels (colourLows, lows, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        vQNT_simd->vSub (x[c], lows[c], highs[c], n);
-        std::copy (highs[c], highs[c] + n, direct[c]);
-    }
-
-    filterChannels (colourDirectLowPass, direct, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vTabi (highs[c], QNT0007Tables::t1Scale, QNT0007Tables::t1Offset, QNT0007Tables::t1,
-                          QNT0007Tables::t1Size, highs[c], n);
-
-    filterChannels (colourShapedHighPass, highs, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        vQNT_simd->vAdd (highs[c], lows[c], n);
-        vQNT_simd->vAdd (direct[c], lows[c], n);
-
-        if (colourBlend.isRamping())
-        {
-            vQNT_simd->vSub (lows[c], x[c], lows[c], n);
-            vQNT_simd->vMul (colourBlend.getBuffer(), lows[c], n);
-            vQNT_simd->vAdd (lows[c], x[c], n);
-        }
-        else if (colourBlend.getOutput() == 1.0)
-        {
-            std::copy (lows[c], lows[c] + n, x[c]);
-        }
-        else if (colourBlend.getOutput() != 0.0)
-        {
-            const double amount = colourBlend.getOutput();
-            vQNT_simd->vsMulsMulAdd (lows[c], amount, x[c], 1.0 - amount, x[c], n);
-        }
-    }
-
-    // Harmonics: a tilted, shaped component added on top.
-    for (unsigned c = 0; c < numChannels; ++c)
-        std::copy (x[c], x[c] + n, lows[c]);
-
-    filterChannels (colourTilt, lows, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        vQNT_simd->vTabi (lows[c], QNT0007Tables::t2Scale, QNT0007Tables::t2Offset, QNT0007Tables::t2,
-                          QNT0007Tables::t2Size, highs[c], n);
-        vQNT_simd->vMulMulAdd (highs[c], colourHarmonics.getBuffer(), lows[c], colourDirect.getBuffer(), highs[c], n);
-    }
-
-    filterChannels (colourHarmonicHighPass, highs, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAdd (highs[c], x[c], n);
 }
 
 void QNT0007DSP::designKeyFilter() noexcept
@@ -561,7 +337,7 @@ void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
     {
         double* level = sidechainMeter.getWritePointer (c);
         std::copy (detectorSpan (c), detectorSpan (c) + n, level);
-        divideBySmoother (inputGain, level, n);
+        QNTSmoothedGain::divide (inputGain, level, n);
     }
 
     meterMessaging->pushMeterItem (M::sidechainMeter, 0, sidechainMeter, n);
@@ -740,8 +516,8 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
         double* first = curve1.getWritePointer (c);
         double* second = curve2.getWritePointer (c);
 
-        applySmoother (mix, first, n);
-        applySmoother (mix, second, n);
+        QNTSmoothedGain::apply (mix, first, n);
+        QNTSmoothedGain::apply (mix, second, n);
 
         double lowest = 0.0;
 
@@ -874,12 +650,9 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
         toDouble (*sidechain, key);
 
     if (changed (P::color) || changed (P::masterMix))
-        updateColourTargets();
+        colour.setAmounts (value (P::color), value (P::masterMix));
 
-    colourBlend.process (n);
-    colourHarmonics.process (n);
-    colourDirect.process (n);
-    applyColour (n);
+    colour.process (work, n);
 
     if (changed (P::sidechainHPF))
         designKeyFilter();
@@ -927,7 +700,7 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     keyTrim.process (n);
 
     for (unsigned c = 0; c < numChannels; ++c)
-        applySmoother (keyTrim, key.getWritePointer (c), n);
+        QNTSmoothedGain::apply (keyTrim, key.getWritePointer (c), n);
 
     keyRing.write (key.getArrayOfReadPointers(), 0, n);
 
@@ -960,7 +733,7 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     outputGain.process (n);
 
     for (unsigned c = 0; c < numChannels; ++c)
-        applySmoother (outputGain, work.getWritePointer (c), n);
+        QNTSmoothedGain::apply (outputGain, work.getWritePointer (c), n);
 
     if (meters)
         meterMessaging->pushMeterItem (M::inputOutputMeter, 1, work, n);

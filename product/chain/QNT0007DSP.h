@@ -8,6 +8,7 @@
 #include "dsp/smoothing/QNTEasingFloat.h"
 #include "product/detection/QNTConsecMaxMag.h"
 #include "product/detection/QNTConsecRms.h"
+#include "product/colour/QNT0007ColourStage.h"
 #include "product/colour/QNTFAMEQ.h"
 #include "product/metering/QNTLoudnessMeter.h"
 #include "product/chain/QNTSeamlessSwitcher.h"
@@ -83,12 +84,6 @@ private:
     float value (unsigned index) const noexcept { return parameters[index].value; }
     bool changed (unsigned index) const noexcept { return parameters[index].changed; }
 
-    void applyColour (unsigned n) noexcept;
-    /** The colour stage of a stereo block in one pass over the samples; false, with nothing
-        done, when the block needs the separate passes (mono, or a filter crossfading).
-    */
-    bool applyColourPair (unsigned n) noexcept;
-    void updateColourTargets() noexcept;
     void designKeyFilter() noexcept;
     void encodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
     void decodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
@@ -128,7 +123,6 @@ private:
     */
     void runGainCurves (GainCurveRun* runs, unsigned numRuns, unsigned n, bool toGain = false) noexcept;
     void splitAndRecombine (unsigned n) noexcept;
-    void filterChannels (QNTBiquadM<double>& filter, double* const* channels, unsigned n) noexcept;
     void updateOutputGainTarget() noexcept;
     void pushTopBar() noexcept;
     void clearListenDelayIfUsed (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
@@ -170,17 +164,7 @@ private:
     std::vector<float> blockMinimum;
     QNTEasingFloat<double> inputGain;
 
-    QNTEasingFloat<double> colourBlend;
-    QNTAudioBuffer<double> colourWork;
-    QNTBiquadM<double> colourLows;
-    QNTBiquadM<double> colourShapedHighPass;
-    QNTBiquadM<double> colourDirectLowPass;
-    QNTEasingFloat<double> colourHarmonics;
-    QNTEasingFloat<double> colourDirect;
-    QNTBiquadM<double> colourTilt;
-    QNTBiquadM<double> colourHarmonicHighPass;
-    QNTArray<double> colourCurve1;
-    QNTArray<double> colourCurve2;
+    QNT0007ColourStage colour;
 
     QNTAudioBuffer<double> sidechainMeter;
     double stageState[2][2] = {};

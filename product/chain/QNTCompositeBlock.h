@@ -1,0 +1,25 @@
+#pragma once
+
+#include "dsp/host/QNTAudioConfig.h"
+#include "dsp/host/QNTResettable.h"
+
+/** Base of the limiter's blocks that own smoothers, filters and buffers of their own: the block
+    joins its owner's resetter as one entry and builds its children on its own children resetter,
+    so that its reset clears exactly what it owns. Built on the thread that builds the DSP
+    instance; reset on the audio thread.
+*/
+class QNTCompositeBlock : public QNTResettable
+{
+protected:
+    /** Registers with the configuration's resetter (none when it is null). */
+    explicit QNTCompositeBlock (const QNTAudioConfig& config) : QNTResettable (config.resetter) {}
+
+    /** The configuration with the resetter replaced by this block's children resetter: what its
+        children are built from.
+    */
+    QNTAudioConfig childConfig (QNTAudioConfig config)
+    {
+        config.resetter = getChildrenResetter();
+        return config;
+    }
+};
