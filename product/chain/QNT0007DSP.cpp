@@ -94,9 +94,10 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
       slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize), levelLog (std::max (blockSize, 1u), true),
       slidingRms (std::max (blockSize, 1u), lookahead + blockSize), linkScratch (std::max (blockSize, 1u), true),
       midSideFade (audioConfig), sideScale (audioConfig), linkWork (makeBuffer (2, blockSize)),
-      keyHighPass (inputConfig, 1, true), keyTrim (audioConfig), listenSwitch (audioConfig),
-      listenScratch (std::max (blockSize, 1u), true), outputGain (audioConfig),
-      loudness (numChannels, sampleRate, std::max (blockSize, 1u))
+      keyHighPass (inputConfig, 1, true), keyTrim (audioConfig),
+      listen (inputConfig, lookahead,
+              [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); }),
+      outputGain (audioConfig), loudness (numChannels, sampleRate, std::max (blockSize, 1u))
 {
     floatBand.setSize (std::max (blockSize, 1u));
 
@@ -134,16 +135,6 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     keyHighPass.addSections (butterworthHighPass, false, 20.0, 0.0, 0.7071067811865476, 2.0);
 
     setOwnLatency (static_cast<int> (lookahead));
-
-    listenSwitch.setFadeOutTime (125.0);
-    listenSwitch.setFadeInTime (250.0);
-    listenSwitch.setAlternatives (
-        {[this] (QNTAudioBuffer<double>& buffer, unsigned n) { clearListenDelayIfUsed (buffer, n); },
-         [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); }});
-
-    // The listen signal has one channel per main input; the output copy spreads a mono one.
-    listenDelay.setup (numChannels, std::max (blockSize, 1u), getLatency());
-    listenDelay.delay = getLatency();
 }
 
 QNT0007DSP::~QNT0007DSP() = default;
@@ -169,27 +160,14 @@ void QNT0007DSP::resetMeters()
     loudness.reset();
 }
 
-void QNT0007DSP::onReset()
-{
-    if (listenDelayUsed)
-    {
-        listenDelay.clear();
-        listenDelayUsed = false;
-    }
-}
-
-void QNT0007DSP::clearListenDelayIfUsed (QNTAudioBuffer<double>&, unsigned) noexcept { onReset(); }
+void QNT0007DSP::onReset() { listen.clearIfUsed(); }
 
 void QNT0007DSP::renderSidechainListen (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
 {
-    listenDelayUsed = true;
-
     for (unsigned c = 0; c < buffer.getNumChannels(); ++c)
         QNTSmoothedGain::divide (inputGain, buffer.getWritePointer (c), n);
 
     decodeMidSide (buffer, n);
-    listenDelay.write (buffer, n);
-    listenDelay.read (0, buffer, n);
 }
 
 unsigned QNT0007DSP::ringStart (const QNTCircularBuffer<double>& ring) noexcept
@@ -744,12 +722,9 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
         pushTopBar();
 
     if (changed (P::sidechainListen))
-        listenSwitch.select (value (P::sidechainListen) == 1.0f ? 1u : 0u);
+        listen.setListening (value (P::sidechainListen) == 1.0f);
 
-    if (listenSwitch.getCurrent() == 1)
-        work.copyFrom (key, n);
-
-    listenSwitch.process (work, n);
+    listen.process (work, key, n);
 
     for (unsigned c = 0; c < out->getNumChannels(); ++c)
         QNT0007DSPGlue::narrow (work.getReadPointer (std::min (c, numChannels - 1)), out->getWritePointer (c), n);

@@ -4,14 +4,13 @@
 #include "dsp/host/QNTAudioBuffer.h"
 #include "dsp/filters/QNTBiquadM.h"
 #include "dsp/delay/QNTCircularBuffer.h"
-#include "dsp/delay/QNTDelay.h"
 #include "dsp/smoothing/QNTEasingFloat.h"
 #include "product/detection/QNTConsecMaxMag.h"
 #include "product/detection/QNTConsecRms.h"
 #include "product/colour/QNT0007ColourStage.h"
 #include "product/colour/QNTFAMEQ.h"
 #include "product/metering/QNTLoudnessMeter.h"
-#include "product/chain/QNTSeamlessSwitcher.h"
+#include "product/chain/QNT0007SidechainListen.h"
 #include "vector/array/QNTArray.h"
 
 #include <memory>
@@ -125,7 +124,7 @@ private:
     void splitAndRecombine (unsigned n) noexcept;
     void updateOutputGainTarget() noexcept;
     void pushTopBar() noexcept;
-    void clearListenDelayIfUsed (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
+    /** The key as it is heard: the input gain taken off and mid/side decoded. */
     void renderSidechainListen (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
     unsigned detectorTap() const noexcept;
 
@@ -211,10 +210,8 @@ private:
 
     QNTBiquadM<double> keyHighPass;
     QNTEasingFloat<double> keyTrim;
-    QNTSeamlessSwitcher<double> listenSwitch;
-    QNTArray<double> listenScratch;
-    QNTDelay<double> listenDelay;
-    bool listenDelayUsed = false;
+    // One channel per main input; the output copy spreads a mono one.
+    QNT0007SidechainListen listen;
     QNTEasingFloat<double> outputGain;
     QNTLoudnessMeter loudness;
 };
