@@ -81,16 +81,14 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     : QNTAbstractDSP (hostConfig, os, QNT0007ParameterSpecs::rows.data(), QNT0007ParameterSpecs::count, 1, M::count,
                       quantiseParameterValue, normaliseParameter),
       numChannels (mainChannels (hostConfig)), lookahead (lookaheadFor (sampleRate, os)),
-      bandSplitLength (512u << static_cast<unsigned> (std::ceil (std::max (0.0, std::log2 (sampleRate / 48000.0))))),
       work (makeBuffer (numChannels, blockSize)), key (makeBuffer (numChannels, blockSize)),
       curve1 (makeBuffer (numChannels, blockSize)), curve2 (makeBuffer (numChannels, blockSize)), mix (audioConfig),
       linkActive (numChannels != 1), blockMinimum (numChannels, 0.0f), inputGain (audioConfig), colour (inputConfig),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
       detector (makeBuffer (numChannels, 2 * (lookahead + blockSize))),
       linkMaximum (makeBuffer (2, lookahead + blockSize)), keyRing (numChannels, 2 * lookahead + blockSize, true),
-      audioRing (numChannels, 2 * lookahead + blockSize, true), tilt (makeBuffer (numChannels, blockSize)),
-      residual (makeBuffer (numChannels, blockSize)), ratioBoost (audioConfig), bandSplitGrid (bandSplitLength, true),
-      bandSplitMagnitudes (bandSplitLength / 2, true), floatBand (numChannels),
+      audioRing (numChannels, 2 * lookahead + blockSize, true), ratioBoost (audioConfig), bands (inputConfig),
+
       slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize), levelLog (std::max (blockSize, 1u), true),
       slidingRms (std::max (blockSize, 1u), lookahead + blockSize), linkScratch (std::max (blockSize, 1u), true),
       midSideFade (audioConfig), sideScale (audioConfig), linkWork (makeBuffer (2, blockSize)),
@@ -99,8 +97,6 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
               [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); }),
       outputGain (audioConfig), loudness (numChannels, sampleRate, std::max (blockSize, 1u))
 {
-    floatBand.setSize (std::max (blockSize, 1u));
-
     QNTSmoothedGain::configure (mix, 1.0, 6.666666666666667, sampleRate);
     QNTSmoothedGain::configure (inputGain, 12.0, 80.0, sampleRate)
         .addTransform (QNTEasingFloat<double>::decibelsToGain);
@@ -121,17 +117,6 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
         gainStatistics.push_back (
             std::make_unique<GainStatistics> (std::max (blockSize, 1u), 2 * lookahead + blockSize));
 
-    // The band split's target: -10 log10 (1 + f / 300) dB, a gentle tilt whose complement is the
-    // residual band.
-    for (unsigned k = 0; k < bandSplitLength; ++k)
-        bandSplitGrid[k] = static_cast<double> (k) * sampleRate / static_cast<double> (bandSplitLength);
-
-    for (unsigned k = 0; k < bandSplitLength / 2; ++k)
-        bandSplitMagnitudes[k] = nepersToDecibels * std::log (std::pow (1.0 + bandSplitGrid[k] / 300.0, -0.5));
-
-    bandSplit.setup (inputConfig, bandSplitLength, false, 1.0);
-    bandSplit.setMagnitudes (bandSplitMagnitudes.data());
-
     keyHighPass.addSections (butterworthHighPass, false, 20.0, 0.0, 0.7071067811865476, 2.0);
 
     setOwnLatency (static_cast<int> (lookahead));
@@ -148,7 +133,6 @@ void QNT0007DSP::reset()
     for (auto& stage : stageState)
         stage[0] = stage[1] = 0.0;
 
-    bandSplit.reset();
     QNTAbstractDSP::reset();
 }
 
@@ -524,31 +508,14 @@ void QNT0007DSP::computeGains (unsigned n) noexcept
 
 void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
 {
+    // The delayed audio is read straight from the ring.
     const auto start = ringStart (audioRing) - lookahead;
+    const double* delayed[2] = {};
 
     for (unsigned c = 0; c < numChannels; ++c)
-        QNT0007DSPGlue::narrow (audioRing.getChannel (c) + start, floatBand.getWritePointer (c), n);
+        delayed[c] = audioRing.getChannel (c) + start;
 
-    const bool filtered = bandSplit.process (floatBand, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        // The delayed audio is read straight from the ring: residual = delayed - tilt.
-        const double* delayed = audioRing.getChannel (c) + start;
-
-        if (filtered)
-        {
-            QNT0007DSPGlue::recombine (floatBand.getReadPointer (c), delayed, curve1.getReadPointer (c),
-                                       curve2.getReadPointer (c), work.getWritePointer (c), n);
-            continue;
-        }
-
-        double* band = tilt.getWritePointer (c);
-        std::copy (delayed, delayed + n, band);
-        vQNT_simd->vSub (delayed, band, residual.getWritePointer (c), n);
-        vQNT_simd->vMulMulAdd (band, curve1.getReadPointer (c), residual.getReadPointer (c), curve2.getReadPointer (c),
-                               work.getWritePointer (c), n);
-    }
+    bands.process (delayed, curve1, curve2, work, n);
 }
 
 void QNT0007DSP::updateOutputGainTarget() noexcept

@@ -7,8 +7,8 @@
 #include "dsp/smoothing/QNTEasingFloat.h"
 #include "product/detection/QNTConsecMaxMag.h"
 #include "product/detection/QNTConsecRms.h"
+#include "product/bandsplit/QNT0007BandRecombiner.h"
 #include "product/colour/QNT0007ColourStage.h"
-#include "product/colour/QNTFAMEQ.h"
 #include "product/metering/QNTLoudnessMeter.h"
 #include "product/chain/QNT0007SidechainListen.h"
 #include "vector/array/QNTArray.h"
@@ -62,7 +62,7 @@ public:
     unsigned getLookahead() const noexcept { return lookahead; }
 
     /** The FFT length of the band split at the running rate. */
-    unsigned getBandSplitLength() const noexcept { return bandSplitLength; }
+    unsigned getBandSplitLength() const noexcept { return bands.getLength(); }
 
     /** Lowest gain (dB, <= 0) of any channel since construction or the last resetMeters. */
     float getHeldMaximumGainReduction() const noexcept { return heldMaximumGainReduction; }
@@ -133,7 +133,6 @@ private:
 
     unsigned numChannels;
     unsigned lookahead;
-    unsigned bandSplitLength;
 
     QNTAudioBuffer<double> work;
     QNTAudioBuffer<double> key;
@@ -171,13 +170,8 @@ private:
     QNTAudioBuffer<double> linkMaximum;
     QNTCircularBuffer<double> keyRing;
     QNTCircularBuffer<double> audioRing;
-    QNTAudioBuffer<double> tilt;
-    QNTAudioBuffer<double> residual;
     QNTEasingFloat<double> ratioBoost;
-    QNTArray<double> bandSplitGrid;
-    QNTArray<double> bandSplitMagnitudes;
-    QNTAudioBuffer<float> floatBand;
-    QNTFAMEQ<float, double> bandSplit;
+    QNT0007BandRecombiner bands;
     QNTConsecMaxMag<double> slidingMaximum;
     QNTArray<double> levelLog;
     QNTConsecRms<double> slidingRms;
