@@ -50,19 +50,6 @@ QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
     return buffer;
 }
 
-double ratioFactorFor (float index) noexcept
-{
-    // 1 - 1/ratio for 2:1, 4:1, 8:1 and 20:1; the last from the single-precision 0.95.
-    if (index == 0.0f)
-        return 0.5;
-    if (index == 1.0f)
-        return 0.75;
-    if (index == 2.0f)
-        return 0.875;
-    if (index == 3.0f)
-        return static_cast<double> (0.95f);
-    return 0.0;
-}
 } // namespace
 
 unsigned QNT0007DSP::lookaheadFor (double runningRate, unsigned os) noexcept
@@ -82,25 +69,21 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
                       quantiseParameterValue, normaliseParameter),
       numChannels (mainChannels (hostConfig)), lookahead (lookaheadFor (sampleRate, os)),
       work (makeBuffer (numChannels, blockSize)), key (makeBuffer (numChannels, blockSize)),
-      curve1 (makeBuffer (numChannels, blockSize)), curve2 (makeBuffer (numChannels, blockSize)), mix (audioConfig),
-      linkActive (numChannels != 1), blockMinimum (numChannels, 0.0f), inputGain (audioConfig), colour (inputConfig),
+
+      linkActive (numChannels != 1), inputGain (audioConfig), colour (inputConfig),
       sidechainMeter (makeBuffer (numChannels, blockSize)),
       detector (makeBuffer (numChannels, 2 * (lookahead + blockSize))),
       linkMaximum (makeBuffer (2, lookahead + blockSize)), keyRing (numChannels, 2 * lookahead + blockSize, true),
-      audioRing (numChannels, 2 * lookahead + blockSize, true), ratioBoost (audioConfig), bands (inputConfig),
+      audioRing (numChannels, 2 * lookahead + blockSize, true), gains (inputConfig, lookahead), bands (inputConfig),
 
-      slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize), levelLog (std::max (blockSize, 1u), true),
-      slidingRms (std::max (blockSize, 1u), lookahead + blockSize), linkScratch (std::max (blockSize, 1u), true),
-      midSideFade (audioConfig), sideScale (audioConfig), linkWork (makeBuffer (2, blockSize)),
-      keyHighPass (inputConfig, 1, true), keyTrim (audioConfig),
+      linkScratch (std::max (blockSize, 1u), true), midSideFade (audioConfig), sideScale (audioConfig),
+      linkWork (makeBuffer (2, blockSize)), keyHighPass (inputConfig, 1, true), keyTrim (audioConfig),
       listen (inputConfig, lookahead,
               [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); }),
       outputGain (audioConfig), loudness (numChannels, sampleRate, std::max (blockSize, 1u))
 {
-    QNTSmoothedGain::configure (mix, 1.0, 6.666666666666667, sampleRate);
     QNTSmoothedGain::configure (inputGain, 12.0, 80.0, sampleRate)
         .addTransform (QNTEasingFloat<double>::decibelsToGain);
-    QNTSmoothedGain::configure (ratioBoost, 100.0, 1000.0, sampleRate);
     QNTSmoothedGain::configure (midSideFade, 1.0, 10.0, sampleRate);
     QNTSmoothedGain::configure (sideScale, 1.0, 6.666666666666667, sampleRate).jumpTo (0.5);
     QNTSmoothedGain::configure (keyTrim, 1.0, 6.666666666666667, sampleRate);
@@ -110,12 +93,6 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     // The first block sees "Link Mode" as changed and sets both from it.
     midSide = true;
     midSideFade.jumpTo (1.0);
-
-    slidingRms.doubled = true;
-
-    for (unsigned i = 0; i < 2 * numChannels; ++i)
-        gainStatistics.push_back (
-            std::make_unique<GainStatistics> (std::max (blockSize, 1u), 2 * lookahead + blockSize));
 
     keyHighPass.addSections (butterworthHighPass, false, 20.0, 0.0, 0.7071067811865476, 2.0);
 
@@ -129,9 +106,6 @@ void QNT0007DSP::reset()
     audioRing.clear();
     keyRing.clear();
     detectorHistory.valid = false;
-
-    for (auto& stage : stageState)
-        stage[0] = stage[1] = 0.0;
 
     QNTAbstractDSP::reset();
 }
@@ -310,200 +284,13 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
                                      unsigned window, double attackMs, double releaseMs, double releaseFloorMs,
                                      unsigned n) noexcept
 {
-    if (n == 0)
-        return state;
-
-    GainCurveRun run;
-
-    if (prepareGainCurve (run, slidingMaximum, levelLog, slidingRms, levels + offset, window, state, curve, attackMs,
-                          releaseMs, releaseFloorMs, n))
-    {
-        run.rms->process (run.levels, run.window, n);
-        runGainCurves (&run, 1, n);
-    }
-
-    return state;
+    setGainTimes();
+    return gains.computeGainCurve (levels, offset, state, curve, window, attackMs, releaseMs, releaseFloorMs, n);
 }
 
-bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log,
-                                   QNTConsecRms<double>& rms, const double* levels, unsigned window, double& state,
-                                   double* curve, double attackMs, double releaseMs, double releaseFloorMs,
-                                   unsigned n) noexcept
+void QNT0007DSP::setGainTimes() noexcept
 {
-    maximum.process (levels, window, n);
-
-    const double* peak = maximum.output.data();
-    double* peakDb = log.data();
-    const bool over = maximum.scaledLog (peakDb, n, nepersToDecibels, ceilingDb);
-
-    // Nothing over the ceiling and no reduction to release: every sample stays at 0 dB.
-    if (state == 0.0 && !over)
-    {
-        std::fill (curve, curve + n, 0.0);
-        return false;
-    }
-
-    run.peak = peak;
-    run.peakDb = peakDb;
-    run.mean = rms.output.data();
-    run.rms = &rms;
-    run.levels = levels;
-    run.window = window;
-    run.curve = curve;
-    run.state = &state;
-    run.attackFactor = attackMs * std::clamp (static_cast<double> (value (P::attackTimeConstant)), 1.0, 8.0);
-    run.releaseScaled = releaseMs * static_cast<double> (value (P::releaseTimeConstant));
-    run.releaseFloorMs = releaseFloorMs;
-    return true;
-}
-
-void QNT0007DSP::runGainCurves (GainCurveRun* runs, unsigned numRuns, unsigned n, bool toGain) noexcept
-{
-    if (numRuns == 0)
-        return;
-
-    QNTGainRecursion::Shared shared;
-    shared.boostMs = ratioBoost.getBuffer();
-    shared.lt = std::log (std::clamp (0.25 + static_cast<double> (value (P::releaseTimeConstant)), 0.0, 1.0));
-    shared.k = -1000.0 / sampleRate;
-    shared.ratioFactor = ratioFactor;
-    shared.toGain = toGain;
-
-    QNTGainRecursion::Lane lanes[QNTGainRecursion::maxLanes];
-
-    for (unsigned r = 0; r < numRuns; ++r)
-    {
-        auto& lane = lanes[r];
-        lane.peak = runs[r].peak;
-        lane.peakDb = runs[r].peakDb;
-        lane.mean = runs[r].mean;
-        lane.curve = runs[r].curve;
-        lane.state = *runs[r].state;
-        lane.attackFactor = runs[r].attackFactor;
-        lane.releaseScaled = runs[r].releaseScaled;
-        lane.releaseFloorMs = runs[r].releaseFloorMs;
-    }
-
-    QNTGainRecursion::run (lanes, numRuns, shared, n);
-
-    for (unsigned r = 0; r < numRuns; ++r)
-    {
-        *runs[r].state = lanes[r].state;
-        runs[r].lowest = lanes[r].lowest;
-    }
-}
-
-void QNT0007DSP::computeGains (unsigned n) noexcept
-{
-    const double w = std::pow (static_cast<double> (value (P::warmth)) * 0.005 + 0.5, 2.0);
-    const unsigned half = lookahead / 2;
-
-    // With the mix at 1 the curves are the states themselves: the recursion converts them to gains
-    // as it writes them and reports their minima, so no further pass reads them.
-    const bool fullMix = !mix.isRamping() && mix.getOutput() == 1.0;
-
-    // Curves at 0 dB throughout: the stage had nothing to do this block.
-    bool silent[2][2] = {};
-
-    if (n > 0)
-    {
-        // Every stage of every channel is prepared first and then all of them run side by side.
-        GainCurveRun runs[4];
-        unsigned channelOf[4] = {};
-        unsigned numRuns = 0;
-
-        for (unsigned c = 0; c < numChannels; ++c)
-        {
-            const double* levels = detectorSpan (c);
-            auto& firstStatistics = *gainStatistics[2 * c];
-            auto& secondStatistics = *gainStatistics[2 * c + 1];
-
-            channelOf[numRuns] = c;
-            silent[c][0] = !prepareGainCurve (runs[numRuns], firstStatistics.maximum, firstStatistics.log,
-                                              firstStatistics.rms, levels, lookahead, stageState[0][c],
-                                              curve1.getWritePointer (c), 15.0, 150.0, 15.0, n);
-
-            if (!silent[c][0])
-                ++numRuns;
-
-            channelOf[numRuns] = c;
-            silent[c][1] =
-                !prepareGainCurve (runs[numRuns], secondStatistics.maximum, secondStatistics.log, secondStatistics.rms,
-                                   levels + (lookahead - half), half, stageState[1][c], curve2.getWritePointer (c),
-                                   (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n);
-
-            if (!silent[c][1])
-                ++numRuns;
-        }
-
-        QNTConsecRms<double>* detectors[4];
-        const double* spans[4];
-        unsigned windows[4];
-
-        for (unsigned r = 0; r < numRuns; ++r)
-        {
-            detectors[r] = runs[r].rms;
-            spans[r] = runs[r].levels;
-            windows[r] = runs[r].window;
-        }
-
-        QNTConsecRms<double>::processLanes (detectors, spans, windows, numRuns, n);
-        runGainCurves (runs, numRuns, n, fullMix);
-
-        if (fullMix)
-        {
-            double lowest[2] = {0.0, 0.0};
-
-            for (unsigned r = 0; r < numRuns; ++r)
-                lowest[channelOf[r]] = std::min (lowest[channelOf[r]], runs[r].lowest);
-
-            for (unsigned c = 0; c < numChannels; ++c)
-            {
-                blockMinimum[c] = static_cast<float> (lowest[c]);
-
-                // A curve at 0 dB throughout is a gain of exactly 1.
-                if (silent[c][0])
-                    std::fill (curve1.getWritePointer (c), curve1.getWritePointer (c) + n, 1.0);
-
-                if (silent[c][1])
-                    std::fill (curve2.getWritePointer (c), curve2.getWritePointer (c) + n, 1.0);
-            }
-
-            return;
-        }
-    }
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        double* first = curve1.getWritePointer (c);
-        double* second = curve2.getWritePointer (c);
-
-        QNTSmoothedGain::apply (mix, first, n);
-        QNTSmoothedGain::apply (mix, second, n);
-
-        double lowest = 0.0;
-
-        if (n > 0)
-        {
-            lowest = *std::min_element (first, first + n);
-            lowest = std::min (lowest, *std::min_element (second, second + n));
-        }
-
-        blockMinimum[c] = static_cast<float> (lowest);
-
-        // A curve at 0 dB throughout is a gain of exactly 1.
-        for (double* curve : {first, second})
-        {
-            if (lowest == 0.0 && std::all_of (curve, curve + n, [] (double g) { return g == 0.0; }))
-            {
-                std::fill (curve, curve + n, 1.0);
-                continue;
-            }
-
-            vQNT_simd->vsMul (curve, decibelsToNeper, curve, n);
-            QNTExp::exp (curve, curve, n);
-        }
-    }
+    gains.setTimes (value (P::attackTimeConstant), value (P::releaseTimeConstant), value (P::warmth));
 }
 
 void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
@@ -515,7 +302,7 @@ void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
     for (unsigned c = 0; c < numChannels; ++c)
         delayed[c] = audioRing.getChannel (c) + start;
 
-    bands.process (delayed, curve1, curve2, work, n);
+    bands.process (delayed, gains.getTiltGain(), gains.getResidualGain(), work, n);
 }
 
 void QNT0007DSP::updateOutputGainTarget() noexcept
@@ -529,7 +316,8 @@ void QNT0007DSP::updateOutputGainTarget() noexcept
     double target = static_cast<double> (value (P::outputGain)) * mixAmount + threshold;
 
     if (value (P::autoGain) != autoGainOff)
-        target += mixAmount * std::max (static_cast<double> (value (P::autoGain)) - threshold * ratioFactor, 0.0);
+        target +=
+            mixAmount * std::max (static_cast<double> (value (P::autoGain)) - threshold * gains.getRatioFactor(), 0.0);
 
     outputGain.setTarget (target, rampTime);
 }
@@ -562,9 +350,7 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
         inputGain.setTarget (-static_cast<double> (value (P::threshold)), rampTime);
 
     if (changed (P::masterMix))
-        mix.setTarget (static_cast<double> (value (P::masterMix)) * 0.01, rampTime);
-
-    mix.process (n);
+        gains.setMix (value (P::masterMix));
 
     if (meters)
         meterMessaging->pushMeterItem (M::inputOutputMeter, 0, *in, n);
@@ -612,15 +398,8 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
         keyTrim.setTarget (static_cast<double> (std::exp (value (P::sidechainTrim) * decibelsToNeperFloat)), rampTime);
 
     if (changed (P::ratio))
-    {
-        // A new ratio must not snap the gain: every release is lengthened by a boost that starts
-        // at 100 ms and fades out over 100 ms.
-        ratioBoost.jumpTo (100.0);
-        ratioBoost.setTarget (0.0, rampTime);
-        ratioFactor = ratioFactorFor (value (P::ratio));
-    }
+        gains.setRatio (value (P::ratio));
 
-    ratioBoost.process (n);
     midSideFade.process (n);
     sideScale.process (n);
 
@@ -654,14 +433,21 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     if (meters)
         pushSidechainMeter (n);
 
-    computeGains (n);
+    const double* levels[2] = {};
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        levels[c] = detectorSpan (c);
+
+    setGainTimes();
+    gains.process (levels, n);
     splitAndRecombine (n);
     decodeMidSide (work, n);
 
     float minimumSum = 0.0f;
 
-    for (const auto minimum : blockMinimum)
+    for (unsigned c = 0; c < numChannels; ++c)
     {
+        const float minimum = gains.getBlockMinimum (c);
         heldMaximumGainReduction = std::min (heldMaximumGainReduction, minimum);
         minimumSum += minimum;
     }

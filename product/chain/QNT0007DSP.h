@@ -5,10 +5,9 @@
 #include "dsp/filters/QNTBiquadM.h"
 #include "dsp/delay/QNTCircularBuffer.h"
 #include "dsp/smoothing/QNTEasingFloat.h"
-#include "product/detection/QNTConsecMaxMag.h"
-#include "product/detection/QNTConsecRms.h"
 #include "product/bandsplit/QNT0007BandRecombiner.h"
 #include "product/colour/QNT0007ColourStage.h"
+#include "product/gain/QNT0007GainComputer.h"
 #include "product/metering/QNTLoudnessMeter.h"
 #include "product/chain/QNT0007SidechainListen.h"
 #include "vector/array/QNTArray.h"
@@ -89,38 +88,8 @@ private:
     void readDetector (unsigned tap, unsigned n) noexcept;
     void linkDetectors (unsigned from, unsigned n) noexcept;
     void pushSidechainMeter (unsigned n) noexcept;
-    void computeGains (unsigned n) noexcept;
-
-    /** One gain-curve pass, gathered before its per-sample loop. */
-    struct GainCurveRun
-    {
-        const double* peak = nullptr;
-        const double* peakDb = nullptr;
-        const double* mean = nullptr;
-        double* curve = nullptr;
-        double* state = nullptr;
-        QNTConsecRms<double>* rms = nullptr;
-        const double* levels = nullptr;
-        unsigned window = 0;
-        double attackFactor = 0.0;
-        double releaseScaled = 0.0;
-        double releaseFloorMs = 0.0;
-        double lowest = 0.0; // out: the smallest dB of the curve
-    };
-
-    /** Works out the window maxima of one pass; its RMS statistics (run.mean) are left to the
-        caller. Returns false, with the curve at 0 dB and the state untouched, when the pass has
-        nothing to do; n must be at least 1.
-    */
-    bool prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log,
-                           QNTConsecRms<double>& rms, const double* levels, unsigned window, double& state,
-                           double* curve, double attackMs, double releaseMs, double releaseFloorMs,
-                           unsigned n) noexcept;
-
-    /** Runs the per-sample smoothing of numRuns (0 … 4) prepared passes side by side; with toGain
-        the curves receive linear gains instead of dB.
-    */
-    void runGainCurves (GainCurveRun* runs, unsigned numRuns, unsigned n, bool toGain = false) noexcept;
+    /** Hands this block's time controls to the gain computer. */
+    void setGainTimes() noexcept;
     void splitAndRecombine (unsigned n) noexcept;
     void updateOutputGainTarget() noexcept;
     void pushTopBar() noexcept;
@@ -136,9 +105,6 @@ private:
 
     QNTAudioBuffer<double> work;
     QNTAudioBuffer<double> key;
-    QNTAudioBuffer<double> curve1;
-    QNTAudioBuffer<double> curve2;
-    QNTEasingFloat<double> mix;
     bool linkActive;
 
     // What the last block's detector span was computed with (readDetector).
@@ -159,42 +125,17 @@ private:
     unsigned detectorOffset = 0;
     double* detectorSpan (unsigned channel) noexcept { return detector.getWritePointer (channel) + detectorOffset; }
     float heldMaximumGainReduction = 0.0f;
-    std::vector<float> blockMinimum;
     QNTEasingFloat<double> inputGain;
 
     QNT0007ColourStage colour;
 
     QNTAudioBuffer<double> sidechainMeter;
-    double stageState[2][2] = {};
     QNTAudioBuffer<double> detector;
     QNTAudioBuffer<double> linkMaximum;
     QNTCircularBuffer<double> keyRing;
     QNTCircularBuffer<double> audioRing;
-    QNTEasingFloat<double> ratioBoost;
+    QNT0007GainComputer gains;
     QNT0007BandRecombiner bands;
-    QNTConsecMaxMag<double> slidingMaximum;
-    QNTArray<double> levelLog;
-    QNTConsecRms<double> slidingRms;
-
-    /** The window statistics of one gain-curve pass. */
-    struct GainStatistics
-    {
-        GainStatistics (unsigned maxOutputs, unsigned maxSpan)
-            : maximum (maxOutputs, maxSpan), log (maxOutputs, true), rms (maxOutputs, maxSpan)
-        {
-            rms.doubled = true;
-            // The linked detector is a magnitude already.
-            maximum.inputIsMagnitude = true;
-        }
-
-        QNTConsecMaxMag<double> maximum;
-        QNTArray<double> log;
-        QNTConsecRms<double> rms;
-    };
-
-    // One set per stage and channel, so that all passes of a block can run side by side.
-    std::vector<std::unique_ptr<GainStatistics>> gainStatistics;
-    double ratioFactor = 1.0;
 
     bool midSide = true;
     QNTArray<double> linkScratch;
