@@ -1,20 +1,15 @@
 #include "product/chain/QNT0007DSP.h"
 #include "product/chain/QNT0007DSPGlue.h"
 
-#include "dsp/filters/designBiquadSections.h"
 #include "product/metering/QNT0007Meters.h"
 #include "product/parameters/QNT0007ParameterRows.h"
 #include "product/parameters/QNT0007Parameters.h"
-#include "product/gain/QNTExp.h"
-#include "product/gain/QNTGainRecursion.h"
 #include "product/gain/QNTSmoothedGain.h"
+#include "product/detection/ringStart.h"
 #include "product/parameters/QNTParameterConversions.h"
-#include "vector/QNTSIMDChoice.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <emmintrin.h>
 #include <limits>
 #include <stdexcept>
 
@@ -24,12 +19,7 @@ using P = QNT0007Parameters;
 using M = QNT0007Meters;
 
 constexpr double rampTime = 0.25;
-constexpr double decibelsToNeper = 0.11512925464970228; // ln 10 / 20
-constexpr float decibelsToNeperFloat = 0.115129255f;
-constexpr double nepersToDecibels = 8.685889638065037; // 20 / ln 10
-constexpr double halfPi = 1.5707963267948966;
-constexpr double sqrtTwo = 1.4142135623730951;
-constexpr double ceilingDb = -0.1;
+constexpr float decibelsToNeperFloat = 0.115129255f; // ln 10 / 20
 constexpr float autoGainOff = -20.0f;
 constexpr unsigned numTopBarValues = 12;
 
@@ -68,33 +58,18 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     : QNTAbstractDSP (hostConfig, os, QNT0007ParameterSpecs::rows.data(), QNT0007ParameterSpecs::count, 1, M::count,
                       quantiseParameterValue, normaliseParameter),
       numChannels (mainChannels (hostConfig)), lookahead (lookaheadFor (sampleRate, os)),
-      work (makeBuffer (numChannels, blockSize)), key (makeBuffer (numChannels, blockSize)),
-
-      linkActive (numChannels != 1), inputGain (audioConfig), colour (inputConfig),
-      sidechainMeter (makeBuffer (numChannels, blockSize)),
-      detector (makeBuffer (numChannels, 2 * (lookahead + blockSize))),
-      linkMaximum (makeBuffer (2, lookahead + blockSize)), keyRing (numChannels, 2 * lookahead + blockSize, true),
+      work (makeBuffer (numChannels, blockSize)), key (makeBuffer (numChannels, blockSize)), inputGain (audioConfig),
+      colour (inputConfig), sidechainMeter (makeBuffer (numChannels, blockSize)),
       audioRing (numChannels, 2 * lookahead + blockSize, true), gains (inputConfig, lookahead), bands (inputConfig),
-
-      linkScratch (std::max (blockSize, 1u), true), midSideFade (audioConfig), sideScale (audioConfig),
-      linkWork (makeBuffer (2, blockSize)), keyHighPass (inputConfig, 1, true), keyTrim (audioConfig),
+      midSide (inputConfig), detector (inputConfig, lookahead),
       listen (inputConfig, lookahead,
               [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); }),
       outputGain (audioConfig), loudness (numChannels, sampleRate, std::max (blockSize, 1u))
 {
     QNTSmoothedGain::configure (inputGain, 12.0, 80.0, sampleRate)
         .addTransform (QNTEasingFloat<double>::decibelsToGain);
-    QNTSmoothedGain::configure (midSideFade, 1.0, 10.0, sampleRate);
-    QNTSmoothedGain::configure (sideScale, 1.0, 6.666666666666667, sampleRate).jumpTo (0.5);
-    QNTSmoothedGain::configure (keyTrim, 1.0, 6.666666666666667, sampleRate);
     QNTSmoothedGain::configure (outputGain, 12.0, 80.0, sampleRate)
         .addTransform (QNTEasingFloat<double>::decibelsToGain);
-
-    // The first block sees "Link Mode" as changed and sets both from it.
-    midSide = true;
-    midSideFade.jumpTo (1.0);
-
-    keyHighPass.addSections (butterworthHighPass, false, 20.0, 0.0, 0.7071067811865476, 2.0);
 
     setOwnLatency (static_cast<int> (lookahead));
 }
@@ -104,8 +79,6 @@ QNT0007DSP::~QNT0007DSP() = default;
 void QNT0007DSP::reset()
 {
     audioRing.clear();
-    keyRing.clear();
-    detectorHistory.valid = false;
 
     QNTAbstractDSP::reset();
 }
@@ -125,146 +98,7 @@ void QNT0007DSP::renderSidechainListen (QNTAudioBuffer<double>& buffer, unsigned
     for (unsigned c = 0; c < buffer.getNumChannels(); ++c)
         QNTSmoothedGain::divide (inputGain, buffer.getWritePointer (c), n);
 
-    decodeMidSide (buffer, n);
-}
-
-unsigned QNT0007DSP::ringStart (const QNTCircularBuffer<double>& ring) noexcept
-{
-    // The block just written starts at the last write; seen from the read position it lies
-    // in the ring's upper copy when it wrapped.
-    const auto last = ring.getLastWrite();
-    return last <= ring.getReadPosition() ? last + ring.getCapacity() : last;
-}
-
-unsigned QNT0007DSP::detectorTap() const noexcept
-{
-    const float quotient = (std::log2 (value (P::attackTimeConstant)) + 3.0f) / 6.0f;
-    const double tap = static_cast<double> (lookahead) * std::sin (static_cast<double> (quotient) * halfPi) / sqrtTwo;
-    return static_cast<unsigned> (std::clamp (std::trunc (tap), 0.0, static_cast<double> (lookahead)));
-}
-
-void QNT0007DSP::encodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
-{
-    if (buffer.getNumChannels() != 2 || (!midSideFade.isRamping() && !midSide))
-        return;
-
-    double* left = buffer.getWritePointer (0);
-    double* right = buffer.getWritePointer (1);
-    double* mid = linkWork.getWritePointer (0);
-    double* side = linkWork.getWritePointer (1);
-
-    vQNT_simd->vAdd (left, right, mid, n);
-    vQNT_simd->vsMul (mid, 0.5, mid, n);
-    vQNT_simd->vSub (left, right, side, n);
-    vQNT_simd->vsMul (side, sideScale.getOutput(), side, n);
-
-    midSideFade.crossfade (linkScratch.data(), mid, left, left, n);
-    midSideFade.crossfade (linkScratch.data(), side, right, right, n);
-}
-
-void QNT0007DSP::decodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
-{
-    if (buffer.getNumChannels() != 2 || (!midSideFade.isRamping() && !midSide))
-        return;
-
-    double* first = buffer.getWritePointer (0);
-    double* second = buffer.getWritePointer (1);
-    double* sum = linkWork.getWritePointer (0);
-    double* difference = linkWork.getWritePointer (1);
-
-    vQNT_simd->vAdd (first, second, sum, n);
-    vQNT_simd->vSub (first, second, difference, n);
-
-    midSideFade.crossfade (linkScratch.data(), sum, first, first, n);
-    midSideFade.crossfade (linkScratch.data(), difference, second, second, n);
-}
-
-void QNT0007DSP::designKeyFilter() noexcept
-{
-    keyHighPass.clearSections();
-
-    // 20 Hz is the control's "Off" position: no sections, the key passes unfiltered.
-    if (value (P::sidechainHPF) != 20.0f)
-        keyHighPass.addSections (butterworthHighPass, false, static_cast<double> (value (P::sidechainHPF)), 0.0,
-                                 0.7071067811865476, 2.0);
-}
-
-void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
-{
-    const auto start = ringStart (keyRing) - lookahead - tap;
-    const float sideGain = value (P::linkSideGain);
-    const float amount = value (P::linkAmount);
-    const bool sideWeighted = value (P::linkMode) == 1.0f;
-
-    // The span's first L samples are the last L of the previous block's span when the tap and the
-    // linking are as they were: those values are kept instead of computed again.
-    const bool continues = detectorHistory.valid && detectorHistory.tap == tap &&
-                           detectorHistory.sideGain == sideGain && detectorHistory.amount == amount &&
-                           detectorHistory.sideWeighted == sideWeighted;
-    const unsigned from = continues ? lookahead : 0;
-    unsigned offset = continues ? detectorOffset + detectorHistory.lastCount : 0;
-
-    if (offset + lookahead + n > detector.getNumFrames())
-    {
-        for (unsigned c = 0; c < numChannels; ++c)
-        {
-            double* own = detector.getWritePointer (c);
-            std::memmove (own, own + offset, sizeof (double) * lookahead);
-        }
-
-        offset = 0;
-    }
-
-    detectorOffset = offset;
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAbs (keyRing.getChannel (c) + start + from, detectorSpan (c) + from, lookahead + n - from);
-
-    linkDetectors (from, n);
-    detectorHistory = {true, tap, n, sideGain, amount, sideWeighted};
-    detectorContinues = continues;
-}
-
-void QNT0007DSP::linkDetectors (unsigned from, unsigned n) noexcept
-{
-    linkActive = numChannels != 1;
-
-    if (!linkActive)
-        return;
-
-    const unsigned span = lookahead + n - from;
-    double* maximum = linkMaximum.getWritePointer (0);
-    std::copy (detectorSpan (0) + from, detectorSpan (0) + from + span, maximum);
-
-    const bool sideWeighted = value (P::linkMode) == 1.0f;
-    const auto sideLevel = static_cast<double> (std::exp (value (P::linkSideGain) * decibelsToNeperFloat));
-
-    for (unsigned c = 1; c < numChannels; ++c)
-    {
-        double* own = detectorSpan (c) + from;
-
-        if (sideWeighted)
-            vQNT_simd->vsMul (own, sideLevel, own, span);
-
-        vQNT_simd->vMax (maximum, own, maximum, span);
-    }
-
-    const double amount = static_cast<double> (value (P::linkAmount)) * 0.01;
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        double* own = detectorSpan (c) + from;
-        double* scratch = linkScratch.data();
-
-        // own + amount * (maximum - own), in pieces of the scratch's length.
-        for (unsigned done = 0; done < span;)
-        {
-            const auto count = std::min (span - done, linkScratch.size());
-            vQNT_simd->vSub (maximum + done, own + done, scratch, count);
-            vQNT_simd->vsMulAdd (scratch, amount, own + done, own + done, count);
-            done += count;
-        }
-    }
+    midSide.decode (buffer, n);
 }
 
 void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
@@ -272,7 +106,7 @@ void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
     for (unsigned c = 0; c < numChannels; ++c)
     {
         double* level = sidechainMeter.getWritePointer (c);
-        std::copy (detectorSpan (c), detectorSpan (c) + n, level);
+        std::copy (detector.getSpan (c), detector.getSpan (c) + n, level);
         QNTSmoothedGain::divide (inputGain, level, n);
     }
 
@@ -386,49 +220,36 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     colour.process (work, n);
 
     if (changed (P::sidechainHPF))
-        designKeyFilter();
+        detector.setHighPass (value (P::sidechainHPF));
 
     if (changed (P::linkMode))
-    {
-        midSide = value (P::linkMode) == 1.0f;
-        midSideFade.setTarget (midSide ? 1.0 : 0.0, rampTime);
-    }
+        midSide.setMidSide (value (P::linkMode) == 1.0f);
 
     if (changed (P::sidechainTrim))
-        keyTrim.setTarget (static_cast<double> (std::exp (value (P::sidechainTrim) * decibelsToNeperFloat)), rampTime);
+        detector.setTrim (value (P::sidechainTrim));
 
     if (changed (P::ratio))
         gains.setRatio (value (P::ratio));
 
-    midSideFade.process (n);
-    sideScale.process (n);
-
-    encodeMidSide (work, n);
+    midSide.advance (n);
+    midSide.encode (work, n);
     audioRing.write (work.getArrayOfReadPointers(), 0, n);
 
     if (externalKey)
     {
-        for (unsigned c = 0; c < numChannels; ++c)
-            keyHighPass[c].process (key.getWritePointer (c), n);
-
-        encodeMidSide (key, n);
+        detector.highPass (key, n);
+        midSide.encode (key, n);
     }
     else
     {
-        for (unsigned c = 0; c < numChannels; ++c)
-            keyHighPass[c].process (work.getWritePointer (c), n);
-
+        // The audio is in the ring already: it is filtered in place as the internal key.
+        detector.highPass (work, n);
         key.copyFrom (work, n);
     }
 
-    keyTrim.process (n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        QNTSmoothedGain::apply (keyTrim, key.getWritePointer (c), n);
-
-    keyRing.write (key.getArrayOfReadPointers(), 0, n);
-
-    readDetector (detectorTap(), n);
+    detector.setAttack (value (P::attackTimeConstant));
+    detector.setLink (value (P::linkSideGain), value (P::linkAmount), value (P::linkMode) == 1.0f);
+    detector.process (key, n);
 
     if (meters)
         pushSidechainMeter (n);
@@ -436,12 +257,12 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     const double* levels[2] = {};
 
     for (unsigned c = 0; c < numChannels; ++c)
-        levels[c] = detectorSpan (c);
+        levels[c] = detector.getSpan (c);
 
     setGainTimes();
     gains.process (levels, n);
     splitAndRecombine (n);
-    decodeMidSide (work, n);
+    midSide.decode (work, n);
 
     float minimumSum = 0.0f;
 

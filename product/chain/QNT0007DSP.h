@@ -2,18 +2,15 @@
 
 #include "dsp/host/QNTAbstractDSP.h"
 #include "dsp/host/QNTAudioBuffer.h"
-#include "dsp/filters/QNTBiquadM.h"
 #include "dsp/delay/QNTCircularBuffer.h"
 #include "dsp/smoothing/QNTEasingFloat.h"
 #include "product/bandsplit/QNT0007BandRecombiner.h"
 #include "product/colour/QNT0007ColourStage.h"
+#include "product/detection/QNT0007KeyDetector.h"
+#include "product/detection/QNT0007MidSide.h"
 #include "product/gain/QNT0007GainComputer.h"
 #include "product/metering/QNTLoudnessMeter.h"
 #include "product/chain/QNT0007SidechainListen.h"
-#include "vector/array/QNTArray.h"
-
-#include <memory>
-#include <vector>
 
 /** The product's limiter: a lookahead peak limiter with input gain driven by the threshold, a
     colour (saturation) stage, optional mid/side linking, a separate key path with high-pass,
@@ -82,11 +79,6 @@ private:
     float value (unsigned index) const noexcept { return parameters[index].value; }
     bool changed (unsigned index) const noexcept { return parameters[index].changed; }
 
-    void designKeyFilter() noexcept;
-    void encodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
-    void decodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
-    void readDetector (unsigned tap, unsigned n) noexcept;
-    void linkDetectors (unsigned from, unsigned n) noexcept;
     void pushSidechainMeter (unsigned n) noexcept;
     /** Hands this block's time controls to the gain computer. */
     void setGainTimes() noexcept;
@@ -95,56 +87,27 @@ private:
     void pushTopBar() noexcept;
     /** The key as it is heard: the input gain taken off and mid/side decoded. */
     void renderSidechainListen (QNTAudioBuffer<double>& buffer, unsigned n) noexcept;
-    unsigned detectorTap() const noexcept;
 
     static unsigned lookaheadFor (double runningRate, unsigned os) noexcept;
-    static unsigned ringStart (const QNTCircularBuffer<double>& ring) noexcept;
 
     unsigned numChannels;
     unsigned lookahead;
 
     QNTAudioBuffer<double> work;
     QNTAudioBuffer<double> key;
-    bool linkActive;
 
-    // What the last block's detector span was computed with (readDetector).
-    struct DetectorHistory
-    {
-        bool valid = false;
-        unsigned tap = 0;
-        unsigned lastCount = 0;
-        float sideGain = 0.0f;
-        float amount = 0.0f;
-        bool sideWeighted = false;
-    };
-
-    DetectorHistory detectorHistory;
-    bool detectorContinues = false; // this block's span continues the last one
-    // Where this block's span starts in the detector rows: spans slide along rows twice the
-    // longest span and go back to the start only when the next one would run off the end.
-    unsigned detectorOffset = 0;
-    double* detectorSpan (unsigned channel) noexcept { return detector.getWritePointer (channel) + detectorOffset; }
     float heldMaximumGainReduction = 0.0f;
     QNTEasingFloat<double> inputGain;
 
     QNT0007ColourStage colour;
 
     QNTAudioBuffer<double> sidechainMeter;
-    QNTAudioBuffer<double> detector;
-    QNTAudioBuffer<double> linkMaximum;
-    QNTCircularBuffer<double> keyRing;
     QNTCircularBuffer<double> audioRing;
     QNT0007GainComputer gains;
     QNT0007BandRecombiner bands;
 
-    bool midSide = true;
-    QNTArray<double> linkScratch;
-    QNTEasingFloat<double> midSideFade;
-    QNTEasingFloat<double> sideScale;
-    QNTAudioBuffer<double> linkWork;
-
-    QNTBiquadM<double> keyHighPass;
-    QNTEasingFloat<double> keyTrim;
+    QNT0007MidSide midSide;
+    QNT0007KeyDetector detector;
     // One channel per main input; the output copy spreads a mono one.
     QNT0007SidechainListen listen;
     QNTEasingFloat<double> outputGain;
