@@ -15,13 +15,6 @@ unsigned lengthFor (double sampleRate)
 {
     return 512u << static_cast<unsigned> (std::ceil (std::max (0.0, std::log2 (sampleRate / 48000.0))));
 }
-
-QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
-{
-    QNTAudioBuffer<double> buffer (channels);
-    buffer.setSize (std::max (frames, 1u));
-    return buffer;
-}
 } // namespace
 
 QNT0007BandRecombiner::QNT0007BandRecombiner (const QNTAudioConfig& config)

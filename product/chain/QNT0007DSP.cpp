@@ -18,7 +18,6 @@ namespace
 using P = QNT0007Parameters;
 using M = QNT0007Meters;
 
-constexpr double rampTime = 0.25;
 constexpr float decibelsToNeperFloat = 0.115129255f; // ln 10 / 20
 constexpr float autoGainOff = -20.0f;
 constexpr unsigned numTopBarValues = 12;
@@ -153,7 +152,7 @@ void QNT0007DSP::updateOutputGainTarget() noexcept
         target +=
             mixAmount * std::max (static_cast<double> (value (P::autoGain)) - threshold * gains.getRatioFactor(), 0.0);
 
-    outputGain.setTarget (target, rampTime);
+    outputGain.setTarget (target, QNTSmoothedGain::rampTime);
 }
 
 void QNT0007DSP::pushTopBar() noexcept
@@ -181,7 +180,7 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
         hasSidechain && sidechain != nullptr && sidechain->getNumChannels() > 0 && value (P::sidechainSource) == 1.0f;
 
     if (changed (P::threshold))
-        inputGain.setTarget (-static_cast<double> (value (P::threshold)), rampTime);
+        inputGain.setTarget (-static_cast<double> (value (P::threshold)), QNTSmoothedGain::rampTime);
 
     if (changed (P::masterMix))
         gains.setMix (value (P::masterMix));

@@ -66,11 +66,8 @@ public:
     /** The output's loudness meter. */
     const QNTLoudnessMeter& getLoudnessMeter() const noexcept { return loudness; }
 
-    /** One channel's gain curve in dB: a lookahead peak law with ceiling -0.1 dBFS, the ratio
-        factor, an attack that shortens with the overshoot and a release that follows the
-        release control, the depth of reduction and the crest factor of the detector.
-        detector holds offset + window + n - 1 magnitudes; state is the stage's gain in dB,
-        carried between calls. Writes n values to curve and returns the last one.
+    /** One channel's gain curve in dB under this instance's time controls: the gain computer's
+        single pass (QNT0007GainComputer::computeGainCurve).
     */
     double computeGainCurve (const double* detector, unsigned offset, double& state, double* curve, unsigned window,
                              double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dsp/host/QNTAudioBuffer.h"
 #include "dsp/host/QNTAudioConfig.h"
 #include "dsp/host/QNTResettable.h"
+
+#include <algorithm>
 
 /** Base of the limiter's blocks that own smoothers, filters and buffers of their own: the block
     joins its owner's resetter as one entry and builds its children on its own children resetter,
@@ -21,5 +24,13 @@ protected:
     {
         config.resetter = getChildrenResetter();
         return config;
+    }
+
+    /** A work buffer of the channels and at least one frame. Throws std::bad_alloc. */
+    static QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
+    {
+        QNTAudioBuffer<double> buffer (channels);
+        buffer.setSize (std::max (frames, 1u));
+        return buffer;
     }
 };

@@ -9,18 +9,6 @@
 
 #include <algorithm>
 
-namespace
-{
-constexpr double rampTime = 0.25;
-
-QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
-{
-    QNTAudioBuffer<double> buffer (channels);
-    buffer.setSize (std::max (frames, 1u));
-    return buffer;
-}
-} // namespace
-
 QNT0007ColourStage::QNT0007ColourStage (const QNTAudioConfig& config)
     : QNTCompositeBlock (config), numChannels (static_cast<unsigned> (config.numChannels)),
       blendAmount (childConfig (config)), scratch (makeBuffer (3 * numChannels, config.blockSize)),
@@ -54,9 +42,9 @@ void QNT0007ColourStage::setAmounts (float colour, float masterMix) noexcept
     const double t = std::max (2.0 * k - 1.0, 0.0);
     const double direct = t < 1.0 ? ((0.67085585031573 * t) * 0.03124236874) * 4.0 : 0.08383650338780113;
 
-    blendAmount.setTarget (0.5 * k * k, rampTime);
-    harmonicsAmount.setTarget (2.0 * k * k, rampTime);
-    directAmount.setTarget (direct, rampTime);
+    blendAmount.setTarget (0.5 * k * k, QNTSmoothedGain::rampTime);
+    harmonicsAmount.setTarget (2.0 * k * k, QNTSmoothedGain::rampTime);
+    directAmount.setTarget (direct, QNTSmoothedGain::rampTime);
 }
 
 void QNT0007ColourStage::filterChannels (QNTBiquadM<double>& filter, double* const* channels, unsigned n) noexcept

@@ -11,17 +11,9 @@
 
 namespace
 {
-constexpr double rampTime = 0.25;
 constexpr float decibelsToNeperFloat = 0.115129255f; // ln 10 / 20
 constexpr double halfPi = 1.5707963267948966;
 constexpr double sqrtTwo = 1.4142135623730951;
-
-QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
-{
-    QNTAudioBuffer<double> buffer (channels);
-    buffer.setSize (std::max (frames, 1u));
-    return buffer;
-}
 } // namespace
 
 QNT0007KeyDetector::QNT0007KeyDetector (const QNTAudioConfig& config, unsigned lookaheadLength)
@@ -47,7 +39,7 @@ void QNT0007KeyDetector::setHighPass (float frequency) noexcept
 
 void QNT0007KeyDetector::setTrim (float decibels) noexcept
 {
-    trim.setTarget (static_cast<double> (std::exp (decibels * decibelsToNeperFloat)), rampTime);
+    trim.setTarget (static_cast<double> (std::exp (decibels * decibelsToNeperFloat)), QNTSmoothedGain::rampTime);
 }
 
 void QNT0007KeyDetector::setLink (float sideGainDecibels, float amountPercent, bool sideWeightedLink) noexcept

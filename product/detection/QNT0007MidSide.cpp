@@ -5,11 +5,6 @@
 
 #include <algorithm>
 
-namespace
-{
-constexpr double rampTime = 0.25;
-} // namespace
-
 QNT0007MidSide::QNT0007MidSide (const QNTAudioConfig& config)
     : QNTCompositeBlock (config), scratch (std::max (config.blockSize, 1u), true), fade (childConfig (config)),
       sideScale (childConfig (config)), pair (2)
@@ -24,7 +19,7 @@ QNT0007MidSide::QNT0007MidSide (const QNTAudioConfig& config)
 void QNT0007MidSide::setMidSide (bool on) noexcept
 {
     midSide = on;
-    fade.setTarget (midSide ? 1.0 : 0.0, rampTime);
+    fade.setTarget (midSide ? 1.0 : 0.0, QNTSmoothedGain::rampTime);
 }
 
 void QNT0007MidSide::advance (unsigned n) noexcept

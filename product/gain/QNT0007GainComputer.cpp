@@ -10,17 +10,9 @@
 
 namespace
 {
-constexpr double rampTime = 0.25;
 constexpr double decibelsToNeper = 0.11512925464970228; // ln 10 / 20
 constexpr double nepersToDecibels = 8.685889638065037;  // 20 / ln 10
 constexpr double ceilingDb = -0.1;
-
-QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
-{
-    QNTAudioBuffer<double> buffer (channels);
-    buffer.setSize (std::max (frames, 1u));
-    return buffer;
-}
 
 double ratioFactorFor (float index) noexcept
 {
@@ -61,13 +53,13 @@ void QNT0007GainComputer::setRatio (float index) noexcept
     // A new ratio must not snap the gain: every release is lengthened by a boost that starts
     // at 100 ms and fades out over 100 ms.
     ratioBoost.jumpTo (100.0);
-    ratioBoost.setTarget (0.0, rampTime);
+    ratioBoost.setTarget (0.0, QNTSmoothedGain::rampTime);
     ratioFactor = ratioFactorFor (index);
 }
 
 void QNT0007GainComputer::setMix (float masterMix) noexcept
 {
-    mix.setTarget (static_cast<double> (masterMix) * 0.01, rampTime);
+    mix.setTarget (static_cast<double> (masterMix) * 0.01, QNTSmoothedGain::rampTime);
 }
 
 void QNT0007GainComputer::setTimes (float attack, float release, float warmthAmount) noexcept

@@ -9,6 +9,9 @@
 */
 namespace QNTSmoothedGain
 {
+/** The limiter's ramp time in seconds for every control-driven smoother. */
+constexpr double rampTime = 0.25;
+
 /** Sets the smoother's range and its largest step, given per second at the running rate. */
 template <typename Smoother>
 Smoother& configure (Smoother& smoother, double range, double stepPerSecond, double sampleRate)
