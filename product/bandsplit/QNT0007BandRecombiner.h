@@ -7,7 +7,7 @@
 /** Splits the delayed audio into a tilted band (a gentle slope of -10 log10 (1 + f / 300) dB,
     in single precision) and its complement, the residual, and recombines them, each under its
     own gain curve: out = tilt x tiltGain + (delayed - tilt) x residualGain. With both gains at 1
-    the audio comes back as it went in.
+    the audio comes back as it went in, to rounding.
 
     Mono or stereo (the configuration's channel count). Built on the thread that builds the DSP
     instance; process and reset on the audio thread, allocating nothing.

@@ -18,6 +18,12 @@
     delayed audio, output and auto gain, mix, sidechain listen, loudness measurement and meter
     feeds.
 
+    Each concern is a block of its own, which this class owns and runs in signal order: the
+    colour stage (QNT0007ColourStage), the mid/side link (QNT0007MidSide), the key detector
+    (QNT0007KeyDetector), the gain computer (QNT0007GainComputer), the band recombiner
+    (QNT0007BandRecombiner) and sidechain listen (QNT0007SidechainListen); the input and output
+    gains, the audio's lookahead ring, the meters and the loudness measurement stay here.
+
     Runs mono or stereo at the host rate (os 0) or at twice the host rate for HQ mode (os 2). The
     audio is delayed by the lookahead L (about 11.6 ms: 512 samples at 44.1 kHz, 557 at 48 kHz),
     which is the reported latency. Built (allocating everything) on the thread that builds the DSP

@@ -9,7 +9,7 @@
 
 /** "Sidechain Listen": replaces the output by the key signal, delayed like the audio so that it
     lines up with what the limiter does to it, and changes between output and key without a click
-    (the output fades out over 125 ms, the key in over 250 ms). While the output plays, the delay
+    (the old signal fades out over 125 ms, the new one in over 250 ms). While the output plays, the delay
     is cleared whenever it holds key from an earlier listen, so a new listen never starts with
     stale key.
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 /** The limiter's two-stage gain computer: from each channel's detector it makes two gain curves,
-    one per band of the band recombiner. Stage 1 looks over the whole lookahead with the slower
-    times, stage 2 over its last half with times that follow "Warmth". Each stage is a
+    one per band of the band recombiner. Stage 1 looks over the whole lookahead with fixed times,
+    stage 2 over its last half with times that follow "Warmth". Each stage is a
     programme-dependent peak law (see computeGainCurve) with its own state carried between
     blocks; "Master Mix" scales the reduction and a "Ratio" change lengthens the releases for a
     moment so the gain never snaps.
@@ -36,7 +36,7 @@ public:
     void setMix (float masterMix) noexcept;
 
     /** The time controls this block uses: "Attack Time Constant", "Release Time Constant" and
-        "Warmth" (0 … 100 %).
+        "Warmth" (%).
     */
     void setTimes (float attackTimeConstant, float releaseTimeConstant, float warmth) noexcept;
 
