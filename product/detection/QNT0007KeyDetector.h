@@ -49,7 +49,7 @@ public:
     /** The channel's span of the last block: L + n magnitudes, the last n the block's own. */
     const double* getSpan (unsigned channel) const noexcept { return detector.getReadPointer (channel) + offset; }
 
-    /** Silence in the ring, the filter and trim settled. */
+    /** Silence in the ring and the filter; the next trim applies without a ramp. */
     void reset() override;
 
 private:

@@ -67,7 +67,7 @@ public:
     double computeGainCurve (const double* detector, unsigned offset, double& state, double* curve, unsigned window,
                              double attackMs, double releaseMs, double releaseFloorMs, unsigned n) noexcept;
 
-    /** Both stages of every channel back to 0 dB, the smoothers settled. */
+    /** Both stages of every channel back to 0 dB; the next mix and ratio apply without a ramp. */
     void reset() override;
 
 private:
