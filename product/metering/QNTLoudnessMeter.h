@@ -61,6 +61,16 @@ public:
     /** Entries of the quantile summary that the loudness range is read from. */
     unsigned getRangeSummarySize() const noexcept { return static_cast<unsigned> (summary.size()); }
 
+    /** Both channels' K-weighting of l and r (n frames) into outL and outR, converted to single
+        precision on the way; the same bits as the cast followed by each channel's own unfused
+        cascade. Two sections per channel; n at least 1. Audio thread; no allocation.
+    */
+    static void weightPair (vQNT_biquad::Biquad<float>& left, vQNT_biquad::Biquad<float>& right, const double* l,
+                            const double* r, float* outL, float* outR, unsigned n) noexcept;
+    /** weightPair compiled for AVX2 (QNTLoudnessMeterAVX2.cpp); only where QNTExp::form() is avx2. */
+    static void weightPairAVX2 (vQNT_biquad::Biquad<float>& left, vQNT_biquad::Biquad<float>& right, const double* l,
+                                const double* r, float* outL, float* outR, unsigned n) noexcept;
+
 private:
     struct Result
     {
@@ -97,9 +107,6 @@ private:
     void updateShortTerm (double power) noexcept;
     void updateRange (double loudness) noexcept;
     double rangeQuantile (double gate, double fraction) const noexcept;
-
-    static void weightPair (vQNT_biquad::Biquad<float>& left, float* l, vQNT_biquad::Biquad<float>& right, float* r,
-                            unsigned n) noexcept;
 
     unsigned channels;
     unsigned maxBlock;
