@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
-#include <functional>
 #include <type_traits>
 
 template <typename T>
@@ -64,35 +63,49 @@ void rootsOfMeans (double* out, double scale, unsigned n) noexcept
 }
 
 /** The two running window sums of processPair in the two lanes of one register, each taken to its
-    root as it is formed: sums[k] = sums[k − 1] + (sq[k − 1 + window] − sq[k − 1]) per lane, the
-    same operations in the same order as runningSums and rootsOfMeans, without the passes over
-    memory between them.
+    root as it is formed: sums[k] = sums[k − 1] + (x[k − 1 + window]² − x[k − 1]²) per lane, the
+    same operations in the same order as runningSums over vSq's squares and rootsOfMeans, without
+    the passes over memory between them. Two steps at a time: each detector's two differences are
+    taken along its samples, then turned into lane order, and the roots back.
 */
-void pairedRoots (double const* sq, unsigned window, double sum, double scale, double* out, double const* otherSq,
+void pairedRoots (double const* x, unsigned window, double sum, double scale, double* out, double const* otherX,
                   unsigned otherWindow, double otherSum, double otherScale, double* otherOut, unsigned n) noexcept
 {
     const __m128d zero = _mm_setzero_pd();
     const __m128d factor = _mm_setr_pd (scale, otherScale);
     __m128d sums = _mm_setr_pd (sum, otherSum);
 
-    const auto emit = [&] (unsigned k)
+    const auto root = [&] { return _mm_sqrt_pd (_mm_mul_pd (_mm_max_pd (zero, sums), factor)); };
+    const auto difference = [] (__m128d entering, __m128d leaving)
+    { return _mm_sub_pd (_mm_mul_pd (entering, entering), _mm_mul_pd (leaving, leaving)); };
+
+    __m128d first = root();
+    _mm_storel_pd (out, first);
+    _mm_storeh_pd (otherOut, first);
+
+    double const* entering = x + window;
+    double const* otherEntering = otherX + otherWindow;
+    unsigned k = 1;
+
+    for (; k + 2 <= n; k += 2)
     {
-        const __m128d root = _mm_sqrt_pd (_mm_mul_pd (_mm_max_pd (zero, sums), factor));
-        _mm_storel_pd (out + k, root);
-        _mm_storeh_pd (otherOut + k, root);
-    };
+        const __m128d steps = difference (_mm_loadu_pd (entering + k - 1), _mm_loadu_pd (x + k - 1));
+        const __m128d otherSteps = difference (_mm_loadu_pd (otherEntering + k - 1), _mm_loadu_pd (otherX + k - 1));
+        sums = _mm_add_pd (sums, _mm_unpacklo_pd (steps, otherSteps));
+        first = root();
+        sums = _mm_add_pd (sums, _mm_unpackhi_pd (steps, otherSteps));
+        const __m128d second = root();
+        _mm_storeu_pd (out + k, _mm_unpacklo_pd (first, second));
+        _mm_storeu_pd (otherOut + k, _mm_unpackhi_pd (first, second));
+    }
 
-    emit (0);
-
-    // Pointers rather than unsigned offsets: the offsets' wrap-around would make each step work
-    // out its addresses afresh.
-    double const* entering = sq + window;
-    double const* otherEntering = otherSq + otherWindow;
-
-    for (unsigned k = 1; k < n; ++k, ++sq, ++otherSq, ++entering, ++otherEntering)
+    for (; k < n; ++k)
     {
-        sums = _mm_add_pd (sums, _mm_sub_pd (_mm_setr_pd (*entering, *otherEntering), _mm_setr_pd (*sq, *otherSq)));
-        emit (k);
+        sums = _mm_add_pd (sums, difference (_mm_setr_pd (entering[k - 1], otherEntering[k - 1]),
+                                             _mm_setr_pd (x[k - 1], otherX[k - 1])));
+        const __m128d value = root();
+        _mm_storel_pd (out + k, value);
+        _mm_storeh_pd (otherOut + k, value);
     }
 }
 } // namespace
@@ -125,43 +138,42 @@ void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& ot
         return;
     }
 
-    T* sq = squares.data();
-    T* otherSq = other.squares.data();
-    T* out = this->output.data();
-    T* otherOut = other.output.data();
-
-    vQNT_simd->vSq (x, sq, window + n - 1);
-
-    // The limiter's second stage reads the tail of the first stage's span: its squares are
-    // already there.
-    const std::less<T const*> before;
-
-    if (!before (otherX, x) && !before (x + window + n - 1, otherX + otherWindow + n - 1))
-        otherSq = sq + (otherX - x);
-    else
-        vQNT_simd->vSq (otherX, otherSq, otherWindow + n - 1);
-
     const T scale = (doubled ? T (2) : T (1)) / T (window);
     const T otherScale = (other.doubled ? T (2) : T (1)) / T (otherWindow);
-    T sum = 0;
-    T otherSum = 0;
 
-    // Each sum adds its own squares in their own order, as process does.
+    // Each sum adds its own squares in their own order, as process does: side by side as far as
+    // the shorter window reaches, then each alone.
     const unsigned common = std::min (window, otherWindow);
+    __m128d sums = _mm_setzero_pd();
+    unsigned i = 0;
 
-    for (unsigned i = 0; i < common; ++i)
+    for (; i + 2 <= common; i += 2)
     {
-        sum += sq[i];
-        otherSum += otherSq[i];
+        const __m128d a = _mm_loadu_pd (x + i);
+        const __m128d b = _mm_loadu_pd (otherX + i);
+        const __m128d ownSquares = _mm_mul_pd (a, a);
+        const __m128d otherSquares = _mm_mul_pd (b, b);
+        sums = _mm_add_pd (sums, _mm_unpacklo_pd (ownSquares, otherSquares));
+        sums = _mm_add_pd (sums, _mm_unpackhi_pd (ownSquares, otherSquares));
     }
 
-    for (unsigned i = common; i < window; ++i)
-        sum += sq[i];
+    if (i < common)
+    {
+        const __m128d both = _mm_setr_pd (x[i], otherX[i]);
+        sums = _mm_add_pd (sums, _mm_mul_pd (both, both));
+    }
 
-    for (unsigned i = common; i < otherWindow; ++i)
-        otherSum += otherSq[i];
+    T sum = _mm_cvtsd_f64 (sums);
+    T otherSum = _mm_cvtsd_f64 (_mm_unpackhi_pd (sums, sums));
 
-    pairedRoots (sq, window, sum, scale, out, otherSq, otherWindow, otherSum, otherScale, otherOut, n);
+    for (i = common; i < window; ++i)
+        sum += x[i] * x[i];
+
+    for (i = common; i < otherWindow; ++i)
+        otherSum += otherX[i] * otherX[i];
+
+    pairedRoots (x, window, sum, scale, this->output.data(), otherX, otherWindow, otherSum, otherScale,
+                 other.output.data(), n);
 }
 
 template <typename T>
