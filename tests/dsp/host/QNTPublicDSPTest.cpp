@@ -1,13 +1,18 @@
 #include "dsp/host/QNTPublicDSP.h"
 #include "dsp/DSPTestSupport.h"
+#include "vector/QNTSIMDChoice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <random>
@@ -541,6 +546,67 @@ TEST (QNTPublicDSP, SidechainChannelsCarryTheHostsSidechainOrSilence)
         else
         {
             EXPECT_EQ (dsp.sidechainPeak, 0.0f);
+        }
+    }
+}
+
+// What the host hands in reaches the instance sanitised: NaN and infinities as 0, the rest held
+// within +-65536, in every lane of the copy's steps of eight, four and one sample, both in the
+// baseline form and in the AVX2 one. The key is the input the instance reports back as it read it.
+TEST (QNTPublicDSP, TheHostsSamplesReachTheInstanceSanitisedInEveryForm)
+{
+    struct RestoredKernels
+    {
+        ~RestoredKernels() { vQNT_wrapperReset(); }
+    } restored;
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(),
+                            inf,
+                            -inf,
+                            1.0e30f,
+                            -1.0e30f,
+                            65536.5f,
+                            65536.0f,
+                            -70000.0f,
+                            0.25f,
+                            -0.0f,
+                            1.0e-40f,
+                            std::numeric_limits<float>::max(),
+                            -3.5f};
+    const auto sanitised = [] (float x) { return std::isfinite (x) ? std::clamp (x, -65536.0f, 65536.0f) : 0.0f; };
+
+    // 5: the baseline form; 8: the AVX2 form.
+    for (const int level : {5, 8})
+    {
+        if (!vQNT_vSSETestInit (level, level == 8))
+            continue; // the processor lacks the level
+
+        for (const unsigned frames : {1u, 3u, 4u, 7u, 8u, 12u, 13u, 19u, 37u})
+        {
+            SCOPED_TRACE (testing::Message() << "level " << level << ", " << frames << " frames");
+            auto config = makeHostConfig (48000);
+            config.numSidechainChannels = 2;
+            BuildLog log;
+            QNTPublicDSP host (config, false, delayBinding (log));
+
+            QNTAudioBuffer<float> in (2), out (2), key (2);
+            in.setSize (frames);
+            out.setSize (frames);
+            key.setSize (frames);
+
+            for (unsigned i = 0; i < frames; ++i)
+                key.getWritePointer (0)[i] = values[(i + frames) % std::size (values)];
+
+            host.process (&in, &out, &key, frames, true);
+
+            const auto& read = activeOf (host).keyRead;
+            ASSERT_EQ (read.size(), frames);
+
+            for (unsigned i = 0; i < frames; ++i)
+                EXPECT_EQ (std::bit_cast<std::uint32_t> (read[i]),
+                           std::bit_cast<std::uint32_t> (sanitised (key.getReadPointer (0)[i])))
+                    << "frame " << i << ": " << key.getReadPointer (0)[i];
         }
     }
 }
