@@ -65,16 +65,18 @@ bool QNTConsecMaxMag<T>::scaledLog (double* out, unsigned n, double scale, doubl
         const __m128d same = _mm_set1_pd (value);
         const __m128d fill = _mm_set1_pd (level);
 
-        for (; i + 4 <= n; i += 4)
-        {
-            const __m128d low = _mm_cmpeq_pd (_mm_loadu_pd (x + i), same);
-            const __m128d high = _mm_cmpeq_pd (_mm_loadu_pd (x + i + 2), same);
+        const auto equal = [&] (unsigned at) { return _mm_cmpeq_pd (_mm_loadu_pd (x + at), same); };
 
-            if (_mm_movemask_pd (_mm_and_pd (low, high)) != 3)
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m128d first = _mm_and_pd (equal (i), equal (i + 2));
+            const __m128d second = _mm_and_pd (equal (i + 4), equal (i + 6));
+
+            if (_mm_movemask_pd (_mm_and_pd (first, second)) != 3)
                 break;
 
-            _mm_storeu_pd (out + i, fill);
-            _mm_storeu_pd (out + i + 2, fill);
+            for (unsigned j = 0; j < 8; j += 2)
+                _mm_storeu_pd (out + i + j, fill);
         }
 
         for (; i < n && x[i] == value; ++i)
