@@ -44,8 +44,27 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
     // squares side by side as far as the shortest window reaches, then each goes on alone.
     const unsigned common = *std::min_element (windows, windows + count);
     __m256d sums = _mm256_setzero_pd();
+    unsigned i = 0;
 
-    for (unsigned i = 0; i < common; ++i)
+    // Four samples of each lane at a time, squared along the lane and turned into lane order.
+    for (; i + 4 <= common; i += 4)
+    {
+        __m256d squares[4];
+
+        for (unsigned r = 0; r < 4; ++r)
+        {
+            const __m256d value = _mm256_loadu_pd (leaving[r] + i);
+            squares[r] = _mm256_mul_pd (value, value);
+        }
+
+        __m256d steps[4];
+        transpose (squares[0], squares[1], squares[2], squares[3], steps);
+
+        for (const auto& step : steps)
+            sums = _mm256_add_pd (sums, step);
+    }
+
+    for (; i < common; ++i)
     {
         const __m256d value = _mm256_setr_pd (leaving[0][i], leaving[1][i], leaving[2][i], leaving[3][i]);
         sums = _mm256_add_pd (sums, _mm256_mul_pd (value, value));
@@ -58,8 +77,8 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
     {
         double sum = first[r];
 
-        for (unsigned i = common; i < windows[r]; ++i)
-            sum += leaving[r][i] * leaving[r][i];
+        for (unsigned k = common; k < windows[r]; ++k)
+            sum += leaving[r][k] * leaving[r][k];
 
         first[r] = sum;
     }
