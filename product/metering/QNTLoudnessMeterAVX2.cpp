@@ -1,5 +1,6 @@
 #include "product/metering/QNTLoudnessMeter.h"
 
+#include <cstddef>
 #include <emmintrin.h>
 
 // The baseline kernel in VEX encoding, whose three-operand forms save the register copies.

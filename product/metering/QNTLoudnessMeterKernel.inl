@@ -58,7 +58,10 @@ inline void weightTwoSections (const float* coefficientsL, const float* coeffici
     s1 = _mm_shuffle_ps (s1, keep1, _MM_SHUFFLE (3, 2, 1, 0));
     s2 = _mm_shuffle_ps (s2, keep2, _MM_SHUFFLE (3, 2, 1, 0));
 
-    unsigned i = 1;
+    // The outputs trail the inputs by one frame; one index of the machine's width addresses both.
+    float* const trailingL = outL - 1;
+    float* const trailingR = outR - 1;
+    std::size_t i = 1;
 
     for (; i + 4 <= n; i += 4)
     {
@@ -73,16 +76,16 @@ inline void weightTwoSections (const float* coefficientsL, const float* coeffici
         // per channel.
         const __m128 early = _mm_shuffle_ps (y0, y1, _MM_SHUFFLE (3, 2, 3, 2));
         const __m128 late = _mm_shuffle_ps (y2, y3, _MM_SHUFFLE (3, 2, 3, 2));
-        _mm_storeu_ps (outL + i - 1, _mm_shuffle_ps (early, late, _MM_SHUFFLE (2, 0, 2, 0)));
-        _mm_storeu_ps (outR + i - 1, _mm_shuffle_ps (early, late, _MM_SHUFFLE (3, 1, 3, 1)));
+        _mm_storeu_ps (trailingL + i, _mm_shuffle_ps (early, late, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (trailingR + i, _mm_shuffle_ps (early, late, _MM_SHUFFLE (3, 1, 3, 1)));
         previous = y3;
     }
 
     for (; i < n; ++i)
     {
         const __m128 y = step (_mm_shuffle_ps (interleavedOne (l + i, r + i), previous, _MM_SHUFFLE (1, 0, 1, 0)));
-        _mm_store_ss (outL + i - 1, _mm_movehl_ps (y, y));
-        _mm_store_ss (outR + i - 1, _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 3)));
+        _mm_store_ss (trailingL + i, _mm_movehl_ps (y, y));
+        _mm_store_ss (trailingR + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 3)));
         previous = y;
     }
 
