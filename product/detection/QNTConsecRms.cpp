@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <emmintrin.h>
 #include <type_traits>
 
@@ -83,29 +84,33 @@ void pairedRoots (double const* x, unsigned window, double sum, double scale, do
     _mm_storel_pd (out, first);
     _mm_storeh_pd (otherOut, first);
 
+    // Step k = j + 1 adds the square entering at x[window + j] and takes away the one leaving at
+    // x[j]; its root goes to out[k]. One index of the machine's width addresses all six arrays.
     double const* entering = x + window;
     double const* otherEntering = otherX + otherWindow;
-    unsigned k = 1;
+    double* const next = out + 1;
+    double* const otherNext = otherOut + 1;
+    std::size_t j = 0;
 
-    for (; k + 2 <= n; k += 2)
+    for (; j + 3 <= n; j += 2)
     {
-        const __m128d steps = difference (_mm_loadu_pd (entering + k - 1), _mm_loadu_pd (x + k - 1));
-        const __m128d otherSteps = difference (_mm_loadu_pd (otherEntering + k - 1), _mm_loadu_pd (otherX + k - 1));
+        const __m128d steps = difference (_mm_loadu_pd (entering + j), _mm_loadu_pd (x + j));
+        const __m128d otherSteps = difference (_mm_loadu_pd (otherEntering + j), _mm_loadu_pd (otherX + j));
         sums = _mm_add_pd (sums, _mm_unpacklo_pd (steps, otherSteps));
         first = root();
         sums = _mm_add_pd (sums, _mm_unpackhi_pd (steps, otherSteps));
         const __m128d second = root();
-        _mm_storeu_pd (out + k, _mm_unpacklo_pd (first, second));
-        _mm_storeu_pd (otherOut + k, _mm_unpackhi_pd (first, second));
+        _mm_storeu_pd (next + j, _mm_unpacklo_pd (first, second));
+        _mm_storeu_pd (otherNext + j, _mm_unpackhi_pd (first, second));
     }
 
-    for (; k < n; ++k)
+    for (; j + 1 < n; ++j)
     {
-        sums = _mm_add_pd (sums, difference (_mm_setr_pd (entering[k - 1], otherEntering[k - 1]),
-                                             _mm_setr_pd (x[k - 1], otherX[k - 1])));
+        sums =
+            _mm_add_pd (sums, difference (_mm_setr_pd (entering[j], otherEntering[j]), _mm_setr_pd (x[j], otherX[j])));
         const __m128d value = root();
-        _mm_storel_pd (out + k, value);
-        _mm_storeh_pd (otherOut + k, value);
+        _mm_storel_pd (next + j, value);
+        _mm_storeh_pd (otherNext + j, value);
     }
 }
 } // namespace
