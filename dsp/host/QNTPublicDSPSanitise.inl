@@ -9,10 +9,10 @@
 // +-65536 (+96 dBFS, far beyond any real signal): about the cost of the plain copy it replaces.
 constexpr float largestInput = 65536.0f;
 
-inline void copySanitisedKernel (const float* src, float* dst, unsigned n) noexcept
+inline void copySanitisedKernel (const float* src, float* dst, std::size_t n) noexcept
 {
     constexpr auto largestFinite = std::numeric_limits<float>::max();
-    unsigned i = 0;
+    std::size_t i = 0;
 
     // A lane that is not finite fails the comparison and is masked to 0, then the clamp.
 #if defined(__AVX__)
@@ -34,7 +34,7 @@ inline void copySanitisedKernel (const float* src, float* dst, unsigned n) noexc
     const __m128 low = _mm_set1_ps (-largestInput);
     const __m128 high = _mm_set1_ps (largestInput);
 
-    const auto four = [&] (unsigned at)
+    const auto four = [&] (std::size_t at)
     {
         const __m128 x = _mm_loadu_ps (src + at);
         const __m128 kept = _mm_and_ps (_mm_cmple_ps (_mm_and_ps (x, magnitude), finite), x);

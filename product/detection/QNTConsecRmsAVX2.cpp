@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace
 {
@@ -90,7 +91,7 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
     // max_pd (0, s) keeps a NaN as std::max (s, 0) does; a running sum that dips a rounding error
     // below zero reads zero.
     const auto root = [&] (__m256d s) { return _mm256_sqrt_pd (_mm256_mul_pd (_mm256_max_pd (zero, s), factor)); };
-    const auto storeLanes = [&] (__m256d value, unsigned k)
+    const auto storeLanes = [&] (__m256d value, std::size_t k)
     {
         alignas (32) double values[4];
         _mm256_store_pd (values, value);
@@ -100,11 +101,13 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
     };
 
     storeLanes (root (sums), 0);
-    unsigned k = 1;
+    // Indices of the machine's width address the lanes' arrays without conversions.
+    const std::size_t length = n;
+    std::size_t k = 1;
 
     // Four steps at a time: the differences of squares are taken along each lane's samples and
     // turned into lane order; the roots go back the other way.
-    for (; k + 4 <= n; k += 4)
+    for (; k + 4 <= length; k += 4)
     {
         __m256d difference[4];
 
@@ -131,7 +134,7 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
             _mm256_storeu_pd (target[r] + k, rows[r]);
     }
 
-    for (; k < n; ++k)
+    for (; k < length; ++k)
     {
         const auto at = [&] (const double* const* p)
         { return _mm256_setr_pd (p[0][k - 1], p[1][k - 1], p[2][k - 1], p[3][k - 1]); };
