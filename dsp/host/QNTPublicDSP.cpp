@@ -596,7 +596,7 @@ void QNTPublicDSP::reset()
 
 //==============================================================================
 void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames,
-                              bool hasSidechain) noexcept
+                              bool hasSidechain, bool keyWanted) noexcept
 {
     if (baseSidechain == nullptr)
     {
@@ -623,6 +623,9 @@ void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* 
         else
             std::fill (out, out + frames, 0.0f);
     }
+
+    if (!keyWanted)
+        return;
 
     for (unsigned c = 0; c < baseSidechain->getNumChannels(); ++c)
     {
@@ -828,7 +831,12 @@ void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* ou
 
     retryDeferredJob();
     abandonFailedBuild();
-    fillInput (in, sidechain, frames, hasSidechain);
+    // A key the instance does not read is not copied in: the normal path keeps no history of it.
+    // The HQ path's up-sampler does, and a pending swap may bring an instance that reads it; a swap
+    // becomes pending only on this thread, before a block (requestHQ), so the choice holds for the
+    // whole block.
+    const bool keyWanted = hqActive.load() || swapPending.load() || activeDSP->readsSidechain();
+    fillInput (in, sidechain, frames, hasSidechain, keyWanted);
     const bool sidechainPresent = hasSidechain && baseSidechain != nullptr;
 
     const vQNT_dazftzSentry denormalGuard;

@@ -613,27 +613,29 @@ TEST (QNTPublicDSP, TheHostsSamplesReachTheInstanceSanitisedInEveryForm)
 
 // In HQ Mode an instance that does not read its sidechain leaves it unconverted; when it reads it
 // again the key it gets is exactly that of a host that converted every block, so it resumes without
-// a gap or a step. Blocks of 256 frames; the sidechain is noise.
+// a gap or a step. Without HQ Mode an unread key is not even copied in; when it is read again it is
+// the host's block of the moment. Blocks of 256 frames; the sidechain is noise.
 TEST (QNTPublicDSP, AnUnreadSidechainResumesExactlyWhenReadAgain)
 {
     struct Case
     {
         unsigned firstUnread, unreadCount;
+        bool hq = true;
     };
 
-    const Case cases[] = {{2, 3}, {0, 2}, {4, 1}};
+    const Case cases[] = {{2, 3}, {0, 2}, {4, 1}, {2, 3, false}, {0, 2, false}, {4, 1, false}};
     constexpr unsigned numBlocks = 10;
     const auto key = noise (2, 256 * numBlocks, 23);
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "unread blocks " << c.firstUnread << " to "
+        SCOPED_TRACE (testing::Message() << (c.hq ? "HQ" : "normal") << ", unread blocks " << c.firstUnread << " to "
                                          << c.firstUnread + c.unreadCount - 1);
         auto config = makeHostConfig (48000);
         config.numSidechainChannels = 2;
         BuildLog log;
-        QNTPublicDSP always (config, true, delayBinding (log));
-        QNTPublicDSP sometimes (config, true, delayBinding (log));
+        QNTPublicDSP always (config, c.hq, delayBinding (log));
+        QNTPublicDSP sometimes (config, c.hq, delayBinding (log));
 
         QNTAudioBuffer<float> in (2), out (2), keyBlock (2);
         in.setSize (256);
@@ -649,17 +651,28 @@ TEST (QNTPublicDSP, AnUnreadSidechainResumesExactlyWhenReadAgain)
 
             activeOf (sometimes).readsKey = !(b >= c.firstUnread && b < c.firstUnread + c.unreadCount);
 
+            // The work thread releases the instance of the other mode prepared at construction
+            // after the first block; until then a change is pending and the key always comes in.
             for (auto* host : {&always, &sometimes})
             {
-                host->setParameter (hqIndex, false, 1.0f);
+                host->setParameter (hqIndex, false, c.hq ? 1.0f : 0.0f);
                 host->process (&in, &out, &keyBlock, 256, true);
+                host->waitForWorkThread();
             }
 
-            ASSERT_EQ (activeOf (always).keyRead.size(), 512u);
+            ASSERT_FALSE (sometimes.isSwapPending());
+            ASSERT_EQ (activeOf (always).keyRead.size(), c.hq ? 512u : 256u);
 
             if (activeOf (sometimes).readsKey)
             {
                 EXPECT_EQ (activeOf (sometimes).keyRead, activeOf (always).keyRead);
+
+                // Without conversion the key read is the host's block itself.
+                if (!c.hq)
+                {
+                    EXPECT_EQ (activeOf (sometimes).keyRead,
+                               std::vector<float> (keyBlock.getReadPointer (0), keyBlock.getReadPointer (0) + 256));
+                }
             }
         }
     }
