@@ -84,11 +84,28 @@ void QNTLoudnessMeter::HopList::dropOldest() noexcept
     --count;
 }
 
-void QNTLoudnessMeter::HopList::append (double meanSquare) noexcept
+void QNTLoudnessMeter::HopList::append (double meanSquare, unsigned long long hopNumber) noexcept
 {
     const auto capacity = static_cast<unsigned> (values.size());
     values[(first + count) % capacity] = meanSquare;
+    hops[(first + count) % capacity] = hopNumber;
     ++count;
+}
+
+bool QNTLoudnessMeter::HopList::find (unsigned long long hopNumber, double& meanSquare) const noexcept
+{
+    const auto capacity = static_cast<unsigned> (values.size());
+
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (hops[(first + i) % capacity] == hopNumber)
+        {
+            meanSquare = values[(first + i) % capacity];
+            return true;
+        }
+    }
+
+    return false;
 }
 
 double QNTLoudnessMeter::HopList::sum() const noexcept
@@ -135,8 +152,11 @@ QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, uns
     }
 
     const auto hopsIn = [this] (unsigned window) { return std::max ((window + hop - 1) / hop, 1u); };
-    momentaryLists.assign (numChannels, HopList{std::vector<double> (hopsIn (momentaryWindow), 0.0), 0, 0});
-    shortTermLists.assign (numChannels, HopList{std::vector<double> (hopsIn (shortTermWindow), 0.0), 0, 0});
+    const auto listOf = [] (unsigned capacity) {
+        return HopList{std::vector<double> (capacity, 0.0), std::vector<unsigned long long> (capacity, 0), 0, 0};
+    };
+    momentaryLists.assign (numChannels, listOf (hopsIn (momentaryWindow)));
+    shortTermLists.assign (numChannels, listOf (hopsIn (shortTermWindow)));
 
     summary.reserve (summaryCapacity);
     // The rings are not zeroed at all: they read only what was written since (as after reset),
@@ -162,6 +182,7 @@ void QNTLoudnessMeter::resetState() noexcept
     summary.clear();
     summaryValues = 0;
     momentaryOffset = 0;
+    consumedHops = 0;
 
     for (auto& list : momentaryLists)
         list.first = list.count = 0;
@@ -176,7 +197,8 @@ void QNTLoudnessMeter::resetState() noexcept
         filter.clear();
 }
 
-double QNTLoudnessMeter::windowPower (std::vector<HopList>& lists, unsigned start) noexcept
+double QNTLoudnessMeter::windowPower (std::vector<HopList>& lists, unsigned start,
+                                      const std::vector<HopList>* known) noexcept
 {
     double power = 0.0;
 
@@ -192,9 +214,19 @@ double QNTLoudnessMeter::windowPower (std::vector<HopList>& lists, unsigned star
 
         while (list.count < capacity)
         {
-            float meanSquare = 0.0f;
-            vQNT_simd->meanSq (samples + list.count * hop, &meanSquare, hop);
-            list.append (meanSquare);
+            // Both paths measure every hop; the same samples through the same routine give the
+            // same bits, so a hop the other path measured is not measured twice.
+            const auto hopNumber = consumedHops + start / hop + list.count;
+            double meanSquare = 0.0;
+
+            if (known == nullptr || !(*known)[c].find (hopNumber, meanSquare))
+            {
+                float measured = 0.0f;
+                vQNT_simd->meanSq (samples + list.count * hop, &measured, hop);
+                meanSquare = measured;
+            }
+
+            list.append (meanSquare, hopNumber);
         }
 
         // Surround channels beyond the first three are weighted up by 1.41 (about +1.5 dB).
@@ -241,12 +273,12 @@ void QNTLoudnessMeter::process (const QNTAudioBuffer<double>& block, unsigned nu
     {
         while (queue.getFill() >= momentaryOffset + momentaryWindow)
         {
-            updateMomentary (windowPower (momentaryLists, momentaryOffset));
+            updateMomentary (windowPower (momentaryLists, momentaryOffset, nullptr));
 
             if (shortTermPath)
                 momentaryOffset += hop;
             else
-                queue.consume (hop);
+                consumeHop();
         }
     }
 
@@ -254,8 +286,8 @@ void QNTLoudnessMeter::process (const QNTAudioBuffer<double>& block, unsigned nu
     {
         while (queue.getFill() >= shortTermWindow)
         {
-            updateShortTerm (windowPower (shortTermLists, 0));
-            queue.consume (hop);
+            updateShortTerm (windowPower (shortTermLists, 0, momentaryPath ? &momentaryLists : nullptr));
+            consumeHop();
 
             if (momentaryPath)
                 momentaryOffset -= std::min (momentaryOffset, hop);

@@ -78,16 +78,20 @@ private:
         bool valid = false;
     };
 
-    // Mean squares of consecutive hops, oldest first, at most capacity of them.
+    // Mean squares of consecutive hops, oldest first, at most capacity of them, each with the
+    // number of its hop counted from the last reset.
     struct HopList
     {
         std::vector<double> values;
+        std::vector<unsigned long long> hops;
         unsigned first = 0;
         unsigned count = 0;
 
         void dropOldest() noexcept;
-        void append (double meanSquare) noexcept;
+        void append (double meanSquare, unsigned long long hopNumber) noexcept;
         double sum() const noexcept;
+        /** The mean square of the numbered hop when the list holds it. */
+        bool find (unsigned long long hopNumber, double& meanSquare) const noexcept;
     };
 
     // One value of the quantile summary: g values are represented, delta is the rank uncertainty.
@@ -99,7 +103,16 @@ private:
     };
 
     bool isEnabled (int kind) const noexcept { return (enabledKinds & (1u << kind)) != 0; }
-    double windowPower (std::vector<HopList>& lists, unsigned start) noexcept;
+    /** Sums the window's hop mean squares over the channels; a hop that `known` (when given)
+        already holds is taken from it rather than measured again.
+    */
+    double windowPower (std::vector<HopList>& lists, unsigned start, const std::vector<HopList>* known) noexcept;
+    /** Drops the oldest hop from the queue, counting it. */
+    void consumeHop() noexcept
+    {
+        queue.consume (hop);
+        ++consumedHops;
+    }
     /** reset without zeroing the rings' samples: every position, sum and result. */
     void resetState() noexcept;
     void updateMomentary (double power) noexcept;
@@ -121,6 +134,7 @@ private:
     std::vector<vQNT_biquad::Biquad<float>> weighting;
     QNTCircularBuffer<float> queue;
     unsigned momentaryOffset = 0;
+    unsigned long long consumedHops = 0; // hops consumed from the queue since the last reset
     std::vector<HopList> momentaryLists;
     std::vector<HopList> shortTermLists;
 

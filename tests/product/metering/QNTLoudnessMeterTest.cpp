@@ -426,3 +426,58 @@ TEST (QNTLoudnessMeter, StereoFormsWeighAsEachChannelAloneInAnyBlocks)
         }
     }
 }
+
+// The momentary and the short-term paths measure the same hops; however the blocks fall (a tenth
+// of a hop, one hop, several hops, an odd count), every reading is the same to the bit. A level
+// that steps at other times than the hops makes every hop's mean square different.
+TEST (QNTLoudnessMeter, ReadingsDoNotDependOnTheBlockSizes)
+{
+    constexpr double rate = 48000.0;
+    constexpr unsigned frames = 5 * 48000 + 123;
+    std::vector<double> programme[2];
+
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        const double t = static_cast<double> (i) / rate;
+        const double level = 0.05 + 0.4 * static_cast<double> ((i / 6131) % 7) / 7.0;
+        programme[0].push_back (level * std::sin (2.0 * std::numbers::pi * 997.0 * t));
+        programme[1].push_back (0.5 * level * std::sin (2.0 * std::numbers::pi * 83.0 * t));
+    }
+
+    const auto readings = [&] (unsigned blockSize)
+    {
+        QNTLoudnessMeter meter (2, rate, blockSize);
+        QNTAudioBuffer<double> block (2);
+        block.setSize (blockSize);
+
+        for (unsigned done = 0; done < frames; done += blockSize)
+        {
+            const auto n = std::min (blockSize, frames - done);
+
+            for (unsigned c = 0; c < 2; ++c)
+                std::copy (programme[c].begin() + done, programme[c].begin() + done + n, block.getWritePointer (c));
+
+            meter.process (block, n);
+        }
+
+        std::vector<double> values;
+
+        for (const auto kind : {QNTLoudnessMeter::integrated, QNTLoudnessMeter::momentary, QNTLoudnessMeter::shortTerm,
+                                QNTLoudnessMeter::loudnessRange})
+        {
+            double value = std::nan ("");
+            EXPECT_TRUE (meter.getReading (kind, value)) << "kind " << kind;
+            values.push_back (value);
+        }
+
+        return values;
+    };
+
+    const auto expected = readings (480);
+
+    for (const unsigned blockSize : {4800u, 20000u, 4799u, 77u})
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        EXPECT_EQ (readings (blockSize), expected);
+    }
+}
