@@ -148,18 +148,31 @@ void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& ot
 
     // Each sum adds its own squares in their own order, as process does: side by side as far as
     // the shorter window reaches, then each alone.
-    const unsigned common = std::min (window, otherWindow);
+    const std::size_t common = std::min (window, otherWindow);
     __m128d sums = _mm_setzero_pd();
-    unsigned i = 0;
+    std::size_t i = 0;
 
-    for (; i + 2 <= common; i += 2)
+    // Two samples of each at a time, squared along each input and turned into lane order.
+    const auto addTwo = [&] (std::size_t at)
     {
-        const __m128d a = _mm_loadu_pd (x + i);
-        const __m128d b = _mm_loadu_pd (otherX + i);
+        const __m128d a = _mm_loadu_pd (x + at);
+        const __m128d b = _mm_loadu_pd (otherX + at);
         const __m128d ownSquares = _mm_mul_pd (a, a);
         const __m128d otherSquares = _mm_mul_pd (b, b);
         sums = _mm_add_pd (sums, _mm_unpacklo_pd (ownSquares, otherSquares));
         sums = _mm_add_pd (sums, _mm_unpackhi_pd (ownSquares, otherSquares));
+    };
+
+    for (; i + 4 <= common; i += 4)
+    {
+        addTwo (i);
+        addTwo (i + 2);
+    }
+
+    if (i + 2 <= common)
+    {
+        addTwo (i);
+        i += 2;
     }
 
     if (i < common)
@@ -168,14 +181,31 @@ void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& ot
         sums = _mm_add_pd (sums, _mm_mul_pd (both, both));
     }
 
-    T sum = _mm_cvtsd_f64 (sums);
-    T otherSum = _mm_cvtsd_f64 (_mm_unpackhi_pd (sums, sums));
+    // The longer window goes on alone, still one square after the other.
+    const auto goOn = [common] (T const* samples, std::size_t length, T sum) noexcept
+    {
+        std::size_t k = common;
 
-    for (i = common; i < window; ++i)
-        sum += x[i] * x[i];
+        for (; k + 4 <= length; k += 4)
+        {
+            const __m128d early = _mm_loadu_pd (samples + k);
+            const __m128d late = _mm_loadu_pd (samples + k + 2);
+            const __m128d earlySquares = _mm_mul_pd (early, early);
+            const __m128d lateSquares = _mm_mul_pd (late, late);
+            sum += _mm_cvtsd_f64 (earlySquares);
+            sum += _mm_cvtsd_f64 (_mm_unpackhi_pd (earlySquares, earlySquares));
+            sum += _mm_cvtsd_f64 (lateSquares);
+            sum += _mm_cvtsd_f64 (_mm_unpackhi_pd (lateSquares, lateSquares));
+        }
 
-    for (i = common; i < otherWindow; ++i)
-        otherSum += otherX[i] * otherX[i];
+        for (; k < length; ++k)
+            sum += samples[k] * samples[k];
+
+        return sum;
+    };
+
+    const T sum = goOn (x, window, _mm_cvtsd_f64 (sums));
+    const T otherSum = goOn (otherX, otherWindow, _mm_cvtsd_f64 (_mm_unpackhi_pd (sums, sums)));
 
     pairedRoots (x, window, sum, scale, this->output.data(), otherX, otherWindow, otherSum, otherScale,
                  other.output.data(), n);
