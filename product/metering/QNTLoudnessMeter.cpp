@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstddef>
 #include <emmintrin.h>
+#include <limits>
 
 namespace
 {
