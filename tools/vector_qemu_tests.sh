@@ -43,7 +43,8 @@ run illegal SandyBridge CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest --gtest_filte
 run illegal Haswell CORVANE_FORCE_SIMD=AVX512F FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
 
 # The product's kernels with forms for several levels (the exponential, the gain recursion, the
-# sliding detectors, the FFT, the 2x up-sampler, the band split's sums of spectra)
+# sliding detectors, the loudness meter's stereo weighting, the host's sanitising copy, the FFT, the
+# 2x up-sampler, the band split's sums of spectra)
 # follow the vector library's held class: on a Nehalem (SSE4.1 class) and a Sandy Bridge (AVX class)
 # they must run, and give the bits their tests pin, without an instruction beyond that class. The
 # FFT's direct-sum comparisons and the limiter's long settling runs are left to the native run.
@@ -54,6 +55,8 @@ for cpu in Nehalem SandyBridge; do
     run pass $cpu "" QNTGainRecursionTest
     run pass $cpu "" QNTConsecRmsTest
     run pass $cpu "" QNTConsecMaxMagTest
+    run pass $cpu "" QNTLoudnessMeterTest
+    run pass $cpu "" QNTPublicDSPTest --gtest_filter=*Sanitised*
     run pass $cpu "" vDSPFFTTest "$fftFilter"
     run pass $cpu "" QNT0007DSPTest "$limiterFilter"
     run pass $cpu "" QNTSRCTest
@@ -70,6 +73,8 @@ run pass SandyBridge CORVANE_EXPECTED_SIMD=AVX QNTSIMDChoiceTest
 run pass Haswell "" QNTGainRecursionTest
 run pass Haswell "" QNTConsecRmsTest
 run pass Haswell "" QNTConsecMaxMagTest
+run pass Haswell "" QNTLoudnessMeterTest --gtest_filter=*StereoForms*
+run pass Haswell "" QNTPublicDSPTest --gtest_filter=*Sanitised*
 
 rm -f /tmp/qemu_vector_$$.log
 [ "$failures" -eq 0 ]
