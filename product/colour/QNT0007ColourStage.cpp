@@ -81,7 +81,8 @@ bool QNT0007ColourStage::processPair (QNTAudioBuffer<double>& audio, unsigned n)
 
     // Section k of both channels into pair; false when a channel's cascade has another shape.
     const auto take =
-        [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, Colour::Section* pair)
+        [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, bool lowPass,
+           Colour::Section* pair)
     {
         for (unsigned c = 0; c < 2; ++c)
         {
@@ -93,16 +94,21 @@ bool QNT0007ColourStage::processPair (QNTAudioBuffer<double>& audio, unsigned n)
             if (section.firstOrder != firstOrder)
                 return false;
 
+            // The one-pass sections rely on b1 = b0 (low-pass) or b1 = -b0 (high-pass).
+            if (firstOrder && section.coefficients[1] != (lowPass ? 1.0 : -1.0) * section.coefficients[0])
+                return false;
+
             pair[c] = {section.coefficients, section.delays};
         }
 
         return true;
     };
 
-    if (!(take (lowsFilter, 0, 1, true, block.lows) && take (directLowPass, 0, 1, true, block.directLowPass) &&
-          take (shapedHighPass, 0, 1, true, block.shapedHighPass) && take (tiltFilter, 0, 2, true, block.tiltLowPass) &&
-          take (tiltFilter, 1, 2, false, block.tiltShelf) &&
-          take (harmonicHighPass, 0, 1, true, block.harmonicHighPass)))
+    if (!(take (lowsFilter, 0, 1, true, true, block.lows) &&
+          take (directLowPass, 0, 1, true, true, block.directLowPass) &&
+          take (shapedHighPass, 0, 1, true, false, block.shapedHighPass) &&
+          take (tiltFilter, 0, 2, true, true, block.tiltLowPass) && take (tiltFilter, 1, 2, false, false, block.tiltShelf) &&
+          take (harmonicHighPass, 0, 1, true, false, block.harmonicHighPass)))
         return false;
 
     block.curve1 = curve1.data();
@@ -113,6 +119,9 @@ bool QNT0007ColourStage::processPair (QNTAudioBuffer<double>& audio, unsigned n)
     block.blendAmount = blendAmount.getOutput();
     block.harmonics = harmonicsAmount.getBuffer();
     block.direct = directAmount.getBuffer();
+    block.steadyAmounts = !harmonicsAmount.isRamping() && !directAmount.isRamping();
+    block.harmonicsAmount = harmonicsAmount.getOutput();
+    block.directAmount = directAmount.getOutput();
     block.n = n;
 
     if (blendAmount.isRamping())

@@ -33,16 +33,18 @@ struct QNT0007DSPColour
     };
 
     /** One block: the settled sections of both channels' filters (index 0 left, 1 right), the two
-        curves with their last entry repeated once more after the end, and the amounts.
+        curves with their last entry repeated once more after the end, and the amounts. Each
+        first-order section has b1 = b0 or b1 = -b0 as marked (a first-order Butterworth design
+        does), which saves a multiply per section.
     */
     struct Block
     {
-        Section lows[2];             // A: first order
-        Section directLowPass[2];    // C: first order
-        Section shapedHighPass[2];   // B: first order
-        Section tiltLowPass[2];      // D's first section: first order
+        Section lows[2];             // A: first-order low-pass (b1 = b0)
+        Section directLowPass[2];    // C: first-order low-pass (b1 = b0)
+        Section shapedHighPass[2];   // B: first-order high-pass (b1 = -b0)
+        Section tiltLowPass[2];      // D's first section: first-order low-pass (b1 = b0)
         Section tiltShelf[2];        // D's second section: second order
-        Section harmonicHighPass[2]; // E: first order
+        Section harmonicHighPass[2]; // E: first-order high-pass (b1 = -b0)
         const double* curve1 = nullptr;
         const double* curve2 = nullptr;
         double* left = nullptr;
@@ -52,6 +54,9 @@ struct QNT0007DSPColour
         double blendAmount = 0.0;             // cA otherwise
         const double* harmonics = nullptr;    // cB per sample
         const double* direct = nullptr;       // cC per sample
+        bool steadyAmounts = false;           // every cB and cC equals the two below (unless ramping)
+        double harmonicsAmount = 0.0;
+        double directAmount = 0.0;
         unsigned n = 0;
     };
 

@@ -2,7 +2,7 @@
 
 #include "product/colour/QNT0007Tables.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <initializer_list>
 
 // The baseline kernel in VEX encoding, whose three-operand forms save the register copies.

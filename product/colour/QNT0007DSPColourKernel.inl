@@ -24,22 +24,41 @@ inline void saveDelays (const Section* pair, unsigned index, __m128d value) noex
     _mm_storeh_pd (pair[1].delays + index, value);
 }
 
-// A first-order section (b2 = a2 = 0): the kernel's steps without the products that are always zero.
-struct FirstOrder
+// A first-order low-pass (b1 = b0): x b1 is the product b0 x already made, so one multiply fewer.
+struct FirstOrderLowPass
 {
-    explicit FirstOrder (const Section* pair) noexcept : b0 (both (pair, 0)), b1 (both (pair, 1)), a1 (both (pair, 4))
-    {
-    }
+    explicit FirstOrderLowPass (const Section* pair) noexcept : b0 (both (pair, 0)), a1 (both (pair, 4)) {}
 
     __m128d operator() (__m128d x, __m128d& s1) const noexcept
     {
-        const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), s1);
-        s1 = _mm_sub_pd (_mm_mul_pd (x, b1), _mm_mul_pd (a1, y));
+        const __m128d p = _mm_mul_pd (b0, x);
+        const __m128d y = _mm_add_pd (p, s1);
+        s1 = _mm_sub_pd (p, _mm_mul_pd (a1, y));
         return y;
     }
 
-    __m128d b0, b1, a1;
+    __m128d b0, a1;
 };
+
+// A first-order high-pass (b1 = -b0): x b1 is the negated product b0 x, so the section keeps its
+// register negated, r = -s1, and needs one multiply fewer. Negation is exact and rounding symmetric,
+// so y = b0 x - r and r' = b0 x + a1 y give the bits of the general form.
+struct FirstOrderHighPass
+{
+    explicit FirstOrderHighPass (const Section* pair) noexcept : b0 (both (pair, 0)), a1 (both (pair, 4)) {}
+
+    __m128d operator() (__m128d x, __m128d& r) const noexcept
+    {
+        const __m128d p = _mm_mul_pd (b0, x);
+        const __m128d y = _mm_sub_pd (p, r);
+        r = _mm_add_pd (p, _mm_mul_pd (a1, y));
+        return y;
+    }
+
+    __m128d b0, a1;
+};
+
+inline __m128d negated (__m128d value) noexcept { return _mm_xor_pd (value, _mm_set1_pd (-0.0)); }
 
 // A second-order section in the library kernel's order.
 struct SecondOrder
@@ -79,12 +98,21 @@ struct Curve
         const __m128i index = _mm_cvttpd_epi32 (clamped);
         const __m128d fraction = _mm_sub_pd (clamped, _mm_cvtepi32_pd (index));
 
+#ifdef __SSE4_1__
+        // One move per lane, each already zero-extended for the address.
+        const double* left = table + static_cast<unsigned> (_mm_cvtsi128_si32 (index));
+        const double* right = table + static_cast<unsigned> (_mm_extract_epi32 (index, 1));
+#else
         // Both lanes' indices in one move to a general register.
         const auto indices = static_cast<unsigned long long> (_mm_cvtsi128_si64 (index));
         const double* left = table + static_cast<unsigned> (indices);
         const double* right = table + static_cast<unsigned> (indices >> 32);
-        const __m128d lower = _mm_loadh_pd (_mm_load_sd (left), right);
-        const __m128d upper = _mm_loadh_pd (_mm_load_sd (left + 1), right + 1);
+#endif
+        // Each lane's two neighbouring entries in one load, then regrouped by entry.
+        const __m128d leftPair = _mm_loadu_pd (left);
+        const __m128d rightPair = _mm_loadu_pd (right);
+        const __m128d lower = _mm_unpacklo_pd (leftPair, rightPair);
+        const __m128d upper = _mm_unpackhi_pd (leftPair, rightPair);
         return _mm_add_pd (lower, _mm_mul_pd (fraction, _mm_sub_pd (upper, lower)));
     }
 
@@ -92,23 +120,26 @@ struct Curve
     __m128d scaleV, offsetV, topV;
 };
 
-template <Blend blend> void runColour (const Block& b) noexcept
+// steady: cB and cC are the block's constants rather than per-sample buffers.
+template <Blend blend, bool steady> void runColour (const Block& b) noexcept
 {
-    const FirstOrder lows (b.lows), directLowPass (b.directLowPass), shapedHighPass (b.shapedHighPass),
-        tiltLowPass (b.tiltLowPass), harmonicHighPass (b.harmonicHighPass);
+    const FirstOrderLowPass lows (b.lows), directLowPass (b.directLowPass), tiltLowPass (b.tiltLowPass);
+    const FirstOrderHighPass shapedHighPass (b.shapedHighPass), harmonicHighPass (b.harmonicHighPass);
     const SecondOrder tiltShelf (b.tiltShelf);
     __m128d lowsState = bothDelays (b.lows, 0);
     __m128d directState = bothDelays (b.directLowPass, 0);
-    __m128d shapedState = bothDelays (b.shapedHighPass, 0);
+    __m128d shapedState = negated (bothDelays (b.shapedHighPass, 0));
     __m128d tiltState = bothDelays (b.tiltLowPass, 0);
     __m128d shelfState1 = bothDelays (b.tiltShelf, 0);
     __m128d shelfState2 = bothDelays (b.tiltShelf, 1);
-    __m128d harmonicState = bothDelays (b.harmonicHighPass, 0);
+    __m128d harmonicState = negated (bothDelays (b.harmonicHighPass, 0));
 
     const Curve t1 (b.curve1, QNT0007Tables::t1Size, QNT0007Tables::t1Scale, QNT0007Tables::t1Offset);
     const Curve t2 (b.curve2, QNT0007Tables::t2Size, QNT0007Tables::t2Scale, QNT0007Tables::t2Offset);
     const __m128d amount = _mm_set1_pd (b.blendAmount);
     const __m128d rest = _mm_set1_pd (1.0 - b.blendAmount);
+    const __m128d harmonicsAmount = _mm_set1_pd (b.harmonicsAmount);
+    const __m128d directAmount = _mm_set1_pd (b.directAmount);
     double* const left = b.left;
     double* const right = b.right;
     const double* const blendAmounts = b.blendAmounts;
@@ -136,8 +167,9 @@ template <Blend blend> void runColour (const Block& b) noexcept
 
         // Part 2: x + E (T2 (u) cB + u cC) with u = D (x).
         const __m128d u = tiltShelf (tiltLowPass (x, tiltState), shelfState1, shelfState2);
-        const __m128d z =
-            _mm_add_pd (_mm_mul_pd (t2 (u), _mm_set1_pd (harmonics[i])), _mm_mul_pd (u, _mm_set1_pd (direct[i])));
+        const __m128d cB = steady ? harmonicsAmount : _mm_set1_pd (harmonics[i]);
+        const __m128d cC = steady ? directAmount : _mm_set1_pd (direct[i]);
+        const __m128d z = _mm_add_pd (_mm_mul_pd (t2 (u), cB), _mm_mul_pd (u, cC));
         x = _mm_add_pd (harmonicHighPass (z, harmonicState), x);
 
         _mm_storel_pd (left + i, x);
@@ -146,15 +178,23 @@ template <Blend blend> void runColour (const Block& b) noexcept
 
     saveDelays (b.lows, 0, lowsState);
     saveDelays (b.directLowPass, 0, directState);
-    saveDelays (b.shapedHighPass, 0, shapedState);
+    saveDelays (b.shapedHighPass, 0, negated (shapedState));
     saveDelays (b.tiltLowPass, 0, tiltState);
     saveDelays (b.tiltShelf, 0, shelfState1);
     saveDelays (b.tiltShelf, 1, shelfState2);
-    saveDelays (b.harmonicHighPass, 0, harmonicState);
+    saveDelays (b.harmonicHighPass, 0, negated (harmonicState));
 
     // A first-order section's second register stays zero, as the block passes leave it.
     for (const Section* pair : {b.lows, b.directLowPass, b.shapedHighPass, b.tiltLowPass, b.harmonicHighPass})
         saveDelays (pair, 1, _mm_setzero_pd());
+}
+
+template <Blend blend> void runColourAmounts (const Block& block) noexcept
+{
+    if (block.steadyAmounts)
+        runColour<blend, true> (block);
+    else
+        runColour<blend, false> (block);
 }
 
 inline void runColourBlock (const Block& block) noexcept
@@ -162,16 +202,16 @@ inline void runColourBlock (const Block& block) noexcept
     switch (block.blend)
     {
         case Blend::ramp:
-            runColour<Blend::ramp> (block);
+            runColour<Blend::ramp, false> (block);
             break;
         case Blend::none:
-            runColour<Blend::none> (block);
+            runColourAmounts<Blend::none> (block);
             break;
         case Blend::full:
-            runColour<Blend::full> (block);
+            runColourAmounts<Blend::full> (block);
             break;
         case Blend::constant:
-            runColour<Blend::constant> (block);
+            runColourAmounts<Blend::constant> (block);
             break;
     }
 }
