@@ -80,9 +80,8 @@ bool QNT0007ColourStage::processPair (QNTAudioBuffer<double>& audio, unsigned n)
     Colour::Block block;
 
     // Section k of both channels into pair; false when a channel's cascade has another shape.
-    const auto take =
-        [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, bool lowPass,
-           Colour::Section* pair)
+    const auto take = [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, bool lowPass,
+                          Colour::Section* pair)
     {
         for (unsigned c = 0; c < 2; ++c)
         {
@@ -107,7 +106,8 @@ bool QNT0007ColourStage::processPair (QNTAudioBuffer<double>& audio, unsigned n)
     if (!(take (lowsFilter, 0, 1, true, true, block.lows) &&
           take (directLowPass, 0, 1, true, true, block.directLowPass) &&
           take (shapedHighPass, 0, 1, true, false, block.shapedHighPass) &&
-          take (tiltFilter, 0, 2, true, true, block.tiltLowPass) && take (tiltFilter, 1, 2, false, false, block.tiltShelf) &&
+          take (tiltFilter, 0, 2, true, true, block.tiltLowPass) &&
+          take (tiltFilter, 1, 2, false, false, block.tiltShelf) &&
           take (harmonicHighPass, 0, 1, true, false, block.harmonicHighPass)))
         return false;
 

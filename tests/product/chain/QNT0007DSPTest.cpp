@@ -776,7 +776,9 @@ TEST (QNT0007DSP, ColourAndGlueFormsGiveTheSameBits)
 
         for (unsigned f = 0; f < 6; ++f)
             for (unsigned c = 0; c < 2; ++c)
-                pairs[f][c] = {f == 4 ? secondOrder : (f == 2 || f == 5) ? highPass : firstOrder,
+                pairs[f][c] = {f == 4               ? secondOrder
+                               : (f == 2 || f == 5) ? highPass
+                                                    : firstOrder,
                                r.delays.data() + 2 * (2 * f + c)};
 
         block.curve1 = curve1.data();
