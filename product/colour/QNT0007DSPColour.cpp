@@ -3,6 +3,7 @@
 #include "product/colour/QNT0007Tables.h"
 
 #include <emmintrin.h>
+#include <cstddef>
 #include <initializer_list>
 
 namespace

@@ -86,15 +86,18 @@ struct Curve
 {
     Curve (const double* entries, unsigned numEntries, double scale, double offset) noexcept
         : table (entries), scaleV (_mm_set1_pd (scale)), offsetV (_mm_set1_pd (offset)),
-          topV (_mm_set1_pd (static_cast<double> (numEntries - 1)))
+          topV (_mm_set1_pd (static_cast<double> (numEntries - 1))), bottomV (_mm_setzero_pd())
     {
+        // Hidden from the optimiser, so that the loop reads the zero from memory with the max
+        // rather than spending an instruction to rebuild it whenever registers run short.
+        __asm__ ("" : "+x"(bottomV));
     }
 
     __m128d operator() (__m128d x) const noexcept
     {
         // max returns its second operand for NaN, so a NaN position reads as position 0.
         const __m128d position = _mm_add_pd (_mm_mul_pd (scaleV, x), offsetV);
-        const __m128d clamped = _mm_min_pd (_mm_max_pd (position, _mm_setzero_pd()), topV);
+        const __m128d clamped = _mm_min_pd (_mm_max_pd (position, bottomV), topV);
         const __m128i index = _mm_cvttpd_epi32 (clamped);
         const __m128d fraction = _mm_sub_pd (clamped, _mm_cvtepi32_pd (index));
 
@@ -117,7 +120,7 @@ struct Curve
     }
 
     const double* table;
-    __m128d scaleV, offsetV, topV;
+    __m128d scaleV, offsetV, topV, bottomV;
 };
 
 // steady: cB and cC are the block's constants rather than per-sample buffers.
@@ -140,14 +143,17 @@ template <Blend blend, bool steady> void runColour (const Block& b) noexcept
     const __m128d rest = _mm_set1_pd (1.0 - b.blendAmount);
     const __m128d harmonicsAmount = _mm_set1_pd (b.harmonicsAmount);
     const __m128d directAmount = _mm_set1_pd (b.directAmount);
-    double* const left = b.left;
-    double* const right = b.right;
-    const double* const blendAmounts = b.blendAmounts;
-    const double* const harmonics = b.harmonics;
-    const double* const direct = b.direct;
-    const unsigned n = b.n;
+    // Every array is read through its end and a negative index counting up to 0, so the index's
+    // step is also the loop's test.
+    const auto n = static_cast<std::ptrdiff_t> (b.n);
+    double* const left = b.left + n;
+    double* const right = b.right + n;
+    const auto end = [n] (const double* samples) { return samples != nullptr ? samples + n : samples; };
+    const double* const blendAmounts = end (b.blendAmounts);
+    const double* const harmonics = end (b.harmonics);
+    const double* const direct = end (b.direct);
 
-    for (unsigned i = 0; i < n; ++i)
+    for (std::ptrdiff_t i = -n; i != 0; ++i)
     {
         __m128d x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
 
