@@ -90,7 +90,7 @@ struct Curve
     {
         // Hidden from the optimiser, so that the loop reads the zero from memory with the max
         // rather than spending an instruction to rebuild it whenever registers run short.
-        __asm__ ("" : "+x"(bottomV));
+        __asm__("" : "+x"(bottomV));
     }
 
     __m128d operator() (__m128d x) const noexcept
