@@ -133,10 +133,18 @@ bool QNT0007ColourStage::processPair (QNTAudioBuffer<double>& audio, unsigned n)
     else
         block.blend = Colour::Blend::constant;
 
-    if (QNTExp::hasAVX2())
-        Colour::runAVX2 (block);
-    else
-        Colour::run (block);
+    switch (QNTExp::form())
+    {
+        case QNTExp::Form::avx2:
+            Colour::runAVX2 (block);
+            break;
+        case QNTExp::Form::sse41:
+            Colour::runSSE41 (block);
+            break;
+        case QNTExp::Form::scalar:
+            Colour::run (block);
+            break;
+    }
 
     return true;
 }

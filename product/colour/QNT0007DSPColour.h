@@ -7,10 +7,10 @@
     second-order sections of QNTBiquad's paired stages and the unfused table lookup's vector body,
     so the forms below give the same bits as each other.
 
-    Two forms: a baseline one and one compiled for AVX2 (QNT0007DSPColourAVX2.cpp), the latter to be
-    called only where QNTExp::form() is avx2. Audio thread; allocates nothing. This header includes
-    nothing, so that the AVX2 form's source compiles no inline function the rest of the program
-    shares.
+    Three forms: a baseline one and ones compiled for SSE4.1 (QNT0007DSPColourSSE41.cpp) and AVX2
+    (QNT0007DSPColourAVX2.cpp), to be called only where QNTExp::form() is sse41 or avx2 and avx2.
+    Audio thread; allocates nothing. This header includes nothing, so that the wider forms' sources
+    compile no inline function the rest of the program shares.
 */
 struct QNT0007DSPColour
 {
@@ -62,6 +62,9 @@ struct QNT0007DSPColour
 
     /** The baseline form. */
     static void run (const Block& block) noexcept;
+
+    /** The SSE4.1 form: the same bits. */
+    static void runSSE41 (const Block& block) noexcept;
 
     /** The AVX2 form: the same bits. */
     static void runAVX2 (const Block& block) noexcept;
