@@ -15,14 +15,11 @@ QNT0007ColourStage::QNT0007ColourStage (const QNTAudioConfig& config)
       lowsFilter (childConfig (config), 1, true), shapedHighPass (childConfig (config), 1, false),
       directLowPass (childConfig (config), 1, false), harmonicsAmount (childConfig (config)),
       directAmount (childConfig (config)), tiltFilter (childConfig (config), 2, false),
-      harmonicHighPass (childConfig (config), 1, false), curve1 (QNT0007Tables::t1Size + 1, true),
-      curve2 (QNT0007Tables::t2Size + 1, true)
+      harmonicHighPass (childConfig (config), 1, false), curve1 (2 * QNT0007Tables::t1Size, true),
+      curve2 (2 * QNT0007Tables::t2Size, true)
 {
-    // The curves with their last entry once more after the end, as the one-pass kernel reads them.
-    std::copy (QNT0007Tables::t1, QNT0007Tables::t1 + QNT0007Tables::t1Size, curve1.data());
-    curve1[QNT0007Tables::t1Size] = QNT0007Tables::t1[QNT0007Tables::t1Size - 1];
-    std::copy (QNT0007Tables::t2, QNT0007Tables::t2 + QNT0007Tables::t2Size, curve2.data());
-    curve2[QNT0007Tables::t2Size] = QNT0007Tables::t2[QNT0007Tables::t2Size - 1];
+    QNT0007DSPColour::layOutCurve (QNT0007Tables::t1, QNT0007Tables::t1Size, curve1.data());
+    QNT0007DSPColour::layOutCurve (QNT0007Tables::t2, QNT0007Tables::t2Size, curve2.data());
 
     QNTSmoothedGain::configure (blendAmount, 1.0, 6.666666666666667, config.sampleRate);
     QNTSmoothedGain::configure (harmonicsAmount, 1.0, 6.666666666666667, config.sampleRate);

@@ -33,7 +33,7 @@ struct QNT0007DSPColour
     };
 
     /** One block: the settled sections of both channels' filters (index 0 left, 1 right), the two
-        curves with their last entry repeated once more after the end, and the amounts. Each
+        curves as layOutCurve writes them, and the amounts. Each
         first-order section has b1 = b0 or b1 = -b0 as marked (a first-order Butterworth design
         does), which saves a multiply per section.
     */
@@ -59,6 +59,12 @@ struct QNT0007DSPColour
         double directAmount = 0.0;
         unsigned n = 0;
     };
+
+    /** Writes a curve of numEntries entries in the form the kernel reads: the entries, then each
+        entry's difference to the next one (0 for the last). curve holds 2 numEntries values.
+        Set-up only.
+    */
+    static void layOutCurve (const double* entries, unsigned numEntries, double* curve) noexcept;
 
     /** The baseline form. */
     static void run (const Block& block) noexcept;

@@ -80,17 +80,19 @@ struct SecondOrder
 };
 
 // A transfer curve read at scale x + offset, clamped to its entries, interpolated as
-// lower + f (upper - lower). The table repeats its last entry once after the end, so a position at
-// the end reads lower = upper = the last entry and f = 0: exactly that entry, with no select.
-struct Curve
+// lower + f step, step being the stored difference to the next entry (upper - lower, rounded as
+// the kernel would round it). The last entry's step is 0, so a position at the end reads exactly
+// that entry, with no select.
+template <unsigned numEntries> struct Curve
 {
-    Curve (const double* entries, unsigned numEntries, double scale, double offset) noexcept
-        : table (entries), scaleV (_mm_set1_pd (scale)), offsetV (_mm_set1_pd (offset)),
+    Curve (const double* laidOut, double scale, double offset) noexcept
+        : table (laidOut), steps (laidOut + numEntries), scaleV (_mm_set1_pd (scale)), offsetV (_mm_set1_pd (offset)),
           topV (_mm_set1_pd (static_cast<double> (numEntries - 1))), bottomV (_mm_setzero_pd())
     {
-        // Hidden from the optimiser, so that the loop reads the zero from memory with the max
-        // rather than spending an instruction to rebuild it whenever registers run short.
-        __asm__("" : "+x"(bottomV));
+        // Hidden from the optimiser: the loop then reads the zero from memory with the max rather
+        // than spending an instruction to rebuild it whenever registers run short, and addresses
+        // the steps through a register of their own rather than first adding up a shared address.
+        __asm__("" : "+x"(bottomV), "+r"(steps));
     }
 
     __m128d operator() (__m128d x) const noexcept
@@ -103,23 +105,21 @@ struct Curve
 
 #ifdef __SSE4_1__
         // One move per lane, each already zero-extended for the address.
-        const double* left = table + static_cast<unsigned> (_mm_cvtsi128_si32 (index));
-        const double* right = table + static_cast<unsigned> (_mm_extract_epi32 (index, 1));
+        const unsigned left = static_cast<unsigned> (_mm_cvtsi128_si32 (index));
+        const unsigned right = static_cast<unsigned> (_mm_extract_epi32 (index, 1));
 #else
         // Both lanes' indices in one move to a general register.
         const auto indices = static_cast<unsigned long long> (_mm_cvtsi128_si64 (index));
-        const double* left = table + static_cast<unsigned> (indices);
-        const double* right = table + static_cast<unsigned> (indices >> 32);
+        const auto left = static_cast<unsigned> (indices);
+        const auto right = static_cast<unsigned> (indices >> 32);
 #endif
-        // Each lane's two neighbouring entries in one load, then regrouped by entry.
-        const __m128d leftPair = _mm_loadu_pd (left);
-        const __m128d rightPair = _mm_loadu_pd (right);
-        const __m128d lower = _mm_unpacklo_pd (leftPair, rightPair);
-        const __m128d upper = _mm_unpackhi_pd (leftPair, rightPair);
-        return _mm_add_pd (lower, _mm_mul_pd (fraction, _mm_sub_pd (upper, lower)));
+        const __m128d lower = _mm_loadh_pd (_mm_load_sd (table + left), table + right);
+        const __m128d step = _mm_loadh_pd (_mm_load_sd (steps + left), steps + right);
+        return _mm_add_pd (lower, _mm_mul_pd (fraction, step));
     }
 
     const double* table;
+    const double* steps;
     __m128d scaleV, offsetV, topV, bottomV;
 };
 
@@ -137,8 +137,8 @@ template <Blend blend, bool steady> void runColour (const Block& b) noexcept
     __m128d shelfState2 = bothDelays (b.tiltShelf, 1);
     __m128d harmonicState = negated (bothDelays (b.harmonicHighPass, 0));
 
-    const Curve t1 (b.curve1, QNT0007Tables::t1Size, QNT0007Tables::t1Scale, QNT0007Tables::t1Offset);
-    const Curve t2 (b.curve2, QNT0007Tables::t2Size, QNT0007Tables::t2Scale, QNT0007Tables::t2Offset);
+    const Curve<QNT0007Tables::t1Size> t1 (b.curve1, QNT0007Tables::t1Scale, QNT0007Tables::t1Offset);
+    const Curve<QNT0007Tables::t2Size> t2 (b.curve2, QNT0007Tables::t2Scale, QNT0007Tables::t2Offset);
     const __m128d amount = _mm_set1_pd (b.blendAmount);
     const __m128d rest = _mm_set1_pd (1.0 - b.blendAmount);
     const __m128d harmonicsAmount = _mm_set1_pd (b.harmonicsAmount);

@@ -162,9 +162,9 @@ TEST (QNT0007ColourStage, OnePassFormsAndSteadyAmountsGiveTheSameBits)
     using T = QNT0007Tables;
     constexpr unsigned n = 300;
 
-    std::vector<double> curve1 (T::t1, T::t1 + T::t1Size), curve2 (T::t2, T::t2 + T::t2Size);
-    curve1.push_back (curve1.back());
-    curve2.push_back (curve2.back());
+    std::vector<double> curve1 (2 * T::t1Size), curve2 (2 * T::t2Size);
+    Colour::layOutCurve (T::t1, T::t1Size, curve1.data());
+    Colour::layOutCurve (T::t2, T::t2Size, curve2.data());
 
     const auto loud = noise (2, 11);
     std::vector<double> input (loud[0].begin(), loud[0].begin() + n);
