@@ -2,15 +2,16 @@
 
 /** The colour stage of a stereo block in one pass over its samples: each sample of both channels
     goes through every filter, transfer curve and blend of both parts once, its intermediates kept
-    in registers, the left channel in the lower lane and the right in the upper. Each lane repeats
-    the operations, in their order, of the separate block passes: the unfused first- and
-    second-order sections of QNTBiquad's paired stages and the unfused table lookup's vector body,
-    so the forms below give the same bits as each other.
+    in registers, the left channel in the lower lane and the right in the upper. Each lane rounds as
+    the separate block passes' operations do, in their order: the unfused first- and second-order
+    sections of QNTBiquad's paired stages and the unfused table lookup's vector body (a product two
+    coefficients share is made once, a curve's step to its next entry is stored rather than
+    recomputed: the same roundings), so the forms below give the same bits as each other.
 
-    Three forms: a baseline one and ones compiled for SSE4.1 (QNT0007DSPColourSSE41.cpp) and AVX2
-    (QNT0007DSPColourAVX2.cpp), to be called only where QNTExp::form() is sse41 or avx2 and avx2.
-    Audio thread; allocates nothing. This header includes nothing, so that the wider forms' sources
-    compile no inline function the rest of the program shares.
+    Three forms: a baseline one, one compiled for SSE4.1 (QNT0007DSPColourSSE41.cpp), to be called
+    only where QNTExp::form() is sse41 or avx2, and one compiled for AVX2 (QNT0007DSPColourAVX2.cpp),
+    only where it is avx2. Audio thread; allocates nothing. This header includes nothing, so that
+    the wider forms' sources compile no inline function the rest of the program shares.
 */
 struct QNT0007DSPColour
 {
@@ -33,9 +34,9 @@ struct QNT0007DSPColour
     };
 
     /** One block: the settled sections of both channels' filters (index 0 left, 1 right), the two
-        curves as layOutCurve writes them, and the amounts. Each
-        first-order section has b1 = b0 or b1 = -b0 as marked (a first-order Butterworth design
-        does), which saves a multiply per section.
+        curves as layOutCurve writes them, and the amounts. Each first-order section has b1 = b0
+        or b1 = -b0 as marked (a first-order Butterworth design does), which saves a multiply per
+        section.
     */
     struct Block
     {
@@ -54,7 +55,8 @@ struct QNT0007DSPColour
         double blendAmount = 0.0;             // cA otherwise
         const double* harmonics = nullptr;    // cB per sample
         const double* direct = nullptr;       // cC per sample
-        bool steadyAmounts = false;           // every cB and cC equals the two below (unless ramping)
+        // True when every cB and cC is the constant below; a ramping blend reads the buffers.
+        bool steadyAmounts = false;
         double harmonicsAmount = 0.0;
         double directAmount = 0.0;
         unsigned n = 0;

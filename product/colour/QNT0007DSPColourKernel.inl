@@ -1,8 +1,8 @@
-// The one-pass colour kernel, written once for both forms of QNT0007DSPColour. Included inside an
+// The one-pass colour kernel, written once for every form of QNT0007DSPColour. Included inside an
 // anonymous namespace by each form's source, which compiles it for its instruction set.
 //
-// Lane 0 is the left channel, lane 1 the right; every step is a separately rounded SSE2 operation,
-// so both compilations give the same bits.
+// Lane 0 is the left channel, lane 1 the right; every step is a separately rounded SSE2 operation
+// (SSE4.1 only moves the curves' indices), so every compilation gives the same bits.
 
 using Block = QNT0007DSPColour::Block;
 using Blend = QNT0007DSPColour::Blend;
