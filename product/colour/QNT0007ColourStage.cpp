@@ -15,14 +15,11 @@ QNT0007ColourStage::QNT0007ColourStage (const QNTAudioConfig& config)
       lowsFilter (childConfig (config), 1, true), shapedHighPass (childConfig (config), 1, false),
       directLowPass (childConfig (config), 1, false), harmonicsAmount (childConfig (config)),
       directAmount (childConfig (config)), tiltFilter (childConfig (config), 2, false),
-      harmonicHighPass (childConfig (config), 1, false), curve1 (QNT0007Tables::t1Size + 1, true),
-      curve2 (QNT0007Tables::t2Size + 1, true)
+      harmonicHighPass (childConfig (config), 1, false), curve1 (2 * QNT0007Tables::t1Size, true),
+      curve2 (2 * QNT0007Tables::t2Size, true)
 {
-    // The curves with their last entry once more after the end, as the one-pass kernel reads them.
-    std::copy (QNT0007Tables::t1, QNT0007Tables::t1 + QNT0007Tables::t1Size, curve1.data());
-    curve1[QNT0007Tables::t1Size] = QNT0007Tables::t1[QNT0007Tables::t1Size - 1];
-    std::copy (QNT0007Tables::t2, QNT0007Tables::t2 + QNT0007Tables::t2Size, curve2.data());
-    curve2[QNT0007Tables::t2Size] = QNT0007Tables::t2[QNT0007Tables::t2Size - 1];
+    QNT0007DSPColour::layOutCurve (QNT0007Tables::t1, QNT0007Tables::t1Size, curve1.data());
+    QNT0007DSPColour::layOutCurve (QNT0007Tables::t2, QNT0007Tables::t2Size, curve2.data());
 
     QNTSmoothedGain::configure (blendAmount, 1.0, 6.666666666666667, config.sampleRate);
     QNTSmoothedGain::configure (harmonicsAmount, 1.0, 6.666666666666667, config.sampleRate);
@@ -80,8 +77,8 @@ bool QNT0007ColourStage::processPair (QNTAudioBuffer<double>& audio, unsigned n)
     Colour::Block block;
 
     // Section k of both channels into pair; false when a channel's cascade has another shape.
-    const auto take =
-        [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, Colour::Section* pair)
+    const auto take = [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, bool lowPass,
+                          Colour::Section* pair)
     {
         for (unsigned c = 0; c < 2; ++c)
         {
@@ -93,16 +90,22 @@ bool QNT0007ColourStage::processPair (QNTAudioBuffer<double>& audio, unsigned n)
             if (section.firstOrder != firstOrder)
                 return false;
 
+            // The one-pass sections rely on b1 = b0 (low-pass) or b1 = -b0 (high-pass).
+            if (firstOrder && section.coefficients[1] != (lowPass ? 1.0 : -1.0) * section.coefficients[0])
+                return false;
+
             pair[c] = {section.coefficients, section.delays};
         }
 
         return true;
     };
 
-    if (!(take (lowsFilter, 0, 1, true, block.lows) && take (directLowPass, 0, 1, true, block.directLowPass) &&
-          take (shapedHighPass, 0, 1, true, block.shapedHighPass) && take (tiltFilter, 0, 2, true, block.tiltLowPass) &&
-          take (tiltFilter, 1, 2, false, block.tiltShelf) &&
-          take (harmonicHighPass, 0, 1, true, block.harmonicHighPass)))
+    if (!(take (lowsFilter, 0, 1, true, true, block.lows) &&
+          take (directLowPass, 0, 1, true, true, block.directLowPass) &&
+          take (shapedHighPass, 0, 1, true, false, block.shapedHighPass) &&
+          take (tiltFilter, 0, 2, true, true, block.tiltLowPass) &&
+          take (tiltFilter, 1, 2, false, false, block.tiltShelf) &&
+          take (harmonicHighPass, 0, 1, true, false, block.harmonicHighPass)))
         return false;
 
     block.curve1 = curve1.data();
@@ -113,6 +116,9 @@ bool QNT0007ColourStage::processPair (QNTAudioBuffer<double>& audio, unsigned n)
     block.blendAmount = blendAmount.getOutput();
     block.harmonics = harmonicsAmount.getBuffer();
     block.direct = directAmount.getBuffer();
+    block.steadyAmounts = !harmonicsAmount.isRamping() && !directAmount.isRamping();
+    block.harmonicsAmount = harmonicsAmount.getOutput();
+    block.directAmount = directAmount.getOutput();
     block.n = n;
 
     if (blendAmount.isRamping())
@@ -124,10 +130,18 @@ bool QNT0007ColourStage::processPair (QNTAudioBuffer<double>& audio, unsigned n)
     else
         block.blend = Colour::Blend::constant;
 
-    if (QNTExp::hasAVX2())
-        Colour::runAVX2 (block);
-    else
-        Colour::run (block);
+    switch (QNTExp::form())
+    {
+        case QNTExp::Form::avx2:
+            Colour::runAVX2 (block);
+            break;
+        case QNTExp::Form::sse41:
+            Colour::runSSE41 (block);
+            break;
+        case QNTExp::Form::scalar:
+            Colour::run (block);
+            break;
+    }
 
     return true;
 }

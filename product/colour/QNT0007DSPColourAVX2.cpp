@@ -2,7 +2,8 @@
 
 #include "product/colour/QNT0007Tables.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
+#include <cstddef>
 #include <initializer_list>
 
 // The baseline kernel in VEX encoding, whose three-operand forms save the register copies.

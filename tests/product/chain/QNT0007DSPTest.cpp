@@ -730,9 +730,9 @@ TEST (QNT0007DSP, ColourAndGlueFormsGiveTheSameBits)
     using T = QNT0007Tables;
     const unsigned n = 300;
 
-    std::vector<double> curve1 (T::t1, T::t1 + T::t1Size), curve2 (T::t2, T::t2 + T::t2Size);
-    curve1.push_back (curve1.back());
-    curve2.push_back (curve2.back());
+    std::vector<double> curve1 (2 * T::t1Size), curve2 (2 * T::t2Size);
+    Colour::layOutCurve (T::t1, T::t1Size, curve1.data());
+    Colour::layOutCurve (T::t2, T::t2Size, curve2.data());
 
     std::vector<double> input (2 * n), amounts (n), harmonics (n), direct (n);
     unsigned seed = 7;
@@ -750,8 +750,10 @@ TEST (QNT0007DSP, ColourAndGlueFormsGiveTheSameBits)
         direct[i] = 0.08 * amounts[i];
     }
 
-    // Six sections per channel: five first-order, the shelf second-order; registers not at zero.
+    // Six sections per channel: five first-order (B and E high-pass), the shelf second-order;
+    // registers not at zero.
     const double firstOrder[6] = {0.1, 0.1, 0.0, 1.0, -0.8, 0.0};
+    const double highPass[6] = {0.9, -0.9, 0.0, 1.0, -0.8, 0.0};
     const double secondOrder[6] = {1.0, -1.5, 0.6, 1.0, -1.6, 0.7};
 
     struct Run
@@ -774,7 +776,10 @@ TEST (QNT0007DSP, ColourAndGlueFormsGiveTheSameBits)
 
         for (unsigned f = 0; f < 6; ++f)
             for (unsigned c = 0; c < 2; ++c)
-                pairs[f][c] = {f == 4 ? secondOrder : firstOrder, r.delays.data() + 2 * (2 * f + c)};
+                pairs[f][c] = {f == 4               ? secondOrder
+                               : (f == 2 || f == 5) ? highPass
+                                                    : firstOrder,
+                               r.delays.data() + 2 * (2 * f + c)};
 
         block.curve1 = curve1.data();
         block.curve2 = curve2.data();

@@ -1,10 +1,13 @@
 #include "product/colour/QNT0007ColourStage.h"
 #include "product/ProductTestSupport.h"
+#include "product/colour/QNT0007DSPColour.h"
+#include "product/colour/QNT0007Tables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -148,6 +151,112 @@ TEST (QNT0007ColourStage, ResetForgetsEverythingItHeard)
 
         used.setAmounts (100.0f, 100.0f);
         EXPECT_LT (maxDifference (run (used, x), expected), roundingTolerance);
+    }
+}
+// Every form of the one-pass kernel the processor can run gives the baseline's bits, samples and
+// filter registers alike, for each blend; and a block whose amounts are steady gives, through its
+// constants, the bits of the same constants read per sample.
+TEST (QNT0007ColourStage, OnePassFormsAndSteadyAmountsGiveTheSameBits)
+{
+    using Colour = QNT0007DSPColour;
+    using T = QNT0007Tables;
+    constexpr unsigned n = 300;
+
+    std::vector<double> curve1 (2 * T::t1Size), curve2 (2 * T::t2Size);
+    Colour::layOutCurve (T::t1, T::t1Size, curve1.data());
+    Colour::layOutCurve (T::t2, T::t2Size, curve2.data());
+
+    const auto loud = noise (2, 11);
+    std::vector<double> input (loud[0].begin(), loud[0].begin() + n);
+    input.insert (input.end(), loud[1].begin(), loud[1].begin() + n);
+    input[7] = 40.0; // beyond both curves' ends
+    input[n + 9] = -40.0;
+
+    std::vector<double> ramp (n), harmonics (n, 0.75), direct (n, 0.05);
+
+    for (unsigned i = 0; i < n; ++i)
+        ramp[i] = i / static_cast<double> (n);
+
+    // The designs' shapes: low-pass b1 = b0, high-pass b1 = -b0, a low shelf; registers not at zero.
+    const double lowPass[6] = {0.1, 0.1, 0.0, 1.0, -0.8, 0.0};
+    const double highPass[6] = {0.9, -0.9, 0.0, 1.0, -0.8, 0.0};
+    const double shelf[6] = {1.0, -1.5, 0.6, 1.0, -1.6, 0.7};
+
+    struct Result
+    {
+        std::vector<double> samples;
+        std::vector<double> delays = std::vector<double> (2 * 6 * 2, 0.0);
+    };
+
+    const auto run = [&] (void (*form) (const Colour::Block&), Colour::Blend blend, bool steady)
+    {
+        Result r;
+        r.samples = input;
+
+        for (unsigned k = 0; k < r.delays.size(); ++k)
+            r.delays[k] = (k % 2 == 0 || k >= 16) ? 0.01 * (k + 1) : 0.0;
+
+        Colour::Block block;
+        Colour::Section* pairs[] = {block.lows,        block.directLowPass, block.shapedHighPass,
+                                    block.tiltLowPass, block.tiltShelf,     block.harmonicHighPass};
+        const double* designs[] = {lowPass, lowPass, highPass, lowPass, shelf, highPass};
+
+        for (unsigned f = 0; f < 6; ++f)
+            for (unsigned c = 0; c < 2; ++c)
+                pairs[f][c] = {designs[f], r.delays.data() + 2 * (2 * f + c)};
+
+        block.curve1 = curve1.data();
+        block.curve2 = curve2.data();
+        block.left = r.samples.data();
+        block.right = r.samples.data() + n;
+        block.blend = blend;
+        block.blendAmounts = ramp.data();
+        block.blendAmount = 0.125;
+        block.harmonics = harmonics.data();
+        block.direct = direct.data();
+        block.steadyAmounts = steady;
+        block.harmonicsAmount = harmonics[0];
+        block.directAmount = direct[0];
+        block.n = n;
+        form (block);
+        return r;
+    };
+
+    struct Form
+    {
+        const char* name;
+        void (*run) (const Colour::Block&);
+        bool available;
+    };
+
+    const Form forms[] = {{"SSE4.1", Colour::runSSE41, __builtin_cpu_supports ("sse4.1") != 0},
+                          {"AVX2", Colour::runAVX2, __builtin_cpu_supports ("avx2") != 0}};
+
+    const auto same = [] (const std::vector<double>& a, const std::vector<double>& b)
+    { return std::memcmp (a.data(), b.data(), sizeof (double) * a.size()) == 0; };
+
+    for (const auto blend : {Colour::Blend::ramp, Colour::Blend::none, Colour::Blend::full, Colour::Blend::constant})
+    {
+        SCOPED_TRACE (testing::Message() << "blend " << static_cast<int> (blend));
+        const auto expected = run (Colour::run, blend, false);
+        EXPECT_NE (expected.samples, input);
+
+        const auto steady = run (Colour::run, blend, true);
+        EXPECT_TRUE (same (steady.samples, expected.samples) && same (steady.delays, expected.delays))
+            << "steady amounts";
+
+        for (const auto& form : forms)
+        {
+            if (!form.available)
+                continue;
+
+            for (const bool steadyAmounts : {false, true})
+            {
+                const auto result = run (form.run, blend, steadyAmounts);
+                EXPECT_TRUE (same (result.samples, expected.samples) && same (result.delays, expected.delays))
+                    << form.name << (steadyAmounts ? ", steady amounts" : "");
+            }
+        }
     }
 }
 } // namespace
