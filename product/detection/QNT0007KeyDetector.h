@@ -55,7 +55,8 @@ public:
 private:
     unsigned tap() const noexcept;
     void read (unsigned tap, unsigned n) noexcept;
-    void link (unsigned from, unsigned n) noexcept;
+    /** Makes both channels' linked spans from `from` on out of the key read at first and second. */
+    void link (const double* first, const double* second, unsigned from, unsigned n) noexcept;
     double* span (unsigned channel) noexcept { return detector.getWritePointer (channel) + offset; }
 
     unsigned numChannels;
@@ -69,7 +70,6 @@ private:
     QNTEasingFloat<double> trim;
     QNTCircularBuffer<double> ring;
     QNTAudioBuffer<double> detector;
-    QNTAudioBuffer<double> linkMaximum;
     QNTArray<double> scratch;
 
     // What the last block's span was computed with.
