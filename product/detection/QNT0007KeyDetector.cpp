@@ -67,6 +67,27 @@ void QNT0007KeyDetector::process (QNTAudioBuffer<double>& key, unsigned n) noexc
     read (tap(), n);
 }
 
+const QNTAudioBuffer<double>& QNT0007KeyDetector::process (const QNTAudioBuffer<double>& key,
+                                                           QNTAudioBuffer<double>& copy, unsigned n) noexcept
+{
+    trim.process (n);
+    const QNTAudioBuffer<double>* trimmed = &key;
+
+    if (trim.isRamping() || trim.getOutput() != 1.0)
+    {
+        copy.copyFrom (key, n);
+
+        for (unsigned c = 0; c < numChannels; ++c)
+            QNTSmoothedGain::apply (trim, copy.getWritePointer (c), n);
+
+        trimmed = &copy;
+    }
+
+    ring.write (trimmed->getArrayOfReadPointers(), 0, n);
+    read (tap(), n);
+    return *trimmed;
+}
+
 void QNT0007KeyDetector::reset()
 {
     ring.clear();

@@ -46,6 +46,12 @@ public:
     */
     void process (QNTAudioBuffer<double>& key, unsigned n) noexcept;
 
+    /** The same for a key that must stay as it is: read in place while the trim changes nothing,
+        trimmed in `copy` otherwise. Returns the buffer that holds the trimmed key.
+    */
+    const QNTAudioBuffer<double>& process (const QNTAudioBuffer<double>& key, QNTAudioBuffer<double>& copy,
+                                           unsigned n) noexcept;
+
     /** The channel's span of the last block: L + n magnitudes, the last n the block's own. */
     const double* getSpan (unsigned channel) const noexcept { return detector.getReadPointer (channel) + offset; }
 
