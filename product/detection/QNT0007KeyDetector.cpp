@@ -3,6 +3,7 @@
 #include "product/detection/ringStart.h"
 
 #include "dsp/filters/designBiquadSections.h"
+#include "product/gain/QNTExp.h"
 #include "product/gain/QNTSmoothedGain.h"
 #include "vector/QNTSIMDChoice.h"
 
@@ -141,6 +142,13 @@ void QNT0007KeyDetector::link (const double* first, const double* second, unsign
     const auto sideLevel = static_cast<double> (std::exp (sideGain * decibelsToNeperFloat));
     const double share = static_cast<double> (amount) * 0.01;
     double* own[2] = {span (0) + from, span (1) + from};
+
+    // Where the vector library fuses its multiply-adds, the whole link is one pass.
+    if (QNTExp::hasAVX2())
+    {
+        QNT0007KeyLink::linkAVX2 (first, second, sideWeighted, sideLevel, share, own[0], own[1], length);
+        return;
+    }
 
     // own + share * (maximum - own), in pieces of half the scratch's length: one pass makes the
     // magnitudes and their distances below the maximum, then each channel moves by its share.

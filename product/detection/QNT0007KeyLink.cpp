@@ -1,7 +1,5 @@
 #include "product/detection/QNT0007KeyLink.h"
 
-#include "product/gain/QNTExp.h"
-
 #include <emmintrin.h>
 
 #include <cmath>
@@ -9,30 +7,50 @@
 
 namespace
 {
-// Two lanes, within the baseline instruction set.
-struct Lanes
+template <bool weighted>
+void magnitudesLoop (const double* first, const double* second, double weight, double* ownFirst, double* ownSecond,
+                     double* belowFirst, double* belowSecond, unsigned count) noexcept
 {
-    using Register = __m128d;
-    static constexpr std::size_t width = 2;
+    const std::size_t n = count;
+    const __m128d sign = _mm_set1_pd (-0.0);
+    const __m128d w = _mm_set1_pd (weight);
+    std::size_t i = 0;
 
-    static __m128d broadcast (double x) noexcept { return _mm_set1_pd (x); }
-    static __m128d load (const double* p) noexcept { return _mm_loadu_pd (p); }
-    static void store (double* p, __m128d x) noexcept { _mm_storeu_pd (p, x); }
-    static __m128d abs (__m128d x) noexcept { return _mm_andnot_pd (_mm_set1_pd (-0.0), x); }
-    static __m128d mul (__m128d x, __m128d y) noexcept { return _mm_mul_pd (x, y); }
-    static __m128d sub (__m128d x, __m128d y) noexcept { return _mm_sub_pd (x, y); }
-    static __m128d max (__m128d x, __m128d y) noexcept { return _mm_max_pd (x, y); }
-};
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d a = _mm_andnot_pd (sign, _mm_loadu_pd (first + i));
+        __m128d b = _mm_andnot_pd (sign, _mm_loadu_pd (second + i));
 
-#include "product/detection/QNT0007KeyLinkKernels.inl"
+        if constexpr (weighted)
+            b = _mm_mul_pd (b, w);
+
+        // The first unless the second is greater, as the vector library's max.
+        const __m128d m = _mm_max_pd (a, b);
+        _mm_storeu_pd (ownFirst + i, a);
+        _mm_storeu_pd (ownSecond + i, b);
+        _mm_storeu_pd (belowFirst + i, _mm_sub_pd (m, a));
+        _mm_storeu_pd (belowSecond + i, _mm_sub_pd (m, b));
+    }
+
+    if (i < n)
+    {
+        const double a = std::fabs (first[i]);
+        const double b = weighted ? std::fabs (second[i]) * weight : std::fabs (second[i]);
+        const double m = a > b ? a : b;
+        ownFirst[i] = a;
+        ownSecond[i] = b;
+        belowFirst[i] = m - a;
+        belowSecond[i] = m - b;
+    }
+}
 } // namespace
 
 void QNT0007KeyLink::magnitudes (const double* first, const double* second, bool weighted, double weight,
                                  double* ownFirst, double* ownSecond, double* belowFirst, double* belowSecond,
                                  unsigned n) noexcept
 {
-    if (QNTExp::hasAVX2())
-        magnitudesAVX2 (first, second, weighted, weight, ownFirst, ownSecond, belowFirst, belowSecond, n);
+    if (weighted)
+        magnitudesLoop<true> (first, second, weight, ownFirst, ownSecond, belowFirst, belowSecond, n);
     else
-        linkMagnitudes (first, second, weighted, weight, ownFirst, ownSecond, belowFirst, belowSecond, n);
+        magnitudesLoop<false> (first, second, weight, ownFirst, ownSecond, belowFirst, belowSecond, n);
 }

@@ -7,27 +7,48 @@
 
 namespace
 {
-// Four lanes.
-struct Lanes
+// The fused multiply-adds need FMA beside the file's AVX2: every class that takes this form has it.
+template <bool weighted>
+__attribute__ ((target ("avx2,fma"))) void linkLoop (const double* first, const double* second, double weight,
+                                                     double share, double* ownFirst, double* ownSecond,
+                                                     unsigned count) noexcept
 {
-    using Register = __m256d;
-    static constexpr std::size_t width = 4;
+    const std::size_t n = count;
+    const __m256d sign = _mm256_set1_pd (-0.0);
+    const __m256d w = _mm256_set1_pd (weight);
+    const __m256d s = _mm256_set1_pd (share);
+    std::size_t i = 0;
 
-    static __m256d broadcast (double x) noexcept { return _mm256_set1_pd (x); }
-    static __m256d load (const double* p) noexcept { return _mm256_loadu_pd (p); }
-    static void store (double* p, __m256d x) noexcept { _mm256_storeu_pd (p, x); }
-    static __m256d abs (__m256d x) noexcept { return _mm256_andnot_pd (_mm256_set1_pd (-0.0), x); }
-    static __m256d mul (__m256d x, __m256d y) noexcept { return _mm256_mul_pd (x, y); }
-    static __m256d sub (__m256d x, __m256d y) noexcept { return _mm256_sub_pd (x, y); }
-    static __m256d max (__m256d x, __m256d y) noexcept { return _mm256_max_pd (x, y); }
-};
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d a = _mm256_andnot_pd (sign, _mm256_loadu_pd (first + i));
+        __m256d b = _mm256_andnot_pd (sign, _mm256_loadu_pd (second + i));
 
-#include "product/detection/QNT0007KeyLinkKernels.inl"
+        if constexpr (weighted)
+            b = _mm256_mul_pd (b, w);
+
+        // The first unless the second is greater, as the vector library's max.
+        const __m256d m = _mm256_max_pd (a, b);
+        _mm256_storeu_pd (ownFirst + i, _mm256_fmadd_pd (_mm256_sub_pd (m, a), s, a));
+        _mm256_storeu_pd (ownSecond + i, _mm256_fmadd_pd (_mm256_sub_pd (m, b), s, b));
+    }
+
+    for (; i < n; ++i)
+    {
+        const double a = std::fabs (first[i]);
+        const double b = weighted ? std::fabs (second[i]) * weight : std::fabs (second[i]);
+        const double m = a > b ? a : b;
+        ownFirst[i] = std::fma (m - a, share, a);
+        ownSecond[i] = std::fma (m - b, share, b);
+    }
+}
 } // namespace
 
-void QNT0007KeyLink::magnitudesAVX2 (const double* first, const double* second, bool weighted, double weight,
-                                     double* ownFirst, double* ownSecond, double* belowFirst, double* belowSecond,
-                                     unsigned n) noexcept
+void QNT0007KeyLink::linkAVX2 (const double* first, const double* second, bool weighted, double weight, double share,
+                               double* ownFirst, double* ownSecond, unsigned n) noexcept
 {
-    linkMagnitudes (first, second, weighted, weight, ownFirst, ownSecond, belowFirst, belowSecond, n);
+    if (weighted)
+        linkLoop<true> (first, second, weight, share, ownFirst, ownSecond, n);
+    else
+        linkLoop<false> (first, second, weight, share, ownFirst, ownSecond, n);
 }
