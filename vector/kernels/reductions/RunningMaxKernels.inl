@@ -58,7 +58,8 @@ inline void vRunMaxDownKernel (const double* x, double* out, unsigned int count)
         const __m128d v = _mm_loadu_pd (x + p - 2);
         const __m128d r = _mm_max_pd (_mm_max_pd (v, _mm_unpackhi_pd (v, v)), low);
         _mm_storeu_pd (out + p - 2, r);
-        low = _mm_unpacklo_pd (r, r);
+        // One instruction that leaves r as it is for the store.
+        low = _mm_movedup_pd (r);
     };
 
 #if !defined(__AVX__)
