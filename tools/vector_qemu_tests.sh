@@ -43,7 +43,7 @@ run illegal SandyBridge CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest --gtest_filte
 run illegal Haswell CORVANE_FORCE_SIMD=AVX512F FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
 
 # The product's kernels with forms for several levels (the exponential, the gain recursion, the
-# sliding detectors, the loudness meter's stereo weighting, the host's sanitising copy, the FFT, the
+# sliding detectors, the key's stereo link, the loudness meter's stereo weighting, the host's sanitising copy, the FFT, the
 # 2x up-sampler, the band split's sums of spectra)
 # follow the vector library's held class: on a Nehalem (SSE4.1 class) and a Sandy Bridge (AVX class)
 # they must run, and give the bits their tests pin, without an instruction beyond that class. The
@@ -55,6 +55,7 @@ for cpu in Nehalem SandyBridge; do
     run pass $cpu "" QNTGainRecursionTest
     run pass $cpu "" QNTConsecRmsTest
     run pass $cpu "" QNTConsecMaxMagTest
+    run pass $cpu "" QNT0007KeyLinkTest
     run pass $cpu "" QNTLoudnessMeterTest
     run pass $cpu "" QNTPublicDSPTest --gtest_filter=*Sanitised*
     run pass $cpu "" vDSPFFTTest "$fftFilter"
@@ -73,6 +74,7 @@ run pass SandyBridge CORVANE_EXPECTED_SIMD=AVX QNTSIMDChoiceTest
 run pass Haswell "" QNTGainRecursionTest
 run pass Haswell "" QNTConsecRmsTest
 run pass Haswell "" QNTConsecMaxMagTest
+run pass Haswell "" QNT0007KeyLinkTest
 run pass Haswell "" QNTLoudnessMeterTest --gtest_filter=*StereoForms*
 run pass Haswell "" QNTPublicDSPTest --gtest_filter=*Sanitised*
 

@@ -234,21 +234,29 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     midSide.encode (work, n);
     audioRing.write (work.getArrayOfReadPointers(), 0, n);
 
+    // Asked for before the key is made: a key that nothing listens to need not outlive the detector.
+    if (changed (P::sidechainListen))
+        listen.setListening (value (P::sidechainListen) == 1.0f);
+
+    detector.setAttack (value (P::attackTimeConstant));
+    detector.setLink (value (P::linkSideGain), value (P::linkAmount), value (P::linkMode) == 1.0f);
+
     if (externalKey)
     {
         detector.highPass (key, n);
         midSide.encode (key, n);
+        detector.process (key, n);
     }
     else
     {
-        // The audio is in the ring already: it is filtered in place as the internal key.
+        // The audio is in the ring already: it is filtered in place as the internal key, and read
+        // from there unless the trim changes it. The audio changes further on, so a key that is
+        // listened to is kept apart.
         detector.highPass (work, n);
-        key.copyFrom (work, n);
-    }
 
-    detector.setAttack (value (P::attackTimeConstant));
-    detector.setLink (value (P::linkSideGain), value (P::linkAmount), value (P::linkMode) == 1.0f);
-    detector.process (key, n);
+        if (&detector.process (work, key, n) == &work && listen.readsKey())
+            key.copyFrom (work, n);
+    }
 
     if (meters)
         pushSidechainMeter (n);
@@ -293,9 +301,6 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
 
     if (meters)
         pushTopBar();
-
-    if (changed (P::sidechainListen))
-        listen.setListening (value (P::sidechainListen) == 1.0f);
 
     listen.process (work, key, n);
 

@@ -21,7 +21,7 @@ void QNT0007SidechainListen::setListening (bool listening) noexcept { switcher.s
 void QNT0007SidechainListen::process (QNTAudioBuffer<double>& audio, const QNTAudioBuffer<double>& key,
                                       unsigned n) noexcept
 {
-    if (switcher.getCurrent() == 1)
+    if (readsKey())
         audio.copyFrom (key, n);
 
     switcher.process (audio, n);

@@ -31,6 +31,9 @@ public:
     /** Asks for the key (true) or the output (false); a change fades through silence. */
     void setListening (bool listening) noexcept;
 
+    /** True when the next process reads its key: the key is listened to, fading or not. */
+    bool readsKey() const noexcept { return switcher.getCurrent() == 1; }
+
     /** Replaces the first n frames of audio by the delayed key while listening, fading as a
         change requires. key has at least the audio's channels.
     */

@@ -1,7 +1,9 @@
 #include "product/detection/QNT0007KeyDetector.h"
+#include "product/detection/QNT0007KeyLink.h"
 #include "product/detection/ringStart.h"
 
 #include "dsp/filters/designBiquadSections.h"
+#include "product/gain/QNTExp.h"
 #include "product/gain/QNTSmoothedGain.h"
 #include "vector/QNTSIMDChoice.h"
 
@@ -21,7 +23,7 @@ QNT0007KeyDetector::QNT0007KeyDetector (const QNTAudioConfig& config, unsigned l
       keyHighPass (childConfig (config), 1, true), trim (childConfig (config)),
       ring (numChannels, 2 * lookahead + config.blockSize, true),
       detector (makeBuffer (numChannels, 2 * (lookahead + config.blockSize))),
-      linkMaximum (makeBuffer (2, lookahead + config.blockSize)), scratch (std::max (config.blockSize, 1u), true)
+      scratch (2 * std::max (config.blockSize, 1u), true)
 {
     QNTSmoothedGain::configure (trim, 1.0, 6.666666666666667, config.sampleRate);
     keyHighPass.addSections (butterworthHighPass, false, 20.0, 0.0, 0.7071067811865476, 2.0);
@@ -66,6 +68,27 @@ void QNT0007KeyDetector::process (QNTAudioBuffer<double>& key, unsigned n) noexc
     read (tap(), n);
 }
 
+const QNTAudioBuffer<double>& QNT0007KeyDetector::process (const QNTAudioBuffer<double>& key,
+                                                           QNTAudioBuffer<double>& copy, unsigned n) noexcept
+{
+    trim.process (n);
+    const QNTAudioBuffer<double>* trimmed = &key;
+
+    if (trim.isRamping() || trim.getOutput() != 1.0)
+    {
+        copy.copyFrom (key, n);
+
+        for (unsigned c = 0; c < numChannels; ++c)
+            QNTSmoothedGain::apply (trim, copy.getWritePointer (c), n);
+
+        trimmed = &copy;
+    }
+
+    ring.write (trimmed->getArrayOfReadPointers(), 0, n);
+    read (tap(), n);
+    return *trimmed;
+}
+
 void QNT0007KeyDetector::reset()
 {
     ring.clear();
@@ -104,47 +127,43 @@ void QNT0007KeyDetector::read (unsigned readTap, unsigned n) noexcept
 
     offset = next;
 
-    for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAbs (ring.getChannel (c) + start + from, span (c) + from, lookahead + n - from);
+    // A stereo pair gets its magnitudes from the link's own pass.
+    if (numChannels == 1)
+        vQNT_simd->vAbs (ring.getChannel (0) + start + from, span (0) + from, lookahead + n - from);
+    else
+        link (ring.getChannel (0) + start + from, ring.getChannel (1) + start + from, from, n);
 
-    link (from, n);
     history = {true, readTap, n, sideGain, amount, sideWeighted};
 }
 
-void QNT0007KeyDetector::link (unsigned from, unsigned n) noexcept
+void QNT0007KeyDetector::link (const double* first, const double* second, unsigned from, unsigned n) noexcept
 {
-    if (numChannels == 1)
-        return;
-
     const unsigned length = lookahead + n - from;
-    double* maximum = linkMaximum.getWritePointer (0);
-    std::copy (span (0) + from, span (0) + from + length, maximum);
-
     const auto sideLevel = static_cast<double> (std::exp (sideGain * decibelsToNeperFloat));
+    const double share = static_cast<double> (amount) * 0.01;
+    double* own[2] = {span (0) + from, span (1) + from};
 
-    for (unsigned c = 1; c < numChannels; ++c)
+    // Where the vector library fuses its multiply-adds, the whole link is one pass.
+    if (QNTExp::hasAVX2())
     {
-        double* own = span (c) + from;
-
-        if (sideWeighted)
-            vQNT_simd->vsMul (own, sideLevel, own, length);
-
-        vQNT_simd->vMax (maximum, own, maximum, length);
+        QNT0007KeyLink::linkAVX2 (first, second, sideWeighted, sideLevel, share, own[0], own[1], length);
+        return;
     }
 
-    const double share = static_cast<double> (amount) * 0.01;
+    // own + share * (maximum - own), in pieces of half the scratch's length: one pass makes the
+    // magnitudes and their distances below the maximum, then each channel moves by its share.
+    const unsigned piece = scratch.size() / 2;
+    double* below[2] = {scratch.data(), scratch.data() + piece};
 
-    for (unsigned c = 0; c < numChannels; ++c)
+    for (unsigned done = 0; done < length;)
     {
-        double* own = span (c) + from;
+        const auto count = std::min (length - done, piece);
+        QNT0007KeyLink::magnitudes (first + done, second + done, sideWeighted, sideLevel, own[0] + done, own[1] + done,
+                                    below[0], below[1], count);
 
-        // own + share * (maximum - own), in pieces of the scratch's length.
-        for (unsigned done = 0; done < length;)
-        {
-            const auto count = std::min (length - done, scratch.size());
-            vQNT_simd->vSub (maximum + done, own + done, scratch.data(), count);
-            vQNT_simd->vsMulAdd (scratch.data(), share, own + done, own + done, count);
-            done += count;
-        }
+        for (unsigned c = 0; c < 2; ++c)
+            vQNT_simd->vsMulAdd (below[c], share, own[c] + done, own[c] + done, count);
+
+        done += count;
     }
 }

@@ -46,6 +46,12 @@ public:
     */
     void process (QNTAudioBuffer<double>& key, unsigned n) noexcept;
 
+    /** The same for a key that must stay as it is: read in place while the trim changes nothing,
+        trimmed in `copy` otherwise. Returns the buffer that holds the trimmed key.
+    */
+    const QNTAudioBuffer<double>& process (const QNTAudioBuffer<double>& key, QNTAudioBuffer<double>& copy,
+                                           unsigned n) noexcept;
+
     /** The channel's span of the last block: L + n magnitudes, the last n the block's own. */
     const double* getSpan (unsigned channel) const noexcept { return detector.getReadPointer (channel) + offset; }
 
@@ -55,7 +61,8 @@ public:
 private:
     unsigned tap() const noexcept;
     void read (unsigned tap, unsigned n) noexcept;
-    void link (unsigned from, unsigned n) noexcept;
+    /** Makes both channels' linked spans from `from` on out of the key read at first and second. */
+    void link (const double* first, const double* second, unsigned from, unsigned n) noexcept;
     double* span (unsigned channel) noexcept { return detector.getWritePointer (channel) + offset; }
 
     unsigned numChannels;
@@ -69,7 +76,6 @@ private:
     QNTEasingFloat<double> trim;
     QNTCircularBuffer<double> ring;
     QNTAudioBuffer<double> detector;
-    QNTAudioBuffer<double> linkMaximum;
     QNTArray<double> scratch;
 
     // What the last block's span was computed with.

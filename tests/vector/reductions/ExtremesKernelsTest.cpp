@@ -73,9 +73,10 @@ TEST (ExtremesKernels, MaxMagClearsTheSignOfANaNFromB)
     checkMaxMagClearsNaNSign<double>();
 }
 
-// Exact: running maxima only compare and copy. The lengths cover the vector body, the two-lane
-// step and the single tail element of every implementation, and a peak at each end and inside
-// catches a run taken from the wrong side of a register or a carry dropped between steps.
+// Exact: running maxima only compare and copy. The lengths cover the unrolled and single vector
+// steps, the two-lane step and the single tail element of every implementation, and a peak at each
+// end and inside (also deep in an unrolled group) catches a run taken from the wrong side of a
+// register or a carry dropped between steps.
 TEST (ExtremesKernels, RunningMaximaMatchSequentialRuns)
 {
     struct Case
@@ -84,12 +85,12 @@ TEST (ExtremesKernels, RunningMaximaMatchSequentialRuns)
         unsigned int peakAt; // index of a peak of 9, or past the end for none
     };
 
-    const Case cases[] = {
-        {"no peak", 1000}, {"peak first", 0}, {"peak second", 1}, {"peak inside", 6}, {"peak last", 999}};
+    const Case cases[] = {{"no peak", 1000},  {"peak first", 0},       {"peak second", 1},
+                          {"peak inside", 6}, {"peak in a group", 21}, {"peak last", 999}};
 
     for (const auto& impl : runnableImplementations())
         for (const auto& c : cases)
-            for (unsigned int count = 1; count <= 19; ++count)
+            for (unsigned int count = 1; count <= 40; ++count)
             {
                 SCOPED_TRACE (testing::Message() << impl.name << ", " << c.name << ", count " << count);
                 const auto simd = makeImplementation (impl);

@@ -1,7 +1,9 @@
 // Running maxima of magnitudes, forward and backward. Included inside an implementation's namespace
 // after its Lanes header; includes nothing itself. Written with the intrinsics of the file's own
 // instruction set: each step takes the maxima inside one register (two shifted copies), then the
-// running value from the step before.
+// running value from the step before. Indices are of the machine's width and the main loops take
+// four steps at a time, so that the steps address their loads and stores with constant offsets
+// and the loop's own bookkeeping is spread over many elements.
 //
 // Inputs are magnitudes (no NaN, no negative zero), for which every order of maxima gives the same
 // bits as the sequential run.
@@ -12,12 +14,12 @@ inline void vRunMaxDownKernel (const double* x, double* out, unsigned int count)
     if (count == 0)
         return;
 
-    unsigned int i = count;
+    std::size_t i = count;
 #if defined(__AVX__)
     __m256d run = _mm256_set1_pd (x[count - 1]);
 
     // Four elements ending at p: [b c d d], then [cd d cd d] give the suffix maxima within them.
-    const auto step = [&run, x, out] (unsigned int p)
+    const auto step = [&run, x, out] (std::size_t p)
     {
         const __m256d v = _mm256_loadu_pd (x + p - 4);
 #if defined(__AVX2__)
@@ -35,30 +37,43 @@ inline void vRunMaxDownKernel (const double* x, double* out, unsigned int count)
 #endif
     };
 
-    for (; i >= 8; i -= 8)
+    for (; i >= 16; i -= 16)
     {
         step (i);
         step (i - 4);
+        step (i - 8);
+        step (i - 12);
     }
 
-    if (i >= 4)
-    {
+    for (; i >= 4; i -= 4)
         step (i);
-        i -= 4;
-    }
 
     __m128d low = _mm256_castpd256_pd128 (run);
 #else
     __m128d low = _mm_set1_pd (x[count - 1]);
 #endif
 
-    for (; i >= 2; i -= 2)
+    const auto pair = [&low, x, out] (std::size_t p)
     {
-        const __m128d v = _mm_loadu_pd (x + i - 2);
+        const __m128d v = _mm_loadu_pd (x + p - 2);
         const __m128d r = _mm_max_pd (_mm_max_pd (v, _mm_unpackhi_pd (v, v)), low);
-        _mm_storeu_pd (out + i - 2, r);
-        low = _mm_unpacklo_pd (r, r);
+        _mm_storeu_pd (out + p - 2, r);
+        // One instruction that leaves r as it is for the store.
+        low = _mm_movedup_pd (r);
+    };
+
+#if !defined(__AVX__)
+    for (; i >= 8; i -= 8)
+    {
+        pair (i);
+        pair (i - 2);
+        pair (i - 4);
+        pair (i - 6);
     }
+#endif
+
+    for (; i >= 2; i -= 2)
+        pair (i);
 
     if (i == 1)
         _mm_store_sd (out, _mm_max_sd (_mm_load_sd (x), low));
@@ -72,12 +87,13 @@ inline void vRunMaxUpKernel (const double* x, const double* floor, double* out, 
     if (count == 0)
         return;
 
-    unsigned int i = 0;
+    const std::size_t n = count;
+    std::size_t i = 0;
 #if defined(__AVX__)
     __m256d run = _mm256_set1_pd (x[0]);
 
     // Four elements from p: [a a b c], then [a ab a ab] give the prefix maxima within them.
-    const auto step = [&run, x, floor, out] (unsigned int p)
+    const auto step = [&run, x, floor, out] (std::size_t p)
     {
         const __m256d v = _mm256_loadu_pd (x + p);
 #if defined(__AVX2__)
@@ -95,31 +111,43 @@ inline void vRunMaxUpKernel (const double* x, const double* floor, double* out, 
 #endif
     };
 
-    for (; i + 8 <= count; i += 8)
+    for (; i + 16 <= n; i += 16)
     {
         step (i);
         step (i + 4);
+        step (i + 8);
+        step (i + 12);
     }
 
-    if (i + 4 <= count)
-    {
+    for (; i + 4 <= n; i += 4)
         step (i);
-        i += 4;
-    }
 
     __m128d low = _mm256_castpd256_pd128 (run);
 #else
     __m128d low = _mm_set1_pd (x[0]);
 #endif
 
-    for (; i + 2 <= count; i += 2)
+    const auto pair = [&low, x, floor, out] (std::size_t p)
     {
-        const __m128d v = _mm_loadu_pd (x + i);
+        const __m128d v = _mm_loadu_pd (x + p);
         const __m128d r = _mm_max_pd (_mm_max_pd (v, _mm_unpacklo_pd (v, v)), low);
-        _mm_storeu_pd (out + i, _mm_max_pd (r, _mm_loadu_pd (floor + i)));
+        _mm_storeu_pd (out + p, _mm_max_pd (r, _mm_loadu_pd (floor + p)));
         low = _mm_unpackhi_pd (r, r);
-    }
+    };
 
-    if (i < count)
+#if !defined(__AVX__)
+    for (; i + 8 <= n; i += 8)
+    {
+        pair (i);
+        pair (i + 2);
+        pair (i + 4);
+        pair (i + 6);
+    }
+#endif
+
+    for (; i + 2 <= n; i += 2)
+        pair (i);
+
+    if (i < n)
         _mm_store_sd (out + i, _mm_max_sd (_mm_max_sd (_mm_load_sd (x + i), low), _mm_load_sd (floor + i)));
 }
