@@ -43,7 +43,8 @@ run illegal SandyBridge CORVANE_FORCE_SIMD=AVXFMA FusedKernelsTest --gtest_filte
 run illegal Haswell CORVANE_FORCE_SIMD=AVX512F FusedKernelsTest --gtest_filter=FusedKernels.ForcedClassRunsItsKernels
 
 # The product's kernels with forms for several levels (the exponential, the gain recursion, the
-# sliding detectors, the FFT, the 2x up-sampler)
+# sliding detectors, the loudness meter's stereo weighting, the host's sanitising copy, the FFT, the
+# 2x up-sampler, the band split's sums of spectra)
 # follow the vector library's held class: on a Nehalem (SSE4.1 class) and a Sandy Bridge (AVX class)
 # they must run, and give the bits their tests pin, without an instruction beyond that class. The
 # FFT's direct-sum comparisons and the limiter's long settling runs are left to the native run.
@@ -54,18 +55,26 @@ for cpu in Nehalem SandyBridge; do
     run pass $cpu "" QNTGainRecursionTest
     run pass $cpu "" QNTConsecRmsTest
     run pass $cpu "" QNTConsecMaxMagTest
+    run pass $cpu "" QNTLoudnessMeterTest
+    run pass $cpu "" QNTPublicDSPTest --gtest_filter=*Sanitised*
     run pass $cpu "" vDSPFFTTest "$fftFilter"
     run pass $cpu "" QNT0007DSPTest "$limiterFilter"
     run pass $cpu "" QNTSRCTest
+    run pass $cpu "" QNTSpectrumKernelsTest
+    run pass $cpu "" QNTPartitionedConvolverTest
 done
-# The up-sampler's AVX2+FMA form, on the lowest model that holds it.
+# The up-sampler's and the convolver's AVX2+FMA forms, on the lowest model that holds them.
 run pass Haswell "" QNTSRCTest --gtest_filter=*VectorLibrarysBits*
+run pass Haswell "" QNTSpectrumKernelsTest
+run pass Haswell "" QNTPartitionedConvolverTest
 run pass Nehalem CORVANE_EXPECTED_SIMD=SSE41 QNTSIMDChoiceTest
 run pass SandyBridge CORVANE_EXPECTED_SIMD=AVX QNTSIMDChoiceTest
 # The four-lane forms on the lowest processor the AVX2+FMA class needs.
 run pass Haswell "" QNTGainRecursionTest
 run pass Haswell "" QNTConsecRmsTest
 run pass Haswell "" QNTConsecMaxMagTest
+run pass Haswell "" QNTLoudnessMeterTest --gtest_filter=*StereoForms*
+run pass Haswell "" QNTPublicDSPTest --gtest_filter=*Sanitised*
 
 rm -f /tmp/qemu_vector_$$.log
 [ "$failures" -eq 0 ]

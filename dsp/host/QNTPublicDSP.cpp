@@ -1,10 +1,12 @@
 #include "dsp/host/QNTPublicDSP.h"
 
+#include "dsp/host/QNTPublicDSPAVX2.h"
 #include "vector/QNTSIMDChoice.h"
 #include "vector/vQNT_dazftzSentry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <emmintrin.h>
 #include <limits>
@@ -16,37 +18,14 @@ constexpr float gainRampTime = 0.25f;
 
 unsigned toCount (int value) noexcept { return static_cast<unsigned> (std::max (value, 0)); }
 
-// What the host hands in must not reach a recursive state (filters, detectors, smoothers): one
-// NaN or infinity would poison it for good, and so would a finite sample so large that squaring
-// or gaining it overflows. Copies n samples with NaN and infinity as 0 and the rest held within
-// +-65536 (+96 dBFS, far beyond any real signal). A compare, a select and a clamp per sample,
-// vectorised: about the cost of the plain copy it replaces.
-constexpr float largestInput = 65536.0f;
+#include "dsp/host/QNTPublicDSPSanitise.inl"
 
 void copySanitised (const float* src, float* dst, unsigned n) noexcept
 {
-    constexpr auto largestFinite = std::numeric_limits<float>::max();
-
-    // Four at a time, the same choices: a lane that is not finite fails the comparison and is
-    // masked to 0, then the clamp.
-    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    const __m128 finite = _mm_set1_ps (largestFinite);
-    const __m128 low = _mm_set1_ps (-largestInput);
-    const __m128 high = _mm_set1_ps (largestInput);
-    unsigned i = 0;
-
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 x = _mm_loadu_ps (src + i);
-        const __m128 kept = _mm_and_ps (_mm_cmple_ps (_mm_and_ps (x, magnitude), finite), x);
-        _mm_storeu_ps (dst + i, _mm_min_ps (_mm_max_ps (kept, low), high));
-    }
-
-    for (; i < n; ++i)
-    {
-        const auto x = std::abs (src[i]) <= largestFinite ? src[i] : 0.0f;
-        dst[i] = std::min (std::max (x, -largestInput), largestInput);
-    }
+    if (vQNT_heldLevel() >= 8)
+        QNTPublicDSPAVX2::copySanitised (src, dst, n);
+    else
+        copySanitisedKernel (src, dst, n);
 }
 
 // Copies frames of src into dst: equal counts one to one, a one-channel source into every
@@ -617,7 +596,7 @@ void QNTPublicDSP::reset()
 
 //==============================================================================
 void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames,
-                              bool hasSidechain) noexcept
+                              bool hasSidechain, bool keyWanted) noexcept
 {
     if (baseSidechain == nullptr)
     {
@@ -644,6 +623,9 @@ void QNTPublicDSP::fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* 
         else
             std::fill (out, out + frames, 0.0f);
     }
+
+    if (!keyWanted)
+        return;
 
     for (unsigned c = 0; c < baseSidechain->getNumChannels(); ++c)
     {
@@ -849,7 +831,12 @@ void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* ou
 
     retryDeferredJob();
     abandonFailedBuild();
-    fillInput (in, sidechain, frames, hasSidechain);
+    // A key the instance does not read is not copied in: the normal path keeps no history of it.
+    // The HQ path's up-sampler does, and a pending swap may bring an instance that reads it; a swap
+    // becomes pending only on this thread, before a block (requestHQ), so the choice holds for the
+    // whole block.
+    const bool keyWanted = hqActive.load() || swapPending.load() || activeDSP->readsSidechain();
+    fillInput (in, sidechain, frames, hasSidechain, keyWanted);
     const bool sidechainPresent = hasSidechain && baseSidechain != nullptr;
 
     const vQNT_dazftzSentry denormalGuard;

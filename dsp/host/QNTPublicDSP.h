@@ -283,8 +283,9 @@ private:
     void waitOffline (bool (QNTPublicDSP::*outstanding)() const noexcept) noexcept;
     void waitForBuild() noexcept;
     void requestHQ (bool requested) noexcept;
-    void fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames,
-                    bool hasSidechain) noexcept;
+    /** Copies the host's main input, and its sidechain when keyWanted, into the base buffers. */
+    void fillInput (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* sidechain, unsigned frames, bool hasSidechain,
+                    bool keyWanted) noexcept;
     void updateTargets (QNTAbstractDSP& dsp) noexcept;
     void applyGain (QNTEasingFloat<float>& gain, QNTAudioBuffer<float>& buffer, unsigned frames) noexcept;
     bool advanceSwapFade (unsigned frames) noexcept;

@@ -66,12 +66,16 @@ double checkedRate (double rate, const char* error)
 
 unsigned ceilToUnsigned (double x) { return static_cast<unsigned> (std::ceil (x)); }
 
-template <typename From, typename To> void convert (const From* src, To* dst, unsigned n) noexcept
+// Float to double is exact, and double to float rounds as every conversion of the vector library
+// does (to nearest under the thread's mode): a plain loop, which the compiler runs on whole
+// vectors, gives the same values as the library's strided conversion at a fraction of its cost.
+template <typename From, typename To> void convert (const From* __restrict src, To* __restrict dst, unsigned n) noexcept
 {
     if constexpr (std::is_same_v<From, To>)
         std::copy (src, src + n, dst);
     else
-        vQNT_vCopy (src, dst, n);
+        for (unsigned i = 0; i < n; ++i)
+            dst[i] = static_cast<To> (src[i]);
 }
 
 } // namespace
@@ -244,8 +248,15 @@ template <typename T> void QNTSRC<T>::allocate (unsigned* maxIn, unsigned* maxOu
         evenTaps = QNTArray<T> (numTaps / 2 + 1, true);
         oddTaps = QNTArray<T> (std::max (numTaps / 2, 1u), true);
 
+        evenTapsSpread = QNTArray<T> (4 * (numTaps / 2 + 1), true);
+        oddTapsSpread = QNTArray<T> (4 * std::max (numTaps / 2, 1u), true);
+
         for (unsigned n = 0; n < numTaps; ++n)
+        {
             (n % 2 == 0 ? evenTaps[n / 2] : oddTaps[n / 2]) = taps[n];
+            T* spread = (n % 2 == 0 ? evenTapsSpread.data() : oddTapsSpread.data()) + 4 * (n / 2);
+            std::fill (spread, spread + 4, taps[n]);
+        }
 
         // Up: one output of each branch per input sample; down: the ring's samples split by parity.
         const unsigned rowLength = std::max (outputCapacity / 2, mSourceCirc->getCapacity() / 2) + 2;
@@ -429,6 +440,20 @@ template <typename T> bool QNTSRC<T>::upsTwoPhaseIntoOutput() const noexcept
     }
 }
 
+template <typename T> bool QNTSRC<T>::downsTwoPhaseInOnePass() const noexcept
+{
+    // As for the up-sampler: forms for the classes of level 5 and of 8 and up.
+    if constexpr (std::is_same_v<T, double>)
+    {
+        const int level = vQNT_heldLevel();
+        return symmetricTwoPhase && (numTaps / 2) % 2 == 0 && (level == 5 || level >= 8);
+    }
+    else
+    {
+        return false;
+    }
+}
+
 template <typename T> unsigned QNTSRC<T>::processUpInto (QNTAudioBuffer<float>& output) noexcept
 {
     const auto held = mSourceCirc->getFill();
@@ -453,10 +478,10 @@ template <typename T> unsigned QNTSRC<T>::processUpInto (QNTAudioBuffer<float>& 
             const T* x = mSourceCirc->getChannel (c) + readPosition;
 
             if (avx2)
-                QNTSRCKernels::upTwoPhaseAVX2 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(), oddRow.data(),
-                                               half);
+                QNTSRCKernels::upTwoPhaseAVX2 (x, evenTapsSpread.data(), oddTapsSpread.data(), pairs, evenRow.data(),
+                                               oddRow.data(), half);
             else
-                QNTSRCKernels::upTwoPhaseSSE41 (x, evenTaps.data(), oddTaps.data(), pairs, evenRow.data(),
+                QNTSRCKernels::upTwoPhaseSSE41 (x, evenTapsSpread.data(), oddTapsSpread.data(), pairs, evenRow.data(),
                                                 oddRow.data(), half);
 
             for (unsigned o = 0; o < outChannels; ++o)
@@ -500,8 +525,24 @@ template <typename T> unsigned QNTSRC<T>::processDown (bool render) noexcept
         vQNT_vComplexToReal (x, evenRow.data(), oddRow.data(), rowLength - 1);
         evenRow[rowLength - 1] = x[2 * (rowLength - 1)];
         T* out = outputStage.getWritePointer (c);
-        vQNT_vSymmetricFir (evenRow.data(), evenTaps.data(), numTaps / 2 + 1, out, produced, false);
-        vQNT_vSymmetricFir (oddRow.data(), oddTaps.data(), numTaps / 2, out, produced, true);
+
+        if (downsTwoPhaseInOnePass())
+        {
+            if constexpr (std::is_same_v<T, double>)
+            {
+                if (vQNT_heldLevel() >= 8)
+                    QNTSRCKernels::downTwoPhaseAVX2 (evenRow.data(), oddRow.data(), evenTapsSpread.data(),
+                                                     oddTapsSpread.data(), numTaps / 4, out, produced);
+                else
+                    QNTSRCKernels::downTwoPhaseSSE41 (evenRow.data(), oddRow.data(), evenTapsSpread.data(),
+                                                      oddTapsSpread.data(), numTaps / 4, out, produced);
+            }
+        }
+        else
+        {
+            vQNT_vSymmetricFir (evenRow.data(), evenTaps.data(), numTaps / 2 + 1, out, produced, false);
+            vQNT_vSymmetricFir (oddRow.data(), oddTaps.data(), numTaps / 2, out, produced, true);
+        }
     }
 
     for (; c + 1 < channels; c += 2)

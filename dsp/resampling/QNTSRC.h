@@ -117,6 +117,9 @@ private:
     // library's class: both branches in one pass, written as floats straight into the output.
     bool upsTwoPhaseIntoOutput() const noexcept;
     unsigned processUpInto (QNTAudioBuffer<float>& output) noexcept;
+    // The two-times down-sampler of a double converter with a kernel of its own for the vector
+    // library's class: both branches in one pass, the sums kept in registers between them.
+    bool downsTwoPhaseInOnePass() const noexcept;
     void prime() noexcept;
 
     unsigned channels = 0;
@@ -153,6 +156,9 @@ private:
     bool symmetricTwoPhase = false;
     QNTArray<T> evenTaps;
     QNTArray<T> oddTaps;
+    // The same, each tap four times in a row: the up-sampler's forms read a tap as a whole vector.
+    QNTArray<T> evenTapsSpread;
+    QNTArray<T> oddTapsSpread;
     QNTArray<T> evenRow;
     QNTArray<T> oddRow;
 };

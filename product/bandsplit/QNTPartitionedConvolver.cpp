@@ -2,6 +2,7 @@
 
 #include "platform/accelerate/vDSPComplex.h"
 #include "platform/accelerate/vDSPFFT.h"
+#include "product/bandsplit/QNTSpectrumKernels.h"
 #include "vector/QNTSIMDChoice.h"
 #include "vector/fft/vQNT_FFT.h"
 
@@ -26,6 +27,65 @@ void multiplyAccumulate (float const* x, float const* k, float* acc) noexcept
     vQNT_simd->zvMulAdd (x, x + half, k, k + half, acc, acc + half, half);
     acc[0] = dc;
     acc[half] = nyquist;
+}
+
+/** acc = the sum of x[p] · k[p] over p < count, from zero and in that order: the bits of count
+    multiplyAccumulate calls on a cleared accumulator. The vector library's classes of level 5
+    (rounded twice) and 8 and up (fused) have a kernel here that keeps the sums in registers; the
+    AVX classes of level 7 come in both roundings, so they keep the library's own kernel.
+*/
+void sumProducts (float const* const* x, float const* const* k, unsigned count, float* acc) noexcept
+{
+    const int level = vQNT_heldLevel();
+
+    if (level != 5 && level < 8)
+    {
+        std::fill (acc, acc + full, 0.0f);
+
+        for (unsigned p = 0; p < count; ++p)
+            multiplyAccumulate (x[p], k[p], acc);
+
+        return;
+    }
+
+    if (level == 5)
+        QNTSpectrumKernels::sumProductsSSE41 (x, k, count, acc, half);
+    else
+        QNTSpectrumKernels::sumProductsAVX2 (x, k, count, acc, half);
+
+    float dc = 0.0f;
+    float nyquist = 0.0f;
+
+    for (unsigned p = 0; p < count; ++p)
+    {
+        dc = dc + x[p][0] * k[p][0];
+        nyquist = nyquist + x[p][half] * k[p][half];
+    }
+
+    acc[0] = dc;
+    acc[half] = nyquist;
+}
+
+/** A real signal of 2 n samples as n pairs: even samples to re, odd ones to im (vDSP_ctoz with
+    strides 2 and 1, in a loop the compiler runs on whole vectors).
+*/
+void packPairs (float const* __restrict signal, float* __restrict re, float* __restrict im, unsigned n) noexcept
+{
+    for (unsigned k = 0; k < n; ++k)
+    {
+        re[k] = signal[2 * k];
+        im[k] = signal[2 * k + 1];
+    }
+}
+
+/** n pairs back to 2 n samples in signal order (vDSP_ztoc with strides 1 and 2). */
+void unpackPairs (float const* __restrict re, float const* __restrict im, float* __restrict signal, unsigned n) noexcept
+{
+    for (unsigned k = 0; k < n; ++k)
+    {
+        signal[2 * k] = re[k];
+        signal[2 * k + 1] = im[k];
+    }
 }
 
 /** out = current + previous shifted by half a transform, which in the frequency domain is the
@@ -60,7 +120,8 @@ QNTPartitionedConvolver::QNTPartitionedConvolver (unsigned channels, unsigned ma
       tailSpectra (std::max (numTailSpectra, 1u) * full, true), tailActive (numTailSpectra, 0),
       inputSpectra (channels * numSlots * full, true), timeInput (channels * history, true),
       tailOutput (channels * half, true), padded (full, true), accumulator (full, true), previousKernel (full, true),
-      currentKernel (full, true), forward (std::make_unique<vQNT_FFT::Fwd_RtoC<float>> (full)),
+      currentKernel (full, true), productSpectra (numTailSpectra + 3), productKernels (numTailSpectra + 3),
+      forward (std::make_unique<vQNT_FFT::Fwd_RtoC<float>> (full)),
       inverse (std::make_unique<vQNT_FFT::Inv_CtoR<float>> (full))
 {
 }
@@ -173,14 +234,16 @@ void QNTPartitionedConvolver::pushSpectrum (unsigned channel) noexcept
 {
     float const* block = timeInput.data() + static_cast<unsigned long> (channel) * history + 2 * half;
 
-    // The block and its zero padding packed as pairs straight into the ring's slot, transformed
-    // there: the slot holds the packed 2X.
+    // The block and its zero padding packed as pairs, transformed from there into the ring's slot:
+    // the slot holds the packed 2X. A transform into other arrays reads its input where it lies,
+    // where one in place would first copy it aside.
+    const vDSPSplitComplex packed{padded.data(), padded.data() + half};
+    packPairs (block, packed.realp, packed.imagp, half / 2);
+    std::fill (packed.realp + half / 2, packed.realp + half, 0.0f);
+    std::fill (packed.imagp + half / 2, packed.imagp + half, 0.0f);
     float* out = spectrum (channel, 0);
     const vDSPSplitComplex slot{out, out + half};
-    vDSP_ctoz (block, 2, &slot, 1, half / 2);
-    std::fill (out + half / 2, out + half, 0.0f);
-    std::fill (out + half + half / 2, out + full, 0.0f);
-    vDSP_fft_zript (forward->fftData->setup, &slot, 1, &slot, forward->fftData->log2n, vDSP_FFT_FORWARD);
+    vDSP_fft_zropt (forward->fftData->setup, &packed, 1, &slot, 1, nullptr, forward->fftData->log2n, vDSP_FFT_FORWARD);
 }
 
 void QNTPartitionedConvolver::inverseFirstHalf (float* out) noexcept
@@ -189,34 +252,39 @@ void QNTPartitionedConvolver::inverseFirstHalf (float* out) noexcept
     float* acc = accumulator.data();
     const vDSPSplitComplex spectrum{acc, acc + half};
     vDSP_fft_zript (inverse->fftData->setup, &spectrum, 1, &spectrum, inverse->fftData->log2n, vDSP_FFT_INVERSE);
-    vDSP_ztoc (&spectrum, 1, out, 2, half / 2);
+    unpackPairs (spectrum.realp, spectrum.imagp, out, half / 2);
 }
 
-void QNTPartitionedConvolver::accumulateTail (unsigned channel, unsigned firstAge, float* acc) noexcept
+unsigned QNTPartitionedConvolver::gatherTail (unsigned channel, unsigned firstAge, unsigned from,
+                                              unsigned count) noexcept
 {
     // Kernel q meets the block q blocks older than the one being output.
-    for (unsigned i = 0; i < numTailSpectra; ++i)
-        if (tailActive[i] != 0)
-            multiplyAccumulate (spectrum (channel, firstAge + i),
-                                tailSpectra.data() + static_cast<unsigned long> (i) * full, acc);
+    for (unsigned i = from; i < numTailSpectra; ++i)
+    {
+        if (tailActive[i] == 0)
+            continue;
+
+        productSpectra[count] = spectrum (channel, firstAge + i);
+        productKernels[count] = tailSpectra.data() + static_cast<unsigned long> (i) * full;
+        ++count;
+    }
+
+    return count;
 }
 
 void QNTPartitionedConvolver::wholeBlockInFrequencyDomain (unsigned channel, float* out) noexcept
 {
-    float* acc = accumulator.data();
-    accumulator.clear();
-
-    for (unsigned age = 0; age < 2; ++age)
-        multiplyAccumulate (spectrum (channel, age), headSpectra.data() + age * full, acc);
+    productSpectra[0] = spectrum (channel, 0);
+    productKernels[0] = headSpectra.data();
+    productSpectra[1] = spectrum (channel, 1);
+    productKernels[1] = headSpectra.data() + full;
 
     // Head and tail summed as spectra: one inverse transform gives the whole block.
-    multiplyAccumulate (spectrum (channel, 2), wholeAgeTwo.data(), acc);
+    productSpectra[2] = spectrum (channel, 2);
+    productKernels[2] = wholeAgeTwo.data();
 
-    for (unsigned i = 1; i < numTailSpectra; ++i)
-        if (tailActive[i] != 0)
-            multiplyAccumulate (spectrum (channel, i + 2), tailSpectra.data() + static_cast<unsigned long> (i) * full,
-                                acc);
-
+    const unsigned count = gatherTail (channel, 2, 1, 3);
+    sumProducts (productSpectra.data(), productKernels.data(), count, accumulator.data());
     inverseFirstHalf (out);
 }
 
@@ -230,11 +298,9 @@ void QNTPartitionedConvolver::prepareTail (unsigned channel) noexcept
         return;
     }
 
-    float* acc = accumulator.data();
-    accumulator.clear();
-
     // The block being output is not yet in the spectrum ring: the newest there is one block older.
-    accumulateTail (channel, 1, acc);
+    const unsigned count = gatherTail (channel, 1, 0, 0);
+    sumProducts (productSpectra.data(), productKernels.data(), count, accumulator.data());
     inverseFirstHalf (tail);
 }
 

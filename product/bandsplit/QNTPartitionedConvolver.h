@@ -63,7 +63,7 @@ public:
 private:
     float* spectrum (unsigned channel, unsigned age) noexcept;
     void pushSpectrum (unsigned channel) noexcept;
-    void accumulateTail (unsigned channel, unsigned firstAge, float* acc) noexcept;
+    unsigned gatherTail (unsigned channel, unsigned firstAge, unsigned from, unsigned count) noexcept;
     void wholeBlockInFrequencyDomain (unsigned channel, float* out) noexcept;
     void prepareTail (unsigned channel) noexcept;
     void headInTimeDomain (unsigned channel, float* out, unsigned n) noexcept;
@@ -91,6 +91,8 @@ private:
     QNTArray<float> accumulator;
     QNTArray<float> previousKernel;
     QNTArray<float> currentKernel;
+    std::vector<float const*> productSpectra; // the spectra and kernels of one sum of products
+    std::vector<float const*> productKernels;
 
     std::unique_ptr<vQNT_FFT::Fwd_RtoC<float>> forward;
     std::unique_ptr<vQNT_FFT::Inv_CtoR<float>> inverse;

@@ -1,21 +1,15 @@
 #include "product/chain/QNT0007DSP.h"
-#include "product/colour/QNT0007DSPColour.h"
 #include "product/chain/QNT0007DSPGlue.h"
 
-#include "dsp/filters/designBiquadSections.h"
 #include "product/metering/QNT0007Meters.h"
 #include "product/parameters/QNT0007ParameterRows.h"
 #include "product/parameters/QNT0007Parameters.h"
-#include "product/colour/QNT0007Tables.h"
-#include "product/gain/QNTExp.h"
-#include "product/gain/QNTGainRecursion.h"
+#include "product/gain/QNTSmoothedGain.h"
+#include "product/detection/ringStart.h"
 #include "product/parameters/QNTParameterConversions.h"
-#include "vector/QNTSIMDChoice.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <emmintrin.h>
 #include <limits>
 #include <stdexcept>
 
@@ -24,13 +18,7 @@ namespace
 using P = QNT0007Parameters;
 using M = QNT0007Meters;
 
-constexpr double rampTime = 0.25;
-constexpr double decibelsToNeper = 0.11512925464970228; // ln 10 / 20
-constexpr float decibelsToNeperFloat = 0.115129255f;
-constexpr double nepersToDecibels = 8.685889638065037; // 20 / ln 10
-constexpr double halfPi = 1.5707963267948966;
-constexpr double sqrtTwo = 1.4142135623730951;
-constexpr double ceilingDb = -0.1;
+constexpr float decibelsToNeperFloat = 0.115129255f; // ln 10 / 20
 constexpr float autoGainOff = -20.0f;
 constexpr unsigned numTopBarValues = 12;
 
@@ -51,45 +39,6 @@ QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
     return buffer;
 }
 
-template <typename Smoother>
-Smoother& configure (Smoother& smoother, double range, double stepPerSecond, double sampleRate)
-{
-    smoother.range = range;
-    smoother.maxStep = stepPerSecond / sampleRate;
-    return smoother;
-}
-
-// Multiplies a signal by a smoother: sample-wise while it ramps, else by its value unless that is 1.
-void applySmoother (const QNTEasingFloat<double>& smoother, double* data, unsigned n) noexcept
-{
-    if (smoother.isRamping())
-        vQNT_simd->vMul (smoother.getBuffer(), data, n);
-    else if (smoother.getOutput() != 1.0)
-        vQNT_simd->vsMul (data, smoother.getOutput(), data, n);
-}
-
-// Divides a signal by a smoother, the same way.
-void divideBySmoother (const QNTEasingFloat<double>& smoother, double* data, unsigned n) noexcept
-{
-    if (smoother.isRamping())
-        vQNT_simd->vDiv (data, smoother.getBuffer(), data, n);
-    else if (smoother.getOutput() != 1.0)
-        vQNT_simd->vsDiv (data, smoother.getOutput(), data, n);
-}
-
-double ratioFactorFor (float index) noexcept
-{
-    // 1 - 1/ratio for 2:1, 4:1, 8:1 and 20:1; the last from the single-precision 0.95.
-    if (index == 0.0f)
-        return 0.5;
-    if (index == 1.0f)
-        return 0.75;
-    if (index == 2.0f)
-        return 0.875;
-    if (index == 3.0f)
-        return static_cast<double> (0.95f);
-    return 0.0;
-}
 } // namespace
 
 unsigned QNT0007DSP::lookaheadFor (double runningRate, unsigned os) noexcept
@@ -108,87 +57,20 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     : QNTAbstractDSP (hostConfig, os, QNT0007ParameterSpecs::rows.data(), QNT0007ParameterSpecs::count, 1, M::count,
                       quantiseParameterValue, normaliseParameter),
       numChannels (mainChannels (hostConfig)), lookahead (lookaheadFor (sampleRate, os)),
-      bandSplitLength (512u << static_cast<unsigned> (std::ceil (std::max (0.0, std::log2 (sampleRate / 48000.0))))),
-      work (makeBuffer (numChannels, blockSize)), key (makeBuffer (numChannels, blockSize)),
-      curve1 (makeBuffer (numChannels, blockSize)), curve2 (makeBuffer (numChannels, blockSize)), mix (audioConfig),
-      linkActive (numChannels != 1), blockMinimum (numChannels, 0.0f), inputGain (audioConfig),
-      colourBlend (audioConfig), colourWork (makeBuffer (3 * numChannels, blockSize)),
-      colourLows (inputConfig, 1, true), colourShapedHighPass (inputConfig, 1, false),
-      colourDirectLowPass (inputConfig, 1, false), colourHarmonics (audioConfig), colourDirect (audioConfig),
-      colourTilt (inputConfig, 2, false), colourHarmonicHighPass (inputConfig, 1, false),
-      colourCurve1 (QNT0007Tables::t1Size + 1, true), colourCurve2 (QNT0007Tables::t2Size + 1, true),
-      sidechainMeter (makeBuffer (numChannels, blockSize)),
-      detector (makeBuffer (numChannels, 2 * (lookahead + blockSize))),
-      linkMaximum (makeBuffer (2, lookahead + blockSize)), keyRing (numChannels, 2 * lookahead + blockSize, true),
-      audioRing (numChannels, 2 * lookahead + blockSize, true), tilt (makeBuffer (numChannels, blockSize)),
-      residual (makeBuffer (numChannels, blockSize)), ratioBoost (audioConfig), bandSplitGrid (bandSplitLength, true),
-      bandSplitMagnitudes (bandSplitLength / 2, true), floatBand (numChannels),
-      slidingMaximum (std::max (blockSize, 1u), 2 * lookahead + blockSize), levelLog (std::max (blockSize, 1u), true),
-      slidingRms (std::max (blockSize, 1u), lookahead + blockSize), linkScratch (std::max (blockSize, 1u), true),
-      midSideFade (audioConfig), sideScale (audioConfig), linkWork (makeBuffer (2, blockSize)),
-      keyHighPass (inputConfig, 1, true), keyTrim (audioConfig), listenSwitch (audioConfig),
-      listenScratch (std::max (blockSize, 1u), true), outputGain (audioConfig),
-      loudness (numChannels, sampleRate, std::max (blockSize, 1u))
+      work (makeBuffer (numChannels, blockSize)), key (makeBuffer (numChannels, blockSize)), inputGain (audioConfig),
+      colour (inputConfig), sidechainMeter (makeBuffer (numChannels, blockSize)),
+      audioRing (numChannels, 2 * lookahead + blockSize, true), gains (inputConfig, lookahead), bands (inputConfig),
+      midSide (inputConfig), detector (inputConfig, lookahead),
+      listen (inputConfig, lookahead,
+              [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); }),
+      outputGain (audioConfig), loudness (numChannels, sampleRate, std::max (blockSize, 1u))
 {
-    floatBand.setSize (std::max (blockSize, 1u));
-
-    // The curves with their last entry once more after the end, as the one-pass kernel reads them.
-    std::copy (QNT0007Tables::t1, QNT0007Tables::t1 + QNT0007Tables::t1Size, colourCurve1.data());
-    colourCurve1[QNT0007Tables::t1Size] = QNT0007Tables::t1[QNT0007Tables::t1Size - 1];
-    std::copy (QNT0007Tables::t2, QNT0007Tables::t2 + QNT0007Tables::t2Size, colourCurve2.data());
-    colourCurve2[QNT0007Tables::t2Size] = QNT0007Tables::t2[QNT0007Tables::t2Size - 1];
-
-    configure (mix, 1.0, 6.666666666666667, sampleRate);
-    configure (inputGain, 12.0, 80.0, sampleRate).addTransform (QNTEasingFloat<double>::decibelsToGain);
-    configure (colourBlend, 1.0, 6.666666666666667, sampleRate);
-    configure (colourHarmonics, 1.0, 6.666666666666667, sampleRate);
-    configure (colourDirect, 1.0, 6.666666666666667, sampleRate);
-    configure (ratioBoost, 100.0, 1000.0, sampleRate);
-    configure (midSideFade, 1.0, 10.0, sampleRate);
-    configure (sideScale, 1.0, 6.666666666666667, sampleRate).jumpTo (0.5);
-    configure (keyTrim, 1.0, 6.666666666666667, sampleRate);
-    configure (outputGain, 12.0, 80.0, sampleRate).addTransform (QNTEasingFloat<double>::decibelsToGain);
-
-    // The first block sees "Link Mode" as changed and sets both from it.
-    midSide = true;
-    midSideFade.jumpTo (1.0);
-
-    slidingRms.doubled = true;
-
-    for (unsigned i = 0; i < 2 * numChannels; ++i)
-        gainStatistics.push_back (
-            std::make_unique<GainStatistics> (std::max (blockSize, 1u), 2 * lookahead + blockSize));
-
-    // The band split's target: -10 log10 (1 + f / 300) dB, a gentle tilt whose complement is the
-    // residual band.
-    for (unsigned k = 0; k < bandSplitLength; ++k)
-        bandSplitGrid[k] = static_cast<double> (k) * sampleRate / static_cast<double> (bandSplitLength);
-
-    for (unsigned k = 0; k < bandSplitLength / 2; ++k)
-        bandSplitMagnitudes[k] = nepersToDecibels * std::log (std::pow (1.0 + bandSplitGrid[k] / 300.0, -0.5));
-
-    bandSplit.setup (inputConfig, bandSplitLength, false, 1.0);
-    bandSplit.setMagnitudes (bandSplitMagnitudes.data());
-
-    colourLows.addSections (butterworthLowPass, false, 125.0, 0.0, 0.7071067811865476, 1.0);
-    colourShapedHighPass.addSections (butterworthHighPass, false, 6.0, 0.0, 0.7071067811865476, 1.0);
-    colourDirectLowPass.addSections (butterworthLowPass, false, 6.0, 0.0, 0.7071067811865476, 1.0);
-    colourTilt.addSections (butterworthLowPass, false, 2000.0, 0.0, 0.7071067811865476, 1.0);
-    colourTilt.addSections (lowShelf, false, 200.0, 12.0, 0.25, 0.0);
-    colourHarmonicHighPass.addSections (butterworthHighPass, false, 6.0, 0.0, 0.7071067811865476, 1.0);
-    keyHighPass.addSections (butterworthHighPass, false, 20.0, 0.0, 0.7071067811865476, 2.0);
+    QNTSmoothedGain::configure (inputGain, 12.0, 80.0, sampleRate)
+        .addTransform (QNTEasingFloat<double>::decibelsToGain);
+    QNTSmoothedGain::configure (outputGain, 12.0, 80.0, sampleRate)
+        .addTransform (QNTEasingFloat<double>::decibelsToGain);
 
     setOwnLatency (static_cast<int> (lookahead));
-
-    listenSwitch.setFadeOutTime (125.0);
-    listenSwitch.setFadeInTime (250.0);
-    listenSwitch.setAlternatives (
-        {[this] (QNTAudioBuffer<double>& buffer, unsigned n) { clearListenDelayIfUsed (buffer, n); },
-         [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); }});
-
-    // The listen signal has one channel per main input; the output copy spreads a mono one.
-    listenDelay.setup (numChannels, std::max (blockSize, 1u), getLatency());
-    listenDelay.delay = getLatency();
 }
 
 QNT0007DSP::~QNT0007DSP() = default;
@@ -196,13 +78,7 @@ QNT0007DSP::~QNT0007DSP() = default;
 void QNT0007DSP::reset()
 {
     audioRing.clear();
-    keyRing.clear();
-    detectorHistory.valid = false;
 
-    for (auto& stage : stageState)
-        stage[0] = stage[1] = 0.0;
-
-    bandSplit.reset();
     QNTAbstractDSP::reset();
 }
 
@@ -214,345 +90,14 @@ void QNT0007DSP::resetMeters()
     loudness.reset();
 }
 
-void QNT0007DSP::onReset()
-{
-    if (listenDelayUsed)
-    {
-        listenDelay.clear();
-        listenDelayUsed = false;
-    }
-}
-
-void QNT0007DSP::clearListenDelayIfUsed (QNTAudioBuffer<double>&, unsigned) noexcept { onReset(); }
+void QNT0007DSP::onReset() { listen.clearIfUsed(); }
 
 void QNT0007DSP::renderSidechainListen (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
 {
-    listenDelayUsed = true;
-
     for (unsigned c = 0; c < buffer.getNumChannels(); ++c)
-        divideBySmoother (inputGain, buffer.getWritePointer (c), n);
+        QNTSmoothedGain::divide (inputGain, buffer.getWritePointer (c), n);
 
-    decodeMidSide (buffer, n);
-    listenDelay.write (buffer, n);
-    listenDelay.read (0, buffer, n);
-}
-
-unsigned QNT0007DSP::ringStart (const QNTCircularBuffer<double>& ring) noexcept
-{
-    // The block just written starts at the last write; seen from the read position it lies
-    // in the ring's upper copy when it wrapped.
-    const auto last = ring.getLastWrite();
-    return last <= ring.getReadPosition() ? last + ring.getCapacity() : last;
-}
-
-unsigned QNT0007DSP::detectorTap() const noexcept
-{
-    const float quotient = (std::log2 (value (P::attackTimeConstant)) + 3.0f) / 6.0f;
-    const double tap = static_cast<double> (lookahead) * std::sin (static_cast<double> (quotient) * halfPi) / sqrtTwo;
-    return static_cast<unsigned> (std::clamp (std::trunc (tap), 0.0, static_cast<double> (lookahead)));
-}
-
-void QNT0007DSP::encodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
-{
-    if (buffer.getNumChannels() != 2 || (!midSideFade.isRamping() && !midSide))
-        return;
-
-    double* left = buffer.getWritePointer (0);
-    double* right = buffer.getWritePointer (1);
-    double* mid = linkWork.getWritePointer (0);
-    double* side = linkWork.getWritePointer (1);
-
-    vQNT_simd->vAdd (left, right, mid, n);
-    vQNT_simd->vsMul (mid, 0.5, mid, n);
-    vQNT_simd->vSub (left, right, side, n);
-    vQNT_simd->vsMul (side, sideScale.getOutput(), side, n);
-
-    midSideFade.crossfade (linkScratch.data(), mid, left, left, n);
-    midSideFade.crossfade (linkScratch.data(), side, right, right, n);
-}
-
-void QNT0007DSP::decodeMidSide (QNTAudioBuffer<double>& buffer, unsigned n) noexcept
-{
-    if (buffer.getNumChannels() != 2 || (!midSideFade.isRamping() && !midSide))
-        return;
-
-    double* first = buffer.getWritePointer (0);
-    double* second = buffer.getWritePointer (1);
-    double* sum = linkWork.getWritePointer (0);
-    double* difference = linkWork.getWritePointer (1);
-
-    vQNT_simd->vAdd (first, second, sum, n);
-    vQNT_simd->vSub (first, second, difference, n);
-
-    midSideFade.crossfade (linkScratch.data(), sum, first, first, n);
-    midSideFade.crossfade (linkScratch.data(), difference, second, second, n);
-}
-
-void QNT0007DSP::updateColourTargets() noexcept
-{
-    const double k =
-        (static_cast<double> (value (P::color)) * 0.01 * 0.5) * static_cast<double> (value (P::masterMix)) * 0.01;
-    const double t = std::max (2.0 * k - 1.0, 0.0);
-    const double direct = t < 1.0 ? ((0.67085585031573 * t) * 0.03124236874) * 4.0 : 0.08383650338780113;
-
-    colourBlend.setTarget (0.5 * k * k, rampTime);
-    colourHarmonics.setTarget (2.0 * k * k, rampTime);
-    colourDirect.setTarget (direct, rampTime);
-}
-
-void QNT0007DSP::filterChannels (QNTBiquadM<double>& filter, double* const* channels, unsigned n) noexcept
-{
-    if (numChannels == 2)
-    {
-        QNTBiquad<double>::processPair (filter[0], channels[0], filter[1], channels[1], n);
-        return;
-    }
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        filter[c].process (channels[c], n);
-}
-
-bool QNT0007DSP::applyColourPair (unsigned n) noexcept
-{
-    using Colour = QNT0007DSPColour;
-
-    if (numChannels != 2)
-        return false;
-
-    // Every filter must be just its settled cascade of the expected orders; a crossfade, or a design
-    // of another shape, takes the block passes.
-    bool ready = true;
-
-    for (auto* filter :
-         {&colourLows, &colourDirectLowPass, &colourShapedHighPass, &colourTilt, &colourHarmonicHighPass})
-        for (unsigned c = 0; c < 2; ++c)
-            ready = (*filter)[c].settleForBlock() && ready;
-
-    if (!ready)
-        return false;
-
-    Colour::Block block;
-
-    // Section k of both channels into pair; false when a channel's cascade has another shape.
-    const auto take =
-        [] (QNTBiquadM<double>& filter, unsigned k, unsigned stages, bool firstOrder, Colour::Section* pair)
-    {
-        for (unsigned c = 0; c < 2; ++c)
-        {
-            if (filter[c].getActiveStages() != stages)
-                return false;
-
-            const auto section = filter[c].activeSection (k);
-
-            if (section.firstOrder != firstOrder)
-                return false;
-
-            pair[c] = {section.coefficients, section.delays};
-        }
-
-        return true;
-    };
-
-    if (!(take (colourLows, 0, 1, true, block.lows) && take (colourDirectLowPass, 0, 1, true, block.directLowPass) &&
-          take (colourShapedHighPass, 0, 1, true, block.shapedHighPass) &&
-          take (colourTilt, 0, 2, true, block.tiltLowPass) && take (colourTilt, 1, 2, false, block.tiltShelf) &&
-          take (colourHarmonicHighPass, 0, 1, true, block.harmonicHighPass)))
-        return false;
-
-    block.curve1 = colourCurve1.data();
-    block.curve2 = colourCurve2.data();
-    block.left = work.getWritePointer (0);
-    block.right = work.getWritePointer (1);
-    block.blendAmounts = colourBlend.getBuffer();
-    block.blendAmount = colourBlend.getOutput();
-    block.harmonics = colourHarmonics.getBuffer();
-    block.direct = colourDirect.getBuffer();
-    block.n = n;
-
-    if (colourBlend.isRamping())
-        block.blend = Colour::Blend::ramp;
-    else if (block.blendAmount == 1.0)
-        block.blend = Colour::Blend::full;
-    else if (block.blendAmount == 0.0)
-        block.blend = Colour::Blend::none;
-    else
-        block.blend = Colour::Blend::constant;
-
-    if (QNTExp::hasAVX2())
-        Colour::runAVX2 (block);
-    else
-        Colour::run (block);
-
-    return true;
-}
-
-void QNT0007DSP::applyColour (unsigned n) noexcept
-{
-    if (applyColourPair (n))
-        return;
-
-    // Three temporaries per channel, so that each filter runs over all channels at once.
-    double* lows[2] = {};
-    double* highs[2] = {};
-    double* direct[2] = {};
-    double* x[2] = {};
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        lows[c] = colourWork.getWritePointer (3 * c);
-        highs[c] = colourWork.getWritePointer (3 * c + 1);
-        direct[c] = colourWork.getWritePointer (3 * c + 2);
-        x[c] = work.getWritePointer (c);
-    }
-
-    // Saturation: soft-clip what lies above 125 Hz and blend the result in. The two 6 Hz filters are
-    // complementary, so with a straight curve the sum would give the input back.
-    for (unsigned c = 0; c < numChannels; ++c)
-        std::copy (x[c], x[c] + n, lows[c]);
-
-    filterChannels (colourLows, lows, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        vQNT_simd->vSub (x[c], lows[c], highs[c], n);
-        std::copy (highs[c], highs[c] + n, direct[c]);
-    }
-
-    filterChannels (colourDirectLowPass, direct, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vTabi (highs[c], QNT0007Tables::t1Scale, QNT0007Tables::t1Offset, QNT0007Tables::t1,
-                          QNT0007Tables::t1Size, highs[c], n);
-
-    filterChannels (colourShapedHighPass, highs, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        vQNT_simd->vAdd (highs[c], lows[c], n);
-        vQNT_simd->vAdd (direct[c], lows[c], n);
-
-        if (colourBlend.isRamping())
-        {
-            vQNT_simd->vSub (lows[c], x[c], lows[c], n);
-            vQNT_simd->vMul (colourBlend.getBuffer(), lows[c], n);
-            vQNT_simd->vAdd (lows[c], x[c], n);
-        }
-        else if (colourBlend.getOutput() == 1.0)
-        {
-            std::copy (lows[c], lows[c] + n, x[c]);
-        }
-        else if (colourBlend.getOutput() != 0.0)
-        {
-            const double amount = colourBlend.getOutput();
-            vQNT_simd->vsMulsMulAdd (lows[c], amount, x[c], 1.0 - amount, x[c], n);
-        }
-    }
-
-    // Harmonics: a tilted, shaped component added on top.
-    for (unsigned c = 0; c < numChannels; ++c)
-        std::copy (x[c], x[c] + n, lows[c]);
-
-    filterChannels (colourTilt, lows, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        vQNT_simd->vTabi (lows[c], QNT0007Tables::t2Scale, QNT0007Tables::t2Offset, QNT0007Tables::t2,
-                          QNT0007Tables::t2Size, highs[c], n);
-        vQNT_simd->vMulMulAdd (highs[c], colourHarmonics.getBuffer(), lows[c], colourDirect.getBuffer(), highs[c], n);
-    }
-
-    filterChannels (colourHarmonicHighPass, highs, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAdd (highs[c], x[c], n);
-}
-
-void QNT0007DSP::designKeyFilter() noexcept
-{
-    keyHighPass.clearSections();
-
-    // 20 Hz is the control's "Off" position: no sections, the key passes unfiltered.
-    if (value (P::sidechainHPF) != 20.0f)
-        keyHighPass.addSections (butterworthHighPass, false, static_cast<double> (value (P::sidechainHPF)), 0.0,
-                                 0.7071067811865476, 2.0);
-}
-
-void QNT0007DSP::readDetector (unsigned tap, unsigned n) noexcept
-{
-    const auto start = ringStart (keyRing) - lookahead - tap;
-    const float sideGain = value (P::linkSideGain);
-    const float amount = value (P::linkAmount);
-    const bool sideWeighted = value (P::linkMode) == 1.0f;
-
-    // The span's first L samples are the last L of the previous block's span when the tap and the
-    // linking are as they were: those values are kept instead of computed again.
-    const bool continues = detectorHistory.valid && detectorHistory.tap == tap &&
-                           detectorHistory.sideGain == sideGain && detectorHistory.amount == amount &&
-                           detectorHistory.sideWeighted == sideWeighted;
-    const unsigned from = continues ? lookahead : 0;
-    unsigned offset = continues ? detectorOffset + detectorHistory.lastCount : 0;
-
-    if (offset + lookahead + n > detector.getNumFrames())
-    {
-        for (unsigned c = 0; c < numChannels; ++c)
-        {
-            double* own = detector.getWritePointer (c);
-            std::memmove (own, own + offset, sizeof (double) * lookahead);
-        }
-
-        offset = 0;
-    }
-
-    detectorOffset = offset;
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        vQNT_simd->vAbs (keyRing.getChannel (c) + start + from, detectorSpan (c) + from, lookahead + n - from);
-
-    linkDetectors (from, n);
-    detectorHistory = {true, tap, n, sideGain, amount, sideWeighted};
-    detectorContinues = continues;
-}
-
-void QNT0007DSP::linkDetectors (unsigned from, unsigned n) noexcept
-{
-    linkActive = numChannels != 1;
-
-    if (!linkActive)
-        return;
-
-    const unsigned span = lookahead + n - from;
-    double* maximum = linkMaximum.getWritePointer (0);
-    std::copy (detectorSpan (0) + from, detectorSpan (0) + from + span, maximum);
-
-    const bool sideWeighted = value (P::linkMode) == 1.0f;
-    const auto sideLevel = static_cast<double> (std::exp (value (P::linkSideGain) * decibelsToNeperFloat));
-
-    for (unsigned c = 1; c < numChannels; ++c)
-    {
-        double* own = detectorSpan (c) + from;
-
-        if (sideWeighted)
-            vQNT_simd->vsMul (own, sideLevel, own, span);
-
-        vQNT_simd->vMax (maximum, own, maximum, span);
-    }
-
-    const double amount = static_cast<double> (value (P::linkAmount)) * 0.01;
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        double* own = detectorSpan (c) + from;
-        double* scratch = linkScratch.data();
-
-        // own + amount * (maximum - own), in pieces of the scratch's length.
-        for (unsigned done = 0; done < span;)
-        {
-            const auto count = std::min (span - done, linkScratch.size());
-            vQNT_simd->vSub (maximum + done, own + done, scratch, count);
-            vQNT_simd->vsMulAdd (scratch, amount, own + done, own + done, count);
-            done += count;
-        }
-    }
+    midSide.decode (buffer, n);
 }
 
 void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
@@ -560,8 +105,8 @@ void QNT0007DSP::pushSidechainMeter (unsigned n) noexcept
     for (unsigned c = 0; c < numChannels; ++c)
     {
         double* level = sidechainMeter.getWritePointer (c);
-        std::copy (detectorSpan (c), detectorSpan (c) + n, level);
-        divideBySmoother (inputGain, level, n);
+        std::copy (detector.getSpan (c), detector.getSpan (c) + n, level);
+        QNTSmoothedGain::divide (inputGain, level, n);
     }
 
     meterMessaging->pushMeterItem (M::sidechainMeter, 0, sidechainMeter, n);
@@ -572,229 +117,25 @@ double QNT0007DSP::computeGainCurve (const double* levels, unsigned offset, doub
                                      unsigned window, double attackMs, double releaseMs, double releaseFloorMs,
                                      unsigned n) noexcept
 {
-    if (n == 0)
-        return state;
-
-    GainCurveRun run;
-
-    if (prepareGainCurve (run, slidingMaximum, levelLog, slidingRms, levels + offset, window, state, curve, attackMs,
-                          releaseMs, releaseFloorMs, n))
-    {
-        run.rms->process (run.levels, run.window, n);
-        runGainCurves (&run, 1, n);
-    }
-
-    return state;
+    setGainTimes();
+    return gains.computeGainCurve (levels, offset, state, curve, window, attackMs, releaseMs, releaseFloorMs, n);
 }
 
-bool QNT0007DSP::prepareGainCurve (GainCurveRun& run, QNTConsecMaxMag<double>& maximum, QNTArray<double>& log,
-                                   QNTConsecRms<double>& rms, const double* levels, unsigned window, double& state,
-                                   double* curve, double attackMs, double releaseMs, double releaseFloorMs,
-                                   unsigned n) noexcept
+void QNT0007DSP::setGainTimes() noexcept
 {
-    maximum.process (levels, window, n);
-
-    const double* peak = maximum.output.data();
-    double* peakDb = log.data();
-    const bool over = maximum.scaledLog (peakDb, n, nepersToDecibels, ceilingDb);
-
-    // Nothing over the ceiling and no reduction to release: every sample stays at 0 dB.
-    if (state == 0.0 && !over)
-    {
-        std::fill (curve, curve + n, 0.0);
-        return false;
-    }
-
-    run.peak = peak;
-    run.peakDb = peakDb;
-    run.mean = rms.output.data();
-    run.rms = &rms;
-    run.levels = levels;
-    run.window = window;
-    run.curve = curve;
-    run.state = &state;
-    run.attackFactor = attackMs * std::clamp (static_cast<double> (value (P::attackTimeConstant)), 1.0, 8.0);
-    run.releaseScaled = releaseMs * static_cast<double> (value (P::releaseTimeConstant));
-    run.releaseFloorMs = releaseFloorMs;
-    return true;
-}
-
-void QNT0007DSP::runGainCurves (GainCurveRun* runs, unsigned numRuns, unsigned n, bool toGain) noexcept
-{
-    if (numRuns == 0)
-        return;
-
-    QNTGainRecursion::Shared shared;
-    shared.boostMs = ratioBoost.getBuffer();
-    shared.lt = std::log (std::clamp (0.25 + static_cast<double> (value (P::releaseTimeConstant)), 0.0, 1.0));
-    shared.k = -1000.0 / sampleRate;
-    shared.ratioFactor = ratioFactor;
-    shared.toGain = toGain;
-
-    QNTGainRecursion::Lane lanes[QNTGainRecursion::maxLanes];
-
-    for (unsigned r = 0; r < numRuns; ++r)
-    {
-        auto& lane = lanes[r];
-        lane.peak = runs[r].peak;
-        lane.peakDb = runs[r].peakDb;
-        lane.mean = runs[r].mean;
-        lane.curve = runs[r].curve;
-        lane.state = *runs[r].state;
-        lane.attackFactor = runs[r].attackFactor;
-        lane.releaseScaled = runs[r].releaseScaled;
-        lane.releaseFloorMs = runs[r].releaseFloorMs;
-    }
-
-    QNTGainRecursion::run (lanes, numRuns, shared, n);
-
-    for (unsigned r = 0; r < numRuns; ++r)
-    {
-        *runs[r].state = lanes[r].state;
-        runs[r].lowest = lanes[r].lowest;
-    }
-}
-
-void QNT0007DSP::computeGains (unsigned n) noexcept
-{
-    const double w = std::pow (static_cast<double> (value (P::warmth)) * 0.005 + 0.5, 2.0);
-    const unsigned half = lookahead / 2;
-
-    // With the mix at 1 the curves are the states themselves: the recursion converts them to gains
-    // as it writes them and reports their minima, so no further pass reads them.
-    const bool fullMix = !mix.isRamping() && mix.getOutput() == 1.0;
-
-    // Curves at 0 dB throughout: the stage had nothing to do this block.
-    bool silent[2][2] = {};
-
-    if (n > 0)
-    {
-        // Every stage of every channel is prepared first and then all of them run side by side.
-        GainCurveRun runs[4];
-        unsigned channelOf[4] = {};
-        unsigned numRuns = 0;
-
-        for (unsigned c = 0; c < numChannels; ++c)
-        {
-            const double* levels = detectorSpan (c);
-            auto& firstStatistics = *gainStatistics[2 * c];
-            auto& secondStatistics = *gainStatistics[2 * c + 1];
-
-            channelOf[numRuns] = c;
-            silent[c][0] = !prepareGainCurve (runs[numRuns], firstStatistics.maximum, firstStatistics.log,
-                                              firstStatistics.rms, levels, lookahead, stageState[0][c],
-                                              curve1.getWritePointer (c), 15.0, 150.0, 15.0, n);
-
-            if (!silent[c][0])
-                ++numRuns;
-
-            channelOf[numRuns] = c;
-            silent[c][1] =
-                !prepareGainCurve (runs[numRuns], secondStatistics.maximum, secondStatistics.log, secondStatistics.rms,
-                                   levels + (lookahead - half), half, stageState[1][c], curve2.getWritePointer (c),
-                                   (2.0 - 1.9 * w) * 15.0, (0.5 + 3.5 * w) * 150.0, 19.5 * w + 0.5, n);
-
-            if (!silent[c][1])
-                ++numRuns;
-        }
-
-        QNTConsecRms<double>* detectors[4];
-        const double* spans[4];
-        unsigned windows[4];
-
-        for (unsigned r = 0; r < numRuns; ++r)
-        {
-            detectors[r] = runs[r].rms;
-            spans[r] = runs[r].levels;
-            windows[r] = runs[r].window;
-        }
-
-        QNTConsecRms<double>::processLanes (detectors, spans, windows, numRuns, n);
-        runGainCurves (runs, numRuns, n, fullMix);
-
-        if (fullMix)
-        {
-            double lowest[2] = {0.0, 0.0};
-
-            for (unsigned r = 0; r < numRuns; ++r)
-                lowest[channelOf[r]] = std::min (lowest[channelOf[r]], runs[r].lowest);
-
-            for (unsigned c = 0; c < numChannels; ++c)
-            {
-                blockMinimum[c] = static_cast<float> (lowest[c]);
-
-                // A curve at 0 dB throughout is a gain of exactly 1.
-                if (silent[c][0])
-                    std::fill (curve1.getWritePointer (c), curve1.getWritePointer (c) + n, 1.0);
-
-                if (silent[c][1])
-                    std::fill (curve2.getWritePointer (c), curve2.getWritePointer (c) + n, 1.0);
-            }
-
-            return;
-        }
-    }
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        double* first = curve1.getWritePointer (c);
-        double* second = curve2.getWritePointer (c);
-
-        applySmoother (mix, first, n);
-        applySmoother (mix, second, n);
-
-        double lowest = 0.0;
-
-        if (n > 0)
-        {
-            lowest = *std::min_element (first, first + n);
-            lowest = std::min (lowest, *std::min_element (second, second + n));
-        }
-
-        blockMinimum[c] = static_cast<float> (lowest);
-
-        // A curve at 0 dB throughout is a gain of exactly 1.
-        for (double* curve : {first, second})
-        {
-            if (lowest == 0.0 && std::all_of (curve, curve + n, [] (double g) { return g == 0.0; }))
-            {
-                std::fill (curve, curve + n, 1.0);
-                continue;
-            }
-
-            vQNT_simd->vsMul (curve, decibelsToNeper, curve, n);
-            QNTExp::exp (curve, curve, n);
-        }
-    }
+    gains.setTimes (value (P::attackTimeConstant), value (P::releaseTimeConstant), value (P::warmth));
 }
 
 void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
 {
+    // The delayed audio is read straight from the ring.
     const auto start = ringStart (audioRing) - lookahead;
+    const double* delayed[2] = {};
 
     for (unsigned c = 0; c < numChannels; ++c)
-        QNT0007DSPGlue::narrow (audioRing.getChannel (c) + start, floatBand.getWritePointer (c), n);
+        delayed[c] = audioRing.getChannel (c) + start;
 
-    const bool filtered = bandSplit.process (floatBand, n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-    {
-        // The delayed audio is read straight from the ring: residual = delayed - tilt.
-        const double* delayed = audioRing.getChannel (c) + start;
-
-        if (filtered)
-        {
-            QNT0007DSPGlue::recombine (floatBand.getReadPointer (c), delayed, curve1.getReadPointer (c),
-                                       curve2.getReadPointer (c), work.getWritePointer (c), n);
-            continue;
-        }
-
-        double* band = tilt.getWritePointer (c);
-        std::copy (delayed, delayed + n, band);
-        vQNT_simd->vSub (delayed, band, residual.getWritePointer (c), n);
-        vQNT_simd->vMulMulAdd (band, curve1.getReadPointer (c), residual.getReadPointer (c), curve2.getReadPointer (c),
-                               work.getWritePointer (c), n);
-    }
+    bands.process (delayed, gains.getTiltGain(), gains.getResidualGain(), work, n);
 }
 
 void QNT0007DSP::updateOutputGainTarget() noexcept
@@ -808,9 +149,10 @@ void QNT0007DSP::updateOutputGainTarget() noexcept
     double target = static_cast<double> (value (P::outputGain)) * mixAmount + threshold;
 
     if (value (P::autoGain) != autoGainOff)
-        target += mixAmount * std::max (static_cast<double> (value (P::autoGain)) - threshold * ratioFactor, 0.0);
+        target +=
+            mixAmount * std::max (static_cast<double> (value (P::autoGain)) - threshold * gains.getRatioFactor(), 0.0);
 
-    outputGain.setTarget (target, rampTime);
+    outputGain.setTarget (target, QNTSmoothedGain::rampTime);
 }
 
 void QNT0007DSP::pushTopBar() noexcept
@@ -838,12 +180,10 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
         hasSidechain && sidechain != nullptr && sidechain->getNumChannels() > 0 && value (P::sidechainSource) == 1.0f;
 
     if (changed (P::threshold))
-        inputGain.setTarget (-static_cast<double> (value (P::threshold)), rampTime);
+        inputGain.setTarget (-static_cast<double> (value (P::threshold)), QNTSmoothedGain::rampTime);
 
     if (changed (P::masterMix))
-        mix.setTarget (static_cast<double> (value (P::masterMix)) * 0.01, rampTime);
-
-    mix.process (n);
+        gains.setMix (value (P::masterMix));
 
     if (meters)
         meterMessaging->pushMeterItem (M::inputOutputMeter, 0, *in, n);
@@ -874,76 +214,60 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
         toDouble (*sidechain, key);
 
     if (changed (P::color) || changed (P::masterMix))
-        updateColourTargets();
+        colour.setAmounts (value (P::color), value (P::masterMix));
 
-    colourBlend.process (n);
-    colourHarmonics.process (n);
-    colourDirect.process (n);
-    applyColour (n);
+    colour.process (work, n);
 
     if (changed (P::sidechainHPF))
-        designKeyFilter();
+        detector.setHighPass (value (P::sidechainHPF));
 
     if (changed (P::linkMode))
-    {
-        midSide = value (P::linkMode) == 1.0f;
-        midSideFade.setTarget (midSide ? 1.0 : 0.0, rampTime);
-    }
+        midSide.setMidSide (value (P::linkMode) == 1.0f);
 
     if (changed (P::sidechainTrim))
-        keyTrim.setTarget (static_cast<double> (std::exp (value (P::sidechainTrim) * decibelsToNeperFloat)), rampTime);
+        detector.setTrim (value (P::sidechainTrim));
 
     if (changed (P::ratio))
-    {
-        // A new ratio must not snap the gain: every release is lengthened by a boost that starts
-        // at 100 ms and fades out over 100 ms.
-        ratioBoost.jumpTo (100.0);
-        ratioBoost.setTarget (0.0, rampTime);
-        ratioFactor = ratioFactorFor (value (P::ratio));
-    }
+        gains.setRatio (value (P::ratio));
 
-    ratioBoost.process (n);
-    midSideFade.process (n);
-    sideScale.process (n);
-
-    encodeMidSide (work, n);
+    midSide.advance (n);
+    midSide.encode (work, n);
     audioRing.write (work.getArrayOfReadPointers(), 0, n);
 
     if (externalKey)
     {
-        for (unsigned c = 0; c < numChannels; ++c)
-            keyHighPass[c].process (key.getWritePointer (c), n);
-
-        encodeMidSide (key, n);
+        detector.highPass (key, n);
+        midSide.encode (key, n);
     }
     else
     {
-        for (unsigned c = 0; c < numChannels; ++c)
-            keyHighPass[c].process (work.getWritePointer (c), n);
-
+        // The audio is in the ring already: it is filtered in place as the internal key.
+        detector.highPass (work, n);
         key.copyFrom (work, n);
     }
 
-    keyTrim.process (n);
-
-    for (unsigned c = 0; c < numChannels; ++c)
-        applySmoother (keyTrim, key.getWritePointer (c), n);
-
-    keyRing.write (key.getArrayOfReadPointers(), 0, n);
-
-    readDetector (detectorTap(), n);
+    detector.setAttack (value (P::attackTimeConstant));
+    detector.setLink (value (P::linkSideGain), value (P::linkAmount), value (P::linkMode) == 1.0f);
+    detector.process (key, n);
 
     if (meters)
         pushSidechainMeter (n);
 
-    computeGains (n);
+    const double* levels[2] = {};
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        levels[c] = detector.getSpan (c);
+
+    setGainTimes();
+    gains.process (levels, n);
     splitAndRecombine (n);
-    decodeMidSide (work, n);
+    midSide.decode (work, n);
 
     float minimumSum = 0.0f;
 
-    for (const auto minimum : blockMinimum)
+    for (unsigned c = 0; c < numChannels; ++c)
     {
+        const float minimum = gains.getBlockMinimum (c);
         heldMaximumGainReduction = std::min (heldMaximumGainReduction, minimum);
         minimumSum += minimum;
     }
@@ -960,7 +284,7 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     outputGain.process (n);
 
     for (unsigned c = 0; c < numChannels; ++c)
-        applySmoother (outputGain, work.getWritePointer (c), n);
+        QNTSmoothedGain::apply (outputGain, work.getWritePointer (c), n);
 
     if (meters)
         meterMessaging->pushMeterItem (M::inputOutputMeter, 1, work, n);
@@ -971,12 +295,9 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
         pushTopBar();
 
     if (changed (P::sidechainListen))
-        listenSwitch.select (value (P::sidechainListen) == 1.0f ? 1u : 0u);
+        listen.setListening (value (P::sidechainListen) == 1.0f);
 
-    if (listenSwitch.getCurrent() == 1)
-        work.copyFrom (key, n);
-
-    listenSwitch.process (work, n);
+    listen.process (work, key, n);
 
     for (unsigned c = 0; c < out->getNumChannels(); ++c)
         QNT0007DSPGlue::narrow (work.getReadPointer (std::min (c, numChannels - 1)), out->getWritePointer (c), n);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <emmintrin.h>
 #include <type_traits>
 
@@ -51,9 +52,11 @@ bool QNTConsecMaxMag<T>::scaledLog (double* out, unsigned n, double scale, doubl
         return QNTConsecMaxMagAVX2::scaledLog (x, out, n, scale, above);
 
     bool over = false;
-    unsigned i = 0;
+    // Indices of the machine's width: the scan addresses its loads and stores without conversions.
+    const std::size_t count = n;
+    std::size_t i = 0;
 
-    while (i < n)
+    while (i < count)
     {
         const double value = x[i];
         const double level = std::log (value) * scale;
@@ -65,19 +68,21 @@ bool QNTConsecMaxMag<T>::scaledLog (double* out, unsigned n, double scale, doubl
         const __m128d same = _mm_set1_pd (value);
         const __m128d fill = _mm_set1_pd (level);
 
-        for (; i + 4 <= n; i += 4)
-        {
-            const __m128d low = _mm_cmpeq_pd (_mm_loadu_pd (x + i), same);
-            const __m128d high = _mm_cmpeq_pd (_mm_loadu_pd (x + i + 2), same);
+        const auto equal = [&] (std::size_t at) { return _mm_cmpeq_pd (_mm_loadu_pd (x + at), same); };
 
-            if (_mm_movemask_pd (_mm_and_pd (low, high)) != 3)
+        for (; i + 8 <= count; i += 8)
+        {
+            const __m128d first = _mm_and_pd (equal (i), equal (i + 2));
+            const __m128d second = _mm_and_pd (equal (i + 4), equal (i + 6));
+
+            if (_mm_movemask_pd (_mm_and_pd (first, second)) != 3)
                 break;
 
-            _mm_storeu_pd (out + i, fill);
-            _mm_storeu_pd (out + i + 2, fill);
+            for (std::size_t j = 0; j < 8; j += 2)
+                _mm_storeu_pd (out + i + j, fill);
         }
 
-        for (; i < n && x[i] == value; ++i)
+        for (; i < count && x[i] == value; ++i)
             out[i] = level;
     }
 

@@ -18,8 +18,8 @@ public:
     bool inputIsMagnitude = false;
 
     /** out[k] = ln (output[k]) × scale for k < n, one logarithm per run of equal values (a sliding
-        maximum holds each value for many samples), the runs found four or eight samples at a
-        time. Returns whether any value written exceeds `above`. n at most the last call's count.
+        maximum holds each value for many samples), the runs found eight samples at a time. Returns
+        whether any value written exceeds `above`. n at most the last call's count.
     */
     bool scaledLog (double* out, unsigned n, double scale, double above) const noexcept;
 

@@ -3,13 +3,16 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <cstddef>
 
 bool QNTConsecMaxMagAVX2::scaledLog (double const* x, double* out, unsigned n, double scale, double above) noexcept
 {
     bool over = false;
-    unsigned i = 0;
+    // Indices of the machine's width: the scan addresses its loads and stores without conversions.
+    const std::size_t count = n;
+    std::size_t i = 0;
 
-    while (i < n)
+    while (i < count)
     {
         const double value = x[i];
         const double level = std::log (value) * scale;
@@ -21,7 +24,7 @@ bool QNTConsecMaxMagAVX2::scaledLog (double const* x, double* out, unsigned n, d
         const __m256d same = _mm256_set1_pd (value);
         const __m256d fill = _mm256_set1_pd (level);
 
-        for (; i + 8 <= n; i += 8)
+        for (; i + 8 <= count; i += 8)
         {
             const __m256d low = _mm256_cmp_pd (_mm256_loadu_pd (x + i), same, _CMP_EQ_OQ);
             const __m256d high = _mm256_cmp_pd (_mm256_loadu_pd (x + i + 4), same, _CMP_EQ_OQ);
@@ -33,7 +36,7 @@ bool QNTConsecMaxMagAVX2::scaledLog (double const* x, double* out, unsigned n, d
             _mm256_storeu_pd (out + i + 4, fill);
         }
 
-        for (; i < n && x[i] == value; ++i)
+        for (; i < count && x[i] == value; ++i)
             out[i] = level;
     }
 

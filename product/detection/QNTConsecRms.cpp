@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <emmintrin.h>
-#include <functional>
 #include <type_traits>
 
 template <typename T>
@@ -64,35 +64,53 @@ void rootsOfMeans (double* out, double scale, unsigned n) noexcept
 }
 
 /** The two running window sums of processPair in the two lanes of one register, each taken to its
-    root as it is formed: sums[k] = sums[k − 1] + (sq[k − 1 + window] − sq[k − 1]) per lane, the
-    same operations in the same order as runningSums and rootsOfMeans, without the passes over
-    memory between them.
+    root as it is formed: sums[k] = sums[k − 1] + (x[k − 1 + window]² − x[k − 1]²) per lane, the
+    same operations in the same order as runningSums over vSq's squares and rootsOfMeans, without
+    the passes over memory between them. Two steps at a time: each detector's two differences are
+    taken along its samples, then turned into lane order, and the roots back.
 */
-void pairedRoots (double const* sq, unsigned window, double sum, double scale, double* out, double const* otherSq,
+void pairedRoots (double const* x, unsigned window, double sum, double scale, double* out, double const* otherX,
                   unsigned otherWindow, double otherSum, double otherScale, double* otherOut, unsigned n) noexcept
 {
     const __m128d zero = _mm_setzero_pd();
     const __m128d factor = _mm_setr_pd (scale, otherScale);
     __m128d sums = _mm_setr_pd (sum, otherSum);
 
-    const auto emit = [&] (unsigned k)
+    const auto root = [&] { return _mm_sqrt_pd (_mm_mul_pd (_mm_max_pd (zero, sums), factor)); };
+    const auto difference = [] (__m128d entering, __m128d leaving)
+    { return _mm_sub_pd (_mm_mul_pd (entering, entering), _mm_mul_pd (leaving, leaving)); };
+
+    __m128d first = root();
+    _mm_storel_pd (out, first);
+    _mm_storeh_pd (otherOut, first);
+
+    // Step k = j + 1 adds the square entering at x[window + j] and takes away the one leaving at
+    // x[j]; its root goes to out[k]. One index of the machine's width addresses all six arrays.
+    double const* entering = x + window;
+    double const* otherEntering = otherX + otherWindow;
+    double* const next = out + 1;
+    double* const otherNext = otherOut + 1;
+    std::size_t j = 0;
+
+    for (; j + 3 <= n; j += 2)
     {
-        const __m128d root = _mm_sqrt_pd (_mm_mul_pd (_mm_max_pd (zero, sums), factor));
-        _mm_storel_pd (out + k, root);
-        _mm_storeh_pd (otherOut + k, root);
-    };
+        const __m128d steps = difference (_mm_loadu_pd (entering + j), _mm_loadu_pd (x + j));
+        const __m128d otherSteps = difference (_mm_loadu_pd (otherEntering + j), _mm_loadu_pd (otherX + j));
+        sums = _mm_add_pd (sums, _mm_unpacklo_pd (steps, otherSteps));
+        first = root();
+        sums = _mm_add_pd (sums, _mm_unpackhi_pd (steps, otherSteps));
+        const __m128d second = root();
+        _mm_storeu_pd (next + j, _mm_unpacklo_pd (first, second));
+        _mm_storeu_pd (otherNext + j, _mm_unpackhi_pd (first, second));
+    }
 
-    emit (0);
-
-    // Pointers rather than unsigned offsets: the offsets' wrap-around would make each step work
-    // out its addresses afresh.
-    double const* entering = sq + window;
-    double const* otherEntering = otherSq + otherWindow;
-
-    for (unsigned k = 1; k < n; ++k, ++sq, ++otherSq, ++entering, ++otherEntering)
+    for (; j + 1 < n; ++j)
     {
-        sums = _mm_add_pd (sums, _mm_sub_pd (_mm_setr_pd (*entering, *otherEntering), _mm_setr_pd (*sq, *otherSq)));
-        emit (k);
+        sums =
+            _mm_add_pd (sums, difference (_mm_setr_pd (entering[j], otherEntering[j]), _mm_setr_pd (x[j], otherX[j])));
+        const __m128d value = root();
+        _mm_storel_pd (next + j, value);
+        _mm_storeh_pd (otherNext + j, value);
     }
 }
 } // namespace
@@ -125,43 +143,72 @@ void QNTConsecRms<T>::processPair (T const* x, unsigned window, QNTConsecRms& ot
         return;
     }
 
-    T* sq = squares.data();
-    T* otherSq = other.squares.data();
-    T* out = this->output.data();
-    T* otherOut = other.output.data();
-
-    vQNT_simd->vSq (x, sq, window + n - 1);
-
-    // The limiter's second stage reads the tail of the first stage's span: its squares are
-    // already there.
-    const std::less<T const*> before;
-
-    if (!before (otherX, x) && !before (x + window + n - 1, otherX + otherWindow + n - 1))
-        otherSq = sq + (otherX - x);
-    else
-        vQNT_simd->vSq (otherX, otherSq, otherWindow + n - 1);
-
     const T scale = (doubled ? T (2) : T (1)) / T (window);
     const T otherScale = (other.doubled ? T (2) : T (1)) / T (otherWindow);
-    T sum = 0;
-    T otherSum = 0;
 
-    // Each sum adds its own squares in their own order, as process does.
-    const unsigned common = std::min (window, otherWindow);
+    // Each sum adds its own squares in their own order, as process does: side by side as far as
+    // the shorter window reaches, then each alone.
+    const std::size_t common = std::min (window, otherWindow);
+    __m128d sums = _mm_setzero_pd();
+    std::size_t i = 0;
 
-    for (unsigned i = 0; i < common; ++i)
+    // Two samples of each at a time, squared along each input and turned into lane order.
+    const auto addTwo = [&] (std::size_t at)
     {
-        sum += sq[i];
-        otherSum += otherSq[i];
+        const __m128d a = _mm_loadu_pd (x + at);
+        const __m128d b = _mm_loadu_pd (otherX + at);
+        const __m128d ownSquares = _mm_mul_pd (a, a);
+        const __m128d otherSquares = _mm_mul_pd (b, b);
+        sums = _mm_add_pd (sums, _mm_unpacklo_pd (ownSquares, otherSquares));
+        sums = _mm_add_pd (sums, _mm_unpackhi_pd (ownSquares, otherSquares));
+    };
+
+    for (; i + 4 <= common; i += 4)
+    {
+        addTwo (i);
+        addTwo (i + 2);
     }
 
-    for (unsigned i = common; i < window; ++i)
-        sum += sq[i];
+    if (i + 2 <= common)
+    {
+        addTwo (i);
+        i += 2;
+    }
 
-    for (unsigned i = common; i < otherWindow; ++i)
-        otherSum += otherSq[i];
+    if (i < common)
+    {
+        const __m128d both = _mm_setr_pd (x[i], otherX[i]);
+        sums = _mm_add_pd (sums, _mm_mul_pd (both, both));
+    }
 
-    pairedRoots (sq, window, sum, scale, out, otherSq, otherWindow, otherSum, otherScale, otherOut, n);
+    // The longer window goes on alone, still one square after the other.
+    const auto goOn = [common] (T const* samples, std::size_t length, T sum) noexcept
+    {
+        std::size_t k = common;
+
+        for (; k + 4 <= length; k += 4)
+        {
+            const __m128d early = _mm_loadu_pd (samples + k);
+            const __m128d late = _mm_loadu_pd (samples + k + 2);
+            const __m128d earlySquares = _mm_mul_pd (early, early);
+            const __m128d lateSquares = _mm_mul_pd (late, late);
+            sum += _mm_cvtsd_f64 (earlySquares);
+            sum += _mm_cvtsd_f64 (_mm_unpackhi_pd (earlySquares, earlySquares));
+            sum += _mm_cvtsd_f64 (lateSquares);
+            sum += _mm_cvtsd_f64 (_mm_unpackhi_pd (lateSquares, lateSquares));
+        }
+
+        for (; k < length; ++k)
+            sum += samples[k] * samples[k];
+
+        return sum;
+    };
+
+    const T sum = goOn (x, window, _mm_cvtsd_f64 (sums));
+    const T otherSum = goOn (otherX, otherWindow, _mm_cvtsd_f64 (_mm_unpackhi_pd (sums, sums)));
+
+    pairedRoots (x, window, sum, scale, this->output.data(), otherX, otherWindow, otherSum, otherScale,
+                 other.output.data(), n);
 }
 
 template <typename T>

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace
 {
@@ -44,8 +45,27 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
     // squares side by side as far as the shortest window reaches, then each goes on alone.
     const unsigned common = *std::min_element (windows, windows + count);
     __m256d sums = _mm256_setzero_pd();
+    unsigned i = 0;
 
-    for (unsigned i = 0; i < common; ++i)
+    // Four samples of each lane at a time, squared along the lane and turned into lane order.
+    for (; i + 4 <= common; i += 4)
+    {
+        __m256d squares[4];
+
+        for (unsigned r = 0; r < 4; ++r)
+        {
+            const __m256d value = _mm256_loadu_pd (leaving[r] + i);
+            squares[r] = _mm256_mul_pd (value, value);
+        }
+
+        __m256d steps[4];
+        transpose (squares[0], squares[1], squares[2], squares[3], steps);
+
+        for (const auto& step : steps)
+            sums = _mm256_add_pd (sums, step);
+    }
+
+    for (; i < common; ++i)
     {
         const __m256d value = _mm256_setr_pd (leaving[0][i], leaving[1][i], leaving[2][i], leaving[3][i]);
         sums = _mm256_add_pd (sums, _mm256_mul_pd (value, value));
@@ -58,8 +78,8 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
     {
         double sum = first[r];
 
-        for (unsigned i = common; i < windows[r]; ++i)
-            sum += leaving[r][i] * leaving[r][i];
+        for (unsigned k = common; k < windows[r]; ++k)
+            sum += leaving[r][k] * leaving[r][k];
 
         first[r] = sum;
     }
@@ -71,7 +91,7 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
     // max_pd (0, s) keeps a NaN as std::max (s, 0) does; a running sum that dips a rounding error
     // below zero reads zero.
     const auto root = [&] (__m256d s) { return _mm256_sqrt_pd (_mm256_mul_pd (_mm256_max_pd (zero, s), factor)); };
-    const auto storeLanes = [&] (__m256d value, unsigned k)
+    const auto storeLanes = [&] (__m256d value, std::size_t k)
     {
         alignas (32) double values[4];
         _mm256_store_pd (values, value);
@@ -81,11 +101,13 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
     };
 
     storeLanes (root (sums), 0);
-    unsigned k = 1;
+    // Indices of the machine's width address the lanes' arrays without conversions.
+    const std::size_t length = n;
+    std::size_t k = 1;
 
     // Four steps at a time: the differences of squares are taken along each lane's samples and
     // turned into lane order; the roots go back the other way.
-    for (; k + 4 <= n; k += 4)
+    for (; k + 4 <= length; k += 4)
     {
         __m256d difference[4];
 
@@ -112,7 +134,7 @@ void QNTConsecRmsAVX2::roots (double const* const* x, const unsigned* windows, c
             _mm256_storeu_pd (target[r] + k, rows[r]);
     }
 
-    for (; k < n; ++k)
+    for (; k < length; ++k)
     {
         const auto at = [&] (const double* const* p)
         { return _mm256_setr_pd (p[0][k - 1], p[1][k - 1], p[2][k - 1], p[3][k - 1]); };

@@ -8,7 +8,8 @@
     Reduction x = k ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so k ln 2 is exact), then
     exp (r) from a degree-10 rational form, scaled by 2^k. Only plain multiplications, additions,
     subtractions and one division, in a fixed order: the scalar code, the two-lane SSE4.1 code
-    (QNTExpSSE41.h) and the four-lane AVX2 code (QNTExpAVX2.h) compute the same numbers. Any thread; no allocation.
+    (QNTExpSSE41.h) and the four-lane AVX2 code (QNTExpAVX2.h) compute the same numbers (the vector
+    code two of them with the sign turned). Any thread; no allocation.
 */
 class QNTExp
 {
@@ -44,9 +45,14 @@ public:
     /** True when form() is avx2. */
     static bool hasAVX2() noexcept;
 
-    /** Lanes whose input lies in this range take the straight path: there 2^k is a normal number. */
+    /** Inputs in this range take the straight path: there 2^k is a normal number. */
     static constexpr double fastLowest = -708.0;
     static constexpr double fastHighest = 709.0;
+
+    /** The vector forms take the straight path where |k| is at most this (x within about ±707, inside
+        the scalar's range), and the scalar code for every other lane.
+    */
+    static constexpr double largestVectorK = 1020.0;
 
     // The reduction and the rational form.
     static constexpr double invLn2 = 1.44269504088896338700e+00;

@@ -12,7 +12,8 @@
 */
 inline __m256d qntExp4 (__m256d x) noexcept
 {
-    const __m256d shift = _mm256_set1_pd (QNTExp::roundingShift);
+    // The shift carries 2^11 in its low bits, so that t << 52 below also flips the sign bit.
+    const __m256d shift = _mm256_set1_pd (QNTExp::roundingShift + 2048.0);
     const __m256d t = _mm256_add_pd (_mm256_mul_pd (x, _mm256_set1_pd (QNTExp::invLn2)), shift);
     const __m256d k = _mm256_sub_pd (t, shift);
     const __m256d hi = _mm256_sub_pd (x, _mm256_mul_pd (k, _mm256_set1_pd (QNTExp::ln2Hi)));
@@ -20,24 +21,30 @@ inline __m256d qntExp4 (__m256d x) noexcept
     const __m256d r = _mm256_sub_pd (hi, lo);
     const __m256d rr = _mm256_mul_pd (r, r);
 
-    __m256d poly = _mm256_add_pd (_mm256_set1_pd (QNTExp::p4), _mm256_mul_pd (rr, _mm256_set1_pd (QNTExp::p5)));
-    poly = _mm256_add_pd (_mm256_set1_pd (QNTExp::p3), _mm256_mul_pd (rr, poly));
-    poly = _mm256_add_pd (_mm256_set1_pd (QNTExp::p2), _mm256_mul_pd (rr, poly));
-    poly = _mm256_add_pd (_mm256_set1_pd (QNTExp::p1), _mm256_mul_pd (rr, poly));
+    __m256d poly = _mm256_add_pd (_mm256_mul_pd (rr, _mm256_set1_pd (QNTExp::p5)), _mm256_set1_pd (QNTExp::p4));
+    poly = _mm256_add_pd (_mm256_mul_pd (rr, poly), _mm256_set1_pd (QNTExp::p3));
+    poly = _mm256_add_pd (_mm256_mul_pd (rr, poly), _mm256_set1_pd (QNTExp::p2));
+    poly = _mm256_add_pd (_mm256_mul_pd (rr, poly), _mm256_set1_pd (QNTExp::p1));
     const __m256d c = _mm256_sub_pd (r, _mm256_mul_pd (rr, poly));
 
-    const __m256d quotient = _mm256_div_pd (_mm256_mul_pd (r, c), _mm256_sub_pd (_mm256_set1_pd (2.0), c));
-    const __m256d y = _mm256_sub_pd (_mm256_set1_pd (1.0), _mm256_sub_pd (_mm256_sub_pd (lo, quotient), hi));
+    // The scalar code's quotient q = r c / (2 - c) and y = 1 - ((lo - q) - hi), each with the sign
+    // turned (a - b and b - a round to opposite numbers), so that every constant can stay an
+    // operand in memory: -q = r c / (c - 2) and -y = ((lo + (-q)) - hi) - 1.
+    const __m256d minusQuotient = _mm256_div_pd (_mm256_mul_pd (r, c), _mm256_add_pd (c, _mm256_set1_pd (-2.0)));
+    const __m256d minusY = _mm256_sub_pd (_mm256_sub_pd (_mm256_add_pd (lo, minusQuotient), hi), _mm256_set1_pd (1.0));
 
-    // t holds k in its low mantissa bits: (k + 1023) << 52 is 2^k.
-    const __m256i exponent =
-        _mm256_slli_epi64 (_mm256_add_epi64 (_mm256_castpd_si256 (t), _mm256_set1_epi64x (1023)), 52);
-    __m256d result = _mm256_mul_pd (y, _mm256_castsi256_pd (exponent));
+    // t holds 2^11 + k in its low mantissa bits: shifted to the top, it adds k to the exponent of
+    // -y and turns its sign back. y lies in [0.7, 1.42), so that gives the scalar code's product
+    // y × 2^k wherever that is a normal number, which the bound on k below makes sure of.
+    __m256d result = _mm256_castsi256_pd (
+        _mm256_add_epi64 (_mm256_castpd_si256 (minusY), _mm256_slli_epi64 (_mm256_castpd_si256 (t), 52)));
 
-    const __m256d inRange = _mm256_and_pd (_mm256_cmp_pd (x, _mm256_set1_pd (QNTExp::fastLowest), _CMP_GE_OQ),
-                                           _mm256_cmp_pd (x, _mm256_set1_pd (QNTExp::fastHighest), _CMP_LE_OQ));
+    // NaN, infinities and every k beyond ±1020 (x beyond about ±707) go through the scalar code,
+    // which takes this very path for the finite x up to its own, wider fast range.
+    const __m256d outside = _mm256_cmp_pd (_mm256_andnot_pd (_mm256_set1_pd (-0.0), k),
+                                           _mm256_set1_pd (QNTExp::largestVectorK), _CMP_NLE_UQ);
 
-    if (_mm256_movemask_pd (inRange) != 0xf) [[unlikely]]
+    if (!_mm256_testz_pd (outside, outside)) [[unlikely]]
     {
         alignas (32) double lanes[4];
         _mm256_store_pd (lanes, x);

@@ -12,7 +12,7 @@
 */
 static inline __m128d qntExp2 (__m128d x) noexcept
 {
-    const __m128d shift = _mm_set1_pd (QNTExp::roundingShift);
+    const __m128d shift = _mm_set1_pd (QNTExp::roundingShift + 2048.0);
     const __m128d t = _mm_add_pd (_mm_mul_pd (x, _mm_set1_pd (QNTExp::invLn2)), shift);
     const __m128d k = _mm_sub_pd (t, shift);
     const __m128d hi = _mm_sub_pd (x, _mm_mul_pd (k, _mm_set1_pd (QNTExp::ln2Hi)));
@@ -20,23 +20,21 @@ static inline __m128d qntExp2 (__m128d x) noexcept
     const __m128d r = _mm_sub_pd (hi, lo);
     const __m128d rr = _mm_mul_pd (r, r);
 
-    __m128d poly = _mm_add_pd (_mm_set1_pd (QNTExp::p4), _mm_mul_pd (rr, _mm_set1_pd (QNTExp::p5)));
-    poly = _mm_add_pd (_mm_set1_pd (QNTExp::p3), _mm_mul_pd (rr, poly));
-    poly = _mm_add_pd (_mm_set1_pd (QNTExp::p2), _mm_mul_pd (rr, poly));
-    poly = _mm_add_pd (_mm_set1_pd (QNTExp::p1), _mm_mul_pd (rr, poly));
+    __m128d poly = _mm_add_pd (_mm_mul_pd (rr, _mm_set1_pd (QNTExp::p5)), _mm_set1_pd (QNTExp::p4));
+    poly = _mm_add_pd (_mm_mul_pd (rr, poly), _mm_set1_pd (QNTExp::p3));
+    poly = _mm_add_pd (_mm_mul_pd (rr, poly), _mm_set1_pd (QNTExp::p2));
+    poly = _mm_add_pd (_mm_mul_pd (rr, poly), _mm_set1_pd (QNTExp::p1));
     const __m128d c = _mm_sub_pd (r, _mm_mul_pd (rr, poly));
 
-    const __m128d quotient = _mm_div_pd (_mm_mul_pd (r, c), _mm_sub_pd (_mm_set1_pd (2.0), c));
-    const __m128d y = _mm_sub_pd (_mm_set1_pd (1.0), _mm_sub_pd (_mm_sub_pd (lo, quotient), hi));
+    const __m128d minusQuotient = _mm_div_pd (_mm_mul_pd (r, c), _mm_add_pd (c, _mm_set1_pd (-2.0)));
+    const __m128d minusY = _mm_sub_pd (_mm_sub_pd (_mm_add_pd (lo, minusQuotient), hi), _mm_set1_pd (1.0));
+    __m128d result =
+        _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (minusY), _mm_slli_epi64 (_mm_castpd_si128 (t), 52)));
 
-    // t holds k in its low mantissa bits: (k + 1023) << 52 is 2^k.
-    const __m128i exponent = _mm_slli_epi64 (_mm_add_epi64 (_mm_castpd_si128 (t), _mm_set1_epi64x (1023)), 52);
-    __m128d result = _mm_mul_pd (y, _mm_castsi128_pd (exponent));
+    // The lanes the four-lane code hands to the scalar code go there here too.
+    const __m128d outside = _mm_cmpnle_pd (_mm_andnot_pd (_mm_set1_pd (-0.0), k), _mm_set1_pd (QNTExp::largestVectorK));
 
-    const __m128d inRange = _mm_and_pd (_mm_cmpge_pd (x, _mm_set1_pd (QNTExp::fastLowest)),
-                                        _mm_cmple_pd (x, _mm_set1_pd (QNTExp::fastHighest)));
-
-    if (_mm_movemask_pd (inRange) != 0x3) [[unlikely]]
+    if (!_mm_testz_si128 (_mm_castpd_si128 (outside), _mm_castpd_si128 (outside))) [[unlikely]]
     {
         alignas (16) double lanes[2];
         _mm_store_pd (lanes, x);

@@ -10,7 +10,7 @@ using Lane = QNTGainRecursion::Lane;
 using Shared = QNTGainRecursion::Shared;
 
 // Samples per chunk: the statistics of a chunk are gathered into lane order before its steps and
-// its states converted after them, in buffers that stay in the first-level cache.
+// its states converted and spread to the curves after them, in buffers that stay in the first-level cache.
 constexpr unsigned chunk = 64;
 
 /** The stage's target in dB: the same operations whether the lanes hold four passes or four samples. */
@@ -21,13 +21,13 @@ inline __m256d targetOf (__m256d level, __m256d ratio) noexcept
                           _mm256_mul_pd (_mm256_sub_pd (ceiling, level), ratio));
 }
 
-/** The crest factor clamped to 0.25 … 1 (0.25 also for NaN); min_pd (b, a) picks what std::min (a, b) picks. */
+/** The crest factor clamped to 0.25 … 1, 0.25 also for NaN: min_pd (1, c) picks what std::min (c, 1.0)
+    picks, and max_pd returns its second operand, 0.25, for NaN.
+*/
 inline __m256d crestOf (__m256d mean, __m256d peak) noexcept
 {
-    const __m256d floor = _mm256_set1_pd (0.25);
     const __m256d crest = _mm256_div_pd (mean, _mm256_add_pd (peak, _mm256_set1_pd (0.0001)));
-    return _mm256_blendv_pd (floor, _mm256_min_pd (_mm256_set1_pd (1.0), crest),
-                             _mm256_cmp_pd (crest, floor, _CMP_GT_OQ));
+    return _mm256_max_pd (_mm256_min_pd (_mm256_set1_pd (1.0), crest), _mm256_set1_pd (0.25));
 }
 
 /** Rows a … d become columns: out[j] holds element j of a, b, c and d. */
@@ -51,6 +51,19 @@ void gather (const Lane* const* source, const Shared& shared, unsigned from, uns
              double* crests) noexcept
 {
     const __m256d ratio = _mm256_set1_pd (shared.ratioFactor);
+
+    // Read once: a store into the buffers could otherwise, for all the compiler knows, move them.
+    const double* peakDb[4];
+    const double* mean[4];
+    const double* peak[4];
+
+    for (unsigned r = 0; r < 4; ++r)
+    {
+        peakDb[r] = source[r]->peakDb + from;
+        mean[r] = source[r]->mean + from;
+        peak[r] = source[r]->peak + from;
+    }
+
     unsigned i = 0;
 
     for (; i + 4 <= m; i += 4)
@@ -60,9 +73,8 @@ void gather (const Lane* const* source, const Shared& shared, unsigned from, uns
 
         for (unsigned r = 0; r < 4; ++r)
         {
-            const unsigned at = from + i;
-            target[r] = targetOf (_mm256_loadu_pd (source[r]->peakDb + at), ratio);
-            crest[r] = crestOf (_mm256_loadu_pd (source[r]->mean + at), _mm256_loadu_pd (source[r]->peak + at));
+            target[r] = targetOf (_mm256_loadu_pd (peakDb[r] + i), ratio);
+            crest[r] = crestOf (_mm256_loadu_pd (mean[r] + i), _mm256_loadu_pd (peak[r] + i));
         }
 
         __m256d columns[4];
@@ -79,14 +91,10 @@ void gather (const Lane* const* source, const Shared& shared, unsigned from, uns
 
     for (; i < m; ++i)
     {
-        const unsigned at = from + i;
-        const auto lanes = [&] (const double* Lane::*field)
-        {
-            return _mm256_setr_pd ((source[0]->*field)[at], (source[1]->*field)[at], (source[2]->*field)[at],
-                                   (source[3]->*field)[at]);
-        };
-        _mm256_store_pd (targets + 4 * i, targetOf (lanes (&Lane::peakDb), ratio));
-        _mm256_store_pd (crests + 4 * i, crestOf (lanes (&Lane::mean), lanes (&Lane::peak)));
+        const auto lanes = [i] (const double* const(&field)[4])
+        { return _mm256_setr_pd (field[0][i], field[1][i], field[2][i], field[3][i]); };
+        _mm256_store_pd (targets + 4 * i, targetOf (lanes (peakDb), ratio));
+        _mm256_store_pd (crests + 4 * i, crestOf (lanes (mean), lanes (peak)));
     }
 }
 
@@ -94,9 +102,17 @@ void gather (const Lane* const* source, const Shared& shared, unsigned from, uns
     when the caller asks for them. Unused lanes repeat lane 0 and write its curve before lane 0
     does, with the same values.
 */
-void scatter (const Lane* const* source, bool toGain, unsigned from, unsigned m, const double* states) noexcept
+template <bool toGain>
+void scatter (const Lane* const* source, unsigned from, unsigned m, const double* states) noexcept
 {
     const __m256d toNeper = _mm256_set1_pd (QNTGainRecursion::decibelsToNeper);
+    const auto converted = [toNeper] (__m256d state)
+    { return toGain ? qntExp4 (_mm256_mul_pd (state, toNeper)) : state; };
+    double* curves[4];
+
+    for (unsigned r = 0; r < 4; ++r)
+        curves[r] = source[r]->curve + from;
+
     unsigned i = 0;
 
     for (; i + 4 <= m; i += 4)
@@ -104,17 +120,17 @@ void scatter (const Lane* const* source, bool toGain, unsigned from, unsigned m,
         __m256d rows[4];
         transpose (_mm256_load_pd (states + 4 * i), _mm256_load_pd (states + 4 * i + 4),
                    _mm256_load_pd (states + 4 * i + 8), _mm256_load_pd (states + 4 * i + 12), rows);
-
-        for (unsigned r = 4; r-- > 0;)
-            _mm256_storeu_pd (source[r]->curve + from + i,
-                              toGain ? qntExp4 (_mm256_mul_pd (rows[r], toNeper)) : rows[r]);
+        _mm256_storeu_pd (curves[3] + i, converted (rows[3]));
+        _mm256_storeu_pd (curves[2] + i, converted (rows[2]));
+        _mm256_storeu_pd (curves[1] + i, converted (rows[1]));
+        _mm256_storeu_pd (curves[0] + i, converted (rows[0]));
     }
 
     for (; i < m; ++i)
         for (unsigned r = 4; r-- > 0;)
         {
             const double state = states[4 * i + r];
-            source[r]->curve[from + i] = toGain ? QNTExp::exp (state * QNTGainRecursion::decibelsToNeper) : state;
+            curves[r][i] = toGain ? QNTExp::exp (state * QNTGainRecursion::decibelsToNeper) : state;
         }
 }
 
@@ -124,8 +140,12 @@ void scatter (const Lane* const* source, bool toGain, unsigned from, unsigned m,
 */
 template <bool depthMatters>
 void steps (const Lane* const* source, const Shared& shared, unsigned from, unsigned m, const double* targets,
-            const double* crests, double* states, __m256d& current, __m256d& lowest) noexcept
+            const double* crests, double* states, __m256d& stateInOut, __m256d& lowestInOut) noexcept
 {
+    // In registers for the loop: through the references every step would store and load them.
+    __m256d current = stateInOut;
+    __m256d lowest = lowestInOut;
+
     const __m256d zero = _mm256_setzero_pd();
     const __m256d signBit = _mm256_set1_pd (-0.0);
     const __m256d attackShortening = _mm256_set1_pd (QNTGainRecursion::lnOf085);
@@ -160,10 +180,12 @@ void steps (const Lane* const* source, const Shared& shared, unsigned from, unsi
         if (depthMatters || _mm256_movemask_pd (attacking) != 0)
         {
             // One exponential serves both branches: exp (ln 0.85 × E) or exp (-E × lt). A release
-            // that does not depend on its depth does not read it.
-            const __m256d depthArgument = _mm256_mul_pd (_mm256_xor_pd (excess, signBit), lt);
+            // that does not depend on its depth ignores its lane of it.
+            const __m256d attackArgument = _mm256_mul_pd (attackShortening, excess);
             const __m256d power =
-                qntExp4 (_mm256_blendv_pd (depthArgument, _mm256_mul_pd (attackShortening, excess), attacking));
+                qntExp4 (depthMatters ? _mm256_blendv_pd (_mm256_mul_pd (_mm256_xor_pd (excess, signBit), lt),
+                                                          attackArgument, attacking)
+                                      : attackArgument);
             const __m256d attackMs = _mm256_mul_pd (power, attackFactor);
             const __m256d timeMs = _mm256_blendv_pd (releaseTime (depthMatters ? power : one), attackMs, attacking);
             coefficient = qntExp4 (_mm256_div_pd (k, timeMs));
@@ -181,8 +203,12 @@ void steps (const Lane* const* source, const Shared& shared, unsigned from, unsi
         current = _mm256_blendv_pd (moved, target, _mm256_cmp_pd (excess, zero, _CMP_EQ_OQ));
         // min_pd (b, a) picks what std::min (a, b) picks.
         lowest = _mm256_min_pd (current, lowest);
+
         _mm256_store_pd (states + 4 * i, current);
     }
+
+    stateInOut = current;
+    lowestInOut = lowest;
 }
 } // namespace
 
@@ -204,19 +230,22 @@ void QNTGainRecursion::runAVX2 (Lane* lanes, unsigned numLanes, const Shared& sh
     alignas (32) double crests[4 * chunk];
     alignas (32) double states[4 * chunk];
 
+    // The release law is fixed for the call: one loop for each.
+    const auto stepsOf = shared.lt != 0.0 ? &steps<true> : &steps<false>;
+
     for (unsigned from = 0; from < n; from += chunk)
     {
         const unsigned m = std::min (chunk, n - from);
         gather (source, shared, from, m, targets, crests);
+        stepsOf (source, shared, from, m, targets, crests, states, current, lowest);
 
-        if (shared.lt != 0.0)
-            steps<true> (source, shared, from, m, targets, crests, states, current, lowest);
+        // The conversion to gains is not part of the feedback: outside the serial loop it runs at
+        // the processor's full width instead of crowding the steps' chain, four samples of one
+        // lane per exponential.
+        if (shared.toGain)
+            scatter<true> (source, from, m, states);
         else
-            steps<false> (source, shared, from, m, targets, crests, states, current, lowest);
-
-        // The conversion to gains is not part of the feedback: it runs over the chunk's states
-        // afterwards, four samples of one lane per exponential.
-        scatter (source, shared.toGain, from, m, states);
+            scatter<false> (source, from, m, states);
     }
 
     alignas (32) double finalStates[maxLanes];

@@ -1,15 +1,19 @@
 #include "product/metering/QNTLoudnessMeter.h"
 
 #include "platform/accelerate/vDSPStatistics.h"
+#include "product/gain/QNTExp.h"
 #include "vector/QNTSIMDChoice.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <emmintrin.h>
 #include <limits>
-#include <xmmintrin.h>
 
 namespace
 {
+#include "product/metering/QNTLoudnessMeterKernel.inl"
+
 // The product reports integrated loudness and loudness range.
 constexpr int requestedKinds[] = {QNTLoudnessMeter::integrated, QNTLoudnessMeter::loudnessRange};
 
@@ -80,11 +84,28 @@ void QNTLoudnessMeter::HopList::dropOldest() noexcept
     --count;
 }
 
-void QNTLoudnessMeter::HopList::append (double meanSquare) noexcept
+void QNTLoudnessMeter::HopList::append (double meanSquare, unsigned long long hopNumber) noexcept
 {
     const auto capacity = static_cast<unsigned> (values.size());
     values[(first + count) % capacity] = meanSquare;
+    hops[(first + count) % capacity] = hopNumber;
     ++count;
+}
+
+bool QNTLoudnessMeter::HopList::find (unsigned long long hopNumber, double& meanSquare) const noexcept
+{
+    const auto capacity = static_cast<unsigned> (values.size());
+
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (hops[(first + i) % capacity] == hopNumber)
+        {
+            meanSquare = values[(first + i) % capacity];
+            return true;
+        }
+    }
+
+    return false;
 }
 
 double QNTLoudnessMeter::HopList::sum() const noexcept
@@ -98,112 +119,11 @@ double QNTLoudnessMeter::HopList::sum() const noexcept
     return total;
 }
 
-// Both channels' K-weighting in the lanes of one register: each lane takes the cascade kernel's
-// steps in its order (every product, sum and difference rounded by itself), so the weighted
-// samples are the same bits as from each channel's own cascade.
-void QNTLoudnessMeter::weightPair (vQNT_biquad::Biquad<float>& left, float* l, vQNT_biquad::Biquad<float>& right,
-                                   float* r, unsigned n) noexcept
+void QNTLoudnessMeter::weightPair (vQNT_biquad::Biquad<float>& left, vQNT_biquad::Biquad<float>& right, const double* l,
+                                   const double* r, float* outL, float* outR, unsigned n) noexcept
 {
-    if (left.numStages != right.numStages)
-    {
-        left.process (l, n);
-        right.process (r, n);
-        return;
-    }
-
-    // Up to two stages per pass, their registers in locals: each stage still sees exactly the
-    // values the stage before it produced.
-    for (unsigned first = 0; first < left.numStages; first += 2)
-    {
-        const unsigned count = std::min (left.numStages - first, 2u);
-        const auto pair = [] (float a, float b) { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
-        __m128 b0[2], b1[2], b2[2], a1[2], a2[2], s1[2], s2[2];
-
-        for (unsigned j = 0; j < 2; ++j)
-        {
-            const unsigned k = first + std::min (j, count - 1);
-            const float* cl = left.coefficients.data() + 6 * k;
-            const float* cr = right.coefficients.data() + 6 * k;
-            b0[j] = pair (cl[0], cr[0]);
-            b1[j] = pair (cl[1], cr[1]);
-            b2[j] = pair (cl[2], cr[2]);
-            a1[j] = pair (cl[4], cr[4]);
-            a2[j] = pair (cl[5], cr[5]);
-            s1[j] = pair (left.delays[2 * k], right.delays[2 * k]);
-            s2[j] = pair (left.delays[2 * k + 1], right.delays[2 * k + 1]);
-        }
-
-        const auto stage = [&] (unsigned j, __m128 x)
-        {
-            const __m128 y = _mm_add_ps (_mm_mul_ps (b0[j], x), s1[j]);
-            s1[j] = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (x, b1[j]), s2[j]), _mm_mul_ps (a1[j], y));
-            s2[j] = _mm_sub_ps (_mm_mul_ps (b2[j], x), _mm_mul_ps (a2[j], y));
-            return y;
-        };
-
-        const auto input = [&] (unsigned i) { return _mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i)); };
-        const auto output = [&] (unsigned i, __m128 y)
-        {
-            _mm_store_ss (l + i, y);
-            _mm_store_ss (r + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
-        };
-
-        if (count == 2 && n > 1)
-        {
-            // Two stages of two channels fill one register: while the first stage takes sample i,
-            // the second takes the first stage's sample i − 1. Every lane computes what its stage
-            // computes on its own, so the bits are those of one stage after the other.
-            __m128 previous = stage (0, input (0));
-
-            const __m128 c0 = _mm_movelh_ps (b0[0], b0[1]);
-            const __m128 c1 = _mm_movelh_ps (b1[0], b1[1]);
-            const __m128 c2 = _mm_movelh_ps (b2[0], b2[1]);
-            const __m128 d1 = _mm_movelh_ps (a1[0], a1[1]);
-            const __m128 d2 = _mm_movelh_ps (a2[0], a2[1]);
-            __m128 t1 = _mm_movelh_ps (s1[0], s1[1]);
-            __m128 t2 = _mm_movelh_ps (s2[0], s2[1]);
-
-            for (unsigned i = 1; i < n; ++i)
-            {
-                const __m128 x = _mm_movelh_ps (input (i), previous);
-                const __m128 y = _mm_add_ps (_mm_mul_ps (c0, x), t1);
-                t1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (x, c1), t2), _mm_mul_ps (d1, y));
-                t2 = _mm_sub_ps (_mm_mul_ps (c2, x), _mm_mul_ps (d2, y));
-                output (i - 1, _mm_movehl_ps (y, y));
-                previous = y;
-            }
-
-            const __m128 zero = _mm_setzero_ps();
-            s1[0] = _mm_movelh_ps (t1, zero);
-            s2[0] = _mm_movelh_ps (t2, zero);
-            s1[1] = _mm_movehl_ps (zero, t1);
-            s2[1] = _mm_movehl_ps (zero, t2);
-            output (n - 1, stage (1, _mm_movelh_ps (previous, zero)));
-        }
-        else
-        {
-            for (unsigned i = 0; i < n; ++i)
-            {
-                __m128 y = stage (0, input (i));
-
-                if (count == 2)
-                    y = stage (1, y);
-
-                output (i, y);
-            }
-        }
-
-        for (unsigned j = 0; j < count; ++j)
-        {
-            alignas (16) float state[2][4];
-            _mm_store_ps (state[0], s1[j]);
-            _mm_store_ps (state[1], s2[j]);
-            left.delays[2 * (first + j)] = state[0][0];
-            right.delays[2 * (first + j)] = state[0][1];
-            left.delays[2 * (first + j) + 1] = state[1][0];
-            right.delays[2 * (first + j) + 1] = state[1][1];
-        }
-    }
+    weightTwoSections (left.coefficients.data(), right.coefficients.data(), left.delays.data(), right.delays.data(), l,
+                       r, outL, outR, n);
 }
 
 QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, unsigned maxBlockSize)
@@ -232,8 +152,11 @@ QNTLoudnessMeter::QNTLoudnessMeter (unsigned numChannels, double sampleRate, uns
     }
 
     const auto hopsIn = [this] (unsigned window) { return std::max ((window + hop - 1) / hop, 1u); };
-    momentaryLists.assign (numChannels, HopList{std::vector<double> (hopsIn (momentaryWindow), 0.0), 0, 0});
-    shortTermLists.assign (numChannels, HopList{std::vector<double> (hopsIn (shortTermWindow), 0.0), 0, 0});
+    const auto listOf = [] (unsigned capacity) {
+        return HopList{std::vector<double> (capacity, 0.0), std::vector<unsigned long long> (capacity, 0), 0, 0};
+    };
+    momentaryLists.assign (numChannels, listOf (hopsIn (momentaryWindow)));
+    shortTermLists.assign (numChannels, listOf (hopsIn (shortTermWindow)));
 
     summary.reserve (summaryCapacity);
     // The rings are not zeroed at all: they read only what was written since (as after reset),
@@ -259,6 +182,7 @@ void QNTLoudnessMeter::resetState() noexcept
     summary.clear();
     summaryValues = 0;
     momentaryOffset = 0;
+    consumedHops = 0;
 
     for (auto& list : momentaryLists)
         list.first = list.count = 0;
@@ -273,7 +197,8 @@ void QNTLoudnessMeter::resetState() noexcept
         filter.clear();
 }
 
-double QNTLoudnessMeter::windowPower (std::vector<HopList>& lists, unsigned start) noexcept
+double QNTLoudnessMeter::windowPower (std::vector<HopList>& lists, unsigned start,
+                                      const std::vector<HopList>* known) noexcept
 {
     double power = 0.0;
 
@@ -289,9 +214,19 @@ double QNTLoudnessMeter::windowPower (std::vector<HopList>& lists, unsigned star
 
         while (list.count < capacity)
         {
-            float meanSquare = 0.0f;
-            vQNT_simd->meanSq (samples + list.count * hop, &meanSquare, hop);
-            list.append (meanSquare);
+            // Both paths measure every hop; the same samples through the same routine give the
+            // same bits, so a hop the other path measured is not measured twice.
+            const auto hopNumber = consumedHops + start / hop + list.count;
+            double meanSquare = 0.0;
+
+            if (known == nullptr || !(*known)[c].find (hopNumber, meanSquare))
+            {
+                float measured = 0.0f;
+                vQNT_simd->meanSq (samples + list.count * hop, &measured, hop);
+                meanSquare = measured;
+            }
+
+            list.append (meanSquare, hopNumber);
         }
 
         // Surround channels beyond the first three are weighted up by 1.41 (about +1.5 dB).
@@ -309,23 +244,27 @@ void QNTLoudnessMeter::process (const QNTAudioBuffer<double>& block, unsigned nu
     if (channels == 0 || n == 0)
         return;
 
-    for (unsigned c = 0; c < channels; ++c)
-    {
-        const double* source = block.getReadPointer (std::min (c, block.getNumChannels() - 1));
-        float* destination = weighted.getWritePointer (c);
+    const auto source = [&block] (unsigned c)
+    { return block.getReadPointer (std::min (c, block.getNumChannels() - 1)); };
 
-        for (unsigned i = 0; i < n; ++i)
-            destination[i] = static_cast<float> (source[i]);
-    }
-
-    if (channels == 2)
+    if (channels == 2 && weighting[0].numStages == 2 && weighting[1].numStages == 2)
     {
-        weightPair (weighting[0], weighted.getWritePointer (0), weighting[1], weighted.getWritePointer (1), n);
+        const auto pair = QNTExp::form() == QNTExp::Form::avx2 ? weightPairAVX2 : weightPair;
+        pair (weighting[0], weighting[1], source (0), source (1), weighted.getWritePointer (0),
+              weighted.getWritePointer (1), n);
     }
     else
     {
         for (unsigned c = 0; c < channels; ++c)
-            weighting[c].process (weighted.getWritePointer (c), n);
+        {
+            const double* from = source (c);
+            float* destination = weighted.getWritePointer (c);
+
+            for (unsigned i = 0; i < n; ++i)
+                destination[i] = static_cast<float> (from[i]);
+
+            weighting[c].process (destination, n);
+        }
     }
 
     queue.write (weighted.getArrayOfReadPointers(), 0, n);
@@ -334,12 +273,12 @@ void QNTLoudnessMeter::process (const QNTAudioBuffer<double>& block, unsigned nu
     {
         while (queue.getFill() >= momentaryOffset + momentaryWindow)
         {
-            updateMomentary (windowPower (momentaryLists, momentaryOffset));
+            updateMomentary (windowPower (momentaryLists, momentaryOffset, nullptr));
 
             if (shortTermPath)
                 momentaryOffset += hop;
             else
-                queue.consume (hop);
+                consumeHop();
         }
     }
 
@@ -347,8 +286,8 @@ void QNTLoudnessMeter::process (const QNTAudioBuffer<double>& block, unsigned nu
     {
         while (queue.getFill() >= shortTermWindow)
         {
-            updateShortTerm (windowPower (shortTermLists, 0));
-            queue.consume (hop);
+            updateShortTerm (windowPower (shortTermLists, 0, momentaryPath ? &momentaryLists : nullptr));
+            consumeHop();
 
             if (momentaryPath)
                 momentaryOffset -= std::min (momentaryOffset, hop);

@@ -61,6 +61,16 @@ public:
     /** Entries of the quantile summary that the loudness range is read from. */
     unsigned getRangeSummarySize() const noexcept { return static_cast<unsigned> (summary.size()); }
 
+    /** Both channels' K-weighting of l and r (n frames) into outL and outR, converted to single
+        precision on the way; the same bits as the cast followed by each channel's own unfused
+        cascade. Two sections per channel; n at least 1. Audio thread; no allocation.
+    */
+    static void weightPair (vQNT_biquad::Biquad<float>& left, vQNT_biquad::Biquad<float>& right, const double* l,
+                            const double* r, float* outL, float* outR, unsigned n) noexcept;
+    /** weightPair compiled for AVX2 (QNTLoudnessMeterAVX2.cpp); only where QNTExp::form() is avx2. */
+    static void weightPairAVX2 (vQNT_biquad::Biquad<float>& left, vQNT_biquad::Biquad<float>& right, const double* l,
+                                const double* r, float* outL, float* outR, unsigned n) noexcept;
+
 private:
     struct Result
     {
@@ -68,16 +78,20 @@ private:
         bool valid = false;
     };
 
-    // Mean squares of consecutive hops, oldest first, at most capacity of them.
+    // Mean squares of consecutive hops, oldest first, at most capacity of them, each with the
+    // number of its hop counted from the last reset.
     struct HopList
     {
         std::vector<double> values;
+        std::vector<unsigned long long> hops;
         unsigned first = 0;
         unsigned count = 0;
 
         void dropOldest() noexcept;
-        void append (double meanSquare) noexcept;
+        void append (double meanSquare, unsigned long long hopNumber) noexcept;
         double sum() const noexcept;
+        /** The mean square of the numbered hop when the list holds it. */
+        bool find (unsigned long long hopNumber, double& meanSquare) const noexcept;
     };
 
     // One value of the quantile summary: g values are represented, delta is the rank uncertainty.
@@ -89,7 +103,16 @@ private:
     };
 
     bool isEnabled (int kind) const noexcept { return (enabledKinds & (1u << kind)) != 0; }
-    double windowPower (std::vector<HopList>& lists, unsigned start) noexcept;
+    /** Sums the window's hop mean squares over the channels; a hop that `known` (when given)
+        already holds is taken from it rather than measured again.
+    */
+    double windowPower (std::vector<HopList>& lists, unsigned start, const std::vector<HopList>* known) noexcept;
+    /** Drops the oldest hop from the queue, counting it. */
+    void consumeHop() noexcept
+    {
+        queue.consume (hop);
+        ++consumedHops;
+    }
     /** reset without zeroing the rings' samples: every position, sum and result. */
     void resetState() noexcept;
     void updateMomentary (double power) noexcept;
@@ -97,9 +120,6 @@ private:
     void updateShortTerm (double power) noexcept;
     void updateRange (double loudness) noexcept;
     double rangeQuantile (double gate, double fraction) const noexcept;
-
-    static void weightPair (vQNT_biquad::Biquad<float>& left, float* l, vQNT_biquad::Biquad<float>& right, float* r,
-                            unsigned n) noexcept;
 
     unsigned channels;
     unsigned maxBlock;
@@ -114,6 +134,7 @@ private:
     std::vector<vQNT_biquad::Biquad<float>> weighting;
     QNTCircularBuffer<float> queue;
     unsigned momentaryOffset = 0;
+    unsigned long long consumedHops = 0; // hops consumed from the queue since the last reset
     std::vector<HopList> momentaryLists;
     std::vector<HopList> shortTermLists;
 

@@ -61,6 +61,9 @@ protected:
     Every member runs on the message thread except the three juce::OpenGLRenderer callbacks (the
     OpenGL render thread). The threads share only atomics, the render-snapshot triple buffer and
     the processor's rings.
+
+    The definitions are kept one concern a file: each section below names the file that holds
+    it ("...Values.cpp" stands for KVXAudioProcessorEditorValues.cpp).
 */
 class KVXAudioProcessorEditor : public AudioProcessorEditor,
                                 public KVXPopupMenuHandler,
@@ -107,7 +110,7 @@ public:
     ~KVXAudioProcessorEditor() override;
 
     //==============================================================================
-    // Construction, layout, size
+    // Construction, layout, size (KVXAudioProcessorEditor.cpp)
 
     /** Opens (true) or closes the advanced pane; without `force` an unchanged request does
         nothing. A size the host refuses leaves the pane and its task button as they were. */
@@ -120,14 +123,15 @@ public:
         Only the atomic `uiScale` is written: the render thread hands it to its GPU context. */
     bool setUIScale (bool advancedOpen, float scale);
 
-    /** Sets the window size by a percent and stores it as the preference when the host took it. */
-    void setWindowSizePercent (float percent);
-
     void resized() override;
     void setScaleFactor (float newScale) override;
 
+    /** Replaces the product display (tests); while empty the window builds the product's own.
+        Read when a window opens. */
+    static KVXSketchPublic::SketchFactory& displayFactory();
+
     //==============================================================================
-    // Values, locks, language, theme
+    // Values and locks (...Values.cpp)
 
     /** Moves the control of a parameter to a value and applies what depends on it. */
     void setControlValue (unsigned parameterIndex, float normalised, float display);
@@ -138,6 +142,12 @@ public:
     /** Shows lock flags on the controls; writes back the flags the controls really show when they
         differ (controls that cannot be locked keep false). */
     void applyParameterLockStates (const std::array<bool, QNT0007ParameterSpecs::count>& locks);
+
+    /** Takes the stored MIDI map again. */
+    void reloadMidiMap();
+
+    //==============================================================================
+    // Language, theme, preferences (...Appearance.cpp)
 
     /** The language the window shows (a KVXLanguage number). */
     int effectiveLanguage() const;
@@ -155,15 +165,14 @@ public:
     /** The theme the window shows: 1 dark, 0 light. */
     int effectiveTheme() const;
 
-    /** Takes the stored MIDI map again. */
-    void reloadMidiMap();
+    void darkModeSettingChanged() override;
 
     /** Lets every control, toolbar, task and dialog button show its tooltip, or none, by the
         Tooltips preference. */
     void applyTooltipPreference();
 
     //==============================================================================
-    // Modal states
+    // Modal states (...Modal.cpp)
 
     /** Switches to a modal state; with `pushCurrent` the state being left is pushed so a pop
         returns to it. An identical request does nothing; a dialog request that yields no dialog
@@ -182,12 +191,8 @@ public:
     /** Replaces the preset dialogs (tests); while empty the window builds KVXPresetModal's. */
     static DialogFactory& dialogFactory();
 
-    /** Replaces the product display (tests); while empty the window builds the product's own.
-        Read when a window opens. */
-    static KVXSketchPublic::SketchFactory& displayFactory();
-
     //==============================================================================
-    // Toolbar and task buttons
+    // Toolbar and task buttons (...Commands.cpp)
 
     void onToolbarButton (unsigned state, unsigned id);
     void onToolbarButtonAltClick (unsigned id);
@@ -195,8 +200,11 @@ public:
     void onTaskButton (unsigned state, unsigned id);
     void onControlABAction (KVXControl::ABAction action);
 
+    /** Sets the window size by a percent and stores it as the preference when the host took it. */
+    void setWindowSizePercent (float percent);
+
     //==============================================================================
-    // JUCE overrides
+    // Mouse, keyboard focus, file drops (...Input.cpp)
 
     std::unique_ptr<ComponentTraverser> createKeyboardFocusTraverser() override;
     bool hitTest (int x, int y) override;
@@ -204,17 +212,22 @@ public:
     int getControlParameterIndex (Component& component) override;
     void globalFocusChanged (Component* focused) override;
     void focusGained (FocusChangeType cause) override;
-    void darkModeSettingChanged() override;
     bool isInterestedInFileDrag (const StringArray& files) override;
     void filesDropped (const StringArray& files, int x, int y) override;
 
-    /** After OpenGL was found unusable: the whole window through the canvas, in software. */
-    void paintOverChildren (Graphics& g) override;
+    //==============================================================================
+    // The frame (...Frame.cpp)
 
     void timerCallback() override;
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
+
+    //==============================================================================
+    // Drawing without OpenGL (...SoftwarePaint.cpp)
+
+    /** After OpenGL was found unusable: the whole window through the canvas, in software. */
+    void paintOverChildren (Graphics& g) override;
 
     /** The window's drawing (background, then every Skia component's layer) onto a canvas in
         unscaled points. Whatever thread paints without the OpenGL frame. */
@@ -293,19 +306,44 @@ private:
 
     class FocusTraverser;
 
+    // Construction, layout (KVXAudioProcessorEditor.cpp)
+
+    /** The window region that holds a parameter's control (0 main, 1 Master column, 2 and 3
+        the advanced pane, 5 the bottom strip). */
+    static int paneOf (unsigned parameter);
+    static bool inAdvancedPane (unsigned parameter);
+
     void buildInterface();
     void placeControl (const std::shared_ptr<KVXControl>& control, int pane);
+
+    // Values (...Values.cpp)
+
+    /** The timer's first half: the processor's posts for the window, the running configuration,
+        the parameters' changes and the host tempo, into the controls. */
+    void pushValuesToControls();
     void availabilityPass();
-    bool copyToLinkedControls (Component* clicked, ModifierKeys mods);
-    void publishSnapshot (std::vector<KVXRenderNode> nodes, std::shared_ptr<KVXFocusRing::Data> ring);
+
+    // Appearance (...Appearance.cpp)
+    void applyDisplaySettingsToControls();
+    void pushDisplaySettings();
+
+    // Modal states (...Modal.cpp)
     void dimControls (bool mainPaneOnly);
+
+    // Input (...Input.cpp)
+    bool copyToLinkedControls (Component* clicked, ModifierKeys mods);
+
+    // The frame (...Frame.cpp)
+
+    /** The clock frames are started and timed by, nanoseconds. Any thread. */
+    static int64 steadyNowNs();
+
+    void publishSnapshot (std::vector<KVXRenderNode> nodes, std::shared_ptr<KVXFocusRing::Data> ring);
     void releaseGLResources();
     /** Hands the painted layouts to the background texture, made again when the size changed. */
     void uploadBackground();
     bool checkGLVersion();
-    void applyDisplaySettingsToControls();
     void fallBackToSoftware();
-    void pushDisplaySettings();
 
     bool systemDarkMode = false;
     int gpuAcceleration = 1;

@@ -1,13 +1,18 @@
 #include "dsp/host/QNTPublicDSP.h"
 #include "dsp/DSPTestSupport.h"
+#include "vector/QNTSIMDChoice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <random>
@@ -545,29 +550,92 @@ TEST (QNTPublicDSP, SidechainChannelsCarryTheHostsSidechainOrSilence)
     }
 }
 
+// What the host hands in reaches the instance sanitised: NaN and infinities as 0, the rest held
+// within +-65536, in every lane of the copy's steps of eight, four and one sample, both in the
+// baseline form and in the AVX2 one. The key is the input the instance reports back as it read it.
+TEST (QNTPublicDSP, TheHostsSamplesReachTheInstanceSanitisedInEveryForm)
+{
+    struct RestoredKernels
+    {
+        ~RestoredKernels() { vQNT_wrapperReset(); }
+    } restored;
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(),
+                            inf,
+                            -inf,
+                            1.0e30f,
+                            -1.0e30f,
+                            65536.5f,
+                            65536.0f,
+                            -70000.0f,
+                            0.25f,
+                            -0.0f,
+                            1.0e-40f,
+                            std::numeric_limits<float>::max(),
+                            -3.5f};
+    const auto sanitised = [] (float x) { return std::isfinite (x) ? std::clamp (x, -65536.0f, 65536.0f) : 0.0f; };
+
+    // 5: the baseline form; 8: the AVX2 form.
+    for (const int level : {5, 8})
+    {
+        if (!vQNT_vSSETestInit (level, level == 8))
+            continue; // the processor lacks the level
+
+        for (const unsigned frames : {1u, 3u, 4u, 7u, 8u, 12u, 13u, 19u, 37u})
+        {
+            SCOPED_TRACE (testing::Message() << "level " << level << ", " << frames << " frames");
+            auto config = makeHostConfig (48000);
+            config.numSidechainChannels = 2;
+            BuildLog log;
+            QNTPublicDSP host (config, false, delayBinding (log));
+
+            QNTAudioBuffer<float> in (2), out (2), key (2);
+            in.setSize (frames);
+            out.setSize (frames);
+            key.setSize (frames);
+
+            for (unsigned i = 0; i < frames; ++i)
+                key.getWritePointer (0)[i] = values[(i + frames) % std::size (values)];
+
+            host.process (&in, &out, &key, frames, true);
+
+            const auto& read = activeOf (host).keyRead;
+            ASSERT_EQ (read.size(), frames);
+
+            for (unsigned i = 0; i < frames; ++i)
+                EXPECT_EQ (std::bit_cast<std::uint32_t> (read[i]),
+                           std::bit_cast<std::uint32_t> (sanitised (key.getReadPointer (0)[i])))
+                    << "frame " << i << ": " << key.getReadPointer (0)[i];
+        }
+    }
+}
+
 // In HQ Mode an instance that does not read its sidechain leaves it unconverted; when it reads it
 // again the key it gets is exactly that of a host that converted every block, so it resumes without
-// a gap or a step. Blocks of 256 frames; the sidechain is noise.
+// a gap or a step. Without HQ Mode an unread key is not even copied in; when it is read again it is
+// the host's block of the moment. Blocks of 256 frames; the sidechain is noise.
 TEST (QNTPublicDSP, AnUnreadSidechainResumesExactlyWhenReadAgain)
 {
     struct Case
     {
         unsigned firstUnread, unreadCount;
+        bool hq = true;
     };
 
-    const Case cases[] = {{2, 3}, {0, 2}, {4, 1}};
+    const Case cases[] = {{2, 3}, {0, 2}, {4, 1}, {2, 3, false}, {0, 2, false}, {4, 1, false}};
     constexpr unsigned numBlocks = 10;
     const auto key = noise (2, 256 * numBlocks, 23);
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "unread blocks " << c.firstUnread << " to "
+        SCOPED_TRACE (testing::Message() << (c.hq ? "HQ" : "normal") << ", unread blocks " << c.firstUnread << " to "
                                          << c.firstUnread + c.unreadCount - 1);
         auto config = makeHostConfig (48000);
         config.numSidechainChannels = 2;
         BuildLog log;
-        QNTPublicDSP always (config, true, delayBinding (log));
-        QNTPublicDSP sometimes (config, true, delayBinding (log));
+        QNTPublicDSP always (config, c.hq, delayBinding (log));
+        QNTPublicDSP sometimes (config, c.hq, delayBinding (log));
 
         QNTAudioBuffer<float> in (2), out (2), keyBlock (2);
         in.setSize (256);
@@ -583,17 +651,28 @@ TEST (QNTPublicDSP, AnUnreadSidechainResumesExactlyWhenReadAgain)
 
             activeOf (sometimes).readsKey = !(b >= c.firstUnread && b < c.firstUnread + c.unreadCount);
 
+            // The work thread releases the instance of the other mode prepared at construction
+            // after the first block; until then a change is pending and the key always comes in.
             for (auto* host : {&always, &sometimes})
             {
-                host->setParameter (hqIndex, false, 1.0f);
+                host->setParameter (hqIndex, false, c.hq ? 1.0f : 0.0f);
                 host->process (&in, &out, &keyBlock, 256, true);
+                host->waitForWorkThread();
             }
 
-            ASSERT_EQ (activeOf (always).keyRead.size(), 512u);
+            ASSERT_FALSE (sometimes.isSwapPending());
+            ASSERT_EQ (activeOf (always).keyRead.size(), c.hq ? 512u : 256u);
 
             if (activeOf (sometimes).readsKey)
             {
                 EXPECT_EQ (activeOf (sometimes).keyRead, activeOf (always).keyRead);
+
+                // Without conversion the key read is the host's block itself.
+                if (!c.hq)
+                {
+                    EXPECT_EQ (activeOf (sometimes).keyRead,
+                               std::vector<float> (keyBlock.getReadPointer (0), keyBlock.getReadPointer (0) + 256));
+                }
             }
         }
     }

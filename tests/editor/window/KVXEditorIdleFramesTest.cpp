@@ -233,6 +233,8 @@ TEST_P (EditorIdleFramesTest, SilenceDeliveredToTheMetersChangesNothing)
         const int before = rig.frames();
         rig.play (0.0f, 2);
         EXPECT_TRUE (pumpUntil ([&] { return rig.frames() > before; }, 5000)) << "the items were not delivered";
+        // On a loaded machine a frame may come between the two blocks: their items then take two.
+        rig.framesDuring (100);
         // A meter that marked itself at every frame would keep the window drawing at every tick;
         // one frame more is allowed for the readout's once-a-second refresh.
         EXPECT_LE (rig.framesDuring (1000), 1) << "frames went on after silence";

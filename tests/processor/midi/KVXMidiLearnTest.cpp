@@ -28,6 +28,7 @@ KVXMidiMap::Key key (KVXMidiMap::MessageType type, int number) { return {type, n
 TEST (KVXMidiLearnTest, BindsTheBlocksLastOfferedMessageToTheTarget)
 {
     constexpr int hq = static_cast<int> (QNT0007Parameters::hqMode);
+    constexpr int count = static_cast<int> (QNT0007Parameters::count);
     const auto cc7 = message (KVXMidiMap::controller, 7, 3);
 
     const struct Case
@@ -41,11 +42,11 @@ TEST (KVXMidiLearnTest, BindsTheBlocksLastOfferedMessageToTheTarget)
     } cases[] = {
         {"controller to the focused parameter", true, 5, {cc7}, {}, {{key (KVXMidiMap::controller, 7), 5u}}},
         {"first parameter", true, 0, {cc7}, {}, {{key (KVXMidiMap::controller, 7), 0u}}},
-        {"last parameter", true, 21, {cc7}, {}, {{key (KVXMidiMap::controller, 7), 21u}}},
+        {"last parameter", true, count - 1, {cc7}, {}, {{key (KVXMidiMap::controller, 7), unsigned (count - 1)}}},
         {"learning off", false, 5, {cc7}, {}, {}},
         {"nothing focused", true, -1, {cc7}, {}, {}},
         {"hq is never learnt", true, hq, {cc7}, {}, {}},
-        {"target beyond the parameters", true, 22, {cc7}, {}, {}},
+        {"target beyond the parameters", true, count, {cc7}, {}, {}},
         {"negative target", true, -2, {cc7}, {}, {}},
         {"no message offered", true, 5, {}, {}, {}},
         {"the last message wins",

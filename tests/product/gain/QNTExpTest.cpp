@@ -43,6 +43,8 @@ TEST (QNTExp, WithinOneUlpAndTheSameBitsInEveryForm)
         {"large", 100.0, 709.7},
         {"subnormal results", -745.0, -708.0},
         {"across the fast range", -708.0, 709.0},
+        {"where the vector forms hand the low end to the scalar code", -709.0, -706.0},
+        {"where the vector forms hand the high end to the scalar code", 706.0, 709.7},
     };
 
     std::mt19937_64 random (24);

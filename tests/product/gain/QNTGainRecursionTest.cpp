@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -283,6 +285,106 @@ TEST (QNTGainRecursion, GainOutputIsTheConvertedDecibelOutput)
             EXPECT_EQ (gainLanes[r].lowest, *std::min_element (decibels[r].begin(), decibels[r].end()));
             EXPECT_EQ (decibelLanes[r].lowest, gainLanes[r].lowest);
             EXPECT_EQ (gainLanes[r].state, decibelLanes[r].state);
+        }
+    }
+}
+
+// Levels no programme should reach but a broken key can: peaks far over full scale (whose
+// exponentials leave the vector path), crest factors that are NaN or infinite, NaN levels and an
+// infinite one that turns the state into NaN. Every form gives what the scalar form gives.
+TEST (QNTGainRecursion, FormsAgreeOnLevelsOutsideTheUsualRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+
+    struct Case
+    {
+        const char* what;
+        unsigned every; // the odd value replaces every so many samples ...
+        unsigned from;  // ... from this sample on
+        double peak, peakDb, mean;
+    };
+
+    const Case cases[] = {
+        {"1e300 over full scale", 50, 0, 1.0e300, 6000.0, 1.0e299},
+        {"NaN mean", 7, 0, 2.0, 6.0206, nan},
+        {"infinite mean", 11, 0, 2.0, 6.0206, infinity},
+        {"peak that cancels the crest factor's offset", 13, 0, -0.0001, 6.0206, 1.0},
+        {"NaN level", 9, 0, nan, nan, nan},
+        {"infinite level", 1000, 700, infinity, infinity, infinity},
+    };
+
+    const auto same = [] (double a, double b)
+    { return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b) || (a != a && b != b); };
+
+    std::mt19937_64 random (5);
+    const unsigned n = 777;
+    const std::vector<double> boost (n, 0.0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<Statistics> statistics;
+        std::vector<std::vector<double>> curves (4 * 3, std::vector<double> (n));
+
+        Shared shared;
+        shared.boostMs = boost.data();
+        shared.lt = std::log (0.375);
+        shared.k = -1000.0 / 48000.0;
+        shared.ratioFactor = 0.949999988079071;
+        shared.toGain = true;
+
+        Lane lanes[3][QNTGainRecursion::maxLanes];
+
+        for (unsigned r = 0; r < 4; ++r)
+        {
+            statistics.emplace_back (n, random);
+            auto& s = statistics.back();
+
+            // Lane 3 keeps to ordinary levels.
+            for (unsigned i = c.from + r; r < 3 && i < n; i += c.every)
+            {
+                s.peak[i] = c.peak;
+                s.peakDb[i] = c.peakDb;
+                s.mean[i] = c.mean;
+            }
+
+            for (unsigned form = 0; form < 3; ++form)
+            {
+                auto& lane = lanes[form][r];
+                lane.peak = s.peak.data();
+                lane.peakDb = s.peakDb.data();
+                lane.mean = s.mean.data();
+                lane.curve = curves[4 * form + r].data();
+                lane.state = -2.0 * r;
+                lane.attackFactor = 15.0;
+                lane.releaseScaled = 18.75;
+                lane.releaseFloorMs = 5.375;
+            }
+        }
+
+        QNTGainRecursion::runScalar (lanes[0], 4, shared, n);
+        const auto forms = vectorForms();
+
+        for (unsigned f = 0; f < forms.size(); ++f)
+        {
+            if (!forms[f].runs)
+                continue;
+
+            SCOPED_TRACE (forms[f].name);
+            forms[f].run (lanes[1 + f], 4, shared, n);
+
+            for (unsigned r = 0; r < 4; ++r)
+            {
+                SCOPED_TRACE (testing::Message() << "lane " << r);
+
+                for (unsigned i = 0; i < n; ++i)
+                    ASSERT_TRUE (same (curves[4 * (1 + f) + r][i], curves[r][i]))
+                        << "sample " << i << ": " << curves[4 * (1 + f) + r][i] << " against " << curves[r][i];
+
+                EXPECT_TRUE (same (lanes[1 + f][r].state, lanes[0][r].state));
+                EXPECT_TRUE (same (lanes[1 + f][r].lowest, lanes[0][r].lowest));
+            }
         }
     }
 }

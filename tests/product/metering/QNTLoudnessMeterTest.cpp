@@ -1,9 +1,12 @@
 #include "product/metering/QNTLoudnessMeter.h"
 #include "vector/QNTSIMDChoice.h"
+#include "vector/biquad/vQNT_biquad.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -333,5 +336,148 @@ TEST (QNTLoudnessMeter, EachStereoChannelWeighsAsAMonoChannel)
             ASSERT_EQ (stereo.getReading (kind, stereoValue), mono.getReading (kind, monoValue)) << "kind " << kind;
             EXPECT_EQ (stereoValue, monoValue) << "kind " << kind;
         }
+    }
+}
+
+// Both stereo forms (the baseline one and the AVX2 one) weight the two channels side by side, four
+// frames at a time with single frames at the ends of a call: whatever the block sizes, each
+// channel must come out as the cast followed by its own unfused cascade, and the registers must
+// carry from call to call. Different signals in the two channels, so a swapped or stale lane shows.
+TEST (QNTLoudnessMeter, StereoFormsWeighAsEachChannelAloneInAnyBlocks)
+{
+    struct RestoredKernels
+    {
+        ~RestoredKernels() { vQNT_wrapperReset(); }
+    } restored;
+
+    // Two stable sections shaped like the K-weighting (b0, b1, b2, a1, a2).
+    const double rows[10] = {1.5308412300503478,  -2.6509799951547297, 1.1690790799215869,  -1.6636551132560204,
+                             0.7125954280732254,  0.9995600645425144,  -1.9991201290850289, 0.9995600645425144,
+                             -1.9991174548350498, 0.9991228033350079};
+    constexpr unsigned frames = 2000;
+    std::vector<double> input[2];
+
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        const double t = static_cast<double> (i);
+        input[0].push_back (0.3 * std::sin (0.1 * t) + 0.01 * std::cos (2.7 * t));
+        input[1].push_back (0.5 * std::sin (0.013 * t + 0.3) * (1.0 + 0.5 * std::sin (0.002 * t)));
+    }
+
+    // Each channel alone, through the unfused cascade kernel.
+    ASSERT_TRUE (vQNT_vSSETestInit (5, false));
+    std::vector<float> expected[2];
+
+    for (unsigned c = 0; c < 2; ++c)
+    {
+        vQNT_biquad::Biquad<float> filter (2);
+        filter.setCoefficients (2, rows);
+
+        for (const double x : input[c])
+            expected[c].push_back (static_cast<float> (x));
+
+        filter.process (expected[c].data(), frames);
+    }
+
+    using Form = void (*) (vQNT_biquad::Biquad<float>&, vQNT_biquad::Biquad<float>&, const double*, const double*,
+                           float*, float*, unsigned) noexcept;
+
+    struct Case
+    {
+        const char* form;
+        Form weigh;
+        unsigned blockSize;
+    };
+
+    const Form baseline = &QNTLoudnessMeter::weightPair;
+    const Form avx2 = &QNTLoudnessMeter::weightPairAVX2;
+    const bool hasAVX2 = vQNT_vSSETestInit (8, true);
+
+    for (const auto& c :
+         {Case{"baseline", baseline, 1}, Case{"baseline", baseline, 2}, Case{"baseline", baseline, 3},
+          Case{"baseline", baseline, 4}, Case{"baseline", baseline, 5}, Case{"baseline", baseline, 8},
+          Case{"baseline", baseline, 13}, Case{"baseline", baseline, 500}, Case{"AVX2", avx2, 1}, Case{"AVX2", avx2, 3},
+          Case{"AVX2", avx2, 5}, Case{"AVX2", avx2, 13}, Case{"AVX2", avx2, 500}})
+    {
+        SCOPED_TRACE (testing::Message() << c.form << ", blocks of " << c.blockSize);
+
+        if (c.weigh == avx2 && !hasAVX2)
+            continue; // the processor lacks AVX2
+
+        vQNT_biquad::Biquad<float> left (2);
+        vQNT_biquad::Biquad<float> right (2);
+        left.setCoefficients (2, rows);
+        right.setCoefficients (2, rows);
+        std::vector<float> output[2] = {std::vector<float> (frames, 0.0f), std::vector<float> (frames, 0.0f)};
+
+        for (unsigned done = 0; done < frames; done += c.blockSize)
+        {
+            const auto n = std::min (c.blockSize, frames - done);
+            c.weigh (left, right, input[0].data() + done, input[1].data() + done, output[0].data() + done,
+                     output[1].data() + done, n);
+        }
+
+        for (unsigned ch = 0; ch < 2; ++ch)
+        {
+            SCOPED_TRACE (ch == 0 ? "left" : "right");
+            const auto differing = std::mismatch (output[ch].begin(), output[ch].end(), expected[ch].begin());
+            EXPECT_EQ (differing.first, output[ch].end())
+                << "first difference at frame " << (differing.first - output[ch].begin());
+        }
+    }
+}
+
+// The momentary and the short-term paths measure the same hops; however the blocks fall (a tenth
+// of a hop, one hop, several hops, an odd count), every reading is the same to the bit. A level
+// that steps at other times than the hops makes every hop's mean square different.
+TEST (QNTLoudnessMeter, ReadingsDoNotDependOnTheBlockSizes)
+{
+    constexpr double rate = 48000.0;
+    constexpr unsigned frames = 5 * 48000 + 123;
+    std::vector<double> programme[2];
+
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        const double t = static_cast<double> (i) / rate;
+        const double level = 0.05 + 0.4 * static_cast<double> ((i / 6131) % 7) / 7.0;
+        programme[0].push_back (level * std::sin (2.0 * std::numbers::pi * 997.0 * t));
+        programme[1].push_back (0.5 * level * std::sin (2.0 * std::numbers::pi * 83.0 * t));
+    }
+
+    const auto readings = [&] (unsigned blockSize)
+    {
+        QNTLoudnessMeter meter (2, rate, blockSize);
+        QNTAudioBuffer<double> block (2);
+        block.setSize (blockSize);
+
+        for (unsigned done = 0; done < frames; done += blockSize)
+        {
+            const auto n = std::min (blockSize, frames - done);
+
+            for (unsigned c = 0; c < 2; ++c)
+                std::copy (programme[c].begin() + done, programme[c].begin() + done + n, block.getWritePointer (c));
+
+            meter.process (block, n);
+        }
+
+        std::vector<double> values;
+
+        for (const auto kind : {QNTLoudnessMeter::integrated, QNTLoudnessMeter::momentary, QNTLoudnessMeter::shortTerm,
+                                QNTLoudnessMeter::loudnessRange})
+        {
+            double value = std::nan ("");
+            EXPECT_TRUE (meter.getReading (kind, value)) << "kind " << kind;
+            values.push_back (value);
+        }
+
+        return values;
+    };
+
+    const auto expected = readings (480);
+
+    for (const unsigned blockSize : {4800u, 20000u, 4799u, 77u})
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        EXPECT_EQ (readings (blockSize), expected);
     }
 }
