@@ -124,7 +124,13 @@ TEST_F (KVXRenderNodeTest, MatchFindsEveryChangeOfTheSnapshotAndNothingElse)
         {"the plain parent hidden", [] (Tree& w) { w.container.setVisible (false); }, false},
         {"a node clipped by its parent", [] (Tree& w) { w.container.setSize (30, 100); }, false},
         {"a node pushed out of sight", [] (Tree& w) { w.b.setTopLeftPosition (50, 200); }, false},
-        {"a node added", [] (Tree& w) { w.a.addAndMakeVisible (w.extra); w.extra.setBounds (20, 20, 5, 5); }, false},
+        {"a node added",
+         [] (Tree& w)
+         {
+             w.a.addAndMakeVisible (w.extra);
+             w.extra.setBounds (20, 20, 5, 5);
+         },
+         false},
         {"a node added but hidden", [] (Tree& w) { w.a.addChildComponent (w.extra); }, true},
         {"a node removed", [] (Tree& w) { w.editor.removeChildComponent (&w.b); }, false},
         {"two nodes swapped", [] (Tree& w) { w.b.toBack(); }, false},
