@@ -47,11 +47,14 @@ Point<float> editorPositionOf (Component& component, const Component* editor)
     return component.localPointToGlobal (Point<float>());
 }
 
+KVXSkiaComponent* asSkia (Component* component) { return dynamic_cast<KVXSkiaComponent*> (component); }
+
 /** Calls `visit (skiaChild, childArea)` for each visible Skia component below `component` in child
-    order, walking through the others, until a call returns false; false when one did.
+    order, walking through the others, until a call returns false; false when one did. `skiaOf`
+    tells a Skia component from the others.
 */
-template <typename Visit>
-bool forEachVisibleSkiaChild (Component& component, Rectangle<float> visibleArea, Visit&& visit)
+template <typename SkiaOf, typename Visit>
+bool forEachVisibleSkiaChild (Component& component, Rectangle<float> visibleArea, SkiaOf&& skiaOf, Visit&& visit)
 {
     for (auto* child : component.getChildren())
     {
@@ -64,12 +67,12 @@ bool forEachVisibleSkiaChild (Component& component, Rectangle<float> visibleArea
         if (inParent.isEmpty() || childArea.getWidth() <= 0.0f || childArea.getHeight() <= 0.0f)
             continue;
 
-        if (auto* skiaChild = dynamic_cast<KVXSkiaComponent*> (child))
+        if (auto* skiaChild = skiaOf (child))
         {
             if (!visit (*skiaChild, childArea))
                 return false;
         }
-        else if (!forEachVisibleSkiaChild (*child, childArea, visit))
+        else if (!forEachVisibleSkiaChild (*child, childArea, skiaOf, visit))
         {
             return false;
         }
@@ -101,7 +104,7 @@ std::vector<KVXRenderNode> collectNodes (Component& component, Rectangle<float> 
         visibleArea = component.getLocalBounds().toFloat();
 
     std::vector<KVXRenderNode> nodes;
-    forEachVisibleSkiaChild (component, visibleArea,
+    forEachVisibleSkiaChild (component, visibleArea, asSkia,
                              [&] (KVXSkiaComponent& child, Rectangle<float> area)
                              {
                                  nodes.push_back (makeNode (child, area, context));
@@ -117,8 +120,19 @@ bool nodesMatch (Component& component, Rectangle<float> visibleArea, const std::
         visibleArea = component.getLocalBounds().toFloat();
 
     size_t next = 0;
+
+    // The child that matches the next node is its Scaffold's owner: known without a type test.
+    const auto skiaOf = [&] (Component* child) -> KVXSkiaComponent*
+    {
+        if (next < nodes.size())
+            if (auto* owner = nodes[next].scaffold->owner; owner != nullptr && static_cast<Component*> (owner) == child)
+                return owner;
+
+        return asSkia (child);
+    };
+
     const bool allMatched =
-        forEachVisibleSkiaChild (component, visibleArea,
+        forEachVisibleSkiaChild (component, visibleArea, skiaOf,
                                  [&] (KVXSkiaComponent& child, Rectangle<float> area)
                                  {
                                      if (next == nodes.size())

@@ -70,6 +70,7 @@ struct Tree
         container.addAndMakeVisible (a);
         editor.addAndMakeVisible (container);
         editor.addAndMakeVisible (b);
+        makeLast();
     }
 
     ~Tree() { editor.removeAllChildren(); }
@@ -77,7 +78,16 @@ struct Tree
     SilentProcessor processor;
     Editor editor{processor};
     Component container;
+    /** (Re)makes `last`, the editor's last child, at (150, 10), 20 x 20. */
+    void makeLast()
+    {
+        last = std::make_unique<KVXSkiaComponent>();
+        last->setBounds (150, 10, 20, 20);
+        editor.addAndMakeVisible (*last);
+    }
+
     KVXSkiaComponent a, inner, b, extra;
+    std::unique_ptr<KVXSkiaComponent> last;
 };
 } // namespace
 
@@ -87,7 +97,7 @@ TEST_F (KVXRenderNodeTest, NodesArePlacedInTheEditorAndClippedToTheirParents)
     w.container.setSize (30, 100);
     const auto nodes = collectRenderNodes (w.editor, {});
 
-    ASSERT_EQ (nodes.size(), 2u);
+    ASSERT_EQ (nodes.size(), 3u);
     EXPECT_EQ (nodes[0].scaffold, w.a.scaffold);
     EXPECT_EQ (nodes[0].editorPosition, Point<float> (15.0f, 15.0f));
     EXPECT_EQ (nodes[0].clipArea, Rectangle<float> (0.0f, 0.0f, 25.0f, 40.0f));
@@ -133,6 +143,14 @@ TEST_F (KVXRenderNodeTest, MatchFindsEveryChangeOfTheSnapshotAndNothingElse)
          false},
         {"a node added but hidden", [] (Tree& w) { w.a.addChildComponent (w.extra); }, true},
         {"a node removed", [] (Tree& w) { w.editor.removeChildComponent (&w.b); }, false},
+        {"a node destroyed", [] (Tree& w) { w.last.reset(); }, false},
+        {"a node destroyed and another made in its place",
+         [] (Tree& w)
+         {
+             w.last.reset();
+             w.makeLast();
+         },
+         false},
         {"two nodes swapped", [] (Tree& w) { w.b.toBack(); }, false},
     };
 
