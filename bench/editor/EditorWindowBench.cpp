@@ -6,8 +6,8 @@
 //   rendered before it and not timed, the GL work finished (glFinish) inside the time, at window
 //   sizes 100 % and 200 % (goals 5 and 10 ms), with the display drawn through GL (the GPU
 //   Acceleration default) and, for comparison, in raster;
-// - one timer tick with nothing changed, the frame it asks for left to finish before the next
-//   tick as at the timer's pace (goal 0.5 ms).
+// - one timer tick with nothing changed, after the opening's animations settled, the frame it
+//   asks for left to finish before the next tick as at the timer's pace (goal 0.5 ms).
 // Preferences live in a private folder; the instance plays a 1 kHz sine that swells and falls.
 
 #include "framework/editor/window/KVXAudioProcessorEditor.h"
@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace juce;
 
@@ -255,23 +256,43 @@ void BM_TimerTickWithoutChange (benchmark::State& state)
     editor->stopTimer();
     double cpuSeconds = 0.0;
 
-    for (auto _ : state)
+    // A tick asks for a frame only when something changed; when it did, the next tick comes after
+    // that frame ran, as at the timer's pace.
+    const auto tick = [&]
     {
-        // A tick asks for a frame only when something changed; when it did, the next tick comes
-        // after that frame ran, as at the timer's pace.
         const int frames = editor->completedFrames.load();
         const int requested = editor->requestedFrames;
         const auto start = std::chrono::steady_clock::now();
         const auto cpuStart = threadSeconds();
         editor->timerCallback();
-        cpuSeconds += threadSeconds() - cpuStart;
-        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        const auto cpu = threadSeconds() - cpuStart;
+        const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         if (editor->requestedFrames != requested)
             pumpUntil ([&] { return editor->completedFrames.load() > frames; }, 1000);
+        return std::pair{wall, cpu};
+    };
+
+    // The opening's animations settle within a second at the timer's pace; an idle window is
+    // measured after that.
+    for (int i = 0; i < 60; ++i)
+    {
+        tick();
+        MessageManager::getInstance()->runDispatchLoopUntil (16);
+    }
+
+    const int requestedBefore = editor->requestedFrames;
+
+    for (auto _ : state)
+    {
+        const auto [wall, cpu] = tick();
+        cpuSeconds += cpu;
+        state.SetIterationTime (wall);
     }
 
     // The tick's own processor time: right after a frame the wall time is mostly waiting.
     state.counters["tick_cpu_us"] = benchmark::Counter (cpuSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    // Frames asked for by ticks that found nothing changed: any at all is drawing an idle window.
+    state.counters["frames"] = editor->requestedFrames - requestedBefore;
 
     editor.reset();
 }

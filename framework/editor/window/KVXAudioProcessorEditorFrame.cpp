@@ -21,25 +21,6 @@ namespace
 // display without GLX never starts JUCE's render thread, so no frame would ever report failure.
 constexpr uint32 firstFrameLimitMs = 1000;
 
-bool sameNodes (const std::vector<KVXRenderNode>& a, const std::vector<KVXRenderNode>& b)
-{
-    if (a.size() != b.size())
-        return false;
-
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        const auto& x = a[i];
-        const auto& y = b[i];
-
-        if (x.scaffold != y.scaffold || x.opacity != y.opacity || x.visible != y.visible ||
-            x.focusState != y.focusState || x.bounds != y.bounds || x.editorPosition != y.editorPosition ||
-            x.clipArea != y.clipArea || !sameNodes (x.children, y.children))
-            return false;
-    }
-
-    return true;
-}
-
 // A painter waits to run: raised on the message thread, taken by the frame.
 bool anyLayerDirty (const std::vector<KVXRenderNode>& nodes)
 {
@@ -82,8 +63,6 @@ void KVXAudioProcessorEditor::timerCallback()
 
     modalViewer->updateAnimations (false);
 
-    auto nodes = collectRenderNodes (*this, {});
-
     // JUCE makes the context only once the window is on screen (visible with a peer, minimised
     // or not): a host may show it long after building it, so the wait for the first frame
     // starts then.
@@ -111,10 +90,13 @@ void KVXAudioProcessorEditor::timerCallback()
     }
 
     // An unchanged snapshot is not published again: the frame keeps drawing the last one.
-    const bool snapshotChanged = !hasPublished || ring != publishedRing || !sameNodes (nodes, publishedNodes);
+    // Comparing the tree with the last snapshot in place builds nothing on an idle tick.
+    const bool snapshotChanged =
+        !hasPublished || ring != publishedRing || !renderNodesMatch (*this, {}, publishedNodes);
 
     if (snapshotChanged)
     {
+        auto nodes = collectRenderNodes (*this, {});
         publishedNodes = nodes;
         publishedRing = ring;
         hasPublished = true;

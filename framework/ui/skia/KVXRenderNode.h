@@ -21,4 +21,10 @@ KVXRenderNode makeRenderNode (KVXSkiaComponent& component, Rectangle<float> visi
     is walked through. An empty `visibleArea` means the component's whole bounds. Message thread.
 */
 std::vector<KVXRenderNode> collectRenderNodes (Component& component, Rectangle<float> visibleArea);
+
+/** True when `collectRenderNodes (component, visibleArea)` would give nodes equal to `nodes` in
+    every field, children included; it builds nothing, so an unchanged window costs no allocation.
+    Message thread.
+*/
+bool renderNodesMatch (Component& component, Rectangle<float> visibleArea, const std::vector<KVXRenderNode>& nodes);
 } // namespace juce

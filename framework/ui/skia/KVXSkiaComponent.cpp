@@ -2,9 +2,14 @@
 
 namespace juce
 {
-KVXSkiaComponent::KVXSkiaComponent() : scaffold (std::make_shared<Scaffold>()) { setOpaque (true); }
+KVXSkiaComponent::KVXSkiaComponent() : scaffold (std::make_shared<Scaffold>())
+{
+    scaffold->owner = this;
+    setOpaque (true);
+}
 
-KVXSkiaComponent::~KVXSkiaComponent() = default;
+// The drawing thread may hold the render state longer than the component lives.
+KVXSkiaComponent::~KVXSkiaComponent() { scaffold->owner = nullptr; }
 
 void KVXSkiaComponent::setPainter (std::shared_ptr<PainterBase> newPainter)
 {

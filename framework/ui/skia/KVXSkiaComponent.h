@@ -113,6 +113,9 @@ public:
     Scaffold (const Scaffold&) = delete;
     Scaffold& operator= (const Scaffold&) = delete;
 
+    /** The component this render state belongs to, while it lives; null after. Message thread. */
+    KVXSkiaComponent* owner = nullptr;
+
     // Colours --------------------------------------------------------------------------------
 
     /** The ARGB colour of `id` in this component's palette, else in the look-and-feel's, else 0.
