@@ -102,6 +102,13 @@ public:
     /** Position where the latest write started, below the capacity. */
     unsigned getLastWrite() const noexcept { return lastWrite; }
 
+    /** Where the latest write starts in the mirrored storage, counted so that a read of it and
+        of what came before it is one contiguous span: in the upper copy when it wrapped. */
+    unsigned getLastWriteInSpan() const noexcept
+    {
+        return lastWrite <= readPosition ? lastWrite + capacity : lastWrite;
+    }
+
     /** Position where the next write starts, below the capacity. */
     unsigned getWritePosition() const noexcept { return writePosition; }
 

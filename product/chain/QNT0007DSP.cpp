@@ -5,7 +5,6 @@
 #include "product/parameters/QNT0007ParameterRows.h"
 #include "product/parameters/QNT0007Parameters.h"
 #include "product/gain/QNTSmoothedGain.h"
-#include "product/detection/ringStart.h"
 #include "product/parameters/QNTParameterConversions.h"
 
 #include <algorithm>
@@ -32,12 +31,7 @@ unsigned mainChannels (const QNTAbstractDSP::HostConfig& config)
     return static_cast<unsigned> (config.numInputChannels);
 }
 
-QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
-{
-    QNTAudioBuffer<double> buffer (channels);
-    buffer.setSize (std::max (frames, 1u));
-    return buffer;
-}
+constexpr auto makeBuffer = &QNTCompositeBlock::makeBuffer;
 
 } // namespace
 
@@ -129,7 +123,7 @@ void QNT0007DSP::setGainTimes() noexcept
 void QNT0007DSP::splitAndRecombine (unsigned n) noexcept
 {
     // The delayed audio is read straight from the ring.
-    const auto start = ringStart (audioRing) - lookahead;
+    const auto start = audioRing.getLastWriteInSpan() - lookahead;
     const double* delayed[2] = {};
 
     for (unsigned c = 0; c < numChannels; ++c)

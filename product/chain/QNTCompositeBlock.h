@@ -26,6 +26,7 @@ protected:
         return config;
     }
 
+public:
     /** A work buffer of the channels and at least one frame. Throws std::bad_alloc. */
     static QNTAudioBuffer<double> makeBuffer (unsigned channels, unsigned frames)
     {

@@ -1,6 +1,5 @@
 #include "product/detection/QNT0007KeyDetector.h"
 #include "product/detection/QNT0007KeyLink.h"
-#include "product/detection/ringStart.h"
 
 #include "dsp/filters/designBiquadSections.h"
 #include "product/gain/QNTExp.h"
@@ -105,7 +104,7 @@ unsigned QNT0007KeyDetector::tap() const noexcept
 
 void QNT0007KeyDetector::read (unsigned readTap, unsigned n) noexcept
 {
-    const auto start = ringStart (ring) - lookahead - readTap;
+    const auto start = ring.getLastWriteInSpan() - lookahead - readTap;
 
     // The span's first L samples are the last L of the previous block's span when the tap and the
     // linking are as they were: those values are kept instead of computed again.
