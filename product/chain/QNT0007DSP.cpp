@@ -51,10 +51,10 @@ QNT0007DSP::QNT0007DSP (const HostConfig& hostConfig, unsigned os)
     : QNTAbstractDSP (hostConfig, os, QNT0007ParameterSpecs::rows.data(), QNT0007ParameterSpecs::count, 1, M::count,
                       quantiseParameterValue, normaliseParameter),
       numChannels (mainChannels (hostConfig)), lookahead (lookaheadFor (sampleRate, os)),
-      work (makeBuffer (numChannels, blockSize)), key (makeBuffer (numChannels, blockSize)), inputGain (audioConfig),
-      colour (inputConfig), sidechainMeter (makeBuffer (numChannels, blockSize)),
-      audioRing (numChannels, 2 * lookahead + blockSize, true), gains (inputConfig, lookahead), bands (inputConfig),
-      midSide (inputConfig), detector (inputConfig, lookahead),
+      work (makeBuffer (numChannels, blockSize)), key (makeBuffer (numChannels, blockSize)),
+      otherKey (makeBuffer (numChannels, blockSize)), inputGain (audioConfig), colour (inputConfig),
+      sidechainMeter (makeBuffer (numChannels, blockSize)), audioRing (numChannels, 2 * lookahead + blockSize, true),
+      gains (inputConfig, lookahead), bands (inputConfig), midSide (inputConfig), detector (inputConfig, lookahead),
       listen (inputConfig, lookahead,
               [this] (QNTAudioBuffer<double>& buffer, unsigned n) { renderSidechainListen (buffer, n); }),
       outputGain (audioConfig), loudness (numChannels, sampleRate, std::max (blockSize, 1u))
@@ -76,7 +76,10 @@ void QNT0007DSP::reset()
     QNTAbstractDSP::reset();
 }
 
-bool QNT0007DSP::readsSidechain() const noexcept { return value (P::sidechainSource) == 1.0f; }
+bool QNT0007DSP::readsSidechain() const noexcept
+{
+    return value (P::sidechainSource) == 1.0f || value (P::sidechainListen) == 1.0f || listen.readsKey();
+}
 
 void QNT0007DSP::resetMeters()
 {
@@ -170,8 +173,8 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
 
     const unsigned n = std::min (numFrames, blockSize);
     const bool meters = metersActive && meterMessaging != nullptr;
-    const bool externalKey =
-        hasSidechain && sidechain != nullptr && sidechain->getNumChannels() > 0 && value (P::sidechainSource) == 1.0f;
+    const bool sidechainPresent = hasSidechain && sidechain != nullptr && sidechain->getNumChannels() > 0;
+    const bool externalKey = sidechainPresent && value (P::sidechainSource) == 1.0f;
 
     if (changed (P::threshold))
         inputGain.setTarget (-static_cast<double> (value (P::threshold)), QNTSmoothedGain::rampTime);
@@ -235,14 +238,40 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     detector.setAttack (value (P::attackTimeConstant));
     detector.setLink (value (P::linkSideGain), value (P::linkAmount), value (P::linkMode) == 1.0f);
 
+    // While the key is heard the other source is followed through a filter of its own, so that
+    // a change of source can fade the heard key across instead of stepping between two signals.
+    const bool followOther = sidechainPresent && listen.readsKey();
+    bool fadeSource = followOther;
+
+    if (externalKey != keyExternal)
+    {
+        fadeSource = followOther && detector.changeSource();
+        keyExternal = externalKey;
+    }
+
+    listen.followKeySource (externalKey, fadeSource);
+
     if (externalKey)
     {
+        if (followOther)
+        {
+            otherKey.copyFrom (work, n);
+            detector.highPassOther (otherKey, n);
+        }
+
         detector.highPass (key, n);
         midSide.encode (key, n);
         detector.process (key, n);
     }
     else
     {
+        if (followOther)
+        {
+            toDouble (*sidechain, otherKey);
+            detector.highPassOther (otherKey, n);
+            midSide.encode (otherKey, n);
+        }
+
         // The audio is in the ring already: it is filtered in place as the internal key, and read
         // from there unless the trim changes it. The audio changes further on, so a key that is
         // listened to is kept apart.
@@ -251,6 +280,9 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
         if (&detector.process (work, key, n) == &work && listen.readsKey())
             key.copyFrom (work, n);
     }
+
+    if (followOther)
+        detector.applyTrim (otherKey, n);
 
     if (meters)
         pushSidechainMeter (n);
@@ -296,7 +328,7 @@ void QNT0007DSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out,
     if (meters)
         pushTopBar();
 
-    listen.process (work, key, n);
+    listen.process (work, key, otherKey, n);
 
     for (unsigned c = 0; c < out->getNumChannels(); ++c)
         QNT0007DSPGlue::narrow (work.getReadPointer (std::min (c, numChannels - 1)), out->getWritePointer (c), n);

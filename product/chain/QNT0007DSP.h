@@ -46,7 +46,9 @@ public:
     void process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* out, QNTAudioBuffer<float>* sidechain, unsigned n,
                   bool hasSidechain) noexcept override;
 
-    /** True while "Sidechain Source" is External: only then does process read the sidechain. */
+    /** True while "Sidechain Source" is External, and while "Sidechain Listen" is on or its key
+        still heard: only then does process read the sidechain.
+    */
     bool readsSidechain() const noexcept override;
 
     /** Clears the lookahead, the gain computer, the filters, smoothers and switches; the next
@@ -98,6 +100,10 @@ private:
 
     QNTAudioBuffer<double> work;
     QNTAudioBuffer<double> key;
+    // While the key is heard: the key from the source it does not come from, kept ready so that
+    // a change of source fades across instead of stepping.
+    QNTAudioBuffer<double> otherKey;
+    bool keyExternal = false;
 
     float heldMaximumGainReduction = 0.0f;
     QNTEasingFloat<double> inputGain;

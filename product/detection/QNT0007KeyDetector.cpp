@@ -9,33 +9,42 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
 constexpr float decibelsToNeperFloat = 0.115129255f; // ln 10 / 20
 constexpr double halfPi = 1.5707963267948966;
 constexpr double sqrtTwo = 1.4142135623730951;
+
+void addHighPass (QNTBiquadM<double>& filter, double frequency) noexcept
+{
+    filter.addSections (butterworthHighPass, false, frequency, 0.0, 0.7071067811865476, 2.0);
+}
 } // namespace
 
 QNT0007KeyDetector::QNT0007KeyDetector (const QNTAudioConfig& config, unsigned lookaheadLength)
     : QNTCompositeBlock (config), numChannels (static_cast<unsigned> (config.numChannels)), lookahead (lookaheadLength),
-      keyHighPass (childConfig (config), 1, true), trim (childConfig (config)),
-      ring (numChannels, 2 * lookahead + config.blockSize, true),
+      keyHighPass (childConfig (config), 1, true), otherHighPass (childConfig (config), 1, true),
+      trim (childConfig (config)), ring (numChannels, 2 * lookahead + config.blockSize, true),
       detector (makeBuffer (numChannels, 2 * (lookahead + config.blockSize))),
       scratch (2 * std::max (config.blockSize, 1u), true)
 {
     QNTSmoothedGain::configure (trim, 1.0, 6.666666666666667, config.sampleRate);
-    keyHighPass.addSections (butterworthHighPass, false, 20.0, 0.0, 0.7071067811865476, 2.0);
+    for (auto* filter : {&keyHighPass, &otherHighPass})
+        addHighPass (*filter, 20.0);
 }
 
 void QNT0007KeyDetector::setHighPass (float frequency) noexcept
 {
-    keyHighPass.clearSections();
+    for (auto* filter : {&keyHighPass, &otherHighPass})
+    {
+        filter->clearSections();
 
-    // 20 Hz is the control's "Off" position: no sections, the key passes unfiltered.
-    if (frequency != 20.0f)
-        keyHighPass.addSections (butterworthHighPass, false, static_cast<double> (frequency), 0.0, 0.7071067811865476,
-                                 2.0);
+        // 20 Hz is the control's "Off" position: no sections, the key passes unfiltered.
+        if (frequency != 20.0f)
+            addHighPass (*filter, static_cast<double> (frequency));
+    }
 }
 
 void QNT0007KeyDetector::setTrim (float decibels) noexcept
@@ -53,7 +62,34 @@ void QNT0007KeyDetector::setLink (float sideGainDecibels, float amountPercent, b
 void QNT0007KeyDetector::highPass (QNTAudioBuffer<double>& key, unsigned n) noexcept
 {
     for (unsigned c = 0; c < numChannels; ++c)
-        keyHighPass[c].process (key.getWritePointer (c), n);
+        (*inUse)[c].process (key.getWritePointer (c), n);
+}
+
+void QNT0007KeyDetector::highPassOther (QNTAudioBuffer<double>& other, unsigned n) noexcept
+{
+    // A filter left standing holds an older signal: picking that up would jump.
+    if (!otherWarm)
+        following->reset();
+
+    for (unsigned c = 0; c < numChannels; ++c)
+        (*following)[c].process (other.getWritePointer (c), n);
+
+    otherFollowed = true;
+}
+
+bool QNT0007KeyDetector::changeSource() noexcept
+{
+    if (!otherWarm)
+        return false;
+
+    std::swap (inUse, following);
+    return true;
+}
+
+void QNT0007KeyDetector::applyTrim (QNTAudioBuffer<double>& other, unsigned n) const noexcept
+{
+    for (unsigned c = 0; c < numChannels; ++c)
+        QNTSmoothedGain::apply (trim, other.getWritePointer (c), n);
 }
 
 void QNT0007KeyDetector::process (QNTAudioBuffer<double>& key, unsigned n) noexcept
@@ -65,6 +101,7 @@ void QNT0007KeyDetector::process (QNTAudioBuffer<double>& key, unsigned n) noexc
 
     ring.write (key.getArrayOfReadPointers(), 0, n);
     read (tap(), n);
+    endBlock();
 }
 
 const QNTAudioBuffer<double>& QNT0007KeyDetector::process (const QNTAudioBuffer<double>& key,
@@ -85,6 +122,7 @@ const QNTAudioBuffer<double>& QNT0007KeyDetector::process (const QNTAudioBuffer<
 
     ring.write (trimmed->getArrayOfReadPointers(), 0, n);
     read (tap(), n);
+    endBlock();
     return *trimmed;
 }
 
@@ -92,7 +130,16 @@ void QNT0007KeyDetector::reset()
 {
     ring.clear();
     history.valid = false;
+    inUse = &keyHighPass;
+    following = &otherHighPass;
+    otherFollowed = otherWarm = false;
     QNTCompositeBlock::reset();
+}
+
+void QNT0007KeyDetector::endBlock() noexcept
+{
+    otherWarm = otherFollowed;
+    otherFollowed = false;
 }
 
 unsigned QNT0007KeyDetector::tap() const noexcept

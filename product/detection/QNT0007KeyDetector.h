@@ -11,7 +11,9 @@
     the key's lookahead ring, and from it one detector span per channel: the magnitudes of the
     lookahead L plus the block, read at a tap that "Attack Time Constant" moves back into the
     lookahead, and linked across a stereo pair ("Link Amount", with the second channel weighted by
-    "Link Side Gain" in mid/side mode).
+    "Link Side Gain" in mid/side mode). While the key is heard, a second high-pass follows the
+    source the key does not come from, so that a change of source continues both signals without
+    a jump in either filter.
 
     Mono or stereo (the configuration's channel count). Built on the thread that builds the DSP
     instance; every other member on the audio thread, allocating nothing.
@@ -41,6 +43,22 @@ public:
     /** High-passes n frames of every channel of the key in place. */
     void highPass (QNTAudioBuffer<double>& key, unsigned n) noexcept;
 
+    /** High-passes n frames of the source the key does not come from, in place, on a filter of
+        its own, so that a change of source finds a filter that has already been following the new
+        source. Called before process; a source not followed in the previous block starts from
+        silence.
+    */
+    void highPassOther (QNTAudioBuffer<double>& other, unsigned n) noexcept;
+
+    /** The key is about to come from the other source. When that source was followed in the
+        previous block, the two filters trade places, so that neither key jumps where its filter
+        takes over, and true is returned; otherwise nothing changes.
+    */
+    bool changeSource() noexcept;
+
+    /** Applies this block's trim to n frames in place, as process did to the key. After process. */
+    void applyTrim (QNTAudioBuffer<double>& other, unsigned n) const noexcept;
+
     /** Trims n frames of the high-passed key in place, appends them to the ring and makes this
         block's spans.
     */
@@ -60,6 +78,7 @@ public:
 
 private:
     unsigned tap() const noexcept;
+    void endBlock() noexcept;
     void read (unsigned tap, unsigned n) noexcept;
     /** Makes both channels' linked spans from `from` on out of the key read at first and second. */
     void link (const double* first, const double* second, unsigned from, unsigned n) noexcept;
@@ -73,6 +92,13 @@ private:
     bool sideWeighted = false;
 
     QNTBiquadM<double> keyHighPass;
+    QNTBiquadM<double> otherHighPass;
+    // The key's filter and the other source's; changeSource trades them.
+    QNTBiquadM<double>* inUse = &keyHighPass;
+    QNTBiquadM<double>* following = &otherHighPass;
+    // The other source was followed in this block, and in the one before.
+    bool otherFollowed = false;
+    bool otherWarm = false;
     QNTEasingFloat<double> trim;
     QNTCircularBuffer<double> ring;
     QNTAudioBuffer<double> detector;

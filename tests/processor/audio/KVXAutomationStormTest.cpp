@@ -15,10 +15,8 @@
 // A host automating every parameter and its bypass switch at random, as a careless automation lane
 // or a controller surface does, on a sine the limiter is reducing. Every change glides (ramps,
 // crossfades, the switchers' fades), so the output never jumps by more than a sine of its local
-// level moves plus what those fades add. One switch is instant by design: the key comes from the
-// main input or the sidechain as Sidechain Source says from the next block on, so while Sidechain
-// Listen sends the key to the output (and until its fade-out has ended) changing Sidechain Source
-// changes what is heard at once. The storm leaves Sidechain Source alone then.
+// level moves plus what those fades add. That holds for Sidechain Source too while Sidechain
+// Listen sends the key to the output: the heard key fades from one source to the other.
 
 namespace
 {
@@ -53,9 +51,6 @@ TEST (KVXAutomationStormTest, ASeededStormOfEveryParameterAndBypassNeverStepsThe
         std::vector<float> out;
         out.reserve (static_cast<size_t> (blocks * blockSize));
         bool bypassed = false;
-        // The listen signal is heard until its 125 ms fade-out has ended.
-        const int listenFadeBlocks = static_cast<int> (0.2 * rate) / blockSize;
-        int lastListening = -listenFadeBlocks - 1;
 
         for (int b = 0; b < blocks; ++b)
         {
@@ -64,12 +59,6 @@ TEST (KVXAutomationStormTest, ASeededStormOfEveryParameterAndBypassNeverStepsThe
 
             for (unsigned i = 0; i < QNT0007Parameters::count; ++i)
             {
-                if (p.parameters[QNT0007Parameters::sidechainListen]->getValue() > 0.5f)
-                    lastListening = b;
-
-                if (i == QNT0007Parameters::sidechainSource && b - lastListening <= listenFadeBlocks)
-                    continue;
-
                 if (i == QNT0007Parameters::resetMeters || unit (rng) >= chance)
                     continue;
 

@@ -1,6 +1,7 @@
 #include "dsp/DSPTestSupport.h"
 #include "dsp/host/QNTPublicDSP.h"
 #include "product/chain/makeQNT0007HostBinding.h"
+#include "product/parameters/QNT0007Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,15 @@ Signal programme (size_t length, unsigned seed, float noiseLevel = 0.1f)
 /** Master On/Off for each block by its number. */
 using PowerSchedule = std::function<bool (size_t block)>;
 
+/** Any further parameter values for each block by its number, by index. */
+using Schedule = std::function<void (size_t block, std::vector<float>& values)>;
+
 /** Renders main (and key on a stereo sidechain bus, read when external) through the limiter at
     -12 dB in blocks of blockSize, routing every parameter before each block as the processor does.
 */
 Signal render (
     const Signal& main, const Signal& key, unsigned blockSize, bool hq, bool external,
-    const PowerSchedule& power = [] (size_t) { return true; })
+    const PowerSchedule& power = [] (size_t) { return true; }, const Schedule& schedule = {})
 {
     auto config = corvane_test::makeHostConfig (rate, 2, 2, 512);
     config.numSidechainChannels = 2;
@@ -95,6 +99,9 @@ Signal render (
         }
 
         values[host.getParameterIndices().power] = power (start / blockSize) ? 1.0f : 0.0f;
+
+        if (schedule)
+            schedule (start / blockSize, values);
 
         for (unsigned p = 0; p < values.size(); ++p)
             host.setParameter (p, false, values[p]);
@@ -241,5 +248,90 @@ TEST (QNTPublicDSPLimiter, MasterOnOffNeverClicksHoweverOftenItFlips)
             const auto bound = std::max (largestStep (processed[ch]), largestStep (dry[ch])) + 1.5f / 2400.0f * spread;
             EXPECT_LE (largestStep (out[ch]), bound * 1.01f);
         }
+    }
+}
+
+// Sidechain Listen plays the key, and Sidechain Source takes the key from the main input or the
+// sidechain from one block to the next: while the key is heard, a change of source fades across
+// instead of stepping from one signal to the other, also when it comes during the listen's own
+// fades or flips back before its fade has ended.
+TEST (QNTPublicDSPLimiter, ChangingSidechainSourceWhileListeningNeverStepsTheOutput)
+{
+    using P = QNT0007Parameters;
+    constexpr unsigned blockSize = 64; // 1.33 ms: changes can come closer together than any fade
+
+    struct Case
+    {
+        const char* name;
+        bool hq;
+        bool startExternal;
+        float linkMode;
+        float highPass;              // Hz, 20 is off
+        double listenFrom, listenTo; // ms
+        std::vector<double> changes; // ms, each flips the source
+    };
+
+    const Case cases[] = {
+        {"main input to sidechain", false, false, 0.0f, 20.0f, 0.0, 2000.0, {600.0}},
+        {"sidechain to main input", false, true, 0.0f, 20.0f, 0.0, 2000.0, {600.0}},
+        {"in HQ Mode", true, false, 0.0f, 20.0f, 0.0, 2000.0, {600.0}},
+        {"back and forth within the fade", false, false, 0.0f, 20.0f, 0.0, 2000.0, {600.0, 601.4, 602.7}},
+        {"back and forth in HQ Mode", true, true, 0.0f, 20.0f, 0.0, 2000.0, {600.0, 602.7}},
+        {"mid/side through a 60 Hz high-pass", false, false, 1.0f, 60.0f, 0.0, 2000.0, {600.0, 700.0}},
+        {"while the listen fades in", false, false, 0.0f, 20.0f, 300.0, 2000.0, {525.0}},
+        {"while the listen fades out", false, true, 0.0f, 20.0f, 0.0, 500.0, {550.0}},
+    };
+
+    const size_t length = 48000; // 1 s
+    Signal main (2, std::vector<float> (length)), key (2, std::vector<float> (length));
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        const double t = static_cast<double> (i) / rate;
+
+        for (unsigned c = 0; c < 2; ++c)
+        {
+            main[c][i] = static_cast<float> (0.5 * std::sin (2.0 * 3.141592653589793 * 100.0 * t + 1.0 + c));
+            key[c][i] = static_cast<float> (0.3 * std::sin (2.0 * 3.141592653589793 * 150.0 * t + 2.5 - c));
+        }
+    }
+
+    const auto block = [] (double ms) { return static_cast<size_t> (ms * 0.001 * rate) / blockSize; };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto out = render (
+            main, key, blockSize, c.hq, c.startExternal, [] (size_t) { return true; },
+            [&] (size_t b, std::vector<float>& values)
+            {
+                values[P::linkMode] = c.linkMode;
+                values[P::sidechainHPF] = c.highPass;
+                values[P::sidechainListen] = b >= block (c.listenFrom) && b < block (c.listenTo) ? 1.0f : 0.0f;
+                const auto flips =
+                    std::count_if (c.changes.begin(), c.changes.end(), [&] (double ms) { return b >= block (ms); });
+                values[P::sidechainSource] = (c.startExternal != (flips % 2 == 1)) ? 1.0f : 0.0f;
+            });
+
+        // From the first change until the last has come out of the delay and any fade has ended.
+        // The local level is the largest magnitude within 10 ms either side (a whole period of
+        // either sine); a 150 Hz sine moves by at most 0.02 of its level per sample.
+        const auto half = static_cast<size_t> (0.01 * rate);
+        const auto from = block (c.changes.front()) * blockSize;
+        const auto to = block (c.changes.back()) * blockSize + static_cast<size_t> (0.05 * rate);
+        double worst = 0.0;
+
+        for (size_t i = from; i < to; ++i)
+        {
+            float level = 0.0f;
+
+            for (size_t j = i - half; j <= i + half; ++j)
+                level = std::max (level, std::abs (out[0][j]));
+
+            worst = std::max (worst,
+                              static_cast<double> (std::abs (out[0][i] - out[0][i - 1]) / std::max (level, 1.0e-3f)));
+        }
+
+        EXPECT_LT (worst, 0.03);
     }
 }
