@@ -38,23 +38,24 @@ bool isChunkId (const unsigned char* p) noexcept
 }
 
 // Writers that stream a WAV before they know its length put placeholders in its sizes: all ones
-// (ffmpeg into a pipe), 0x7ffff000 (sox), 0x7fffffff, a zero data size, or a RIFF size of one of
-// these with a data size worked out from it. Only these exact values count: files split at about
-// 2 GB by recorders have real sizes close to them.
-bool isPlaceholderLength (std::uint32_t riffSize, std::uint32_t dataSize, std::uint64_t dataStart) noexcept
+// (ffmpeg into a pipe), 0x7ffff000 (sox), 0x7fffffff, any of them cut to whole frames, a zero data
+// size, or a RIFF size of all ones, 0x7fffffff or zero with a data size worked out from it. Only
+// these exact values count: files that recorders split at about 2 GB have real sizes close to them.
+bool isPlaceholderLength (std::uint32_t riffSize, std::uint32_t dataSize, std::uint64_t dataStart,
+                          unsigned frameBytes) noexcept
 {
-    const bool riffUnknown = riffSize == 0 || riffSize == 0xffffffffu || riffSize == 0x7fffffffu;
-    const auto riffEnd = static_cast<std::uint32_t> (riffSize + 8u);
-    const auto dataEnd = static_cast<std::uint32_t> (dataStart + dataSize);
+    for (const std::uint32_t placeholder : {0xffffffffu, 0x7fffffffu, 0x7ffff000u})
+        if (dataSize == placeholder || dataSize == placeholder / frameBytes * frameBytes)
+            return true;
 
-    if (dataSize == 0xffffffffu || dataSize == 0x7fffffffu || dataSize == 0x7ffff000u)
-        return true;
+    const bool riffUnknown = riffSize == 0 || riffSize == 0xffffffffu || riffSize == 0x7fffffffu;
 
     // An empty data chunk is real when the RIFF size says more chunks follow it.
     if (dataSize == 0)
         return riffUnknown || riffSize + 8ull <= dataStart;
 
-    return riffUnknown && dataEnd == riffEnd;
+    return riffUnknown &&
+           static_cast<std::uint32_t> (dataStart + dataSize) == static_cast<std::uint32_t> (riffSize + 8u);
 }
 
 template <typename Decode>
@@ -325,7 +326,7 @@ void WavReader::readHeader()
 
             const auto framesInTheFile = (fileSize - std::min (fileSize, position)) / frameBytes;
 
-            if (isPlaceholderLength (riffSize, size, position))
+            if (isPlaceholderLength (riffSize, size, position, frameBytes))
             {
                 if (regularFile)
                     expectedFrames = framesInTheFile;
