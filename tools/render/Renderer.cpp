@@ -356,9 +356,9 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
     // Made before anything is rendered, so that an output that cannot be written fails at once.
     WavWriter writer (options.outputPath, sampleRate, numChannels, stopSignal);
 
-    // A file is refused at once when the input announces more than its header can count, rather
-    // than once that much has been rendered. A FIFO or device is written as before: its header
-    // says "unknown".
+    // An output file is refused at once when the input announces more than a WAV header can
+    // count, not minutes later once that much has been rendered. A FIFO or device is written as
+    // the render goes, its header saying "unknown", until the writer reaches the same limit.
     if (const auto frames = source->getExpectedFrames();
         frames && !writer.isDirect() && !WavWriter::holds (*frames, numChannels))
         throw std::runtime_error (sourceName (options) + ": " + std::to_string (*frames) +
