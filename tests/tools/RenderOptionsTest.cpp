@@ -115,10 +115,7 @@ TEST (RenderOptions, HelpListsEachChoiceByName)
 
     EXPECT_NE (help.find ("  rt    Ratio: 0 = 2:1, 1 = 4:1, 2 = 8:1, 3 = 20:1; default 20:1\n"), std::string::npos);
 }
-} // namespace
 
-namespace
-{
 // Every parameter that takes a number says in what unit, after its range.
 TEST (RenderOptions, HelpGivesEachNumbersUnit)
 {
