@@ -140,6 +140,128 @@ TEST (RenderProgram, ShortDataChunkRendersWhatIsThereAndWarns)
     EXPECT_EQ (rendered.getNumChannels(), 2u);
 }
 
+// A WAV streamed through a pipe has all ones for its sizes: it is rendered to its end with no
+// warning, and a terminal is shown the time rendered where there is no length to count against.
+TEST (RenderProgram, AnInputOfUnknownLengthRendersToItsEndWithoutAWarning)
+{
+    const WavLayout layout{1, 2, 48000, 16};
+    auto bytes = wavHeader (layout, 0xffffffffu);
+    bytes.replace (4, 4, std::string (4, '\xff'));
+    bytes.append (48000 * 4, '\1');
+
+    struct Case
+    {
+        const char* name;
+        bool throughAFifo;
+        bool terminal;
+        const char* progress; // on the terminal; empty when nothing shows
+    };
+
+    const Case cases[] = {
+        {"a file", false, false, ""},
+        {"a FIFO", true, false, ""},
+        {"a file, on a terminal", false, true, "corvane-render: 100%"},
+        {"a FIFO, on a terminal", true, true, "corvane-render: 1.0 s rendered"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder folder;
+        const auto input = folder / (c.throughAFifo ? "in.fifo" : "in.wav");
+        const auto output = folder / "out.wav";
+        std::thread feeder;
+
+        if (c.throughAFifo)
+        {
+            ASSERT_EQ (::mkfifo (input.c_str(), 0600), 0);
+            feeder = std::thread (
+                [&]
+                {
+                    const int fd = openFifoForWriting (input, std::chrono::seconds (30));
+                    [[maybe_unused]] const auto written = ::write (fd, bytes.data(), bytes.size());
+                    ::close (fd);
+                });
+        }
+        else
+        {
+            std::ofstream (input, std::ios::binary).write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
+        }
+
+        const auto result = run (program, {input, output}, {}, c.terminal);
+
+        if (feeder.joinable())
+            feeder.join();
+
+        ASSERT_TRUE (result.exitedWith (0)) << result.err;
+        EXPECT_EQ (framesIn (output), 48000u);
+        EXPECT_EQ (result.err.find ("warning"), std::string::npos) << result.err;
+
+        if (c.terminal)
+        {
+            EXPECT_NE (result.err.find (c.progress), std::string::npos) << result.err;
+            EXPECT_EQ (result.err.find (c.throughAFifo ? "%" : "rendered"), std::string::npos) << result.err;
+        }
+        else
+        {
+            EXPECT_EQ (result.err, "");
+        }
+    }
+}
+
+// A file output is refused before any rendering when the input announces more than a WAV file
+// holds; an input that announces that much but holds little renders what it holds. The inputs
+// are sparse files: they cost neither time nor disk.
+TEST (RenderProgram, AnInputTooLongForAWavOutputIsRefusedAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        WavLayout layout;
+        std::uint64_t declared;
+        std::uint64_t held;
+    };
+
+    // 32-bit float frames that fit beside the renderer's 58-byte header in 4 GB.
+    const auto largestStereo = (0xffffffffull - 58) / 8;
+    const auto largestMono = (0xffffffffull - 58) / 4;
+
+    const Case cases[] = {
+        {"stereo, a frame too many", {1, 2, 48000, 16}, largestStereo + 1, largestStereo + 1},
+        {"mono 8-bit, a frame too many", {1, 1, 48000, 8}, largestMono + 1, largestMono + 1},
+        {"stereo, held only in part", {1, 2, 48000, 16}, largestStereo + 1, 4800},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder folder;
+        const auto input = folder / "in.wav";
+        const auto output = folder / "out.wav";
+        const auto frameBytes = c.layout.channels * c.layout.bits / 8;
+        const auto header = wavHeader (c.layout, static_cast<std::uint32_t> (c.declared * frameBytes));
+        std::ofstream (input, std::ios::binary).write (header.data(), static_cast<std::streamsize> (header.size()));
+        std::filesystem::resize_file (input, header.size() + c.held * frameBytes);
+
+        const auto result = run (program, {input, output});
+        const auto frames = std::to_string (c.declared);
+
+        if (c.held == c.declared)
+        {
+            EXPECT_TRUE (result.exitedWith (1));
+            EXPECT_EQ (result.err, "corvane-render: '" + input + "': " + frames +
+                                       " frames are more than a WAV output file holds as 32-bit float (4 GB)\n");
+            EXPECT_EQ (folder.entries(), std::vector<std::string>{"in.wav"});
+            continue;
+        }
+
+        ASSERT_TRUE (result.exitedWith (0)) << result.err;
+        EXPECT_EQ (result.err, "corvane-render: warning: '" + input + "': the header announces " + frames +
+                                   " frames but the file holds " + std::to_string (c.held) + "; rendering those\n");
+        EXPECT_EQ (framesIn (output), c.held);
+    }
+}
+
 TEST (RenderProgram, SummaryReportsTheGainReductionTheOutputReceived)
 {
     TempFolder folder;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 namespace
 {
@@ -130,6 +131,80 @@ TEST (WavReader, ReadsInBlocksUpToWhereTheFileEnds)
         }
 
         EXPECT_EQ (at, 777u);
+    }
+}
+
+// Writers streaming to a pipe put placeholders in the sizes they cannot know yet: such a file is
+// read to its end, with no length to fall short of. A real size still counts, even close to one.
+TEST (WavReader, ReadsAHeaderOfUnknownLengthToTheEnd)
+{
+    struct Case
+    {
+        const char* name;
+        WavLayout layout;
+        std::optional<std::uint32_t> riffSize; // none: the true size
+        std::uint32_t dataSize;
+        std::string after; // bytes after the frames, as another chunk
+        std::optional<std::uint64_t> declared;
+    };
+
+    const WavLayout stereo16{1, 2, 48000, 16};
+    const WavLayout mono16{1, 1, 44100, 16};
+    const WavLayout stereo24{1, 2, 48000, 24};
+    const std::string list = std::string ("LIST\4\0\0\0", 8) + "INFO";
+    const auto held = 300u;
+
+    const Case cases[] = {
+        {"all ones (a pipe)", stereo16, 0xffffffffu, 0xffffffffu, "", std::nullopt},
+        {"all ones, mono", mono16, 0xffffffffu, 0xffffffffu, "", std::nullopt},
+        {"just under 2 GiB", mono16, 0x7fffffffu, 0x7fffffffu, "", std::nullopt},
+        {"0x7ffff000", mono16, 0x7ffff024u, 0x7ffff000u, "", std::nullopt},
+        {"0x7ffff000 in whole frames", stereo24, 0x7ffff024u, 0x7fffeffcu, "", std::nullopt},
+        {"all ones in whole frames", stereo16, 0xffffffffu, 0xfffffffcu, "", std::nullopt},
+        {"from a RIFF size of all ones", stereo16, 0xffffffffu, 0xffffffffu - 36u, "", std::nullopt},
+        {"from a RIFF size of zero", stereo16, 0u, 0u - 36u, "", std::nullopt},
+        {"from a RIFF size of 0x7fffffff", stereo16, 0x7fffffffu, 0x7fffffffu - 36u, "", std::nullopt},
+        {"zero data, zero RIFF", stereo16, 0u, 0u, "", std::nullopt},
+        {"zero data, a RIFF size for the header alone", stereo16, 36u, 0u, "", std::nullopt},
+        {"zero data, then another chunk", stereo16, 36u + 12u, 0u, list, 0u},
+        {"a real size, cut short", stereo16, std::nullopt, 4 * 1000u, "", 1000u},
+        {"a real size close to 2 GiB, cut short", mono16, std::nullopt, 0x7ffffffcu, "", 0x7ffffffcu / 2},
+        {"a real size close to 2 GiB after a RIFF size of 0x7fffffff, cut short", mono16, 0x7fffffffu, 0x7ffff004u, "",
+         0x7ffff004u / 2},
+        {"a real size with all ones for RIFF, cut short", stereo16, 0xffffffffu, 4 * 1000u, "", 1000u},
+    };
+
+    TempFolder folder;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto path = folder / "in.wav";
+        auto bytes = wavHeader (c.layout, c.dataSize);
+
+        if (c.riffSize)
+        {
+            std::string riffSize;
+            putLittle (riffSize, *c.riffSize, 4);
+            bytes.replace (4, 4, riffSize);
+        }
+
+        const auto frameBytes = c.layout.channels * c.layout.bits / 8;
+        bytes.append (c.declared == 0u ? 0 : held * frameBytes, '\1');
+        bytes += c.after;
+        std::ofstream (path, std::ios::binary).write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
+
+        WavReader reader (path);
+        EXPECT_EQ (reader.getDeclaredFrames(), c.declared);
+
+        const auto frames = c.declared == 0u ? 0u : held;
+        EXPECT_EQ (reader.getExpectedFrames(), frames);
+        EXPECT_EQ (reader.isShort(), c.declared.has_value() && *c.declared > frames);
+
+        std::vector<float> left (1000), right (1000);
+        float* channels[] = {left.data(), right.data()};
+        EXPECT_EQ (reader.read (channels, 1000), frames);
+        EXPECT_EQ (reader.read (channels, 1000), 0u);
     }
 }
 

@@ -11,7 +11,7 @@ class DemoSignal : public AudioSource
 public:
     unsigned getSampleRate() const override { return rate; }
     unsigned getNumChannels() const override { return 2; }
-    std::uint64_t getExpectedFrames() const override { return length; }
+    std::optional<std::uint64_t> getExpectedFrames() const override { return length; }
     size_t read (float* const* channels, size_t numFrames) override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <stdexcept>
 
@@ -28,6 +29,8 @@ std::string shortNumber (float v)
     return s == "-0" ? "0" : s;
 }
 
+bool isChoice (const QNTParameterDescriptor& row) { return row.choiceNames.size() >= 2; }
+
 // The values a parameter shows as a name rather than a number, with those names: the positions of
 // a choice parameter that are valid, and the labelled values ("Off") of the others. The names are
 // the plug-in's own texts, so --help, --set and a host's display always agree.
@@ -39,7 +42,7 @@ std::vector<std::pair<float, std::string>> namedValues (unsigned index)
     const auto add = [&] (float v)
     { named.emplace_back (v, formatParameterValue (index, true, 0, true, v).text.toStdString()); };
 
-    if (row.choiceNames.size() >= 2)
+    if (isChoice (row))
     {
         for (auto n = static_cast<int> (row.minimum); n <= static_cast<int> (row.maximum); ++n)
             if (static_cast<size_t> (n) >= row.excludedIntegers.size() ||
@@ -59,6 +62,27 @@ bool sameIgnoringCase (const std::string& a, const std::string& b)
            std::equal (a.begin(), a.end(), b.begin(),
                        [] (char x, char y)
                        { return std::tolower ((unsigned char)x) == std::tolower ((unsigned char)y); });
+}
+
+// The unit of the numbers --set takes. The gain trims show a bare signed number in the plug-in,
+// but they are in dB, as their unit code says.
+std::string unitOf (const QNTParameterDescriptor& row)
+{
+    if (row.unitText != nullptr && *row.unitText != '\0')
+        return row.unitText;
+
+    return row.unitCode == 4 ? "dB" : "";
+}
+
+// "0 = 2:1, 1 = 4:1": the values with names, as --set takes them either way.
+std::string numberedNames (const std::vector<std::pair<float, std::string>>& named)
+{
+    std::string list;
+
+    for (const auto& [value, name] : named)
+        list += (list.empty() ? "" : ", ") + shortNumber (value) + " = " + name;
+
+    return list;
 }
 
 std::string listOfNames (const std::vector<std::pair<float, std::string>>& named)
@@ -94,19 +118,13 @@ std::pair<unsigned, float> parseParameterSetting (const std::string& text)
         if (sameIgnoringCase (name, valueText))
             return {index, value};
 
-    size_t used = 0;
-    float value = 0.0f;
+    // Read as a double, so that a number too large for the parameter is out of its range, not
+    // "not a number".
+    const char* const start = valueText.c_str();
+    char* end = nullptr;
+    const double number = std::strtod (start, &end);
 
-    try
-    {
-        value = std::stof (valueText, &used);
-    }
-    catch (const std::exception&)
-    {
-        used = 0;
-    }
-
-    if (used == 0 || used != valueText.size() || !std::isfinite (value))
+    if (end == start || end != start + valueText.size() || std::isnan (number))
     {
         if (named.empty())
             usageError ("value '" + valueText + "' for '" + id + "' is not a number");
@@ -114,9 +132,23 @@ std::pair<unsigned, float> parseParameterSetting (const std::string& text)
         usageError ("value '" + valueText + "' for '" + id + "' is not a number nor one of " + listOfNames (named));
     }
 
-    const auto& row = QNT0007ParameterSpecs::rows[index];
+    const auto& row = P::descriptor (index);
 
-    if (value < row.minimum || value > row.maximum)
+    // A choice is one of its positions: a fraction is no choice, and rounding it would pick one
+    // the user did not ask for.
+    if (isChoice (row))
+    {
+        for (const auto& [value, name] : named)
+            if (static_cast<double> (value) == number)
+                return {index, value};
+
+        usageError ("value " + valueText + " for '" + id + "' is not one of its choices: " + numberedNames (named));
+    }
+
+    // Compared as the float the parameter holds; a number beyond any float is beyond the range.
+    const auto value = static_cast<float> (std::clamp (number, -1.0e38, 1.0e38));
+
+    if (std::abs (number) > 1.0e38 || value < row.minimum || value > row.maximum)
         usageError ("value " + valueText + " for '" + id + "' is outside " + shortNumber (row.minimum) + " to " +
                     shortNumber (row.maximum));
 
@@ -126,7 +158,17 @@ std::pair<unsigned, float> parseParameterSetting (const std::string& text)
 RenderOptions parseRenderOptions (int argc, const char* const* argv)
 {
     RenderOptions options;
-    std::vector<std::string> positional;
+
+    // Each file name with the option it came right after, if any: a word too many is most likely
+    // a value given to an option that takes none, or a second word of a value.
+    struct Positional
+    {
+        std::string argument;
+        std::string afterOption;
+    };
+
+    std::vector<Positional> positional;
+    std::string lastOption;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -139,6 +181,8 @@ RenderOptions parseRenderOptions (int argc, const char* const* argv)
 
             return argv[++i];
         };
+
+        auto option = argument;
 
         if (argument == "--help" || argument == "-h")
         {
@@ -158,7 +202,9 @@ RenderOptions parseRenderOptions (int argc, const char* const* argv)
         }
         else if (argument == "--set")
         {
-            options.settings.push_back (parseParameterSetting (next()));
+            const auto setting = next();
+            option += " " + setting;
+            options.settings.push_back (parseParameterSetting (setting));
         }
         else if (argument.rfind ("--set=", 0) == 0)
         {
@@ -167,6 +213,7 @@ RenderOptions parseRenderOptions (int argc, const char* const* argv)
         else if (argument == "--block")
         {
             const auto text = next();
+            option += " " + text;
             const bool digits = !text.empty() && text.size() < 6 &&
                                 std::all_of (text.begin(), text.end(), [] (char ch) { return ch >= '0' && ch <= '9'; });
             const auto size = digits ? std::stoul (text) : 0ul;
@@ -177,14 +224,25 @@ RenderOptions parseRenderOptions (int argc, const char* const* argv)
 
             options.blockSize = static_cast<unsigned> (size);
         }
+        else if (argument == "-")
+        {
+            usageError ("'-': not a file name here; standard input is /dev/stdin and standard output /dev/stdout");
+        }
         else if (argument.size() > 1 && argument[0] == '-')
         {
             usageError ("unknown option '" + argument + "'");
         }
         else
         {
-            positional.push_back (argument);
+            positional.push_back ({argument, lastOption});
+            option.clear();
         }
+
+        // "--demo OUT.wav" is how the usage writes it.
+        if (argument == "--demo")
+            option.clear();
+
+        lastOption = option;
     }
 
     if (options.help)
@@ -192,11 +250,21 @@ RenderOptions parseRenderOptions (int argc, const char* const* argv)
 
     const size_t expected = options.demo ? 1 : 2;
 
-    if (positional.size() != expected)
+    if (positional.size() > expected)
+    {
+        const auto stray = std::find_if (positional.rbegin(), positional.rend(),
+                                         [] (const Positional& p) { return !p.afterOption.empty(); });
+        const auto& unexpected = stray != positional.rend() ? *stray : positional[expected];
+
+        usageError ("unexpected argument '" + unexpected.argument + "'" +
+                    (unexpected.afterOption.empty() ? std::string() : " after '" + unexpected.afterOption + "'"));
+    }
+
+    if (positional.size() < expected)
         usageError (options.demo ? "--demo needs exactly one output file" : "needs an input and an output file");
 
-    options.inputPath = options.demo ? std::string() : positional[0];
-    options.outputPath = positional.back();
+    options.inputPath = options.demo ? std::string() : positional[0].argument;
+    options.outputPath = positional.back().argument;
     return options;
 }
 
@@ -213,11 +281,13 @@ void printRenderUsage (std::ostream& out)
            "negative; 0 with Master On/Off off), and the output's integrated loudness in LUFS and\n"
            "loudness range in LU (null when the programme is too short or too quiet to measure). The\n"
            "file is read, processed and written block by block, so memory does not grow with its\n"
-           "length; on a terminal the progress is shown. IN.wav may be a pipe. A WAV whose audio ends\n"
-           "before its header says is rendered as far as it goes, with a warning, and so is one with an\n"
-           "odd-sized chunk missing its pad byte. Nothing is routed to the sidechain input: it is\n"
-           "silent, so with scs=External nothing is limited. Parameters not set start at the product's\n"
-           "defaults; your own presets are never read or written.\n"
+           "length; on a terminal the progress is shown. IN.wav may be a pipe (/dev/stdin; \"-\" is not\n"
+           "taken for it, nor for /dev/stdout). A WAV whose header leaves the length unknown, as one\n"
+           "streamed through a pipe, is read to its end, the progress in seconds rendered. A WAV whose\n"
+           "audio ends before its header says is rendered as far as it goes, with a warning, and so is\n"
+           "one with an odd-sized chunk missing its pad byte. Nothing is routed to the sidechain input:\n"
+           "it is silent, so with scs=External nothing is limited. Parameters not set start at the\n"
+           "product's defaults; your own presets are never read or written.\n"
            "\n"
            "Output: a file (or a new name) is written into a temporary file of the render's own beside\n"
            "it, OUT.wav.XXXXXX.partial, which replaces OUT.wav only once complete: an error, Ctrl-C,\n"
@@ -228,7 +298,8 @@ void printRenderUsage (std::ostream& out)
            "streamed through a pipe; a FIFO is waited for until it has a reader. When OUT is standard\n"
            "output, the summary goes to standard error. A folder, a block device, a socket or a link\n"
            "to nothing is refused, and so is OUT being IN (by name or through a link) unless\n"
-           "--overwrite-input is given.\n"
+           "--overwrite-input is given. A WAV file holds at most 4 GB (of 32-bit float, about 3 hours of\n"
+           "stereo at 48 kHz): an input that announces more is refused before rendering into a file.\n"
            "\n"
            "Options:\n"
            "  --set ID=VALUE  set a parameter by its short id (below) to a number in its own unit,\n"
@@ -251,30 +322,21 @@ void printRenderUsage (std::ostream& out)
         id.resize (std::max<size_t> (id.size(), 6), ' ');
         out << "  " << id << row.name << ": ";
 
-        const bool choice = row.choiceNames.size() >= 2;
+        const auto unitName = unitOf (row);
+        const auto unit = unitName.empty() ? unitName : " " + unitName;
+        const auto defaultValue = formatParameterValue (index, true, 0, true, row.defaultValue);
 
-        if (!choice)
+        if (isChoice (row))
         {
-            out << shortNumber (row.minimum) << " to " << shortNumber (row.maximum);
-
-            if (row.unitText != nullptr && *row.unitText != '\0')
-                out << " " << row.unitText;
+            out << numberedNames (named) << "; default " << defaultValue.text << "\n";
+            continue;
         }
 
-        for (size_t n = 0; n < named.size(); ++n)
-            out << (choice && n == 0 ? ""
-                    : choice         ? ", "
-                    : n == 0         ? "; "
-                                     : ", ")
-                << shortNumber (named[n].first) << " = " << named[n].second;
+        out << shortNumber (row.minimum) << " to " << shortNumber (row.maximum) << unit;
 
-        const auto defaultValue = row.defaultValue;
-        out << "; default " << formatParameterValue (index, true, 0, true, defaultValue).text;
+        if (!named.empty())
+            out << "; " << numberedNames (named);
 
-        if (!choice && row.unitText != nullptr && *row.unitText != '\0' &&
-            !formatParameterValue (index, true, 0, true, defaultValue).isLabel)
-            out << " " << row.unitText;
-
-        out << "\n";
+        out << "; default " << defaultValue.text << (defaultValue.isLabel ? "" : unit) << "\n";
     }
 }

@@ -95,44 +95,56 @@ private:
     std::optional<std::string> previous;
 };
 
-// A percentage on one terminal line, rewritten when it changes; silent when stderr is not a
-// terminal, so logs and pipes get only the messages that matter.
+// A percentage on one terminal line, rewritten when it changes, or the time rendered when the
+// length is not known; silent when stderr is not a terminal, so logs and pipes get only the
+// messages that matter.
 class Progress
 {
 public:
-    explicit Progress (std::uint64_t expectedFrames) : total (expectedFrames) {}
+    Progress (std::optional<std::uint64_t> expectedFrames, unsigned sampleRate)
+        : total (expectedFrames), rate (sampleRate)
+    {
+    }
 
     ~Progress() { clear(); }
 
     void update (std::uint64_t frames) noexcept
     {
-        if (!enabled || total == 0)
+        if (!enabled || total == std::uint64_t (0))
             return;
 
-        const auto percent = static_cast<int> (std::min<std::uint64_t> (frames * 100 / total, 100));
+        // In percent of the total, or in tenths of a second rendered.
+        const auto step = total ? std::min<std::uint64_t> (frames * 100 / *total, 100) : frames * 10 / rate;
 
-        if (percent != shown)
-        {
-            shown = percent;
-            std::fprintf (stderr, "\rcorvane-render: %d%%", percent);
-            std::fflush (stderr);
-        }
+        if (step == shown)
+            return;
+
+        shown = step;
+
+        if (total)
+            std::fprintf (stderr, "\rcorvane-render: %d%%", static_cast<int> (step));
+        else
+            std::fprintf (stderr, "\rcorvane-render: %llu.%u s rendered", static_cast<unsigned long long> (step / 10),
+                          static_cast<unsigned> (step % 10));
+
+        std::fflush (stderr);
     }
 
     void clear() noexcept
     {
-        if (enabled && shown >= 0)
+        if (enabled && shown)
         {
             std::fputs ("\r\033[K", stderr);
             std::fflush (stderr);
-            shown = -1;
+            shown.reset();
         }
     }
 
 private:
     const bool enabled = ::isatty (STDERR_FILENO) == 1;
-    const std::uint64_t total;
-    int shown = -1;
+    const std::optional<std::uint64_t> total;
+    const unsigned rate;
+    std::optional<std::uint64_t> shown;
 };
 
 std::string sourceName (const RenderOptions& options)
@@ -196,7 +208,7 @@ std::string renderInto (WavWriter& writer, AudioSource& source, const WavReader*
     QNTAudioBuffer<double> meterBlock (numChannels);
     meterBlock.setSize (options.blockSize);
 
-    Progress progress (source.getExpectedFrames());
+    Progress progress (source.getExpectedFrames(), sampleRate);
     float peak = 0.0f;
     std::uint64_t inputFrames = 0;
     std::uint64_t processedFrames = 0;
@@ -219,7 +231,7 @@ std::string renderInto (WavWriter& writer, AudioSource& source, const WavReader*
             {
                 progress.clear();
                 std::cerr << "corvane-render: warning: '" << file->getPath() << "': the header announces "
-                          << file->getDeclaredFrames() << " frames but the file holds " << inputFrames
+                          << file->getDeclaredFrames().value_or (0) << " frames but the file holds " << inputFrames
                           << "; rendering those" << std::endl;
             }
         }
@@ -343,6 +355,14 @@ std::string renderThroughPlugin (const RenderOptions& options, const std::atomic
 
     // Made before anything is rendered, so that an output that cannot be written fails at once.
     WavWriter writer (options.outputPath, sampleRate, numChannels, stopSignal);
+
+    // An output file is refused at once when the input announces more than a WAV header can
+    // count, not minutes later once that much has been rendered. A FIFO or device is written as
+    // the render goes, its header saying "unknown", until the writer reaches the same limit.
+    if (const auto frames = source->getExpectedFrames();
+        frames && !writer.isDirect() && !WavWriter::holds (*frames, numChannels))
+        throw std::runtime_error (sourceName (options) + ": " + std::to_string (*frames) +
+                                  " frames are more than a WAV output file holds as 32-bit float (4 GB)");
 
     try
     {

@@ -37,6 +37,27 @@ bool isChunkId (const unsigned char* p) noexcept
     return std::all_of (p, p + 4, [] (unsigned char c) { return c >= 0x20 && c <= 0x7e; });
 }
 
+// Writers that stream a WAV before they know its length put placeholders in its sizes: all ones
+// (ffmpeg into a pipe), 0x7ffff000 (sox), 0x7fffffff, any of them cut to whole frames, a zero data
+// size, or a RIFF size of all ones, 0x7fffffff or zero with a data size worked out from it. Only
+// these exact values count: files that recorders split at about 2 GB have real sizes close to them.
+bool isPlaceholderLength (std::uint32_t riffSize, std::uint32_t dataSize, std::uint64_t dataStart,
+                          unsigned frameBytes) noexcept
+{
+    for (const std::uint32_t placeholder : {0xffffffffu, 0x7fffffffu, 0x7ffff000u})
+        if (dataSize == placeholder || dataSize == placeholder / frameBytes * frameBytes)
+            return true;
+
+    const bool riffUnknown = riffSize == 0 || riffSize == 0xffffffffu || riffSize == 0x7fffffffu;
+
+    // An empty data chunk is real when the RIFF size says more chunks follow it.
+    if (dataSize == 0)
+        return riffUnknown || riffSize + 8ull <= dataStart;
+
+    return riffUnknown &&
+           static_cast<std::uint32_t> (dataStart + dataSize) == static_cast<std::uint32_t> (riffSize + 8u);
+}
+
 template <typename Decode>
 void deinterleave (const unsigned char* source, float* const* channels, unsigned numChannels, unsigned bytesPerSample,
                    size_t frames, Decode decodeSample) noexcept
@@ -187,6 +208,8 @@ void WavReader::readHeader()
         std::memcmp (riff + 8, "WAVE", 4) != 0)
         fail ("not a WAV file (no RIFF/WAVE header)");
 
+    const auto riffSize = readLittle (riff + 4, 4);
+
     std::uint16_t format = 0;
     unsigned bits = 0;
     unsigned blockAlign = 0;
@@ -301,12 +324,18 @@ void WavReader::readHeader()
                            : bits == 24 ? Encoding::pcm24
                                         : Encoding::pcm32;
 
+            const auto framesInTheFile = (fileSize - std::min (fileSize, position)) / frameBytes;
+
+            if (isPlaceholderLength (riffSize, size, position, frameBytes))
+            {
+                if (regularFile)
+                    expectedFrames = framesInTheFile;
+
+                return;
+            }
+
             declaredFrames = size / frameBytes;
-            expectedFrames = declaredFrames;
-
-            if (regularFile)
-                expectedFrames = std::min (expectedFrames, (fileSize - position) / frameBytes);
-
+            expectedFrames = regularFile ? std::min (*declaredFrames, framesInTheFile) : *declaredFrames;
             return;
         }
         else
@@ -325,7 +354,9 @@ void WavReader::readHeader()
 
 size_t WavReader::read (float* const* channels, size_t numFrames)
 {
-    const auto wanted = static_cast<size_t> (std::min<std::uint64_t> (numFrames, declaredFrames - framesRead));
+    const auto wanted = declaredFrames
+                            ? static_cast<size_t> (std::min<std::uint64_t> (numFrames, *declaredFrames - framesRead))
+                            : numFrames;
 
     if (wanted == 0)
         return 0;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@
     works as well as a file. Every failure throws std::runtime_error "'PATH': CAUSE". A data chunk
     that ends before the size its header gives is not an error: the frames that are there are
     read, and isShort() says so; nor is an odd-sized chunk without the pad byte RIFF asks for
-    after it, which getWarnings() reports. A pipe or device that has nothing to give is waited
+    after it, which getWarnings() reports. Sizes a writer leaves unknown (streaming to a pipe)
+    are no length: the audio goes to the end of the file. A pipe or device that has nothing to give is waited
     for, and the wait ends with RenderStopped as soon as the stop signal is set. Main thread only.
 */
 class WavReader : public AudioSource
@@ -35,20 +37,23 @@ public:
     unsigned getSampleRate() const override { return sampleRate; }
     unsigned getNumChannels() const override { return numChannels; }
 
-    /** The header's frame count, or fewer when the file is a regular file too short to hold it. */
-    std::uint64_t getExpectedFrames() const override { return expectedFrames; }
+    /** The header's frame count, or fewer when the file is a regular file too short to hold it.
+        When the header leaves the length open, a regular file's frames up to its end, and none
+        for a pipe or device. */
+    std::optional<std::uint64_t> getExpectedFrames() const override { return expectedFrames; }
 
     size_t read (float* const* channels, size_t numFrames) override;
 
-    /** Frames the header's data chunk size stands for. */
-    std::uint64_t getDeclaredFrames() const noexcept { return declaredFrames; }
+    /** Frames the header's data chunk size stands for; none when the sizes are the placeholders
+        a writer puts in before it knows the length, and the audio is read to the file's end. */
+    std::optional<std::uint64_t> getDeclaredFrames() const noexcept { return declaredFrames; }
 
     /** Frames read so far. */
     std::uint64_t getFramesRead() const noexcept { return framesRead; }
 
     /** True when the audio is known to end before the header's frame count: from the file's size
         on opening, or once reading met the end of the file early. */
-    bool isShort() const noexcept { return expectedFrames < declaredFrames; }
+    bool isShort() const noexcept { return declaredFrames && expectedFrames && *expectedFrames < *declaredFrames; }
 
     /** The path as given. */
     const std::string& getPath() const noexcept { return path; }
@@ -95,8 +100,8 @@ private:
     unsigned bytesPerSample = 0;
     unsigned frameBytes = 0;
     Encoding encoding = Encoding::pcm16;
-    std::uint64_t declaredFrames = 0;
-    std::uint64_t expectedFrames = 0;
+    std::optional<std::uint64_t> declaredFrames;
+    std::optional<std::uint64_t> expectedFrames;
     std::uint64_t framesRead = 0;
     std::vector<unsigned char> bytes;
     std::vector<std::string> warnings;

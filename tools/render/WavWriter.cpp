@@ -259,11 +259,15 @@ std::vector<unsigned char> WavWriter::makeHeader() const
     return header;
 }
 
-void WavWriter::write (const float* const* channels, size_t numFrames)
+bool WavWriter::holds (std::uint64_t numFrames, unsigned numChannels) noexcept
 {
     const std::uint64_t largestData = std::numeric_limits<std::uint32_t>::max() - headerBytes;
+    return numFrames <= largestData / (std::uint64_t (numChannels) * sizeof (float));
+}
 
-    if ((framesWritten + numFrames) * numChannels * 4u > largestData)
+void WavWriter::write (const float* const* channels, size_t numFrames)
+{
+    if (!holds (framesWritten + numFrames, numChannels))
         fail ("too long for a WAV file (4 GB)");
 
     interleaved.resize (std::max (interleaved.size(), numFrames * numChannels));

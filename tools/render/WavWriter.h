@@ -35,6 +35,9 @@ public:
     WavWriter (const WavWriter&) = delete;
     WavWriter& operator= (const WavWriter&) = delete;
 
+    /** True when numFrames frames of numChannels channels fit in one WAV file (4 GB in all). */
+    static bool holds (std::uint64_t numFrames, unsigned numChannels) noexcept;
+
     /** Appends numFrames frames from one float array per channel. */
     void write (const float* const* channels, size_t numFrames);
 
