@@ -2,7 +2,9 @@
 #include "framework/editor/menus/KVXPopupMenu.h"
 
 #include "editor/PrefsTestSupport.h"
+#include "framework/editor/menus/KVXEditorMenuDriver.h"
 #include "framework/processor/audio/KVXChannelLayouts.h"
+#include "processor/AUStyleHost.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +348,48 @@ TEST (KVXDiagnostics, WhatEachVariantLeavesOut)
     EXPECT_TRUE (KVXDiagnostics::join (runs).contains ("### Preferences\n?\n"));
 }
 
+// While the audio passes through unprocessed the report says why, in both forms, right below the
+// processing load; while it is processed there is no such line.
+TEST (KVXDiagnostics, TheReasonTheAudioIsNotProcessedIsReported)
+{
+    const String reason ("cannot process at 4000 Hz with blocks of 512 frames (QNTSRC: source Sr is out of "
+                         "bounds); the input passes through unprocessed");
+
+    struct Case
+    {
+        const char* name;
+        String error;
+        bool forMenu;
+        bool shown;
+    };
+
+    const Case cases[] = {
+        {"short, processing", {}, true, false},
+        {"long, processing", {}, false, false},
+        {"short, passing through", reason, true, true},
+        {"long, passing through", reason, false, true},
+    };
+
+    ScopedJuceInitialiser_GUI gui;
+    const PrivateConfigFolder config;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto sources = configuredSources();
+        sources.processingError = c.error;
+        const auto text = KVXDiagnostics::join (
+            KVXDiagnostics::buildText (KVXDiagnostics::collect (sources, c.forMenu), nullptr, nullptr, c.forMenu));
+
+        EXPECT_EQ (text.contains ("Processing: "), c.shown);
+
+        if (c.shown)
+        {
+            EXPECT_TRUE (text.contains ("DSP Usage: Loading...\nProcessing: " + reason + "\nGPU Usage: ")) << text;
+        }
+    }
+}
+
 TEST (KVXDiagnostics, RunStyles)
 {
     ScopedJuceInitialiser_GUI gui;
@@ -590,4 +634,47 @@ TEST (KVXDiagnostics, TheMenuItemPaintsTheReportAndThenTheCopiedNotice)
 
     EXPECT_GT (textPixels (height / 2 - 20, height / 2 + 20), 0);
     EXPECT_EQ (textPixels (0, ruleRow), 0);
+}
+
+// The report a window gives for its processor: prepared at a rate the limiter cannot run at, the
+// processor passes the audio through, and both forms of the report give the processor's reason.
+TEST (KVXDiagnostics, AWindowsReportSaysWhyItsProcessorPassesTheAudioThrough)
+{
+    struct Case
+    {
+        double rate;
+        bool passesThrough;
+    };
+
+    const Case cases[] = {{4000.0, true}, {8000.0, false}, {48000.0, false}, {768000.0, false}, {800000.0, true}};
+
+    ScopedJuceInitialiser_GUI gui;
+    useTemporaryHome();
+    const PrivateConfigFolder config;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        KVXAudioProcessor processor;
+        AUStyleHost host (processor);
+        host.prepare (c.rate, 512);
+        const auto reason = processor.getProcessingError();
+        ASSERT_EQ (reason.isNotEmpty(), c.passesThrough) << reason;
+
+        KVXAudioProcessorEditor editor (processor);
+
+        for (const bool forMenu : {true, false})
+        {
+            const auto text = KVXDiagnostics::join (KVXDiagnostics::buildText (
+                KVXDiagnostics::collect (editor.getMenuDriver().diagnosticsSources(), forMenu), nullptr, nullptr,
+                forMenu));
+
+            EXPECT_EQ (text.contains ("Processing: "), c.passesThrough) << text;
+
+            if (c.passesThrough)
+            {
+                EXPECT_TRUE (text.contains ("Processing: " + reason + "\n")) << text;
+            }
+        }
+    }
 }
