@@ -374,10 +374,13 @@ TEST_F (VST3Test, ASidechainTheHostSwitchesOnOrOffIsPlayedAsAsked)
         const char* name;
         Set fromIn, fromOut, fromSidechain;
         Set in, out, sidechain;
+        bool hq = false;
     };
 
     const Case cases[] = {
         {"stereo off to mono", Set::stereo(), Set::stereo(), Set::stereo(), Set::mono(), Set::mono(), Set::disabled()},
+        {"stereo off to mono in HQ Mode", Set::stereo(), Set::stereo(), Set::stereo(), Set::mono(), Set::mono(),
+         Set::disabled(), true},
         {"stereo off to mono-stereo", Set::stereo(), Set::stereo(), Set::stereo(), Set::mono(), Set::stereo(),
          Set::disabled()},
         {"stereo off", Set::stereo(), Set::stereo(), Set::stereo(), Set::stereo(), Set::stereo(), Set::disabled()},
@@ -412,6 +415,8 @@ TEST_F (VST3Test, ASidechainTheHostSwitchesOnOrOffIsPlayedAsAsked)
             ASSERT_NE (p, nullptr);
             p->getParameters()[static_cast<int> (QNT0007Parameters::sidechainSource)]->setValueNotifyingHost (source);
             p->getParameters()[static_cast<int> (QNT0007Parameters::threshold)]->setValueNotifyingHost (0.2f);
+            p->getParameters()[static_cast<int> (QNT0007Parameters::hqMode)]->setValueNotifyingHost (c.hq ? 1.0f
+                                                                                                          : 0.0f);
             ASSERT_TRUE (p->setBusesLayout (layoutOf (c.fromIn, c.fromOut, c.fromSidechain)));
             ASSERT_TRUE (p->setBusesLayout (layoutOf (c.in, c.out, c.sidechain)));
             p->prepareToPlay (rate, blockSize);
