@@ -311,17 +311,28 @@ TEST (KVXDiagnostics, WhatEachVariantLeavesOut)
         bool configured;
         bool forMenu;
         std::vector<const char*> present, absent;
+        const char* processingError = ""; // why the processor passes the audio through
     };
+
+    // While the audio passes through unprocessed both forms say why, right below the load.
+    constexpr const char* reason = "cannot process at 4000 Hz with blocks of 512 frames (the sample rate is "
+                                   "outside 8000 to 768000 Hz); the input passes through unprocessed";
+    constexpr const char* reasonLine = "DSP Usage: Loading...\nProcessing: cannot process at 4000 Hz with blocks of "
+                                       "512 frames (the sample rate is outside 8000 to 768000 Hz); the input passes "
+                                       "through unprocessed\nGPU Usage: ";
 
     const Case cases[] = {
         {"short",
          true,
          true,
          {"Latency: ", "Click to Copy to Clipboard"},
-         {"DAW: ", "Presets: ", "Sample Rate: ", "Settings: ", "### System Info", "### Preferences", "### Tests"}},
-        {"long", true, false, {"DAW: ", "Presets: ", "### Tests"}, {"Click to Copy to Clipboard"}},
+         {"DAW: ", "Presets: ", "Sample Rate: ", "Settings: ", "### System Info", "### Preferences", "### Tests",
+          "Processing: "}},
+        {"long", true, false, {"DAW: ", "Presets: ", "### Tests"}, {"Click to Copy to Clipboard", "Processing: "}},
         {"short without configuration", false, true, {"Channels: ?\n", "Max Buffer Size: ?\n"}, {"Latency: "}},
         {"long without configuration", false, false, {"Sample Rate: ? kHz\n", "Channels: ?\n"}, {"Latency: "}},
+        {"short, passing through", true, true, {reasonLine, "Click to Copy to Clipboard"}, {}, reason},
+        {"long, passing through", true, false, {reasonLine, "### Tests"}, {}, reason},
     };
 
     ScopedJuceInitialiser_GUI gui;
@@ -332,6 +343,7 @@ TEST (KVXDiagnostics, WhatEachVariantLeavesOut)
         SCOPED_TRACE (c.name);
         auto sources = configuredSources();
         sources.hasConfiguration = c.configured;
+        sources.processingError = c.processingError;
         const auto text = KVXDiagnostics::join (
             KVXDiagnostics::buildText (KVXDiagnostics::collect (sources, c.forMenu), nullptr, nullptr, c.forMenu));
 
@@ -346,48 +358,6 @@ TEST (KVXDiagnostics, WhatEachVariantLeavesOut)
     EXPECT_EQ (valueAfter (runs, "HiDPI: "), "?x");
     EXPECT_EQ (valueAfter (runs, "DSP Usage: "), "Loading...");
     EXPECT_TRUE (KVXDiagnostics::join (runs).contains ("### Preferences\n?\n"));
-}
-
-// While the audio passes through unprocessed the report says why, in both forms, right below the
-// processing load; while it is processed there is no such line.
-TEST (KVXDiagnostics, TheReasonTheAudioIsNotProcessedIsReported)
-{
-    const String reason ("cannot process at 4000 Hz with blocks of 512 frames (QNTSRC: source Sr is out of "
-                         "bounds); the input passes through unprocessed");
-
-    struct Case
-    {
-        const char* name;
-        String error;
-        bool forMenu;
-        bool shown;
-    };
-
-    const Case cases[] = {
-        {"short, processing", {}, true, false},
-        {"long, processing", {}, false, false},
-        {"short, passing through", reason, true, true},
-        {"long, passing through", reason, false, true},
-    };
-
-    ScopedJuceInitialiser_GUI gui;
-    const PrivateConfigFolder config;
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        auto sources = configuredSources();
-        sources.processingError = c.error;
-        const auto text = KVXDiagnostics::join (
-            KVXDiagnostics::buildText (KVXDiagnostics::collect (sources, c.forMenu), nullptr, nullptr, c.forMenu));
-
-        EXPECT_EQ (text.contains ("Processing: "), c.shown);
-
-        if (c.shown)
-        {
-            EXPECT_TRUE (text.contains ("DSP Usage: Loading...\nProcessing: " + reason + "\nGPU Usage: ")) << text;
-        }
-    }
 }
 
 TEST (KVXDiagnostics, RunStyles)

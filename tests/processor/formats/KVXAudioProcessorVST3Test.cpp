@@ -24,6 +24,17 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> load() { return corvane_vst3_test::loadBundle (rate, blockSize); }
 
+    /** Main input, sidechain and main output sets as one layout. */
+    static juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out,
+                                                       juce::AudioChannelSet sidechain)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.inputBuses.add (sidechain);
+        layout.outputBuses.add (out);
+        return layout;
+    }
+
     static void fill (juce::AudioBuffer<float>& buffer, int offset)
     {
         for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -297,15 +308,6 @@ TEST_F (VST3Test, EveryAllowedBusLayoutIsAcceptedInOneRequest)
 {
     using Set = juce::AudioChannelSet;
 
-    const auto layoutOf = [] (Set in, Set out, Set sidechain)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.inputBuses.add (sidechain);
-        layout.outputBuses.add (out);
-        return layout;
-    };
-
     const juce::AudioProcessor::BusesLayout allowed[] = {
         layoutOf (Set::mono(), Set::mono(), Set::mono()),
         layoutOf (Set::mono(), Set::stereo(), Set::mono()),
@@ -391,15 +393,6 @@ TEST_F (VST3Test, ASidechainTheHostSwitchesOnOrOffIsPlayedAsAsked)
         {"mono off back to mono on", Set::mono(), Set::mono(), Set::disabled(), Set::mono(), Set::mono(), Set::mono()},
         {"mono off to stereo with a mono sidechain", Set::mono(), Set::mono(), Set::disabled(), Set::stereo(),
          Set::stereo(), Set::mono()},
-    };
-
-    const auto layoutOf = [] (Set in, Set out, Set sidechain)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.inputBuses.add (sidechain);
-        layout.outputBuses.add (out);
-        return layout;
     };
 
     for (const auto& c : cases)
