@@ -349,6 +349,9 @@ KVXDiagnostics::Map KVXDiagnostics::collect (const Sources& sources, bool forMen
         d["latency"] = String (sources.latency);
     }
 
+    if (sources.processingError.isNotEmpty())
+        d["processing"] = sources.processingError;
+
     d["scale"] = String (static_cast<double> (sources.hostScale), 2);
     d["numFactoryPresets"] = String (sources.factoryPresets);
     d["numUserPresets"] = String (sources.userPresets);
@@ -379,6 +382,10 @@ std::vector<KVXDiagnostics::TextRun> KVXDiagnostics::buildText (const Map& diagn
     w.pair ("Build: ", buildIdentifier());
     w.pairOf ("Channels: ", "channels");
     w.pair ("DSP Usage: ", processingLoadText (processing));
+
+    // Only while the audio passes through unprocessed: the one place a user reads why.
+    if (w.has ("processing"))
+        w.pairOf ("Processing: ", "processing");
     w.pair ("GPU Usage: ", drawingLoadText (drawing));
 
     if (!forMenu)

@@ -45,6 +45,7 @@ public:
         int inputLayout = -1;          /**< Layout code of the main input. */
         int outputLayout = -1;         /**< Layout code of the main output. */
         int latency = 0;               /**< Reported latency, samples. */
+        String processingError;        /**< Why the audio passes through unprocessed; empty while it is processed. */
         float hostScale = 1.0f;        /**< The host's scale factor for the window. */
         int factoryPresets = 0;
         int userPresets = 0;

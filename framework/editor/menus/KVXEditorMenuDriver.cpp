@@ -341,6 +341,7 @@ KVXDiagnostics::Sources KVXEditorMenuDriver::diagnosticsSources()
     s.inputLayout = KVXChannelLayouts::layoutCodeForChannelSet (processor.getChannelLayoutOfBus (true, 0));
     s.outputLayout = KVXChannelLayouts::layoutCodeForChannelSet (processor.getChannelLayoutOfBus (false, 0));
     s.latency = processor.getLatencySamples();
+    s.processingError = processor.getProcessingError();
     s.hostScale = Component::getApproximateScaleFactorForComponent (&editor);
 
     if (const auto& presets = processor.presetController)

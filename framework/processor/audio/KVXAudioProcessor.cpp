@@ -161,7 +161,16 @@ bool KVXAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
     const auto out = layout.getMainOutputChannelSet();
     const auto sidechain = layout.inputBuses.size() >= 2 ? layout.inputBuses[1] : AudioChannelSet::disabled();
 
-    if (sidechain != in && layoutCodeForChannelSet (sidechain) != 0)
+    // A disabled sidechain carries no audio, so its layout does not matter. VST3 hosts name a bus
+    // they switched off by the layout they last gave it (JUCE's hosting does), which need not be
+    // the one the plug-in last had: while the bus is off, a mono or stereo set there is only what
+    // it would come back with, and the main buses may change beside it.
+    const auto* sidechainBus = getBus (true, 1);
+    const bool sidechainOff =
+        sidechain.isDisabled() || (sidechainBus != nullptr && !sidechainBus->isEnabled() &&
+                                   (sidechain == AudioChannelSet::mono() || sidechain == AudioChannelSet::stereo()));
+
+    if (!sidechainOff && sidechain != in && layoutCodeForChannelSet (sidechain) != 0)
         return false;
 
     const std::pair<int, int> codes{layoutCodeForChannelSet (in), layoutCodeForChannelSet (out)};

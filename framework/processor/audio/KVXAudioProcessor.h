@@ -207,7 +207,9 @@ public:
     CurveData getResponseCurve (CurveData::Type) const override;
 
     /** Mono to mono, mono to stereo or stereo to stereo, with a sidechain equal to the main
-        input or mono. */
+        input, mono or disabled. While the sidechain bus is disabled, the mono or stereo layout a
+        request gives it is only the one it would come back with, and is not held against the
+        main buses. */
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     /** The control-surface page table file, "DigiPageTable.xml". */

@@ -2,7 +2,9 @@
 #include "framework/editor/menus/KVXPopupMenu.h"
 
 #include "editor/PrefsTestSupport.h"
+#include "framework/editor/menus/KVXEditorMenuDriver.h"
 #include "framework/processor/audio/KVXChannelLayouts.h"
+#include "processor/AUStyleHost.h"
 
 #include <gtest/gtest.h>
 
@@ -309,17 +311,28 @@ TEST (KVXDiagnostics, WhatEachVariantLeavesOut)
         bool configured;
         bool forMenu;
         std::vector<const char*> present, absent;
+        const char* processingError = ""; // why the processor passes the audio through
     };
+
+    // While the audio passes through unprocessed both forms say why, right below the load.
+    constexpr const char* reason = "cannot process at 4000 Hz with blocks of 512 frames (the sample rate is "
+                                   "outside 8000 to 768000 Hz); the input passes through unprocessed";
+    constexpr const char* reasonLine = "DSP Usage: Loading...\nProcessing: cannot process at 4000 Hz with blocks of "
+                                       "512 frames (the sample rate is outside 8000 to 768000 Hz); the input passes "
+                                       "through unprocessed\nGPU Usage: ";
 
     const Case cases[] = {
         {"short",
          true,
          true,
          {"Latency: ", "Click to Copy to Clipboard"},
-         {"DAW: ", "Presets: ", "Sample Rate: ", "Settings: ", "### System Info", "### Preferences", "### Tests"}},
-        {"long", true, false, {"DAW: ", "Presets: ", "### Tests"}, {"Click to Copy to Clipboard"}},
+         {"DAW: ", "Presets: ", "Sample Rate: ", "Settings: ", "### System Info", "### Preferences", "### Tests",
+          "Processing: "}},
+        {"long", true, false, {"DAW: ", "Presets: ", "### Tests"}, {"Click to Copy to Clipboard", "Processing: "}},
         {"short without configuration", false, true, {"Channels: ?\n", "Max Buffer Size: ?\n"}, {"Latency: "}},
         {"long without configuration", false, false, {"Sample Rate: ? kHz\n", "Channels: ?\n"}, {"Latency: "}},
+        {"short, passing through", true, true, {reasonLine, "Click to Copy to Clipboard"}, {}, reason},
+        {"long, passing through", true, false, {reasonLine, "### Tests"}, {}, reason},
     };
 
     ScopedJuceInitialiser_GUI gui;
@@ -330,6 +343,7 @@ TEST (KVXDiagnostics, WhatEachVariantLeavesOut)
         SCOPED_TRACE (c.name);
         auto sources = configuredSources();
         sources.hasConfiguration = c.configured;
+        sources.processingError = c.processingError;
         const auto text = KVXDiagnostics::join (
             KVXDiagnostics::buildText (KVXDiagnostics::collect (sources, c.forMenu), nullptr, nullptr, c.forMenu));
 
@@ -590,4 +604,47 @@ TEST (KVXDiagnostics, TheMenuItemPaintsTheReportAndThenTheCopiedNotice)
 
     EXPECT_GT (textPixels (height / 2 - 20, height / 2 + 20), 0);
     EXPECT_EQ (textPixels (0, ruleRow), 0);
+}
+
+// The report a window gives for its processor: prepared at a rate the limiter cannot run at, the
+// processor passes the audio through, and both forms of the report give the processor's reason.
+TEST (KVXDiagnostics, AWindowsReportSaysWhyItsProcessorPassesTheAudioThrough)
+{
+    struct Case
+    {
+        double rate;
+        bool passesThrough;
+    };
+
+    const Case cases[] = {{4000.0, true}, {8000.0, false}, {48000.0, false}, {768000.0, false}, {800000.0, true}};
+
+    ScopedJuceInitialiser_GUI gui;
+    useTemporaryHome();
+    const PrivateConfigFolder config;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        KVXAudioProcessor processor;
+        AUStyleHost host (processor);
+        host.prepare (c.rate, 512);
+        const auto reason = processor.getProcessingError();
+        ASSERT_EQ (reason.isNotEmpty(), c.passesThrough) << reason;
+
+        KVXAudioProcessorEditor editor (processor);
+
+        for (const bool forMenu : {true, false})
+        {
+            const auto text = KVXDiagnostics::join (KVXDiagnostics::buildText (
+                KVXDiagnostics::collect (editor.getMenuDriver().diagnosticsSources(), forMenu), nullptr, nullptr,
+                forMenu));
+
+            EXPECT_EQ (text.contains ("Processing: "), c.passesThrough) << text;
+
+            if (c.passesThrough)
+            {
+                EXPECT_TRUE (text.contains ("Processing: " + reason + "\n")) << text;
+            }
+        }
+    }
 }

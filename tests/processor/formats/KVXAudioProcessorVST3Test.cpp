@@ -24,6 +24,17 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> load() { return corvane_vst3_test::loadBundle (rate, blockSize); }
 
+    /** Main input, sidechain and main output sets as one layout. */
+    static juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out,
+                                                       juce::AudioChannelSet sidechain)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.inputBuses.add (sidechain);
+        layout.outputBuses.add (out);
+        return layout;
+    }
+
     static void fill (juce::AudioBuffer<float>& buffer, int offset)
     {
         for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -289,28 +300,22 @@ TEST_F (VST3Test, AnOversizedHostBlockIsProcessedInSlicesOfThePreparedSize)
     }
 }
 
-// JUCE's hosting asks for a whole layout at once: every layout the plug-in supports is accepted
-// in that one request, from every other supported layout, and the rest are refused. (A VST3 host
-// may deactivate the sidechain bus whatever the plug-in prefers; the wrapper then feeds it silence,
-// so a disabled sidechain is not among the refusals here.)
+// JUCE's hosting asks for a whole layout at once: every layout the plug-in supports, with the
+// sidechain on or off, is accepted in that one request, from every other supported layout, and the
+// rest are refused. A sidechain switched off is sent with the layout it last had (stereo after a
+// stereo layout), which must not count against a mono main bus.
 TEST_F (VST3Test, EveryAllowedBusLayoutIsAcceptedInOneRequest)
 {
     using Set = juce::AudioChannelSet;
-
-    const auto layoutOf = [] (Set in, Set out, Set sidechain)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.inputBuses.add (sidechain);
-        layout.outputBuses.add (out);
-        return layout;
-    };
 
     const juce::AudioProcessor::BusesLayout allowed[] = {
         layoutOf (Set::mono(), Set::mono(), Set::mono()),
         layoutOf (Set::mono(), Set::stereo(), Set::mono()),
         layoutOf (Set::stereo(), Set::stereo(), Set::stereo()),
         layoutOf (Set::stereo(), Set::stereo(), Set::mono()),
+        layoutOf (Set::mono(), Set::mono(), Set::disabled()),
+        layoutOf (Set::mono(), Set::stereo(), Set::disabled()),
+        layoutOf (Set::stereo(), Set::stereo(), Set::disabled()),
     };
 
     struct Refused
@@ -328,7 +333,7 @@ TEST_F (VST3Test, EveryAllowedBusLayoutIsAcceptedInOneRequest)
     const auto describe = [] (const juce::AudioProcessor::BusesLayout& l)
     {
         return (l.inputBuses[0].getDescription() + " to " + l.outputBuses[0].getDescription() + ", sidechain " +
-                l.inputBuses[1].getDescription())
+                (l.inputBuses[1].isDisabled() ? juce::String ("off") : l.inputBuses[1].getDescription()))
             .toStdString();
     };
 
@@ -339,9 +344,15 @@ TEST_F (VST3Test, EveryAllowedBusLayoutIsAcceptedInOneRequest)
         for (const auto& to : allowed)
         {
             SCOPED_TRACE (describe (from) + " then " + describe (to));
-            ASSERT_TRUE (plugin->setBusesLayout (from));
+
+            if (!plugin->setBusesLayout (from))
+            {
+                ADD_FAILURE() << "the first layout was refused";
+                continue;
+            }
+
             EXPECT_TRUE (plugin->setBusesLayout (to));
-            EXPECT_EQ (plugin->getBusesLayout(), to);
+            EXPECT_TRUE (plugin->getBusesLayout() == to) << describe (plugin->getBusesLayout());
         }
 
     for (const auto& r : refused)
@@ -350,5 +361,104 @@ TEST_F (VST3Test, EveryAllowedBusLayoutIsAcceptedInOneRequest)
         ASSERT_TRUE (plugin->setBusesLayout (allowed[2]));
         EXPECT_FALSE (plugin->setBusesLayout (r.layout));
         EXPECT_EQ (plugin->getBusesLayout(), allowed[2]);
+    }
+}
+
+// After a host's layout request the plug-in plays what was asked for: a sidechain switched on
+// keys the limiter; one switched off (the host then hands no channels for it) leaves the key to
+// the main input, exactly as the internal sidechain does, whatever layout the bus last had.
+TEST_F (VST3Test, ASidechainTheHostSwitchesOnOrOffIsPlayedAsAsked)
+{
+    using Set = juce::AudioChannelSet;
+
+    struct Case
+    {
+        const char* name;
+        Set fromIn, fromOut, fromSidechain;
+        Set in, out, sidechain;
+        bool hq = false;
+    };
+
+    const Case cases[] = {
+        {"stereo off to mono", Set::stereo(), Set::stereo(), Set::stereo(), Set::mono(), Set::mono(), Set::disabled()},
+        {"stereo off to mono in HQ Mode", Set::stereo(), Set::stereo(), Set::stereo(), Set::mono(), Set::mono(),
+         Set::disabled(), true},
+        {"stereo off to mono-stereo", Set::stereo(), Set::stereo(), Set::stereo(), Set::mono(), Set::stereo(),
+         Set::disabled()},
+        {"stereo off", Set::stereo(), Set::stereo(), Set::stereo(), Set::stereo(), Set::stereo(), Set::disabled()},
+        {"stereo to mono with a mono sidechain", Set::stereo(), Set::stereo(), Set::stereo(), Set::mono(), Set::mono(),
+         Set::mono()},
+        {"mono off back to stereo on", Set::mono(), Set::mono(), Set::disabled(), Set::stereo(), Set::stereo(),
+         Set::stereo()},
+        {"mono off back to mono on", Set::mono(), Set::mono(), Set::disabled(), Set::mono(), Set::mono(), Set::mono()},
+        {"mono off to stereo with a mono sidechain", Set::mono(), Set::mono(), Set::disabled(), Set::stereo(),
+         Set::stereo(), Set::mono()},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // The same request to an instance keyed by the sidechain and to one keyed internally.
+        std::unique_ptr<juce::AudioPluginInstance> instances[] = {load(), load()};
+        float source = 1.0f;
+
+        for (auto& p : instances)
+        {
+            ASSERT_NE (p, nullptr);
+            p->getParameters()[static_cast<int> (QNT0007Parameters::sidechainSource)]->setValueNotifyingHost (source);
+            p->getParameters()[static_cast<int> (QNT0007Parameters::threshold)]->setValueNotifyingHost (0.2f);
+            p->getParameters()[static_cast<int> (QNT0007Parameters::hqMode)]->setValueNotifyingHost (c.hq ? 1.0f
+                                                                                                          : 0.0f);
+            ASSERT_TRUE (p->setBusesLayout (layoutOf (c.fromIn, c.fromOut, c.fromSidechain)));
+            ASSERT_TRUE (p->setBusesLayout (layoutOf (c.in, c.out, c.sidechain)));
+            p->prepareToPlay (rate, blockSize);
+            source = 0.0f;
+        }
+
+        auto& plugin = *instances[0];
+        const int mainInputs = c.in.size();
+        const int channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+        ASSERT_EQ (plugin.getTotalNumInputChannels(), mainInputs + c.sidechain.size());
+
+        double largestDifference = 0.0;
+        bool finite = true;
+
+        for (int block = 0; block < 16; ++block)
+        {
+            // A quiet main input and a loud sidechain: keyed by the sidechain, the output drops.
+            juce::AudioBuffer<float> buffers[] = {{channels, blockSize}, {channels, blockSize}};
+
+            for (auto& buffer : buffers)
+            {
+                buffer.clear();
+
+                for (int ch = 0; ch < plugin.getTotalNumInputChannels(); ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i,
+                                          (ch < mainInputs ? 0.1f : 0.9f) *
+                                              static_cast<float> (std::sin (0.01 * (block * blockSize + i) + ch)));
+            }
+
+            juce::MidiBuffer midi;
+            instances[0]->processBlock (buffers[0], midi);
+            instances[1]->processBlock (buffers[1], midi);
+
+            for (int ch = 0; ch < c.out.size(); ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    finite = finite && std::isfinite (buffers[0].getSample (ch, i));
+                    largestDifference = std::max (
+                        largestDifference,
+                        static_cast<double> (std::abs (buffers[0].getSample (ch, i) - buffers[1].getSample (ch, i))));
+                }
+        }
+
+        EXPECT_TRUE (finite);
+
+        if (c.sidechain.isDisabled())
+            EXPECT_EQ (largestDifference, 0.0) << "without a sidechain the key is the main input";
+        else
+            EXPECT_GT (largestDifference, 0.01) << "the sidechain keys the limiter";
     }
 }
