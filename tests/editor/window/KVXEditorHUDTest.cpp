@@ -146,7 +146,7 @@ TEST_F (EditorHUDTest, AClickOnTheHUDSetsItsParameterAndTheParameterMovesTheButt
 
     auto* peer = editor->getPeer();
     const auto at = peer->globalToLocal (hudButton().localPointToGlobal (Point<float> (15, 11)));
-    const auto now = Time::currentTimeMillis();
+    const auto now = juce::Time::currentTimeMillis();
     peer->handleMouseEvent (MouseInputSource::InputSourceType::mouse, at, ModifierKeys(), 0.0f, 0.0f, now);
     peer->handleMouseEvent (MouseInputSource::InputSourceType::mouse, at,
                             ModifierKeys (ModifierKeys::leftButtonModifier), MouseInputSource::defaultPressure, 0.0f,
