@@ -129,7 +129,8 @@ void KVXAudioProcessorEditor::setDarkMode (int mode)
     sendLookAndFeelChange();
     applyDisplaySettingsToControls();
     // The language command ends here too: the HUD's drawings are per language (never per theme).
-    hudControl->setLanguage (effectiveLanguage());
+    if (hudControl != nullptr)
+        hudControl->setLanguage (effectiveLanguage());
     sketchHost->setUISetting (KVXSketchPublic::Setting::darkMode, theme);
     sketchHost->setUISetting (KVXSketchPublic::Setting::language, effectiveLanguage());
     needsFullRedraw.store (true);
