@@ -235,7 +235,12 @@ TEST_F (EditorHUDTest, AValueHidesAndShowsTheControlsItLists)
 
 TEST_F (EditorHUDTest, AControlFollowsTheDisabledStateOfTheControlItDependsOn)
 {
+    processor->parameters[P::sidechainSource]->setValueNotifyingHost (0.0f);
     open();
+
+    // The window opens with the source Internal: the trim is off, and the filter with it.
+    EXPECT_TRUE (control (P::sidechainTrim).isControlDisabled());
+    EXPECT_TRUE (control (P::sidechainHPF).isControlDisabled());
 
     struct Case
     {
