@@ -1,7 +1,6 @@
 // Cost of the drawing document: loading the embedded document (expanding and parsing, once per
 // document life; goal 30 ms) and drawing the window background "bg" at 732 × 388 (goal 3 ms), in
-// the light and the dark theme. Until the generated artwork lands, resources/KVDrawing.json.gz is a
-// small placeholder, so these numbers say little about the real document.
+// the light and the dark theme, on the generated artwork in resources/KVDrawing.json.gz.
 
 #include "framework/ui/canvas/surface/SkSurface.h"
 #include "framework/ui/text/drawings/KVDrawingJSON.h"

@@ -24,7 +24,7 @@ struct QNT0007DSPColour
         double* delays = nullptr;
     };
 
-    /** How part 1's result y replaces its input x. */
+    /** How the shaping stage's result y replaces its input x. */
     enum class Blend
     {
         ramp,     // x + cA (y - x), cA per sample

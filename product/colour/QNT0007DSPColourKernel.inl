@@ -157,7 +157,9 @@ template <Blend blend, bool steady> void runColour (const Block& b) noexcept
     {
         __m128d x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
 
-        // Part 1: y = (B (T1 (d)) + a) + C (d) with a = A (x), d = x - a; then the blend.
+        // The shaping stage: the lows a = lows (x) pass straight, the rest d = x - a goes through
+        // the first curve and a high-pass, and d's low-passed copy is added back:
+        // y = (shapedHighPass (t1 (d)) + a) + directLowPass (d). Then y is blended with x.
         const __m128d a = lows (x, lowsState);
         const __m128d d = _mm_sub_pd (x, a);
         const __m128d s = directLowPass (d, directState);
@@ -171,7 +173,8 @@ template <Blend blend, bool steady> void runColour (const Block& b) noexcept
         else if constexpr (blend == Blend::constant)
             x = _mm_add_pd (_mm_mul_pd (y, amount), _mm_mul_pd (x, rest));
 
-        // Part 2: x + E (T2 (u) cB + u cC) with u = D (x).
+        // The harmonics stage adds to x the high-passed mix of the tilted signal u (tiltLowPass,
+        // then tiltShelf) through the second curve and directly: x + harmonicHighPass (t2 (u) cB + u cC).
         const __m128d u = tiltShelf (tiltLowPass (x, tiltState), shelfState1, shelfState2);
         const __m128d cB = steady ? harmonicsAmount : _mm_set1_pd (harmonics[i]);
         const __m128d cC = steady ? directAmount : _mm_set1_pd (direct[i]);

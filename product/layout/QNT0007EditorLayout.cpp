@@ -51,6 +51,13 @@ const std::vector<QNT0007EditorLayout::HUDItem>& QNT0007EditorLayout::hudItems()
     return items;
 }
 
+const QNTHUDDescription& QNT0007EditorLayout::hudDescription()
+{
+    static const QNTHUDDescription description;
+    return description;
+}
+
 // Built when the plug-in is loaded, before any reader needs them.
 [[maybe_unused]] static const bool layoutBuiltAtLoad =
-    (QNT0007EditorLayout::controlLayouts(), QNT0007EditorLayout::hudItems(), true);
+    (QNT0007EditorLayout::controlLayouts(), QNT0007EditorLayout::hudItems(), QNT0007EditorLayout::hudDescription(),
+     true);

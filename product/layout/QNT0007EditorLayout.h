@@ -2,6 +2,7 @@
 
 #include "product/layout/QNTControlLayout.h"
 #include "product/layout/QNTProductGeometry.h"
+#include "product/metering/QNTHUDItem.h"
 
 #include <array>
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <vector>
 
 /** The editor's fixed layout: its main rectangles, the toolbar item placements, the keyboard focus
-    order of the parameters and the (empty) list of HUD items.
+    order of the parameters, the (empty) list of HUD items and the (empty) HUD panel.
 
     Built once when the plug-in is loaded, never changed; any thread may read it.
 */
@@ -69,4 +70,7 @@ public:
 
     /** The HUD items; empty. Any thread. */
     static const std::vector<HUDItem>& hudItems();
+
+    /** The HUD panel the editor builds: a zero rectangle and no buttons. Any thread. */
+    static const QNTHUDDescription& hudDescription();
 };

@@ -140,6 +140,8 @@ struct QNTParameterDescriptor
     std::vector<int32_t> masterExceptions;                  /**< Parameters ignored when gathering masters. */
     std::map<float, std::vector<int32_t>> sketchDisableMap; /**< As disableMap, for the drawings. */
     std::vector<int32_t> sketchDependents;                  /**< Parameters whose drawings this can mark inactive. */
+    std::vector<std::vector<int32_t>> hideLists;            /**< At list position v, what value v hides. */
+    std::vector<std::vector<int32_t>> showLists;            /**< At list position v, what value v shows. */
     std::map<int32_t, std::vector<int32_t>> linkMap;        /**< Meta-link map (link kind 2). */
     int32_t linkTarget = 0;                                 /**< Meta-link target (link kind 1). */
     bool hasLinkTarget = false;                             /**< linkTarget is set. */

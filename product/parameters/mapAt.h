@@ -1,12 +1,13 @@
 #pragma once
 
 #include <stdexcept>
+#include <type_traits>
 
 /** map.at (key) with one fixed failure text: a missing key throws std::out_of_range
     "map::at:  key not found", the same on every platform whatever the standard library's own
-    map::at says. Any thread.
+    map::at says. The value comes back as const as the map is. Any thread.
 */
-template <typename Map> const typename Map::mapped_type& mapAt (const Map& map, const typename Map::key_type& key)
+template <typename Map> auto& mapAt (Map& map, const typename std::remove_const_t<Map>::key_type& key)
 {
     if (const auto found = map.find (key); found != map.end())
         return found->second;

@@ -11,6 +11,7 @@
 #include "framework/ui/controls/KVXSketchControl.h"
 #include "framework/ui/controls/KVXSlider.h"
 #include "framework/ui/controls/KVXToggle.h"
+#include "product/layout/QNT0007EditorLayout.h"
 #include "product/layout/QNTControlTable.h"
 #include "product/ui/QNT0007KVXSketch.h"
 
@@ -34,6 +35,12 @@ KVXSketchPublic::SketchFactory& KVXAudioProcessorEditor::displayFactory()
 {
     static KVXSketchPublic::SketchFactory factory;
     return factory;
+}
+
+std::optional<QNTHUDDescription>& KVXAudioProcessorEditor::hudReplacement()
+{
+    static std::optional<QNTHUDDescription> description;
+    return description;
 }
 
 KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p) : AudioProcessorEditor (p), processor (p)
@@ -128,6 +135,9 @@ KVXAudioProcessorEditor::KVXAudioProcessorEditor (KVXAudioProcessor& p) : AudioP
         const auto n = p.parameters.at (i)->getValue();
         setControlValue (i, n, n);
     }
+
+    hudControl->valueRequestSignal.connect (
+        [this] (unsigned index, float value) { hudValueChanged (static_cast<int> (index), value); }, this);
 
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (userPrefs.doubleClickKeyEntry.value !=
@@ -311,6 +321,13 @@ void KVXAudioProcessorEditor::buildInterface()
     root->addAndMakeVisible (*mainArea);
     root->addAndMakeVisible (*sideColumn);
 
+    const auto& hud = hudReplacement().has_value() ? *hudReplacement() : QNT0007EditorLayout::hudDescription();
+    hudControl = std::make_shared<KVXHUDControl> (hud);
+    hudControl->setBounds (static_cast<int> (hud.panel.x), static_cast<int> (hud.panel.y),
+                           static_cast<int> (hud.panel.width), static_cast<int> (hud.panel.height));
+    hudControl->setLanguage (effectiveLanguage());
+    root->addAndMakeVisible (*hudControl);
+
     bannerToolbar = std::make_shared<KVXBannerToolbar>();
     bannerToolbar->setBounds (0, 366, 430, 22);
     root->addAndMakeVisible (*bannerToolbar);
@@ -381,7 +398,7 @@ void KVXAudioProcessorEditor::buildInterface()
     root->addChildComponent (*modalViewer);
     modalViewer->closeSignal.connect ([this] { popModalState(); }, this);
 
-    root->heldChildren = {bannerToolbar, presetView, mainToolbar, taskButtons, focusRingParent};
+    root->heldChildren = {hudControl, bannerToolbar, presetView, mainToolbar, taskButtons, focusRingParent};
     applyTooltipPreference();
 
     // Behind every view: it gets the clicks that land on no control (the meters), and hands the

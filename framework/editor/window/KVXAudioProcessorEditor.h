@@ -12,6 +12,7 @@
 #include "framework/processor/audio/KVXAudioProcessor.h"
 #include "framework/processor/audio/KVXHostTempo.h"
 #include "framework/ui/controls/KVXControl.h"
+#include "framework/ui/controls/KVXHUDControl.h"
 #include "framework/ui/gpu/KVXGPUContext.h"
 #include "framework/ui/gpu/KVXWindowCompositor.h"
 #include "framework/ui/skia/KVXMetaComponent.h"
@@ -30,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -130,6 +132,10 @@ public:
         Read when a window opens. */
     static KVXSketchPublic::SketchFactory& displayFactory();
 
+    /** Replaces the product's HUD description (tests); while empty the window builds its HUD panel
+        from the product's own. Read when a window opens. */
+    static std::optional<QNTHUDDescription>& hudReplacement();
+
     //==============================================================================
     // Values and locks (...Values.cpp)
 
@@ -138,6 +144,10 @@ public:
 
     /** The real value, quantised for display, of a normalised value; 0 above index 21. */
     static float quantisedValueForNormalised (unsigned parameterIndex, float normalised);
+
+    /** A HUD button asks for a parameter value (normalised): set and announced to the host
+        without a gesture; an index beyond the processor's parameters is ignored. */
+    void hudValueChanged (int parameterIndex, float value);
 
     /** Shows lock flags on the controls; writes back the flags the controls really show when they
         differ (controls that cannot be locked keep false). */
@@ -263,6 +273,7 @@ public:
 
     std::shared_ptr<KVXMetaComponent> advancedPane, root, mainArea, sideColumn, bottomStrip;
     std::shared_ptr<KVXLayoutComponent> mainLayout, advancedLayout;
+    std::shared_ptr<KVXHUDControl> hudControl;
     std::shared_ptr<KVXPresetView> presetView;
     std::shared_ptr<KVXTaskButtons> taskButtons;
     std::shared_ptr<KVXMainToolbar> mainToolbar;

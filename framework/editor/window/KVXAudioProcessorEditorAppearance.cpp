@@ -44,6 +44,10 @@ void KVXAudioProcessorEditor::applyTooltipPreference()
         for (auto& entry : taskButtons->buttons)
             entry.second->setTooltipsEnabled (on);
 
+    if (hudControl != nullptr)
+        for (const auto& button : hudControl->getButtons())
+            button->setTooltipsEnabled (on);
+
     if (modalViewer != nullptr && modalViewer->closeButton != nullptr)
         modalViewer->closeButton->setTooltipsEnabled (on);
 }
@@ -124,6 +128,9 @@ void KVXAudioProcessorEditor::setDarkMode (int mode)
     lookAndFeel->setTheme (theme);
     sendLookAndFeelChange();
     applyDisplaySettingsToControls();
+    // The language command ends here too: the HUD's drawings are per language (never per theme).
+    if (hudControl != nullptr)
+        hudControl->setLanguage (effectiveLanguage());
     sketchHost->setUISetting (KVXSketchPublic::Setting::darkMode, theme);
     sketchHost->setUISetting (KVXSketchPublic::Setting::language, effectiveLanguage());
     needsFullRedraw.store (true);

@@ -4,6 +4,7 @@
 
 #include "product/layout/QNTControlTable.h"
 #include "product/parameters/QNTParameterConversions.h"
+#include "product/parameters/mapAt.h"
 
 #include <algorithm>
 #include <set>
@@ -26,8 +27,28 @@ void KVXAudioProcessorEditor::setControlValue (unsigned p, float normalised, flo
     // The parameter's change record gives the tick's latest and an earlier value: the display
     // sees a rise and a fall within one tick.
     sketchHost->pushParameterValue (p, normalised, display);
+    hudControl->setParameterValue (p, normalised);
     const auto& d = QNTControlTable::descriptor (p);
     const auto real = quantisedValueForNormalised (p, normalised);
+
+    const auto controlOf = [this] (int32_t index) -> KVXControl*
+    { return index >= 0 && size_t (index) < controls.size() ? controls[size_t (index)].get() : nullptr; };
+
+    // Visibility rules: the value picks the lists at its position. A negative value picks none
+    // (made unsigned it would lie past them all); the hide lists may end before the show lists.
+    if (!d.hideLists.empty() && !d.showLists.empty() && real >= 0.0f && real < static_cast<float> (d.showLists.size()))
+    {
+        const auto v = static_cast<size_t> (real);
+
+        if (v < d.hideLists.size())
+            for (const auto index : d.hideLists[v])
+                if (auto* target = controlOf (index))
+                    target->setVisible (false);
+
+        for (const auto index : d.showLists[v])
+            if (auto* target = controlOf (index))
+                target->setVisible (true);
+    }
 
     // Disable rules: each dependent learns whether this value switches it off.
     if (!d.disableMap.empty())
@@ -49,6 +70,29 @@ void KVXAudioProcessorEditor::setControlValue (unsigned p, float normalised, flo
         }
     }
 
+    // Controls that gather their masters follow every master's disabled state, which the rules
+    // above may just have changed for any of them. A dependent outside the table throws
+    // "array::at"; one whose dependency map lacks the master throws "map::at:  key not found".
+    for (unsigned i = 0; i < QNTControlTable::count; ++i)
+    {
+        for (const auto m : QNTControlTable::descriptor (i).dependents)
+        {
+            if (QNTControlTable::descriptor (static_cast<unsigned> (m)).collectsMasters != 1)
+                continue;
+
+            auto* master = controls.at (i).get();
+            auto* dependent = controls.at (static_cast<size_t> (m)).get();
+
+            if (master == nullptr || dependent == nullptr)
+                continue;
+
+            const bool enabled = !master->isControlDisabled();
+
+            if (mapAt (dependent->dependencies, i).exchange (enabled) != enabled)
+                dependent->updateEnabledState();
+        }
+    }
+
     // Element rules: a value marks drawings of the display inactive (Master On/Off off dims the
     // gain-reduction history and the readout).
     if (!d.sketchDisableMap.empty())
@@ -60,6 +104,19 @@ void KVXAudioProcessorEditor::setControlValue (unsigned p, float normalised, flo
     // The values the window opens with are no change the user needs pointing at.
     if (!advancedPaneOpen && changed && inAdvancedPane (p) && isTimerRunning())
         taskButtons->getButton (advancedControlsTask).getPainter().animations[1].start();
+}
+
+void KVXAudioProcessorEditor::hudValueChanged (int parameterIndex, float value)
+{
+    const auto& parameters = processor.getParameters();
+
+    if (parameterIndex < 0 || parameterIndex >= parameters.size())
+        return;
+
+    // A HUD click is one step, not a drag: it opens no gesture.
+    auto* parameter = parameters[parameterIndex];
+    parameter->setValue (value);
+    parameter->sendValueChangedMessageToListeners (value);
 }
 
 void KVXAudioProcessorEditor::applyParameterLockStates (const std::array<bool, QNT0007ParameterSpecs::count>& locks)
@@ -165,7 +222,9 @@ void KVXAudioProcessorEditor::availabilityPass()
                 control->updateEnabledState();
         }
 
-        control->setVisible (control->getParentComponent() != nullptr);
+        // Again as asked for: the forced flag may have changed, and a value's visibility rules
+        // may have hidden the control.
+        control->setVisible (control->isVisibleRequested());
 
         if (parameter.forced.load())
             hidden.insert (i);

@@ -254,6 +254,9 @@ public:
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
 
+    /** What the last setVisible asked for, whatever the parameter's forced flag made of it. */
+    bool isVisibleRequested() const noexcept { return visibleRequested; }
+
     //==============================================================================
     // Hooks of the kinds
 

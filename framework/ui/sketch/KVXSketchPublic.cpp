@@ -715,8 +715,8 @@ void KVXSketchPublic::filesDropped (const StringArray& files, int x, int y)
     {
         for (const auto& r : requests)
         {
-            // The design lets an index past the last parameter throw out of the drop callback,
-            // which JUCE does not expect: such a request is dropped instead.
+            // A request for an index past the last parameter is dropped: looking it up would
+            // throw out of JUCE's drop callback, which does not expect exceptions.
             if (r.parameterIndex < 0 || static_cast<size_t> (r.parameterIndex) >= parameters.size())
                 continue;
 

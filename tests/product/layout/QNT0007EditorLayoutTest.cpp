@@ -93,4 +93,9 @@ TEST (QNT0007EditorLayout, MissingItemThrowsAndNoHudItems)
     }
 
     EXPECT_TRUE (L::hudItems().empty());
+
+    // The editor's HUD panel: nothing to show and nowhere to show it.
+    const auto& hud = L::hudDescription();
+    EXPECT_TRUE (hud.items.empty());
+    EXPECT_EQ (hud.panel.width * hud.panel.height, 0.0f);
 }

@@ -466,6 +466,9 @@ TEST (QNT0007Parameters, PowerAndLinkModeDisableTheirDependents)
         {
             EXPECT_TRUE (d.disableMap.empty() && d.dependents.empty() && d.sketchDisableMap.empty()) << d.name;
         }
+
+        // No value hides or shows another control.
+        EXPECT_TRUE (d.hideLists.empty() && d.showLists.empty()) << d.name;
     }
 }
 

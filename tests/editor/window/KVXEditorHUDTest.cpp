@@ -1,0 +1,321 @@
+// The window's HUD panel and the rules a parameter's value applies to other controls, driven
+// through a small product description (this product's HUD and rule tables are empty): a HUD
+// button bound to a parameter, values that hide and show controls, a control that follows the
+// disabled state of the one it depends on, and requests for parameters the processor lacks.
+
+#include "editor/EditorUITestSupport.h"
+#include "framework/editor/menus/KVXEditorMenuDriver.h"
+#include "framework/editor/window/KVXAudioProcessorEditor.h"
+#include "product/ProductTestSupport.h"
+#include "product/layout/QNTControlTable.h"
+#include "product/parameters/QNT0007Parameters.h"
+#include "product/parameters/QNTParameterConversions.h"
+
+// Last: X11 comes with it.
+#include "editor/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace juce;
+using corvane_editor_test::pumpUntil;
+using P = QNT0007Parameters;
+
+namespace
+{
+/** The product's tables with the rules under test:
+    - a HUD panel holding one button for Sidechain Listen (off, on);
+    - Ratio's values hide and show Color and Warmth: 2:1 hides Color and shows Warmth, 4:1 hides
+      Warmth and shows Color, 8:1 (past the hide lists) shows both, 20:1 (past every list) leaves
+      them as they are;
+    - Sidechain Source at Internal switches Sidechain Trim off, and Sidechain HPF is enabled only
+      while its one master, Sidechain Trim, is (Master On/Off no longer lists it). */
+QNTControlTable::Table testTable()
+{
+    auto table = QNTControlTable::productTable();
+
+    auto& ratio = table[P::ratio].descriptor;
+    ratio.hideLists = {{P::color}, {P::warmth}};
+    ratio.showLists = {{P::warmth}, {P::color}, {P::color, P::warmth}};
+
+    auto& source = table[P::sidechainSource].descriptor;
+    source.disableMap = {{0.0f, {P::sidechainTrim}}};
+    source.dependents = {P::sidechainTrim};
+    table[P::sidechainTrim].descriptor.dependents = {P::sidechainHPF};
+    table[P::sidechainHPF].descriptor.collectsMasters = 1;
+
+    auto& power = table[P::masterOnOff].descriptor.dependents;
+    power.erase (std::remove (power.begin(), power.end(), int32_t (P::sidechainHPF)), power.end());
+    return table;
+}
+
+QNTHUDDescription testHUD()
+{
+    QNTHUDDescription hud;
+    hud.panel = {250, 300, 40, 30};
+
+    QNTHUDItem listen;
+    listen.parameter = P::sidechainListen;
+    listen.bounds = {254, 304, 30, 22};
+    listen.states = {{0.0f, "Off"}, {1.0f, "On"}};
+    hud.items = {listen};
+    return hud;
+}
+
+/** What the host hears of one parameter. */
+struct HostRecord : AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float value) override { values.push_back (value); }
+    void parameterGestureChanged (int, bool) override { ++gestures; }
+
+    std::vector<float> values;
+    int gestures = 0;
+};
+
+class EditorHUDTest : public OnPrivateDisplay<corvane_editor_test::WindowTestSuite>
+{
+protected:
+    void SetUp() override
+    {
+        KVXUserPrefs prefs;
+        prefs.alwaysOpenAdvPane.set (KVXUserPrefs::AlwaysOpenAdvPane::open);
+        prefs.uiScale.set (100);
+        prefs.language.set (KVXLanguage::English);
+        prefs.darkMode.set (KVXUserPrefs::DarkMode::off);
+        prefs.tooltips.set (KVXUserPrefs::Tooltips::enabled);
+        KVXAudioProcessorEditor::hudReplacement() = testHUD();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+        KVXAudioProcessorEditor::hudReplacement().reset();
+    }
+
+    void open()
+    {
+        editor = std::make_unique<KVXAudioProcessorEditor> (*processor);
+        ASSERT_EQ (editor->hudControl->getButtons().size(), 1u);
+    }
+
+    /** Sets a parameter as the host does and lets one timer tick carry it to the window. */
+    void setReal (unsigned index, float real)
+    {
+        processor->parameters[index]->setValueNotifyingHost (normaliseParameter (index, real));
+        editor->timerCallback();
+    }
+
+    KVXTextButton& hudButton() const { return *editor->hudControl->getButtons().front(); }
+    KVXControl& control (unsigned index) const { return *editor->controls.at (index); }
+    float real (unsigned index) const { return processor->parameters[index]->getRealValue(); }
+
+    const QNTControlTable::Table table = testTable();
+    const QNTControlTable::ScopedReplacement replacement{table};
+    std::unique_ptr<KVXAudioProcessor> processor = std::make_unique<KVXAudioProcessor>();
+    std::unique_ptr<KVXAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (EditorHUDTest, AClickOnTheHUDSetsItsParameterAndTheParameterMovesTheButton)
+{
+    processor->parameters[P::sidechainListen]->setValueNotifyingHost (1.0f);
+    open();
+
+    // The panel sits where the description puts it, above the controls and under the toolbars.
+    auto& hud = *editor->hudControl;
+    EXPECT_EQ (hud.getBounds(), Rectangle<int> (250, 300, 40, 30));
+    const auto& root = *editor->root;
+    EXPECT_EQ (root.getIndexOfChildComponent (&hud), root.getIndexOfChildComponent (editor->sideColumn.get()) + 1);
+    EXPECT_EQ (root.getIndexOfChildComponent (editor->bannerToolbar.get()), root.getIndexOfChildComponent (&hud) + 1);
+
+    // The window opens with the button at the parameter's value.
+    EXPECT_EQ (hudButton().getState(), 1u);
+
+    // A press the window routes itself, as it does the pointer's, lands on the button and asks for
+    // Off; the host hears the value without a gesture.
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->isShowing(); }));
+    HostRecord host;
+    processor->parameters[P::sidechainListen]->addListener (&host);
+
+    auto* peer = editor->getPeer();
+    const auto at = peer->globalToLocal (hudButton().localPointToGlobal (Point<float> (15, 11)));
+    const auto now = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (MouseInputSource::InputSourceType::mouse, at, ModifierKeys(), 0.0f, 0.0f, now);
+    peer->handleMouseEvent (MouseInputSource::InputSourceType::mouse, at,
+                            ModifierKeys (ModifierKeys::leftButtonModifier), MouseInputSource::defaultPressure, 0.0f,
+                            now + 1);
+    peer->handleMouseEvent (MouseInputSource::InputSourceType::mouse, at, ModifierKeys(), 0.0f, 0.0f, now + 100);
+
+    EXPECT_EQ (real (P::sidechainListen), 0.0f);
+    EXPECT_EQ (host.values, std::vector<float> ({0.0f}));
+    EXPECT_EQ (host.gestures, 0);
+    processor->parameters[P::sidechainListen]->removeListener (&host);
+
+    // The host moves the parameter: the button follows on the next tick.
+    for (const float value : {1.0f, 0.0f, 1.0f})
+    {
+        SCOPED_TRACE (value);
+        setReal (P::sidechainListen, value);
+        EXPECT_EQ (hudButton().getState(), unsigned (value));
+    }
+}
+
+TEST_F (EditorHUDTest, RequestsForParametersTheProcessorLacksChangeNothing)
+{
+    open();
+
+    struct Case
+    {
+        const char* name;
+        unsigned index;
+        bool sets;
+    };
+
+    const Case cases[] = {
+        {"one past the last parameter", unsigned (P::count), false},
+        {"an index that is negative as an int", 0xffffffffu, false},
+        {"a parameter of the processor", P::sidechainListen, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> before;
+        for (auto* parameter : processor->parameters)
+            before.push_back (parameter->getValue());
+
+        const auto wanted = before[P::sidechainListen] < 0.5f ? 1.0f : 0.0f;
+        editor->hudControl->valueRequestSignal.emit (c.index, wanted);
+
+        for (unsigned i = 0; i < P::count; ++i)
+        {
+            SCOPED_TRACE (i);
+            EXPECT_EQ (processor->parameters[i]->getValue(), c.sets && i == c.index ? wanted : before[i]);
+        }
+    }
+}
+
+TEST_F (EditorHUDTest, AValueHidesAndShowsTheControlsItLists)
+{
+    open();
+
+    struct Case
+    {
+        const char* name;
+        float ratio; // real value, the list position
+        bool colorVisible, warmthVisible;
+    };
+
+    // One after the other: each step starts from what the one before left.
+    const Case steps[] = {
+        {"2:1 hides Color, shows Warmth", 0, false, true},
+        {"4:1 hides Warmth, shows Color", 1, true, false},
+        {"20:1 lies past every list: nothing changes", 3, true, false},
+        {"8:1 lies past the hide lists: shows both", 2, true, true},
+        {"2:1 again", 0, false, true},
+    };
+
+    for (const auto& c : steps)
+    {
+        SCOPED_TRACE (c.name);
+        setReal (P::ratio, c.ratio);
+        // Later ticks apply the controls' availability again; a hidden control stays hidden.
+        editor->timerCallback();
+        EXPECT_EQ (control (P::color).isVisible(), c.colorVisible);
+        EXPECT_EQ (control (P::warmth).isVisible(), c.warmthVisible);
+    }
+}
+
+TEST_F (EditorHUDTest, AControlFollowsTheDisabledStateOfTheControlItDependsOn)
+{
+    processor->parameters[P::sidechainSource]->setValueNotifyingHost (0.0f);
+    open();
+
+    // The window opens with the source Internal: the trim is off, and the filter with it.
+    EXPECT_TRUE (control (P::sidechainTrim).isControlDisabled());
+    EXPECT_TRUE (control (P::sidechainHPF).isControlDisabled());
+
+    struct Case
+    {
+        const char* name;
+        float source; // Sidechain Source, real: 0 Internal, 1 External
+        bool trimDisabled;
+    };
+
+    const Case steps[] = {
+        {"External: the trim applies, and so does the filter", 1, false},
+        {"Internal: the trim is off, and the filter with it", 0, true},
+        {"External again", 1, false},
+    };
+
+    for (const auto& c : steps)
+    {
+        SCOPED_TRACE (c.name);
+        setReal (P::sidechainSource, c.source);
+        EXPECT_EQ (control (P::sidechainTrim).isControlDisabled(), c.trimDisabled);
+        EXPECT_EQ (control (P::sidechainHPF).isControlDisabled(), c.trimDisabled);
+    }
+}
+
+TEST_F (EditorHUDTest, ABrokenDependencyTableThrowsOutOfRange)
+{
+    open();
+
+    struct Case
+    {
+        const char* name;
+        unsigned master;
+        int32_t dependent;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        {"a dependent past the last parameter", P::ratio, int32_t (P::count), "array::at"},
+        {"a dependent whose masters do not include the parameter", P::threshold, P::sidechainHPF,
+         "map::at:  key not found"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto broken = table;
+        broken[c.master].descriptor.dependents.push_back (c.dependent);
+        const QNTControlTable::ScopedReplacement brokenTable (broken);
+        const auto value = processor->parameters[c.master]->getValue();
+        corvane_product_test::expectThrowsWithText<std::out_of_range> (
+            [&] { editor->setControlValue (c.master, value, value); }, c.text);
+    }
+}
+
+TEST_F (EditorHUDTest, TheTooltipAndLanguageCommandsReachTheHUD)
+{
+    {
+        KVXUserPrefs prefs;
+        prefs.tooltips.set (KVXUserPrefs::Tooltips::disabled);
+    }
+
+    open();
+    EXPECT_FALSE (hudButton().tooltipsEnabled);
+
+    auto& menus = editor->getMenuDriver();
+
+    for (const bool expected : {true, false})
+    {
+        SCOPED_TRACE (expected);
+        menus.toggleTooltips();
+        EXPECT_EQ (hudButton().tooltipsEnabled, expected);
+    }
+
+    // Each language gives every state its drawing anew (this product's document has none to show).
+    const auto before = hudButton().getPainter().content.load();
+    ASSERT_NE (before, nullptr);
+    menus.setLanguage (KVXLanguage::French);
+    EXPECT_NE (hudButton().getPainter().content.load(), before);
+}
