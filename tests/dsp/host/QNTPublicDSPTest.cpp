@@ -814,8 +814,10 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
     EXPECT_GT (out[0][4799], out[0][2400]);
 
     // First the new instance runs silent for twice its latency on the unfaded input, so that the
-    // fade-in that follows finds its signal already there: the output is the fade alone.
-    constexpr size_t warmUp = 2 * 642;
+    // fade-in that follows finds its signal already there: the output is the fade alone. The
+    // silence also lasts until the host, told the new latency in the first silent block, can have
+    // re-aligned the track: that block and reportHoldBlocks more, here the longer of the two.
+    constexpr size_t warmUp = std::max<size_t> (2 * 642, (1 + QNTPublicDSP::reportHoldBlocks) * 480);
     EXPECT_TRUE (std::all_of (out[0].begin(), out[0].begin() + warmUp, [] (float v) { return v == 0.0f; }));
     EXPECT_GT (out[0][warmUp + 1], 0.0f);
     EXPECT_NEAR (out[0][warmUp + 1200], 0.5f, 0.01f) << "half way through the fade-in";
