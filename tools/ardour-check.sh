@@ -50,13 +50,20 @@ python3 tools/ardour/compare.py signal "$work/in.wav" 10
 "$render" "$work/in.wav" "$work/render.wav" --set th=-6 --set rt=8:1 > /dev/null
 "$render" "$work/in.wav" "$work/render-hq.wav" --set th=-6 --set rt=8:1 --hq > /dev/null
 
+# Runs check.lua in Ardour with the arguments after the log file, Ardour's known chatter left out.
+# A display of the run's own: with none set, JUCE's windowing code connects to ":0.0", and a crash
+# followed when another program's X server there went away mid-run.
+run_check() {
+    local log=$1
+    shift
+    HOME="$home" LV2_PATH="$work/lv2" xvfb-run -a ardour7-lua tools/ardour/check.lua "$work" "$@" 2>&1 |
+        grep -v -E '^(error: failed to open|lilv_world|\[ERROR\]: Ignored format|\[WARNING\]: No synth|Butler drops|lua/unknown direct dispatch)' |
+        tee "$log"
+}
+
 failed=0
 for format in LV2 VST3; do
-    # A display of the run's own: with none set, JUCE's windowing code connects to ":0.0", and a
-    # crash followed when another program's X server there went away mid-run.
-    if ! HOME="$home" LV2_PATH="$work/lv2" xvfb-run -a ardour7-lua tools/ardour/check.lua "$work" $format "8:1=$ratio_value" "$held_exports" 2>&1 |
-        grep -v -E '^(error: failed to open|lilv_world|\[ERROR\]: Ignored format|\[WARNING\]: No synth|Butler drops|lua/unknown direct dispatch)' |
-        tee "$work/$format.log"; then
+    if ! run_check "$work/$format.log" $format "8:1=$ratio_value"; then
         echo "ardour-check: $format: ardour7-lua failed" >&2; failed=1
     fi
     # Three stages a format, 22 parameters each. The VST3 must show every true value; the LV2
@@ -88,7 +95,12 @@ else
     echo "ardour-check: no export lv2-hq.wav" >&2; failed=1
 fi
 
-for format in lv2 vst3; do
+# The held tone, in a run of its own for each format.
+for format in LV2 VST3; do
+    if ! run_check "$work/$format-held.log" $format - "$held_exports" held; then
+        echo "ardour-check: $format: ardour7-lua failed on the held tone" >&2; failed=1
+    fi
+    format=$(echo $format | tr '[:upper:]' '[:lower:]')
     held=("$work/$format-held-"*.wav)
     if [ "${#held[@]}" -eq "$held_exports" ] && [ -f "${held[0]}" ]; then
         python3 tools/ardour/compare.py steps "${held[@]}" || failed=1

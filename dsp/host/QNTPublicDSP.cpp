@@ -535,25 +535,19 @@ void QNTPublicDSP::announceLatency (int value) noexcept
     latencyAnnounced.emit();
 }
 
-void QNTPublicDSP::latencyReportHeard()
-{
-    if (reportUnheard.exchange (false))
-        announceJobDone();
-}
+void QNTPublicDSP::latencyReportHeard() noexcept { reportUnheard = false; }
 
 bool QNTPublicDSP::isHeldForReport (unsigned frames) noexcept
 {
     if (!reportHolding)
         return false;
 
-    // Offline the block where the path would fade in waits for the message thread to tell the
-    // host; nothing is waited for before then, so the report goes out while the blocks run.
+    // Never waited for, not even offline: a host may take the report only between blocks (a
+    // block waiting here held Ardour's VST3 exports up for seconds), so the blocks go on silent,
+    // counting, until it has heard.
     const bool swapOutstanding = swapPending.load() && hqActive.load() != hqRequested.load();
 
-    if (isReportOutstanding() && nonRealtime.load() && !workerTooSlow && !swapOutstanding && fadeInHold < frames)
-        waitOffline (&QNTPublicDSP::isReportOutstanding);
-
-    if (isReportOutstanding())
+    if (reportUnheard.load())
     {
         reportWaitedFrames += frames;
 

@@ -207,23 +207,23 @@ public:
     */
     static constexpr unsigned reportHoldBlocks = 2;
 
-    /** The longest a real-time path stays silent waiting for the host to hear of a latency change
-        told through the message thread, in seconds: a stalled message thread must not hold the
-        track silent for longer.
+    /** The longest a path stays silent waiting for the host to hear of a latency change told
+        through the message thread, in seconds of audio: a stalled message thread must not hold
+        the track silent for longer.
     */
     static constexpr double longestReportWait = 0.2;
 
     /** The host learns of a latency change only once the message thread has told it (VST3), not
         with the block that shows it (LV2 reads it after every block). Then a change stays silent
-        until latencyReportHeard, and reportHoldBlocks blocks more; offline the block where it
-        would fade in waits for it as for a build. Set while no block runs.
+        until latencyReportHeard, and reportHoldBlocks blocks more; no block waits for it, offline
+        neither. Set while no block runs.
     */
     void setLatencyReportDeferred (bool deferred) noexcept { reportDeferred = deferred; }
 
-    /** The host has been told the latency last announced (see setLatencyReportDeferred). Not on
-        the audio thread: the message thread, once it told the host.
+    /** The host has been told the latency last announced (see setLatencyReportDeferred). Any
+        thread: the message thread, once it told the host.
     */
-    void latencyReportHeard();
+    void latencyReportHeard() noexcept;
 
     /** Latency of the upcoming instance in host samples. */
     int getPendingLatency() const noexcept { return pendingLatency.load(); }
@@ -317,7 +317,6 @@ private:
     void announceJobDone();
     bool isBuildOutstanding() const noexcept;
     bool isReleaseOutstanding() const noexcept;
-    bool isReportOutstanding() const noexcept { return reportUnheard.load(); }
     void announceLatency (int value) noexcept;
     bool isHeldForReport (unsigned frames) noexcept;
     void waitOffline (bool (QNTPublicDSP::*outstanding)() const noexcept) noexcept;
@@ -366,7 +365,7 @@ private:
     // The latency announcement of a mode change. announced: the host is to be told pendingLatency
     // (until the swap or a failed build). reportHolding: the path stays silent until the host can
     // have re-aligned for what it was told: while reportUnheard (a message-thread report not yet
-    // delivered; in real time for at most longestReportWait, counted in reportWaitedFrames), then
+    // delivered; for at most longestReportWait, counted in reportWaitedFrames), then
     // for reportBlocksLeft blocks.
     std::atomic<bool> announced{false};
     std::atomic<bool> reportDeferred{false};
