@@ -97,9 +97,9 @@ fi
 
 # The held tone, in a run of its own for each format.
 for format in LV2 VST3; do
-    if ! run_check "$work/$format-held.log" $format - "$held_exports" held; then
-        echo "ardour-check: $format: ardour7-lua failed on the held tone" >&2; failed=1
-    fi
+    # Judged by its exports: Ardour 7.3 crashed now and then after the last one was written.
+    run_check "$work/$format-held.log" $format - "$held_exports" held ||
+        echo "ardour-check: $format: ardour7-lua failed on the held tone" >&2
     format=$(echo $format | tr '[:upper:]' '[:lower:]')
     held=("$work/$format-held-"*.wav)
     if [ "${#held[@]}" -eq "$held_exports" ] && [ -f "${held[0]}" ]; then

@@ -529,7 +529,8 @@ void QNTPublicDSP::announceLatency (int value) noexcept
     pendingLatency = value;
     announced = value != latency.load();
     reportHolding = true;
-    reportBlocksLeft = reportHoldBlocks + (reportDeferred.load() ? 0 : 1);
+    // A host that reads the latency after the block hears of it with this one.
+    reportBlocksLeft = reportDeferred.load() ? deferredReportHoldBlocks : reportHoldBlocks + 1;
     reportWaitedFrames = 0;
     reportUnheard = reportDeferred.load();
     latencyAnnounced.emit();

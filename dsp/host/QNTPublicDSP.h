@@ -207,6 +207,11 @@ public:
     */
     static constexpr unsigned reportHoldBlocks = 2;
 
+    /** The same for a host told through the message thread: it takes the report in on a thread of
+        its own, and Ardour's VST3 host re-aligned up to three blocks after hearing of it.
+    */
+    static constexpr unsigned deferredReportHoldBlocks = 4;
+
     /** The longest a path stays silent waiting for the host to hear of a latency change told
         through the message thread, in seconds of audio: a stalled message thread must not hold
         the track silent for longer.
@@ -215,8 +220,8 @@ public:
 
     /** The host learns of a latency change only once the message thread has told it (VST3), not
         with the block that shows it (LV2 reads it after every block). Then a change stays silent
-        until latencyReportHeard, and reportHoldBlocks blocks more; no block waits for it, offline
-        neither. Set while no block runs.
+        until latencyReportHeard, and deferredReportHoldBlocks blocks more; no block waits for it,
+        offline neither. Set while no block runs.
     */
     void setLatencyReportDeferred (bool deferred) noexcept { reportDeferred = deferred; }
 

@@ -1005,7 +1005,8 @@ TEST (QNTPublicDSP, ABuildThatFailsAfterTheNewLatencyWasToldTellsTheOldOneAndFad
 
         // The failure is taken back in the next block: the old latency is told again, and the
         // path stays silent until the host can have re-aligned back.
-        const int silentBlocks = c.heardAfter + 1 + static_cast<int> (QNTPublicDSP::reportHoldBlocks);
+        const int silentBlocks = c.deferred ? c.heardAfter + static_cast<int> (QNTPublicDSP::deferredReportHoldBlocks)
+                                            : 1 + static_cast<int> (QNTPublicDSP::reportHoldBlocks);
 
         for (int b = 0; b < silentBlocks + 12; ++b)
         {

@@ -348,7 +348,7 @@ int latencyOfMode (bool hq, int block)
 // whatever sounds there. The new latency was told only at the swap, after the build, and the
 // fade-in started after the new instance's warm-up whether or not the host had heard of it yet:
 // the splice fell inside the fade-in or after it. The host must be told in the first silent block,
-// and the output stay silent until it can have acted: reportHoldBlocks blocks after it heard.
+// and the output stay silent until it can have acted: the hold's blocks after it heard.
 TEST_F (HQSwitchTest, TheNewLatencyIsToldInTheFirstSilentBlockAndTheSilenceOutlastsTheHostsReAlignment)
 {
     struct Case
@@ -464,8 +464,11 @@ TEST_F (HQSwitchTest, TheNewLatencyIsToldInTheFirstSilentBlockAndTheSilenceOutla
                 heardBlock = b;
             }
 
-            if ((heardBlock < 0 || b <= heardBlock + static_cast<int> (QNTPublicDSP::reportHoldBlocks)) &&
-                loudInHold < 0 && !silentFrom (c.block))
+            const auto hold =
+                c.viaMessageThread ? QNTPublicDSP::deferredReportHoldBlocks : QNTPublicDSP::reportHoldBlocks;
+
+            if ((heardBlock < 0 || b <= heardBlock + static_cast<int> (hold)) && loudInHold < 0 &&
+                !silentFrom (c.block))
                 loudInHold = b;
 
             if (c.buildHeldBack && intoSilence == 3)
