@@ -97,11 +97,17 @@ fi
 
 # The held tone, in a run of its own for each format.
 for format in LV2 VST3; do
-    # Judged by its exports: Ardour 7.3 crashed now and then after the last one was written.
-    run_check "$work/$format-held.log" $format - "$held_exports" held ||
-        echo "ardour-check: $format: ardour7-lua failed on the held tone" >&2
-    format=$(echo $format | tr '[:upper:]' '[:lower:]')
-    held=("$work/$format-held-"*.wav)
+    # Judged by its exports: Ardour 7.3 crashed now and then while exporting or after the last
+    # export (baseline plug-in builds too); a run that left exports missing is tried once more.
+    lower=$(echo $format | tr '[:upper:]' '[:lower:]')
+    for attempt in 1 2; do
+        rm -rf "$work/session-held-$format" "$work/$lower-held-"*.wav
+        run_check "$work/$format-held.log" $format - "$held_exports" held ||
+            echo "ardour-check: $format: ardour7-lua failed on the held tone (run $attempt)" >&2
+        held=("$work/$lower-held-"*.wav)
+        [ "${#held[@]}" -eq "$held_exports" ] && [ -f "${held[0]}" ] && break
+    done
+    format=$lower
     if [ "${#held[@]}" -eq "$held_exports" ] && [ -f "${held[0]}" ]; then
         python3 tools/ardour/compare.py steps "${held[@]}" || failed=1
     else
