@@ -642,8 +642,8 @@ void QNTPublicDSP::reset()
     completeDSPSwap (false, true);
     handOverDeferredJob();
 
-    // The processor reports the latency as the reset leaves it, and a reset is a discontinuity
-    // anyway: a silence held for the host's re-alignment ends here.
+    // The processor reports the latency as the reset leaves it: a silence held for the host's
+    // re-alignment ends here.
     announced = false;
     reportUnheard = false;
 
