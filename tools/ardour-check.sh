@@ -3,12 +3,15 @@
 # VST3: inserts both, checks the values Ardour reads for every parameter at insertion, after it set
 # some and after a session reload against their true values, sets the Ratio choice by its label,
 # automates HQ Mode, exports (also after the reload), and compares the exports with
-# corvane-render's output. Fails when a check fails. Installs Ardour with apt-get when it is missing. Not part
+# corvane-render's output; then exports a held tone across automated HQ switches several times
+# and measures each export's largest step against the tone's own (a re-alignment of the track
+# while it sounds splices the tone). Fails when a check fails. Installs Ardour with apt-get when it is missing. Not part
 # of the test command (installing Ardour alone takes about three minutes).
-#   tools/ardour-check.sh [build folder]
+#   tools/ardour-check.sh [build folder]     (CORVANE_HELD_EXPORTS: exports of the held tone, 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${CORVANE_BUILD_DIR:-build}}
+held_exports=${CORVANE_HELD_EXPORTS:-5}
 
 if ! command -v ardour7-lua > /dev/null || ! command -v xvfb-run > /dev/null; then
     sudo_cmd=""
@@ -31,7 +34,7 @@ home="$work/home"
 mkdir -p "$home/.vst3" "$home/.config/ardour7/scripts" "$home/.config/ardour7/export" "$work/lv2"
 ln -s "$(cd "$lv2_bundle" && pwd)" "$work/lv2/corvane.lv2"
 ln -s "$(cd "$vst3_bundle" && pwd)" "$home/.vst3/Corvane Limiter.vst3"
-cp tools/ardour/test-signal.lua "$home/.config/ardour7/scripts/"
+cp tools/ardour/test-signal.lua tools/ardour/held-sine.lua "$home/.config/ardour7/scripts/"
 cp tools/ardour/float-wav.format tools/ardour/float-wav.preset "$home/.config/ardour7/export/"
 
 # Ardour finds VST3 plug-ins through its scanner's cache.
@@ -47,13 +50,20 @@ python3 tools/ardour/compare.py signal "$work/in.wav" 10
 "$render" "$work/in.wav" "$work/render.wav" --set th=-6 --set rt=8:1 > /dev/null
 "$render" "$work/in.wav" "$work/render-hq.wav" --set th=-6 --set rt=8:1 --hq > /dev/null
 
+# Runs check.lua in Ardour with the arguments after the log file, Ardour's known chatter left out.
+# A display of the run's own: with none set, JUCE's windowing code connects to ":0.0", and a crash
+# followed when another program's X server there went away mid-run.
+run_check() {
+    local log=$1
+    shift
+    HOME="$home" LV2_PATH="$work/lv2" xvfb-run -a ardour7-lua tools/ardour/check.lua "$work" "$@" 2>&1 |
+        grep -v -E '^(error: failed to open|lilv_world|\[ERROR\]: Ignored format|\[WARNING\]: No synth|Butler drops|lua/unknown direct dispatch)' |
+        tee "$log"
+}
+
 failed=0
 for format in LV2 VST3; do
-    # A display of the run's own: with none set, JUCE's windowing code connects to ":0.0", and a
-    # crash followed when another program's X server there went away mid-run.
-    if ! HOME="$home" LV2_PATH="$work/lv2" xvfb-run -a ardour7-lua tools/ardour/check.lua "$work" $format "8:1=$ratio_value" 2>&1 |
-        grep -v -E '^(error: failed to open|lilv_world|\[ERROR\]: Ignored format|\[WARNING\]: No synth|Butler drops|lua/unknown direct dispatch)' |
-        tee "$work/$format.log"; then
+    if ! run_check "$work/$format.log" $format "8:1=$ratio_value"; then
         echo "ardour-check: $format: ardour7-lua failed" >&2; failed=1
     fi
     # Three stages a format, 22 parameters each. The VST3 must show every true value; the LV2
@@ -84,6 +94,26 @@ if [ -f "$work/lv2-hq.wav" ]; then
 else
     echo "ardour-check: no export lv2-hq.wav" >&2; failed=1
 fi
+
+# The held tone, in a run of its own for each format.
+for format in LV2 VST3; do
+    # Judged by its exports: Ardour 7.3 crashed now and then while exporting or after the last
+    # export (baseline plug-in builds too); a run that left exports missing is tried once more.
+    lower=$(echo $format | tr '[:upper:]' '[:lower:]')
+    for attempt in 1 2; do
+        rm -rf "$work/session-held-$format" "$work/$lower-held-"*.wav
+        run_check "$work/$format-held.log" $format - "$held_exports" held ||
+            echo "ardour-check: $format: ardour7-lua failed on the held tone (run $attempt)" >&2
+        held=("$work/$lower-held-"*.wav)
+        [ "${#held[@]}" -eq "$held_exports" ] && [ -f "${held[0]}" ] && break
+    done
+    format=$lower
+    if [ "${#held[@]}" -eq "$held_exports" ] && [ -f "${held[0]}" ]; then
+        python3 tools/ardour/compare.py steps "${held[@]}" || failed=1
+    else
+        echo "ardour-check: $format: expected $held_exports exports of the held tone" >&2; failed=1
+    fi
+done
 
 if [ $failed -ne 0 ]; then
     echo "ardour-check: FAILED" >&2

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -179,7 +180,8 @@ QNTPublicDSP::QNTPublicDSP (const HostConfig& hostConfig, bool hqOn, ProductBind
     resamplerLatency = resamplers->inputUp.latency() / 2.0 + resamplers->outputDown.latency();
 
     upcomingDSP = buildInstance (oversamplingFactor);
-    const auto capacity = toCount (std::max (latencyOf (*activeDSP), latencyOf (*upcomingDSP)));
+    modeLatencies = {latencyOf (*activeDSP), latencyOf (*upcomingDSP)};
+    const auto capacity = toCount (std::max (modeLatencies[0], modeLatencies[1]));
 
     upInput = std::make_unique<QNTAudioBuffer<float>> (numInputs + numSidechains);
     upInput->setSize (2 * maxBlock);
@@ -504,12 +506,71 @@ void QNTPublicDSP::abandonFailedBuild() noexcept
     pendingLatency = latency.load();
     swapPending = false;
 
-    if (blockProcessed)
+    if (announced.exchange (false))
+    {
+        // The host was told the new mode's latency: it is told the playing one's again, and the
+        // path fades in only once it can have re-aligned back (advanceSwapFade).
+        announceLatency (latency.load());
+    }
+    else if (blockProcessed)
+    {
         swapFade->setTarget (1.0f, gainRampTime);
+    }
     else
+    {
         swapFade->jumpTo (1.0f);
+    }
 
     dspBuildFailed.emit();
+}
+
+void QNTPublicDSP::announceLatency (int value) noexcept
+{
+    pendingLatency = value;
+    announced = value != latency.load();
+    reportHolding = true;
+    // A host that reads the latency after the block hears of it with this one.
+    reportBlocksLeft = reportDeferred.load() ? deferredReportHoldBlocks : reportHoldBlocks + 1;
+    reportWaitedFrames = 0;
+    reportUnheard = reportDeferred.load();
+    latencyAnnounced.emit();
+}
+
+void QNTPublicDSP::latencyReportHeard() noexcept { reportUnheard = false; }
+
+bool QNTPublicDSP::isHeldForReport (unsigned frames) noexcept
+{
+    if (!reportHolding)
+        return false;
+
+    // Never waited for, not even offline: a host may take the report only between blocks (a
+    // block waiting here held Ardour's VST3 exports up for seconds), so the blocks go on silent,
+    // counting, until it has heard.
+    const bool swapOutstanding = swapPending.load() && hqActive.load() != hqRequested.load();
+
+    if (reportUnheard.load())
+    {
+        reportWaitedFrames += frames;
+
+        if (reportWaitedFrames < static_cast<unsigned> (longestReportWait * config.sampleRate))
+            return true;
+
+        reportUnheard = false;
+    }
+
+    if (reportBlocksLeft > 0)
+    {
+        --reportBlocksLeft;
+        return true;
+    }
+
+    reportHolding = false;
+
+    // Held past the end of the warm-up (or of a failed build): the fade-in starts now.
+    if (fadeInHold == 0 && !swapOutstanding)
+        swapFade->setTarget (1.0f, gainRampTime);
+
+    return false;
 }
 
 void QNTPublicDSP::waitForWorkThread()
@@ -536,6 +597,7 @@ void QNTPublicDSP::completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread)
     inactiveDSP = activeDSP;
     activeDSP = upcomingDSP;
     latency = latencyOf (*activeDSP);
+    announced = false;
 
     dspSwapped.emit();
     dspSwappedForUI.emit();
@@ -547,7 +609,7 @@ void QNTPublicDSP::completeDSPSwap (bool whenFadedOut, bool releaseOnWorkThread)
 
     if (!blockProcessed)
         swapFade->jumpTo (1.0f);
-    else if (fadeInHold == 0)
+    else if (fadeInHold == 0 && !reportHolding)
         swapFade->setTarget (1.0f, gainRampTime);
 
     cleanupInactiveDSP (releaseOnWorkThread);
@@ -579,6 +641,17 @@ void QNTPublicDSP::reset()
     abandonFailedBuild();
     completeDSPSwap (false, true);
     handOverDeferredJob();
+
+    // The processor reports the latency as the reset leaves it: a silence held for the host's
+    // re-alignment ends here.
+    announced = false;
+    reportUnheard = false;
+
+    if (std::exchange (reportHolding, false))
+    {
+        fadeInHold = 0;
+        swapFade->jumpTo (1.0f);
+    }
 
     // A reset is a discontinuity anyway: a running Master On/Off fade ends in its target, and the
     // next changes of the switch and the gains jump.
@@ -691,6 +764,15 @@ void QNTPublicDSP::applyGain (QNTEasingFloat<float>& gain, QNTAudioBuffer<float>
 bool QNTPublicDSP::advanceSwapFade (unsigned frames) noexcept
 {
     fadeCurve = nullptr;
+
+    if (isHeldForReport (frames))
+    {
+        // The warm-up goes on meanwhile; the fade stays at 0.
+        fadeInHold -= std::min (fadeInHold, frames);
+        swapFade->process (frames);
+        fadeScalar = 0.0f;
+        return true;
+    }
 
     if (fadeInHold >= frames)
     {
@@ -846,6 +928,13 @@ void QNTPublicDSP::process (QNTAudioBuffer<float>* in, QNTAudioBuffer<float>* ou
 
     bypass->pushDry (*baseMainInput, frames);
     bypass->crossfade.process (frames);
+
+    // The first silent block of a change tells the host the new latency: it re-aligns the track
+    // for it while nothing sounds (see isHeldForReport), and offline the report goes out while the
+    // block below waits for the build.
+    if (swapPending.load() && hqRequested.load() != hqActive.load() && !announced.load() && !buildFailed.load() &&
+        swapFade->getOutput() == 0.0f)
+        announceLatency (modeLatencies[hqRequested.load() ? 1 : 0]);
 
     // Offline going on silent would leave as much silence in the rendered audio as the build takes.
     waitForBuild();

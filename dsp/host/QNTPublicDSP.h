@@ -10,6 +10,7 @@
 #include "dsp/host/QNTSingleFunctionWorkThread.h"
 #include "vector/array/QNTArray.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,7 +29,8 @@
       building a second instance on the work thread, fading out, swapping it in between two blocks,
       letting it run silent on the unfaded input for twice its latency and fading back in; a build
       that fails leaves the active instance playing and is reported; rendering offline, the block
-      that would go on silent waits for the build instead;
+      that would go on silent waits for the build instead. The new latency is announced in the
+      first silent block, and the path stays silent until the host can have re-aligned for it;
     - takes NaN and infinite input samples as 0 (main and sidechain) before anything sees them;
     - holds the stereo-link parameters at 0 unless both buses are stereo; forwards "rstm" and the
       transport; flushes denormals for each block; and keeps the latency the processor reports.
@@ -191,8 +193,42 @@ public:
     /** The host renders faster than real time. */
     bool isNonRealtime() const noexcept { return nonRealtime.load(); }
 
-    /** Latency of the active instance in host samples: what the host is told, and the dry delay. */
+    /** Latency of the active instance in host samples: the dry delay. */
     int getLatency() const noexcept { return latency.load(); }
+
+    /** The latency the host is to be told, in host samples: the requested mode's from the first
+        silent block of a mode change on (a host re-aligns the track when it learns of it, and
+        must do so while nothing sounds), else the active instance's. Any thread.
+    */
+    int getReportedLatency() const noexcept { return announced.load() ? pendingLatency.load() : latency.load(); }
+
+    /** Blocks that stay silent, once the host has heard of a latency change, before the fade-in
+        may start: a host re-aligns at the start of a block at the earliest, some one block later.
+    */
+    static constexpr unsigned reportHoldBlocks = 2;
+
+    /** The same for a host told through the message thread: it takes the report in on a thread of
+        its own, and Ardour's VST3 host re-aligned up to three blocks after hearing of it.
+    */
+    static constexpr unsigned deferredReportHoldBlocks = 4;
+
+    /** The longest a path stays silent waiting for the host to hear of a latency change told
+        through the message thread, in seconds of audio: a stalled message thread must not hold
+        the track silent for longer.
+    */
+    static constexpr double longestReportWait = 0.2;
+
+    /** The host learns of a latency change only once the message thread has told it (VST3), not
+        with the block that shows it (LV2 reads it after every block). Then a change stays silent
+        until latencyReportHeard, and deferredReportHoldBlocks blocks more; no block waits for it,
+        offline neither. Set while no block runs.
+    */
+    void setLatencyReportDeferred (bool deferred) noexcept { reportDeferred = deferred; }
+
+    /** The host has been told the latency last announced (see setLatencyReportDeferred). Any
+        thread: the message thread, once it told the host.
+    */
+    void latencyReportHeard() noexcept;
 
     /** Latency of the upcoming instance in host samples. */
     int getPendingLatency() const noexcept { return pendingLatency.load(); }
@@ -247,6 +283,12 @@ public:
     /** Emitted right after dspSwapped. */
     KVXSignals::Signal<void()> dspSwappedForUI;
 
+    /** Emitted when the reported latency changes ahead of a swap (getReportedLatency): in the first
+        silent block of a mode change, and back when the build fails after that. On the thread that
+        runs the block or reset; the receiver shows the value and tells the host.
+    */
+    KVXSignals::Signal<void()> latencyAnnounced;
+
     /** Emitted when building the instance for a requested mode failed (it threw), on the thread
         that runs the next block or reset. The active instance plays on; the request is dropped
         until "hq" changes again.
@@ -280,6 +322,8 @@ private:
     void announceJobDone();
     bool isBuildOutstanding() const noexcept;
     bool isReleaseOutstanding() const noexcept;
+    void announceLatency (int value) noexcept;
+    bool isHeldForReport (unsigned frames) noexcept;
     void waitOffline (bool (QNTPublicDSP::*outstanding)() const noexcept) noexcept;
     void waitForBuild() noexcept;
     void requestHQ (bool requested) noexcept;
@@ -305,6 +349,9 @@ private:
     std::atomic<int> pendingLatency{0};
     std::atomic<int> latency{0};
     double resamplerLatency = 0.0;
+    // The latency of each mode's instance (normal, HQ): fixed by the configuration, so that a
+    // change can announce it before the instance is built.
+    std::array<int, 2> modeLatencies{};
     std::shared_ptr<QNTAbstractDSP> upcomingDSP;
     std::shared_ptr<QNTAbstractDSP> activeDSP;
     std::shared_ptr<QNTAbstractDSP> inactiveDSP;
@@ -320,6 +367,17 @@ private:
     unsigned fadeInHold = 0;
     bool inputUnfaded = false;
     QNTArray<float> heldFade;
+    // The latency announcement of a mode change. announced: the host is to be told pendingLatency
+    // (until the swap or a failed build). reportHolding: the path stays silent until the host can
+    // have re-aligned for what it was told: while reportUnheard (a message-thread report not yet
+    // delivered; for at most longestReportWait, counted in reportWaitedFrames), then
+    // for reportBlocksLeft blocks.
+    std::atomic<bool> announced{false};
+    std::atomic<bool> reportDeferred{false};
+    std::atomic<bool> reportUnheard{false};
+    bool reportHolding = false;
+    unsigned reportBlocksLeft = 0;
+    unsigned reportWaitedFrames = 0;
     // The swap fade of the current block: per sample when not null, else fadeScalar.
     const float* fadeCurve = nullptr;
     float fadeScalar = 1.0f;

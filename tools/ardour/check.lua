@@ -1,11 +1,15 @@
 -- Run by tools/ardour-check.sh through ardour7-lua: arg[1] the work folder, arg[2] the format
 -- ("LV2" or "VST3"), arg[3] for LV2 the Ratio choice to pick by its label, as "label=value" read
 -- from the bundle's description. Prints what Ardour reads of the plug-in's parameters against their
--- true values and exports the renders the shell script compares. One session per format.
+-- true values and exports the renders the shell script compares. One session per format. With
+-- arg[4] a count and arg[5] "held" it instead exports a held tone across HQ switches that many
+-- times, in a session of its own (Ardour 7.3 hung now and then closing a third session in one run).
 
 local work = arg[1]
 local format = arg[2]
 local lv2Choice = arg[3]
+local heldExports = tonumber (arg[4] or "0")
+local heldOnly = arg[5] == "held"
 local rate = 48000
 local seconds = 10
 
@@ -76,11 +80,11 @@ local function insertPlugin (session, route, name, kind)
 	return p:to_plugininsert ()
 end
 
-local function exportRange (session, name)
+local function exportRange (session, name, length)
 	local e = session:simple_export ()
 	e:set_folder (work)
 	e:set_name (name)
-	e:set_range (0, seconds * rate)
+	e:set_range (0, (length or seconds) * rate)
 	assert (e:set_preset ("8c1e4a52-7d3f-4b0e-a9c2-3e5f6a7b8c90"), "no export preset")
 	assert (e:check_outputs (), "nothing to export")
 	assert (e:run_export (), "export failed")
@@ -91,12 +95,44 @@ local function exportRange (session, name)
 	collectgarbage ()
 end
 
-local function track (session, name)
+local function track (session, name, generator)
 	local t = session:new_audio_track (2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
-	local signal = ARDOUR.LuaAPI.new_luaproc (session, "Corvane Test Signal")
+	local signal = ARDOUR.LuaAPI.new_luaproc (session, generator or "Corvane Test Signal")
 	assert (not signal:isnil (), "no test signal processor")
 	t:add_processor_by_index (signal, 0, nil, true)
 	return t
+end
+
+local kind = format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
+
+if heldOnly then
+	-- A held tone played from a region, with HQ Mode automated On at 1 s and Off at 2.5 s, exported
+	-- several times: each switch changes the latency, and Ardour re-aligns the track's playback when
+	-- it learns of it. The shell script measures every export's largest step against the tone's own;
+	-- a re-alignment outside the switch's silence splices the tone with a step many times its own.
+	-- The tone is bounced from a generator track, which is then muted.
+	local heldSeconds = 4
+	local s = create_session (work .. "/session-held-" .. format, "held", rate)
+	assert (s, "no session for the held tone")
+	local tone = track (s, "Tone", "Corvane Held Sine")
+	local region = tone:bounce_range (0, heldSeconds * rate, ARDOUR.InterThreadInfo (), tone:main_outs (), false, "held-tone")
+	assert (not region:isnil (), "no region of the held tone")
+	tone:mute_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
+	local player = s:new_audio_track (2, 2, nil, 1, format, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
+	player:playlist ():add_region (region, Temporal.timepos_t (0), 1, false, 0, 0, false)
+	local held = insertPlugin (s, player, "Corvane Limiter", kind)
+	local heldHQ = find (held, "HQ Mode")
+	local heldList = heldHQ:alist ()
+	heldList:add (Temporal.timepos_t (0), 0, false, false)
+	heldList:add (Temporal.timepos_t (rate), 1, false, false)
+	heldList:add (Temporal.timepos_t (5 * rate / 2), 0, false, false)
+	heldHQ:set_automation_state (ARDOUR.AutoState.Play)
+	ARDOUR.LuaAPI.usleep (300000)
+	for i = 1, heldExports do
+		exportRange (s, string.lower (format) .. "-held-" .. i, heldSeconds)
+	end
+	close_session ()
+	return
 end
 
 local dir = work .. "/session-" .. format
@@ -105,7 +141,6 @@ assert (s, "no session")
 
 -- Insertion, then Threshold -6 dB and Ratio 8:1 set through Ardour.
 local t = track (s, format)
-local kind = format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
 local plugin = insertPlugin (s, t, "Corvane Limiter", kind)
 ARDOUR.LuaAPI.usleep (300000)
 show (format .. " at insertion (the values Ardour reads)", "insertion", plugin, {})

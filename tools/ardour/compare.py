@@ -8,6 +8,9 @@
                                                <seconds> follows the plain and the HQ render; fails
                                                when it leaves the plain one before the switch, does
                                                not end as the HQ one or is silent for over 0.2 s
+    compare.py steps <export.wav> ...          each export of the held tone across HQ switches: its
+                                               largest step from one sample to the next against the
+                                               tone's own; fails above STEP_LIMIT times
 """
 import math
 import struct
@@ -118,6 +121,51 @@ def switch(export, plain, hq, at):
     return ok
 
 
+# A held tone's largest step from one sample to the next is its own slope; a fade only lowers it.
+# A splice of the tone (a host re-aligning a track while it sounds) steps by up to twice the
+# amplitude: at 220 Hz some 60 times the tone's own step.
+STEP_LIMIT = 1.5
+
+
+def silences(x, shortest=48):
+    """The stretches of at least `shortest` samples in which every channel is exactly 0."""
+    found, start = [], None
+    for i in range(len(x[0]) + 1):
+        quiet = i < len(x[0]) and all(c[i] == 0.0 for c in x)
+        if quiet and start is None:
+            start = i
+        elif not quiet and start is not None:
+            if i - start >= shortest:
+                found.append((start, i))
+            start = None
+    return found
+
+
+def steps(x):
+    """The largest step and where it is, and the tone's own step: the largest in the last 0.5 s,
+    long after the last switch. The first 0.1 s (the tone's onset after the latency) is left out."""
+    def step(i):
+        return max(abs(c[i] - c[i - 1]) for c in x)
+    n = len(x[0])
+    own = max(step(i) for i in range(n - RATE // 2, n))
+    worst = max(range(RATE // 10, n), key=step)
+    return step(worst) / own if own > 0 else math.inf, worst
+
+
+def held(paths):
+    ok = True
+    for path in paths:
+        x = read(path)
+        ratio, at = steps(x)
+        quiet = ', '.join('%.4f-%.4f s' % (a / RATE, b / RATE) for a, b in silences(x))
+        print('%s: largest step %.1f times the tone\'s own, at %.4f s; silent %s' % (path.split('/')[-1], ratio, at / RATE, quiet or 'nowhere'))
+        if ratio > STEP_LIMIT:
+            print('%s: a step of %.1f times the tone\'s own at %.4f s: the track was re-aligned while it sounded'
+                  % (path.split('/')[-1], ratio, at / RATE), file=sys.stderr)
+            ok = False
+    return ok
+
+
 def main():
     try:
         return run()
@@ -136,6 +184,8 @@ def run():
         return 0 if worst <= LIMIT else 1
     if sys.argv[1] == 'switch':
         return 0 if switch(read(sys.argv[2]), read(sys.argv[3]), read(sys.argv[4]), float(sys.argv[5])) else 1
+    if sys.argv[1] == 'steps':
+        return 0 if held(sys.argv[2:]) else 1
     print(__doc__, file=sys.stderr)
     return 2
 

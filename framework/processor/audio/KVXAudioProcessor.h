@@ -238,7 +238,7 @@ public:
         from what they were last told. Message thread, or the preparing thread. */
     void updateLatency();
 
-    /** The latency the processor reports: the upcoming DSP's while a swap waits with it ready. */
+    /** The latency the processor reports: the DSP host's, the new mode's from the silence of a change on. */
     int getReportedLatency() const;
 
     /** The block behind processBlock and processBlockBypassed. Audio thread. */

@@ -44,22 +44,32 @@ std::shared_ptr<QNTPublicDSP> KVXAudioProcessor::makeDSPHost (const QNTAbstractD
 
 void KVXAudioProcessor::connectDSPHost (QNTPublicDSP& host)
 {
-    // A swap completes on the audio thread; the latency report (listener locks, host notification)
-    // and the publication (one writer per triple buffer) belong to the message thread.
-    host.dspSwapped.connect (
-        [this]
-        {
-            // Format wrappers that read the latency with every block (LV2) see it change with the
-            // block whose audio has it; the host is told later, from the message thread.
-            showLatencyWithoutNotifying (getReportedLatency());
-            asyncUpdates.post (
-                [this] (LockFreeAsyncUpdateQueue*)
-                {
-                    updateLatency();
+    // The VST3 host hears of a latency change only from the message thread; the LV2 host reads it
+    // after every block.
+    host.setLatencyReportDeferred (wrapperType == wrapperType_VST3);
+
+    // A change of the latency comes on the audio thread (ahead of a swap, in silence, and at the
+    // swap); the latency report (listener locks, host notification) and the publication (one
+    // writer per triple buffer) belong to the message thread. Format wrappers that read the
+    // latency with every block (LV2) see it change with the block that shows it.
+    const auto reportLatency = [this] (bool publish)
+    {
+        showLatencyWithoutNotifying (getReportedLatency());
+        asyncUpdates.post (
+            [this, publish] (LockFreeAsyncUpdateQueue*)
+            {
+                updateLatency();
+
+                if (const auto reported = dspHost)
+                    reported->latencyReportHeard();
+
+                if (publish)
                     publishAudioParamsForUI();
-                });
-        },
-        this);
+            });
+    };
+
+    host.latencyAnnounced.connect ([reportLatency] { reportLatency (false); }, this);
+    host.dspSwapped.connect ([reportLatency] { reportLatency (true); }, this);
 
     // Emitted on the thread that noticed (audio or preparation): a count any thread can read.
     host.dspBuildFailed.connect ([this] { dspBuildFailures.fetch_add (1); }, this);
@@ -257,16 +267,7 @@ void KVXAudioProcessor::applyLayoutRules (const QNTAbstractDSP::HostConfig& conf
     }
 }
 
-int KVXAudioProcessor::getReportedLatency() const
-{
-    if (dspHost == nullptr)
-        return 0;
-
-    if (dspHost->isSwapPending() && dspHost->isUpcomingReady())
-        return dspHost->getPendingLatency();
-
-    return dspHost->getLatency();
-}
+int KVXAudioProcessor::getReportedLatency() const { return dspHost == nullptr ? 0 : dspHost->getReportedLatency(); }
 
 void KVXAudioProcessor::updateLatency()
 {

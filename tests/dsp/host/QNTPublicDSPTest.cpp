@@ -814,8 +814,10 @@ TEST (QNTPublicDSP, SwitchingHQFadesOutBuildsOffTheAudioThreadSwapsAndFadesIn)
     EXPECT_GT (out[0][4799], out[0][2400]);
 
     // First the new instance runs silent for twice its latency on the unfaded input, so that the
-    // fade-in that follows finds its signal already there: the output is the fade alone.
-    constexpr size_t warmUp = 2 * 642;
+    // fade-in that follows finds its signal already there: the output is the fade alone. The
+    // silence also lasts until the host, told the new latency in the first silent block, can have
+    // re-aligned the track: that block and reportHoldBlocks more, here the longer of the two.
+    constexpr size_t warmUp = std::max<size_t> (2 * 642, (1 + QNTPublicDSP::reportHoldBlocks) * 480);
     EXPECT_TRUE (std::all_of (out[0].begin(), out[0].begin() + warmUp, [] (float v) { return v == 0.0f; }));
     EXPECT_GT (out[0][warmUp + 1], 0.0f);
     EXPECT_NEAR (out[0][warmUp + 1200], 0.5f, 0.01f) << "half way through the fade-in";
@@ -955,6 +957,78 @@ TEST (QNTPublicDSP, ResetDuringAPendingSwapSwapsAtOnceWithoutAFade)
         rig.driver.block (ones, 0, 1.0f, rig.out);
 
     EXPECT_NEAR (rig.out[0][4 * 512 - 1], 1.0f, 1e-3f) << "no fade after the reset";
+}
+
+// The host was told the new mode's latency in the first silent block; a build that failed after
+// that left it with that latency while the old instance went on playing, the track misaligned.
+TEST (QNTPublicDSP, ABuildThatFailsAfterTheNewLatencyWasToldTellsTheOldOneAndFadesInOnceHeard)
+{
+    struct Case
+    {
+        const char* name;
+        bool deferred;  ///< the report reaches the host through the message thread
+        int heardAfter; ///< with deferred, blocks after the failure before the host hears of it
+    };
+
+    const Case cases[] = {
+        {"the host reads the latency with every block", false, 0},
+        {"the host hears of it from the message thread", true, 3},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SwapRig rig (false);
+        rig.host.setLatencyReportDeferred (c.deferred);
+        std::vector<int> told;
+        rig.host.latencyAnnounced.connect ([&told, &rig] { told.push_back (rig.host.getReportedLatency()); }, nullptr);
+        const std::vector<std::vector<float>> ones (2, std::vector<float> (512, 1.0f));
+
+        rig.silentBlock (0.0f);
+        rig.settle (0.0f);
+        rig.log.holdHQ = true;
+        rig.log.failHQ = true;
+
+        // 2400 samples of fade-out, then silent blocks while the build is held.
+        for (int b = 0; b < 7; ++b)
+            rig.driver.block (ones, 0, 1.0f, rig.out);
+
+        ASSERT_EQ (told, std::vector<int> ({642}));
+        EXPECT_EQ (rig.host.getLatency(), 557);
+
+        if (c.deferred)
+            rig.host.latencyReportHeard();
+
+        rig.log.holdHQ = false;
+        rig.host.waitForWorkThread();
+        rig.out.clear();
+
+        // The failure is taken back in the next block: the old latency is told again, and the
+        // path stays silent until the host can have re-aligned back.
+        const int silentBlocks = c.deferred ? c.heardAfter + static_cast<int> (QNTPublicDSP::deferredReportHoldBlocks)
+                                            : 1 + static_cast<int> (QNTPublicDSP::reportHoldBlocks);
+
+        for (int b = 0; b < silentBlocks + 12; ++b)
+        {
+            if (c.deferred && b == c.heardAfter)
+                rig.host.latencyReportHeard();
+
+            rig.driver.block (ones, 0, 1.0f, rig.out);
+        }
+
+        EXPECT_EQ (told, std::vector<int> ({642, 557}));
+        EXPECT_EQ (rig.host.getReportedLatency(), 557);
+        EXPECT_FALSE (rig.host.isHQActive());
+
+        // The old instance's input was faded too: it sounds again one latency into its fade-in.
+        const auto firstSound = static_cast<size_t> (
+            std::find_if (rig.out[0].begin(), rig.out[0].end(), [] (float v) { return v != 0.0f; }) -
+            rig.out[0].begin());
+        EXPECT_GE (firstSound, static_cast<size_t> (silentBlocks * 512))
+            << "sounds before the host can have re-aligned";
+        EXPECT_LE (firstSound, static_cast<size_t> (silentBlocks * 512 + 557 + 1));
+        EXPECT_NEAR (rig.out[0].back(), 1.0f, 1e-4f) << "the old instance plays on";
+    }
 }
 
 TEST (QNTPublicDSP, AnHQToggleStormStaysFiniteBoundedAndOffTheAudioThread)

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -284,5 +286,204 @@ TEST_F (HQSwitchTest, AnOfflineRenderWaitsForTheBuildAndSoundsAsAnInstantBuildIn
         EXPECT_EQ (largestDifference, 0.0f)
             << "from frame " << firstDifference << ", the switch at " << switchFrame << "; silent for " << silence
             << " frames, " << designedSilence << " by design";
+    }
+}
+
+namespace
+{
+/** Holds the builds of a processor's instances at a gate the test opens: a build that takes as
+    long as the test wants, without timing anything. */
+struct BuildGate
+{
+    void close()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        open = false;
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            open = true;
+        }
+
+        opened.notify_all();
+    }
+
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        opened.wait (lock, [this] { return open; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = true;
+};
+
+/** The processor as a format wrapper of the given kind builds it. */
+std::unique_ptr<juce::KVXAudioProcessor> makeProcessorAs (juce::AudioProcessor::WrapperType wrapper)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+    auto processor = std::make_unique<juce::KVXAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
+}
+
+/** The latency a processor prepared in the mode reports. */
+int latencyOfMode (bool hq, int block)
+{
+    juce::KVXAudioProcessor processor;
+    AUStyleHost host{processor};
+    processor.parameters[P::hqMode]->setValueNotifyingHost (hq ? 1.0f : 0.0f);
+    EXPECT_TRUE (host.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
+                                 juce::AudioChannelSet::stereo()));
+    host.prepare (rate, block);
+    return processor.getLatencySamples();
+}
+} // namespace
+
+// A host that compensates latency re-aligns the track when it learns the new latency, splicing
+// whatever sounds there. The new latency was told only at the swap, after the build, and the
+// fade-in started after the new instance's warm-up whether or not the host had heard of it yet:
+// the splice fell inside the fade-in or after it. The host must be told in the first silent block,
+// and the output stay silent until it can have acted: the hold's blocks after it heard.
+TEST_F (HQSwitchTest, TheNewLatencyIsToldInTheFirstSilentBlockAndTheSilenceOutlastsTheHostsReAlignment)
+{
+    struct Case
+    {
+        const char* name;
+        bool toHQ;
+        int block;
+        bool buildHeldBack;    ///< the build ends three blocks into the silence, else before the next block
+        bool viaMessageThread; ///< VST3: the host hears of the latency once the message thread tells it
+        int heardAfter;        ///< with viaMessageThread, silent blocks before the message thread runs
+    };
+
+    const Case cases[] = {
+        {"to HQ, a slow build, LV2-style report", true, 512, true, false, 0},
+        {"from HQ, a slow build, LV2-style report", false, 512, true, false, 0},
+        {"to HQ, blocks longer than the warm-up", true, 4096, false, false, 0},
+        {"to HQ, VST3 report heard late", true, 512, false, true, 4},
+        {"from HQ, VST3 report heard late, a slow build", false, 256, true, true, 6},
+    };
+
+    constexpr int settleFrames = 12000;
+    constexpr int switchFrames = 96000;
+    constexpr int silentStart = 16;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto newLatency = latencyOfMode (c.toHQ, c.block);
+        ASSERT_NE (newLatency, latencyOfMode (!c.toHQ, c.block));
+
+        auto processor = makeProcessorAs (c.viaMessageThread ? juce::AudioProcessor::wrapperType_VST3
+                                                             : juce::AudioProcessor::wrapperType_Undefined);
+        AUStyleHost host{*processor};
+        BuildGate gate;
+        processor->dspFactory =
+            [build = processor->dspFactory, &gate] (const QNTAbstractDSP::HostConfig& config, unsigned factor)
+        {
+            gate.pass();
+            return build (config, factor);
+        };
+        processor->parameters[P::hqMode]->setValueNotifyingHost (c.toHQ ? 0.0f : 1.0f);
+        ASSERT_TRUE (host.negotiate (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
+                                     juce::AudioChannelSet::stereo()));
+        host.prepare (rate, c.block);
+
+        juce::AudioBuffer<float> buffer (4, c.block);
+        int frame = 0;
+        const auto render = [&]
+        {
+            for (int ch = 0; ch < 4; ++ch)
+                for (int i = 0; i < c.block; ++i)
+                    buffer.setSample (
+                        ch, i, static_cast<float> (0.5 * std::sin (2.0 * M_PI * 220.0 * (frame + i) / rate + ch % 2)));
+
+            frame += c.block;
+            host.render (buffer);
+        };
+        const auto silentFrom = [&] (int n)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    if (buffer.getSample (ch, i) != 0.0f)
+                        return false;
+
+            return true;
+        };
+
+        while (frame < settleFrames)
+        {
+            render();
+            processor->dspHost->waitForWorkThread();
+        }
+
+        if (c.buildHeldBack)
+            gate.close();
+
+        processor->parameters[P::hqMode]->setValueNotifyingHost (c.toHQ ? 1.0f : 0.0f);
+
+        // Blocks counted from the first that starts silent; the host hears of the latency after the
+        // block that shows it (LV2), or once the message thread has run (VST3).
+        int silentBlock = -1;
+        int heardBlock = -1;
+        int loudInHold = -1;
+
+        for (int b = 0; frame < settleFrames + switchFrames; ++b)
+        {
+            render();
+
+            if (silentBlock < 0 && silentFrom (silentStart))
+            {
+                silentBlock = b;
+                EXPECT_EQ (processor->getLatencySamples(), newLatency)
+                    << "the latency shown in the first silent block, block " << b;
+
+                if (!c.viaMessageThread)
+                    heardBlock = b;
+            }
+
+            if (silentBlock < 0)
+            {
+                if (!c.buildHeldBack)
+                    processor->dspHost->waitForWorkThread();
+
+                continue;
+            }
+
+            const int intoSilence = b - silentBlock;
+
+            if (c.viaMessageThread && intoSilence == c.heardAfter)
+            {
+                ASSERT_TRUE (AUStyleHost::pumpUntil (
+                    [&] { return !processor->asyncUpdates.isPending() && !processor->asyncUpdates.isRequestOwed(); }));
+                heardBlock = b;
+            }
+
+            const auto hold =
+                c.viaMessageThread ? QNTPublicDSP::deferredReportHoldBlocks : QNTPublicDSP::reportHoldBlocks;
+
+            if ((heardBlock < 0 || b <= heardBlock + static_cast<int> (hold)) && loudInHold < 0 &&
+                !silentFrom (c.block))
+                loudInHold = b;
+
+            if (c.buildHeldBack && intoSilence == 3)
+                gate.release();
+
+            if (!c.buildHeldBack || intoSilence >= 3)
+                processor->dspHost->waitForWorkThread();
+        }
+
+        gate.release();
+        ASSERT_GE (silentBlock, 0) << "no switch happened";
+        EXPECT_EQ (loudInHold, -1) << "sounds in block " << loudInHold << ", silent from block " << silentBlock
+                                   << ", the host heard of the latency after block " << heardBlock;
+        EXPECT_EQ (processor->dspHost->isHQActive(), c.toHQ);
+        EXPECT_EQ (processor->getLatencySamples(), newLatency);
+        EXPECT_FALSE (silentFrom (c.block)) << "the switch never faded back in";
     }
 }
