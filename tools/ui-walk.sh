@@ -221,6 +221,7 @@ menu_keys_walk() { # label
     xdotool type --delay 60 "Cd"; xdotool key Return; settle
     user_presets | grep -q 'Cd' || fail "$1: Edit from the row's menu: typed name not saved ($(user_presets))"
     echo "ok: $1: Edit clicked in the row's menu, typed and saved"
+    sleep 0.5 # the list is rebuilt with the renamed row
     choose 60 54 35 96; sleep 0.3
     xdotool key Return; settle
     [ -z "$(user_presets)" ] || fail "$1: Delete from the row's menu: Return deleted nothing ($(user_presets))"
