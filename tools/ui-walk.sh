@@ -2,7 +2,8 @@
 # Walks the Standalone's window as a user does, on an X server of its own: presses, drags, wheel
 # turns and typing on every control, the task and toolbar buttons and the window's menu. Each step
 # is checked through the settings URL that a Ctrl+click on the banner's "Settings URL" button
-# copies to the clipboard. Positions are the window's points at 100 %.
+# copies to the clipboard. Positions are the window's points at 100 %. The keys after clicks in menus
+# are walked again on fresh programs, with no window manager and under openbox where it is installed.
 # Usage: tools/ui-walk.sh <Standalone program>
 set -euo pipefail
 
@@ -50,20 +51,28 @@ start_app() { # [window manager]
     url=""
 }
 
-# The window's view is an X window of its own (the OpenGL surface): its absolute position is where
-# the window's points start.
-origin_x=0 origin_y=0
-find_view() { # width height
+# The absolute top-left corner of the first window in the display's tree whose line matches a
+# pattern, waited for up to the given number of tenths of a second.
+window_corner() { # pattern tenths
     local line
-    for _ in $(seq 300); do
-        line=$(xwininfo -root -tree 2>/dev/null | grep -E " $1x$2\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+" | head -n 1 || true)
+    for _ in $(seq "$2"); do
+        line=$(xwininfo -root -tree 2>/dev/null | grep -E -- "$1" | head -n 1 || true)
         if [ -n "$line" ]; then
-            read -r origin_x origin_y < <(echo "$line" | sed -E 's/.* \+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2/')
+            echo "$line" | sed -E 's/.* \+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2/'
             return 0
         fi
         sleep 0.1
     done
-    fail "no ${1}x${2} view on the display"
+    return 1
+}
+
+# The window's view is an X window of its own (the OpenGL surface): its absolute position is where
+# the window's points start.
+origin_x=0 origin_y=0
+find_view() { # width height
+    local corner
+    corner=$(window_corner " $1x$2\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+" 300) || fail "no ${1}x${2} view on the display"
+    read -r origin_x origin_y <<< "$corner"
 }
 
 settle() { sleep 0.4; }
@@ -170,16 +179,9 @@ echo "ok: Create New Preset from the menu, typed and saved"
 # window manager and, where openbox is installed, under it.
 menu_x=0 menu_y=0
 find_menu() {
-    local line
-    for _ in $(seq 50); do
-        line=$(xwininfo -root -tree 2>/dev/null | grep '"menu"' | head -n 1 || true)
-        if [ -n "$line" ]; then
-            read -r menu_x menu_y < <(echo "$line" | sed -E 's/.* \+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2/')
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "no menu on the display"
+    local corner
+    corner=$(window_corner '"menu"' 50) || fail "no menu on the display"
+    read -r menu_x menu_y <<< "$corner"
 }
 
 # A right click at a window point, then a click on the item at a point of the menu.
