@@ -12,6 +12,8 @@ packages=(
     libxtst-dev
     # The window walk drives the Standalone with xdotool and reads the clipboard and windows back.
     xdotool xclip x11-utils
+    # The window walk types into dialogs opened from menus under a window manager too.
+    openbox
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     libcairo2-dev libharfbuzz-dev libicu-dev libgl1-mesa-dri mesa-utils
     # lv2_validate (lv2-dev) runs sordi's sord_validate.

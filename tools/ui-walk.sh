@@ -2,7 +2,8 @@
 # Walks the Standalone's window as a user does, on an X server of its own: presses, drags, wheel
 # turns and typing on every control, the task and toolbar buttons and the window's menu. Each step
 # is checked through the settings URL that a Ctrl+click on the banner's "Settings URL" button
-# copies to the clipboard. Positions are the window's points at 100 %.
+# copies to the clipboard. Positions are the window's points at 100 %. The keys after clicks in menus
+# are walked again on fresh programs, with no window manager and under openbox where it is installed.
 # Usage: tools/ui-walk.sh <Standalone program>
 set -euo pipefail
 
@@ -20,34 +21,58 @@ trap cleanup EXIT
 fail() { echo "ui-walk: $*" >&2; exit 1; }
 
 # A display of its own: the focus changes of other window tests running at the same time must not
-# reach this window.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LIBGL_ALWAYS_SOFTWARE=1
-mkdir -p "$XDG_CONFIG_HOME"
+# reach this window. Each start gets a fresh display, home and program, with a window manager when
+# one is named.
+run_pids=()
+start_app() { # [window manager]
+    local dir pid
+    for pid in "${run_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+    run_pids=()
+    dir=$(mktemp -d "$work/run.XXXX")
+    exec 3> "$dir/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$dir/xvfb.log" 2>&1 &
+    run_pids=($! "${run_pids[@]}")
+    exec 3>&-
+    for _ in $(seq 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
+    [ -s "$dir/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$dir/display")"
+    export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" LIBGL_ALWAYS_SOFTWARE=1
+    mkdir -p "$XDG_CONFIG_HOME"
 
-"$program" > "$work/app.log" 2>&1 &
-pids+=($!)
+    if [ -n "${1:-}" ]; then
+        "$1" > "$dir/wm.log" 2>&1 &
+        run_pids=($! "${run_pids[@]}")
+        sleep 1
+    fi
+
+    "$program" > "$dir/app.log" 2>&1 &
+    run_pids=($! "${run_pids[@]}")
+    pids+=("${run_pids[@]}")
+    url=""
+}
+
+# The absolute top-left corner of the first window in the display's tree whose line matches a
+# pattern, waited for up to the given number of tenths of a second.
+window_corner() { # pattern tenths
+    local line
+    for _ in $(seq "$2"); do
+        line=$(xwininfo -root -tree 2>/dev/null | grep -E -- "$1" | head -n 1 || true)
+        if [ -n "$line" ]; then
+            echo "$line" | sed -E 's/.* \+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2/'
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
 
 # The window's view is an X window of its own (the OpenGL surface): its absolute position is where
 # the window's points start.
 origin_x=0 origin_y=0
 find_view() { # width height
-    local line
-    for _ in $(seq 300); do
-        line=$(xwininfo -root -tree 2>/dev/null | grep -E " $1x$2\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+" | head -n 1 || true)
-        if [ -n "$line" ]; then
-            read -r origin_x origin_y < <(echo "$line" | sed -E 's/.* \+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2/')
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "no ${1}x${2} view on the display"
+    local corner
+    corner=$(window_corner " $1x$2\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+" 300) || fail "no ${1}x${2} view on the display"
+    read -r origin_x origin_y <<< "$corner"
 }
 
 settle() { sleep 0.4; }
@@ -63,7 +88,6 @@ drag() { # x y dx dy
 }
 wheel_up() { at "$1" "$2"; for _ in 1 2 3; do xdotool click 4; sleep 0.1; done; settle; }
 
-url=""
 read_url() {
     local previous=$url
     for _ in $(seq 8); do
@@ -84,6 +108,7 @@ expect_key() { # description key
     echo "ok: $1"
 }
 
+start_app
 find_view 492 388
 read_url same
 [[ $url != *"="* ]] || fail "a fresh window is not at the defaults: $url"
@@ -148,5 +173,68 @@ xdotool key Up Up Up Up Up Up Return; settle; sleep 0.5
 xdotool type --delay 60 "WalkPreset"; xdotool key Return; sleep 1
 grep -rqs "WalkPreset" "$HOME" || fail "the preset typed into the dialog was not saved"
 echo "ok: Create New Preset from the menu, typed and saved"
+
+# Keys after a menu item was clicked: the menu's own X window took the system focus with the click,
+# and the window's focus must still follow what happens after it. Walked on a fresh program with no
+# window manager and, where openbox is installed, under it.
+menu_x=0 menu_y=0
+find_menu() {
+    local corner
+    corner=$(window_corner '"menu"' 50) || fail "no menu on the display"
+    read -r menu_x menu_y <<< "$corner"
+}
+
+# A right click at a window point, then a click on the item at a point of the menu.
+choose() { # x y item_x item_y
+    right_click "$1" "$2"
+    find_menu
+    xdotool mousemove --sync $((menu_x + $3)) $((menu_y + $4)) click 1
+    settle
+}
+
+color_value() { echo "$url" | sed -nE 's/.*[?&]co=([^&]*).*/\1/p'; }
+
+user_presets() { grep -o '"name": "[^"]*"' "$HOME/Music/Quintrel/QntUserPresets.json" 2>/dev/null || true; }
+
+menu_keys_walk() { # label
+    local before
+    find_view 492 388
+    read_url same
+
+    # Color takes Up from a click, before and after a menu item chosen with the mouse.
+    click 111 244; xdotool key Up; settle
+    read_url; before=$(color_value)
+    [ -n "$before" ] || fail "$1: Color clicked and Up pressed: $url"
+    choose 200 80 60 36
+    click 111 244; xdotool key Up; settle
+    read_url
+    [[ $(color_value) != "$before" ]] || fail "$1: Color took no Up after a menu item was clicked ($url)"
+    echo "ok: $1: a control clicked after a menu item takes the keys"
+
+    # The save dialog from the background's menu: the name typed and Return saves it.
+    choose 200 80 60 187; sleep 0.3
+    xdotool type --delay 60 "Ab"; xdotool key Return; settle
+    user_presets | grep -qx '"name": "Ab"' || fail "$1: Create New Preset from the menu: typed name not saved ($(user_presets))"
+    echo "ok: $1: Create New Preset clicked in the menu, typed and saved"
+
+    # The user preset's row menu in the browser: Edit takes the typed name, Delete takes Return.
+    click 198 351
+    choose 60 54 35 56; sleep 0.3
+    xdotool type --delay 60 "Cd"; xdotool key Return; settle
+    user_presets | grep -q 'Cd' || fail "$1: Edit from the row's menu: typed name not saved ($(user_presets))"
+    echo "ok: $1: Edit clicked in the row's menu, typed and saved"
+    sleep 0.5 # the list is rebuilt with the renamed row
+    choose 60 54 35 96; sleep 0.3
+    xdotool key Return; settle
+    [ -z "$(user_presets)" ] || fail "$1: Delete from the row's menu: Return deleted nothing ($(user_presets))"
+    echo "ok: $1: Delete clicked in the row's menu, confirmed with Return"
+}
+
+start_app
+menu_keys_walk "no window manager"
+if command -v openbox > /dev/null; then
+    start_app openbox
+    menu_keys_walk "openbox"
+fi
 
 echo "ui-walk: every step answered"

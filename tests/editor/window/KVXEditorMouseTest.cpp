@@ -366,7 +366,22 @@ TEST_F (EditorMouseTest, RightClicksOpenTheMenuOfWhatTheyLandOn)
     EXPECT_TRUE (shownMenuItems (*editor).empty());
 }
 
-TEST_F (EditorMouseTest, ADialogOpenedFromTheMenuTakesTheKeystrokes)
+// Where the right click that opens the window's menu lands: what it gives the keyboard focus to is
+// what JUCE would hand the focus back to when the window hears late that it has the system focus
+// again.
+struct MenuClickCase
+{
+    const char* name;
+    bool onControl; // a control's value, else the display behind the controls at window point (200, 80)
+};
+
+void PrintTo (const MenuClickCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorMenuDialogTest : public EditorMouseTest, public testing::WithParamInterface<MenuClickCase>
+{
+};
+
+TEST_P (EditorMenuDialogTest, ADialogOpenedFromTheMenuTakesTheKeystrokes)
 {
     using P = QNT0007Parameters;
     auto* display = XOpenDisplay (nullptr);
@@ -380,8 +395,9 @@ TEST_F (EditorMouseTest, ADialogOpenedFromTheMenuTakesTheKeystrokes)
         XFlush (display);
     };
 
-    // The window's menu from a right click on a control, through the X server.
-    const auto at = control (P::hqMode).localPointToGlobal (bodyCentre (P::hqMode)).roundToInt();
+    // The window's menu from a right click, through the X server.
+    const auto at = GetParam().onControl ? control (P::hqMode).localPointToGlobal (bodyCentre (P::hqMode)).roundToInt()
+                                         : editor->localPointToGlobal (Point<int> (200, 80));
     XTestFakeMotionEvent (display, -1, at.x, at.y, 0);
     XTestFakeButtonEvent (display, 3, True, 0);
     XTestFakeButtonEvent (display, 3, False, 0);
@@ -428,6 +444,10 @@ TEST_F (EditorMouseTest, ADialogOpenedFromTheMenuTakesTheKeystrokes)
         << ", window has the system focus: " << (editor->getPeer() != nullptr && editor->getPeer()->isFocused());
     XCloseDisplay (display);
 }
+
+INSTANTIATE_TEST_SUITE_P (RightClicks, EditorMenuDialogTest,
+                          testing::Values (MenuClickCase{"OnAControl", true}, MenuClickCase{"OnTheBackground", false}),
+                          [] (const testing::TestParamInfo<MenuClickCase>& c) { return c.param.name; });
 
 TEST_F (EditorMouseTest, WhileLearningEveryPressOnAControlPicksIt)
 {
