@@ -2,7 +2,8 @@
 # Starts the Standalone on an X server of its own and ends the server while the window opens, again
 # and again, and counts how the program ended each time: by itself (its exit status) or by a
 # signal. A program that outlives its display by more than a few seconds is counted as hung and
-# killed. With core dumps on (ulimit -c unlimited) a signal leaves a core for gdb.
+# killed. With DISPLAY_LOSS_CORES=<folder> and core dumps on (ulimit -c unlimited), each death by a
+# signal leaves its core there (core-<start>) for gdb.
 # Usage: tools/display-loss.sh <Standalone program> [starts=20] [earliest ms=50] [latest ms=200]
 set -uo pipefail
 
@@ -32,7 +33,8 @@ for run in $(seq "$starts"); do
 
     # Spread over the window's opening: from before the editor exists to its first frames.
     delay=$((earliest + (run - 1) * (latest - earliest) / (starts > 1 ? starts - 1 : 1)))
-    DISPLAY=":$(head -n 1 "$work/display")" "$program" > "$work/app-$run.log" 2>&1 &
+    mkdir -p "$work/$run"
+    (cd "$work/$run" && DISPLAY=":$(head -n 1 "$work/display")" exec "$program" > "$work/app-$run.log" 2>&1) &
     app=$!
     sleep "$(printf '0.%03d' "$delay")"
     kill -KILL "$server"
@@ -54,6 +56,10 @@ for run in $(seq "$starts"); do
         if [ "$code" -gt 128 ]; then
             signalled=$((signalled + 1))
             status="signal $((code - 128))"
+            if [ -n "${DISPLAY_LOSS_CORES:-}" ] && [ -f "$work/$run/core" ]; then
+                mkdir -p "$DISPLAY_LOSS_CORES"
+                mv "$work/$run/core" "$DISPLAY_LOSS_CORES/core-$run"
+            fi
         else
             exited=$((exited + 1))
             status="exit $code"
