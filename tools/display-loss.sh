@@ -7,7 +7,7 @@
 # Usage: tools/display-loss.sh <Standalone program> [starts=20] [earliest ms=50] [latest ms=200]
 set -uo pipefail
 
-program=${1:?usage: display-loss.sh <Standalone program> [starts] [earliest ms] [latest ms]}
+program=$(realpath "${1:?usage: display-loss.sh <Standalone program> [starts] [earliest ms] [latest ms]}")
 starts=${2:-20}
 earliest=${3:-50}
 latest=${4:-200}
@@ -36,7 +36,7 @@ for run in $(seq "$starts"); do
     mkdir -p "$work/$run"
     (cd "$work/$run" && DISPLAY=":$(head -n 1 "$work/display")" exec "$program" > "$work/app-$run.log" 2>&1) &
     app=$!
-    sleep "$(printf '0.%03d' "$delay")"
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
     kill -KILL "$server"
     wait "$server" 2>/dev/null
 
