@@ -158,7 +158,9 @@ bool hasDescendantOfSize (Display* display, Window parent, int width, int height
 class StartedProgram
 {
 public:
-    StartedProgram (const std::string& path, const std::string& home, const std::string& errorFile = "/dev/null")
+    /** `display`: the DISPLAY it gets; none: it inherits the test's, empty: it has none. */
+    StartedProgram (const std::string& path, const std::string& home, const std::string& errorFile = "/dev/null",
+                    const std::optional<std::string>& display = std::nullopt)
     {
         std::vector<std::string> environment;
 
@@ -166,13 +168,17 @@ public:
         {
             const std::string entry (*e);
 
-            if (entry.rfind ("HOME=", 0) != 0 && entry.rfind ("XDG_CONFIG_HOME=", 0) != 0)
+            if (entry.rfind ("HOME=", 0) != 0 && entry.rfind ("XDG_CONFIG_HOME=", 0) != 0 &&
+                (!display.has_value() || entry.rfind ("DISPLAY=", 0) != 0))
                 environment.push_back (entry);
         }
 
         // Its settings and preferences go to a private folder, never the user's.
         environment.push_back ("HOME=" + home);
         environment.push_back ("XDG_CONFIG_HOME=" + home + "/.config");
+
+        if (display.has_value() && !display->empty())
+            environment.push_back ("DISPLAY=" + *display);
 
         std::vector<char*> envp;
         for (auto& entry : environment)
@@ -234,16 +240,40 @@ public:
         int status = 0;
 
         if (waitpid (pid, &status, WNOHANG) == pid)
+        {
             ended = true;
+            endStatus = status;
+        }
 
         return !ended;
+    }
+
+    /** Waits up to `limit` for the program to end by itself; its wait status, none when it was
+        still running (it is then left to the destructor). */
+    std::optional<int> waitForEnd (std::chrono::seconds limit)
+    {
+        const auto deadline = Clock::now() + limit;
+
+        while (running() && Clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+
+        return ended ? endStatus : std::nullopt;
     }
 
     pid_t pid = -1;
 
 private:
     bool ended = false;
+    std::optional<int> endStatus;
 };
+
+std::string readFile (const std::filesystem::path& path)
+{
+    std::ifstream file (path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 } // namespace
 
 TEST (StandaloneApp, ShowsItsWindowAndEndsWhenAsked)
@@ -296,10 +326,7 @@ TEST (StandaloneApp, ShowsItsWindowAndEndsWhenAsked)
 
         // Without a sound card (and no sound server) no output device opens: the program says so
         // on stderr, once (the window's notice bar says it too).
-        std::ifstream file (errors);
-        std::stringstream text;
-        text << file.rdbuf();
-        const auto said = text.str();
+        const auto said = readFile (errors);
         const std::string notice = "Corvane Limiter: No audio output device could be opened";
         const auto first = said.find (notice);
 
@@ -316,4 +343,83 @@ TEST (StandaloneApp, ShowsItsWindowAndEndsWhenAsked)
 
     XCloseDisplay (display);
     std::filesystem::remove_all (home);
+}
+
+// Without a display the program has nowhere to show its window: it says so on stderr and ends
+// with a failure status by itself, not by a signal.
+TEST (StandaloneApp, WithoutADisplaySaysSoAndFails)
+{
+    // A display number nothing answers on: the first from a high one without a server.
+    std::string silent;
+
+    for (int number = 9000; number < 9100 && silent.empty(); ++number)
+    {
+        auto name = std::to_string (number);
+        name.insert (name.begin(), ':');
+
+        if (auto* answering = XOpenDisplay (name.c_str()))
+            XCloseDisplay (answering);
+        else
+            silent = name;
+    }
+
+    ASSERT_FALSE (silent.empty()) << "every display from :9000 to :9099 answers";
+
+    struct Case
+    {
+        const char* name;
+        std::string display; // empty: no DISPLAY at all
+        std::string told;
+    };
+
+    const Case cases[] = {
+        {"no DISPLAY", "", "Corvane Limiter: No display could be opened (DISPLAY is not set)."},
+        {"no server", silent, "Corvane Limiter: No display could be opened (DISPLAY=" + silent + ")."},
+    };
+
+    bool localServer = false;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // Without DISPLAY, the program tries the local display :0.
+        if (c.display.empty())
+            if (auto* local = XOpenDisplay (":0"))
+            {
+                XCloseDisplay (local);
+                localServer = true;
+                continue;
+            }
+
+        const auto home =
+            std::filesystem::temp_directory_path() / ("corvane-standalone-nodisplay-" + std::to_string (getpid()));
+        std::filesystem::create_directories (home);
+        const auto errors = home / "stderr.txt";
+
+        {
+            StartedProgram app (CORVANE_STANDALONE_PROGRAM, home.string(), errors.string(), c.display);
+            ASSERT_GT (app.pid, 0) << "could not start " << CORVANE_STANDALONE_PROGRAM;
+
+            const auto status = app.waitForEnd (std::chrono::seconds (60));
+            ASSERT_TRUE (status.has_value()) << "still running after a minute";
+
+            if (WIFSIGNALED (*status))
+            {
+                ADD_FAILURE() << "ended by signal " << WTERMSIG (*status);
+            }
+            else
+            {
+                EXPECT_TRUE (WIFEXITED (*status));
+                EXPECT_NE (WEXITSTATUS (*status), 0);
+            }
+        }
+
+        const auto said = readFile (errors);
+        EXPECT_NE (said.find (c.told), std::string::npos) << "stderr: " << said;
+        std::filesystem::remove_all (home);
+    }
+
+    if (localServer)
+        GTEST_SKIP() << "a server answers on :0, where a program without DISPLAY shows its window";
 }

@@ -21,6 +21,7 @@ struct Load
     ::Display* display = nullptr;
     GLXPbuffer pbuffer = 0;
     GLXContext context = nullptr;
+    bool looked = false; // the thread opened (or failed to open) the display and asked for GLX
     bool started = false;
 };
 
@@ -98,6 +99,7 @@ bool hasGLXExtension (::Display* display)
 
 void loadDriver (Load& l)
 {
+    l.looked = true;
     auto* display = XOpenDisplay (nullptr);
 
     if (display == nullptr)
@@ -124,13 +126,8 @@ void loadDriver (Load& l)
 
 namespace
 {
-bool askDisplayForGLX (int colourBits, int alphaBits, int depthBits)
+bool askDisplayForGLX (::Display* display, int colourBits, int alphaBits, int depthBits)
 {
-    auto* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr)
-        return false;
-
     bool offered = false;
 
     if (hasGLXExtension (display))
@@ -155,7 +152,6 @@ bool askDisplayForGLX (int colourBits, int alphaBits, int depthBits)
         }
     }
 
-    XCloseDisplay (display);
     return offered;
 }
 } // namespace
@@ -178,7 +174,30 @@ bool KVXGLDriverPreload::displayOffersGLX (int colourBits, int alphaBits, int de
     if (known != answers.end())
         return known->second;
 
-    const bool offered = askDisplayForGLX (colourBits, alphaBits, depthBits);
+    // Never at the same time as the load's own GLX calls, and on its connection, where it has set
+    // GLX up already: each connection's first GLX call sets up a screen of the driver's (Mesa's
+    // falls over when the server goes away meanwhile), and two threads doing so at once were two
+    // chances for that in the first moments of a window.
+    auto& l = load();
+
+    if (l.thread.joinable())
+        l.thread.join();
+
+    bool offered = false;
+
+    if (l.display != nullptr)
+    {
+        offered = askDisplayForGLX (l.display, colourBits, alphaBits, depthBits);
+    }
+    else if (!l.looked)
+    {
+        if (auto* display = XOpenDisplay (nullptr))
+        {
+            offered = askDisplayForGLX (display, colourBits, alphaBits, depthBits);
+            XCloseDisplay (display);
+        }
+    }
+
     answers.emplace (key, offered);
     return offered;
 }
@@ -224,5 +243,8 @@ void KVXGLDriverPreload::letGo()
         l.context = nullptr;
         l.pbuffer = 0;
     }
+
+    // What the load found is gone with its connection: a later question asks on its own.
+    l.looked = false;
 }
 } // namespace juce

@@ -24,8 +24,9 @@ public:
     /** Whether the X display that windows open on offers GLX with a double-buffered RGBA
         frame-buffer configuration of at least the given bit depths that a window can show, which
         an OpenGL context attached to a window needs. Without one, JUCE 7's context reports itself
-        made all the same and its render thread ends the process. Asks on a connection of its own,
-        once per display for the process; false without a display. Message thread. */
+        made all the same and its render thread ends the process. Asks once per display for the
+        process, never while the load's thread runs: on the load's connection while it holds one,
+        else on a connection of its own; false without a display. Message thread. */
     static bool displayOffersGLX (int colourBits, int alphaBits, int depthBits);
 
     /** Starts the load the first time in the process. */
