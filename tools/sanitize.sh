@@ -70,6 +70,8 @@ asan_programs=(
     KVXEditorMouseTest
     KVXEditorPreferencesTest
     KVXEditorDrawingModeTest
+    # The HUD panel and the value push's rules, under a test description.
+    KVXEditorHUDTest
     # Hostile machines: a display without GLX, preference files that are large, broken, out of
     # range or left half-written by killed writers.
     KVXAudioProcessorEditorNoGLXTest
