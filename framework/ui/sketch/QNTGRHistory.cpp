@@ -720,8 +720,9 @@ void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
     {
         if (level == 0.0f)
         {
-            if (y - 7.5f > 2.0f)
-                drawMeterText (canvas, "dB", scaleColour, 1, {w - 15.0f, y - 7.5f}, {w - 3.0f, y + 1.5f}, 15.0f);
+            if (y - zeroLabelRise > 2.0f)
+                drawMeterText (canvas, "dB", scaleColour, 1, {w - 15.0f, y - zeroLabelRise}, {w - 3.0f, y + 1.5f},
+                               15.0f);
             continue;
         }
 
