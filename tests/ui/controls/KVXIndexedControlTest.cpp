@@ -273,7 +273,12 @@ TEST_F (KVXIndexedControlTest, MenuListsTheAllowedChoicesAsDrawings)
     EXPECT_EQ (control.selectedItem, 3) << "the current choice is highlighted";
 }
 
-TEST_F (KVXIndexedControlTest, ShownMenuRowsHaveTheStandardItemHeightAtEveryWindowScale)
+// A shown menu closes when another program's window takes the focus: this one has a display of its own.
+class KVXIndexedControlMenuWindowTest : public OnPrivateDisplay<>
+{
+};
+
+TEST_F (KVXIndexedControlMenuWindowTest, ShownMenuRowsHaveTheStandardItemHeightAtEveryWindowScale)
 {
     // The readout's choices are drawings only about 9 points tall; their rows in the real menu are
     // still of the standard item height in the window's points, and the menu follows the window's
