@@ -376,4 +376,13 @@ uint32_t parameterAccentColour (const QNTParameterDescriptor& descriptor, int th
     const auto colour = numberAccent || sliderAccent ? parameterControlColour (descriptor, theme) : 0xFFFFFFFFu;
     return clearAlpha ? colour & 0x00FFFFFFu : colour;
 }
+
+uint32_t parameterUnitColour (uint32_t valueColour, int theme)
+{
+    // High enough for the glyph to read as text (4.5:1) over the wells of number controls: 60 %
+    // left it at about 2.4:1 over the light theme's wells and 3.8:1 over the dark theme's.
+    const float factor = theme == KVXLookAndFeel::darkTheme ? 0.7f : 0.95f;
+    const auto alpha = std::min (255L, std::lround (float (valueColour >> 24) * factor));
+    return (uint32_t (alpha) << 24) | (valueColour & 0x00FFFFFFu);
+}
 } // namespace juce
