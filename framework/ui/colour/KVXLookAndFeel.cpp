@@ -379,9 +379,11 @@ uint32_t parameterAccentColour (const QNTParameterDescriptor& descriptor, int th
 
 uint32_t parameterUnitColour (uint32_t valueColour, int theme)
 {
-    // High enough for the glyph to read as text (4.5:1) over the wells of number controls: 60 %
-    // left it at about 2.4:1 over the light theme's wells and 3.8:1 over the dark theme's.
-    const float factor = theme == KVXLookAndFeel::darkTheme ? 0.7f : 0.95f;
+    // A white value stands on a dark badge or strip, where 60 % reads as text (4.5:1). A value in
+    // its control's own colour stands on the control's tinted well, where 60 % left the unit at
+    // about 2.4:1 in the light theme and 3.8:1 in the dark one.
+    const bool white = (valueColour & 0x00FFFFFFu) == 0x00FFFFFFu;
+    const float factor = white ? 0.6f : theme == KVXLookAndFeel::darkTheme ? 0.7f : 0.95f;
     const auto alpha = std::min (255L, std::lround (float (valueColour >> 24) * factor));
     return (uint32_t (alpha) << 24) | (valueColour & 0x00FFFFFFu);
 }
