@@ -1,5 +1,6 @@
 #include "product/layout/QNT0007EditorLayout.h"
 
+#include "product/parameters/QNT0007Parameters.h"
 #include "product/parameters/mapAt.h"
 
 const std::map<int32_t, QNTControlLayout>& QNT0007EditorLayout::controlLayouts()
@@ -61,3 +62,20 @@ const QNTHUDDescription& QNT0007EditorLayout::hudDescription()
 [[maybe_unused]] static const bool layoutBuiltAtLoad =
     (QNT0007EditorLayout::controlLayouts(), QNT0007EditorLayout::hudItems(), QNT0007EditorLayout::hudDescription(),
      true);
+
+float QNT0007EditorLayout::headerHeight()
+{
+    const auto& readout = QNT0007Parameters::descriptor (QNT0007Parameters::topBarReadout).bounds;
+    return readout.y * 2 + readout.height;
+}
+
+QNTRect QNT0007EditorLayout::meterDisplay()
+{
+    using P = QNT0007Parameters;
+    const auto& threshold = P::descriptor (P::threshold).bounds;
+    const auto& output = P::descriptor (P::outputGain).bounds;
+    const auto& ratio = P::descriptor (P::ratio).bounds;
+
+    const float left = threshold.x + threshold.width + 3, top = headerHeight() + 4;
+    return {left, top, output.x - 3 - left, ratio.y - 3 - top};
+}

@@ -68,6 +68,15 @@ public:
     /** One placement; a missing key throws std::out_of_range "map::at:  key not found". Any thread. */
     static const QNTControlLayout& controlLayout (int32_t key);
 
+    /** The height of the header at the top of the main pane, which holds the readout: the readout
+        with its top gap repeated below it. Points. Any thread. */
+    static float headerHeight();
+
+    /** The meters' window of the artwork, the panel the gain-reduction history draws in: between
+        the two level sliders, 4 points below the header that holds the readout, 3 points above the
+        ratio control. Window points. Any thread. */
+    static QNTRect meterDisplay();
+
     /** The HUD items; empty. Any thread. */
     static const std::vector<HUDItem>& hudItems();
 

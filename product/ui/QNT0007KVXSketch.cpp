@@ -1,11 +1,18 @@
 #include "product/ui/QNT0007KVXSketch.h"
 
+#include "product/layout/QNT0007EditorLayout.h"
 #include "product/metering/QNT0007Meters.h"
 #include "product/parameters/QNT0007Parameters.h"
 #include "product/ui/registerQNT0007Meters.h"
 
 namespace juce
 {
+namespace
+{
+// Between the panel's top edge (its 1-point outline included) and the top of the "dB" label.
+constexpr float zeroLabelGap = 2.0f;
+} // namespace
+
 QNT0007KVXSketch::QNT0007KVXSketch (Size sizeRecord, const KVXAudioParamsForUI& config, MeterMessaging* hub)
     : KVXSketchAbstract (sizeRecord)
 {
@@ -28,8 +35,12 @@ QNT0007KVXSketch::QNT0007KVXSketch (Size sizeRecord, const KVXAudioParamsForUI& 
     addView (inputOutput.indicator);
     addView (readout);
 
-    // The curve starts below the top bar, which overlaps the history's rectangle.
-    const auto& topBar = M::descriptor (M::topBarDisplay).bounds;
+    // The history's rectangle reaches up behind the header that holds the readout, but the panel
+    // it draws in starts below it: the 0 dB line sits low enough in the panel for the "dB" label
+    // above it to clear the panel's edge.
+    const auto& bounds = M::descriptor (M::grHistory).bounds;
+    const float zeroLine =
+        QNT0007EditorLayout::meterDisplay().y + zeroLabelGap + QNTGRHistory::zeroLabelRise - bounds.y;
     history->applySettings ({
         {QNTGRHistory::strokeWidth, S::ofFloat (1.0f)},
         {QNTGRHistory::span, S::ofFloat (5.0f)},
@@ -40,7 +51,7 @@ QNT0007KVXSketch::QNT0007KVXSketch (Size sizeRecord, const KVXAudioParamsForUI& 
         {QNTGRHistory::insetTop, S::ofEnum (0, S::enumD)},
         {QNTGRHistory::rangeLimits, S::ofRange ({-48.0f, -6.0f})},
         {QNTGRHistory::displayedRange, S::ofRange ({-6.0f, 0.0f})},
-        {QNTGRHistory::margins, S::ofRange ({topBar.y + topBar.height, 0.0f})},
+        {QNTGRHistory::margins, S::ofRange ({zeroLine, 0.0f})},
     });
 
     if (hub != nullptr)

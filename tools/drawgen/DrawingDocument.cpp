@@ -85,15 +85,12 @@ Json mainBackground()
     const auto bottom = Layout::rectangles[Layout::bottomBar];
     const float right = side.x + side.width;
     const auto& mix = P::descriptor (P::masterMix).bounds;
-    const auto& readout = P::descriptor (P::topBarReadout).bounds;
-    const float headerBottom = readout.y * 2 + readout.height;
+    const float headerBottom = Layout::headerHeight();
     const auto& threshold = P::descriptor (P::threshold).bounds;
     const auto& output = P::descriptor (P::outputGain).bounds;
-    const auto& ratio = P::descriptor (P::ratio).bounds;
 
-    // The meters' window: between the two level sliders, above the ratio control.
-    const auto display =
-        sk::SkRect::MakeLTRB (threshold.x + threshold.width + 3, headerBottom + 4, output.x - 3, ratio.y - 3);
+    // The meters' window, where the gain-reduction history draws.
+    const auto display = rect (Layout::meterDisplay());
 
     auto list = Json::array();
     list.push_back (filled ("window", rectPath (0, 0, right, Layout::editorSize.height), windowFill));

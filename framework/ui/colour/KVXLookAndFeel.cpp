@@ -376,4 +376,15 @@ uint32_t parameterAccentColour (const QNTParameterDescriptor& descriptor, int th
     const auto colour = numberAccent || sliderAccent ? parameterControlColour (descriptor, theme) : 0xFFFFFFFFu;
     return clearAlpha ? colour & 0x00FFFFFFu : colour;
 }
+
+uint32_t parameterUnitColour (uint32_t valueColour, int theme)
+{
+    // A white value stands on a dark badge or strip, where 60 % reads as text (4.5:1). A value in
+    // its control's own colour stands on the control's tinted well, where 60 % left the unit at
+    // about 2.4:1 in the light theme and 3.8:1 in the dark one.
+    const bool white = (valueColour & 0x00FFFFFFu) == 0x00FFFFFFu;
+    const float factor = white ? 0.6f : theme == KVXLookAndFeel::darkTheme ? 0.7f : 0.95f;
+    const auto alpha = std::min (255L, std::lround (float (valueColour >> 24) * factor));
+    return (uint32_t (alpha) << 24) | (valueColour & 0x00FFFFFFu);
+}
 } // namespace juce

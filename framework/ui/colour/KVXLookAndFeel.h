@@ -207,4 +207,10 @@ uint32_t parameterControlColour (const QNTParameterDescriptor& descriptor, int t
     white for every other control; with `clearAlpha` the alpha byte is 0. Any thread.
 */
 uint32_t parameterAccentColour (const QNTParameterDescriptor& descriptor, int theme, bool clearAlpha);
+
+/** The ink of the unit glyph that follows a value drawn in `valueColour`: the same colour at a lower
+    alpha (rounded, at most 255): 60 % of it for a white value; for any other, 95 % in the light
+    theme and 70 % in the dark one. Any thread.
+*/
+uint32_t parameterUnitColour (uint32_t valueColour, int theme);
 } // namespace juce

@@ -778,7 +778,7 @@ void KVXControl::formatValueText (KVXTextLine& line, const ValueTextItem& item)
                            KVXFont (font.fontId, colour, centred, outlineColour, 0, 0.25f * font.pointSize, axes));
 
         appendTextRun (line, unit.toStdString(),
-                       KVXFont (4, withAlphaScaled (colour, 0.6f), centred, outlineColour, 0, unitSize));
+                       KVXFont (4, parameterUnitColour (colour, data.theme), centred, outlineColour, 0, unitSize));
     }
 
     if (item.typed)

@@ -3,6 +3,7 @@
 #include "framework/ui/colour/KVXLookAndFeel.h"
 #include "framework/ui/skia/KVXSkiaJuceComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -14,13 +15,14 @@ namespace
 constexpr float itemMargin = 16.0f;
 } // namespace
 
-KVXDrawableCustomComponent::KVXDrawableCustomComponent (KVDrawingList normalDrawing, KVDrawingList highlightedDrawing)
+KVXDrawableCustomComponent::KVXDrawableCustomComponent (KVDrawingList normalDrawing, KVDrawingList highlightedDrawing,
+                                                        int standardItemHeight)
     : PopupMenu::CustomComponent (true), normal (std::move (normalDrawing)),
-      highlighted (std::move (highlightedDrawing))
+      highlighted (std::move (highlightedDrawing)), minimumHeight (standardItemHeight)
 {
 }
 
-void KVXDrawableCustomComponent::getIdealSize (int& idealWidth, int& idealHeight)
+std::pair<int, int> KVXDrawableCustomComponent::drawingExtent() const
 {
     bool any = false;
     corvane::sk::SkRect area;
@@ -40,8 +42,14 @@ void KVXDrawableCustomComponent::getIdealSize (int& idealWidth, int& idealHeight
         any = true;
     }
 
-    idealWidth = static_cast<int> (std::ceil (area.fRight)) + static_cast<int> (itemMargin);
-    idealHeight = static_cast<int> (std::ceil (area.fBottom));
+    return {static_cast<int> (std::ceil (area.fRight)), static_cast<int> (std::ceil (area.fBottom))};
+}
+
+void KVXDrawableCustomComponent::getIdealSize (int& idealWidth, int& idealHeight)
+{
+    const auto [width, height] = drawingExtent();
+    idealWidth = width + static_cast<int> (itemMargin);
+    idealHeight = std::max (height, minimumHeight);
 }
 
 void KVXDrawableCustomComponent::paint (Graphics& g)
@@ -49,16 +57,17 @@ void KVXDrawableCustomComponent::paint (Graphics& g)
     auto& laf = dynamic_cast<KVXLookAndFeel&> (getLookAndFeel());
     const auto lit = isItemHighlighted();
     const auto* menuItem = getItem();
+    const auto top = static_cast<float> (getHeight() - drawingExtent().second) * 0.5f;
 
     paintWithSkia (
         g,
-        [this, &laf, lit, menuItem] (corvane::sk::SkCanvas* canvas)
+        [this, &laf, lit, menuItem, top] (corvane::sk::SkCanvas* canvas)
         {
             if (menuItem != nullptr)
                 laf.paintPopupMenuItem (canvas, getLocalBounds(), lit, *menuItem, PopupMenu::Options(), false);
 
             const auto saved = canvas->save();
-            canvas->translate (itemMargin, 0);
+            canvas->translate (itemMargin, top);
             (lit ? highlighted : normal).draw (canvas);
             canvas->restoreToCount (saved);
         },

@@ -30,7 +30,6 @@ constexpr int64 doubleClickMs = 499;
 // A trigger held at least this long pulses again when it is let go.
 constexpr int64 longHoldMs = 250;
 
-constexpr int menuItemHeight = 22;
 constexpr float pi = 3.14159265358979f;
 constexpr uint32_t outlineColour = 0xff111111;
 constexpr int centred = 1;
@@ -199,7 +198,7 @@ PopupMenu KVXIndexedControl::buildMenu()
             item.itemID = v + 1;
             item.isEnabled = enabled;
             item.isTicked = ticked;
-            item.customComponent = new KVXDrawableCustomComponent (flat, flat);
+            item.customComponent = new KVXDrawableCustomComponent (flat, flat, menuItemHeight);
             menu.addItem (std::move (item));
         }
         else

@@ -24,6 +24,9 @@ class KVXIndexedControl : public KVXControl
 public:
     class ControlPainter;
 
+    /** The choice menu's row height, points (a drawn choice's row too, however short its drawing). */
+    static constexpr int menuItemHeight = 22;
+
     /** Binds the control to a parameter; an index above 21 throws std::out_of_range "array::at". */
     KVXIndexedControl (KVXAudioParameter* parameter, unsigned index);
     ~KVXIndexedControl() override;

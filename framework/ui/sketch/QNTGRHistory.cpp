@@ -643,6 +643,14 @@ void QNTGRHistory::drawHatch (sk::SkCanvas* canvas, const sk::SkPaint& grid, flo
     canvas->restoreToCount (count);
 }
 
+uint32_t QNTGRHistory::scaleColour (bool dark) noexcept
+{
+    // Dark enough on the light panel, and light enough on the dark one, for the numbers to read as
+    // text (4.5:1); the greys 148 and 107 left them at 2.9:1 and 3.6:1.
+    const uint32_t grey = dark ? 125u : 114u;
+    return 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+}
+
 void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
 {
     for (auto& fade : fades)
@@ -659,13 +667,13 @@ void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
 
     const float w = getBounds().width, h = getBounds().height;
     const auto& c = dark ? descriptor->secondaryColour : descriptor->primaryColour;
-    const unsigned grey = dark ? 107u : 148u;
+    const unsigned grey = scaleColour (dark) & 0xFFu;
     // The fades (off in this product) lighten the scale towards the background.
     const float fadeAlpha = 1.0f - 0.5f * std::max (fades[0].value, fades[1].value);
-    const sk::SkColor scaleColour =
+    const sk::SkColor scaleInk =
         sk::SkColorSetARGB (static_cast<unsigned> (std::lround (255.0f * fadeAlpha)), grey, grey, grey);
     const unsigned lighter = std::min (255u, grey + 40u);
-    const sk::SkColor lightScale = sk::SkColorSetARGB (sk::SkColorGetA (scaleColour), lighter, lighter, lighter);
+    const sk::SkColor lightScale = sk::SkColorSetARGB (sk::SkColorGetA (scaleInk), lighter, lighter, lighter);
 
     if (frame)
     {
@@ -698,7 +706,7 @@ void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
     grid.setStroke (true);
     grid.setStrokeWidth (0.5f);
     grid.setAntiAlias (true);
-    grid.setColor (sk::SkColorSetA (scaleColour, sk::SkColorGetA (scaleColour) / 4));
+    grid.setColor (sk::SkColorSetA (scaleInk, sk::SkColorGetA (scaleInk) / 4));
     canvas->drawPath (gridPath, grid);
 
     drawHatch (canvas, grid, w, y0);
@@ -708,7 +716,7 @@ void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
     sk::SkPaint ticks;
     ticks.setStroke (true);
     ticks.setStrokeWidth (1.0f);
-    ticks.setColor (scaleColour);
+    ticks.setColor (scaleInk);
     canvas->drawPath (tickPaths[0], ticks);
     ticks.setColor (lightScale);
     canvas->drawPath (tickPaths[1], ticks);
@@ -720,15 +728,15 @@ void QNTGRHistory::drawBackground (sk::SkCanvas* canvas)
     {
         if (level == 0.0f)
         {
-            if (y - 7.5f > 2.0f)
-                drawMeterText (canvas, "dB", scaleColour, 1, {w - 15.0f, y - 7.5f}, {w - 3.0f, y + 1.5f}, 15.0f);
+            if (y - zeroLabelRise > 2.0f)
+                drawMeterText (canvas, "dB", scaleInk, 1, {w - 15.0f, y - zeroLabelRise}, {w - 3.0f, y + 1.5f}, 15.0f);
             continue;
         }
 
         char text[16];
         const float rounded = std::round (level * 2.0f) / 2.0f;
         std::snprintf (text, sizeof text, "%g", static_cast<double> (rounded));
-        drawMeterText (canvas, text, scaleColour, 2, {w - 14.0f, y - 6.5f}, {w - 2.0f, y + 5.5f}, 12.0f);
+        drawMeterText (canvas, text, scaleInk, 2, {w - 14.0f, y - 6.5f}, {w - 2.0f, y + 5.5f}, 12.0f);
     }
 }
 } // namespace juce

@@ -122,6 +122,12 @@ public:
     void restartMeter() override;
     void themeChanged() override { rebuildShaders = true; }
 
+    /** The opaque grey of the scale's ticks and numbers in the dark or the light theme. Any thread. */
+    static uint32_t scaleColour (bool dark) noexcept;
+
+    /** How far the "dB" label of the 0 dB tick reaches above the 0 dB line, pixels. */
+    static constexpr float zeroLabelRise = 7.5f;
+
     /** The tick step in dB of a scale of a depth over a height in pixels. */
     static float tickStep (float depth, float height) noexcept;
 

@@ -6,6 +6,7 @@
 
 #include "framework/ui/controls/KVXBlankControl.h"
 #include "framework/ui/sketch/KVXSketchPublic.h"
+#include "product/layout/QNT0007EditorLayout.h"
 #include "product/metering/QNT0007Meters.h"
 #include "product/parameters/QNTParameterConversions.h"
 #include "ui/ControlTestSupport.h"
@@ -172,6 +173,25 @@ TEST_F (QNT0007KVXSketchTest, ConfigurationAndHubDecideWhenTheDisplayIsRebuilt)
         EXPECT_EQ (!other->isDetached() && other->isActive(), c.otherHubAttached);
         EXPECT_EQ (first->getStore (QNT0007Meters::grHistory, 0) == ring, c.sameHistoryRing);
     }
+}
+
+TEST_F (QNT0007KVXSketchTest, TheHistorysZeroLineAndItsLabelLieInsideTheHistoryPanel)
+{
+    // The history's rectangle reaches up behind the header that holds the readout; its 0 dB line,
+    // and the "dB" label drawn above that line, belong inside the panel the artwork draws for it,
+    // below the panel's 1-point outline.
+    host->updateSketchConfig ({}, stereo());
+    frame();
+    ASSERT_NE (host->getSketch(), nullptr);
+    const auto& bounds = QNT0007Meters::descriptor (QNT0007Meters::grHistory).bounds;
+    const auto panel = QNT0007EditorLayout::meterDisplay();
+    const float zeroLine = bounds.y + display().history->levelToY (0.0f);
+
+    EXPECT_GT (zeroLine, panel.y + 1.0f) << "the 0 dB line";
+    EXPECT_GT (zeroLine - QNTGRHistory::zeroLabelRise, panel.y + 1.0f) << "the label's top";
+    EXPECT_LT (zeroLine, panel.y + panel.height);
+    EXPECT_GE (panel.x, bounds.x);
+    EXPECT_LE (panel.x + panel.width, bounds.x + bounds.width);
 }
 
 TEST_F (QNT0007KVXSketchTest, ViewsFollowTheirParametersAndTheReadoutItsChoice)

@@ -3,7 +3,11 @@
 // fills at the ink's place. Enabled texts need 4.5:1, glyphs that stand for a command 3:1.
 
 #include "framework/ui/colour/KVXLookAndFeel.h"
+#include "framework/ui/sketch/QNTGRHistory.h"
 #include "framework/ui/text/drawings/KVDrawingJSON.h"
+#include "framework/ui/widgets/text/KVXTextEditorWithLabel.h"
+#include "product/layout/QNT0007EditorLayout.h"
+#include "product/metering/QNT0007Meters.h"
 #include "product/parameters/QNT0007Parameters.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +101,7 @@ struct Case
     std::function<uint32_t (KVDrawingJSON&, int)> ink;
     std::array<float, 2> at; // where the ink lies, editor points
     double least;
+    std::function<Rgb (int)> below = {}; // what lies under the ink when it is not the artwork
 };
 
 constexpr double text = 4.5, glyph = 3.0;
@@ -106,6 +111,31 @@ uint32_t bannerGlyph (KVDrawingJSON&, int) { return 0xF2FFFFFFu; }
 uint32_t taskGlyph (KVDrawingJSON&, int) { return 0xFFFFFFFFu; }
 
 uint32_t valueInk (unsigned index, int theme) { return parameterAccentColour (P::descriptor (index), theme, false); }
+
+uint32_t unitInk (unsigned index, int theme) { return parameterUnitColour (valueInk (index, theme), theme); }
+
+// The history's scale numbers lie at its right edge, inside the meters' panel.
+std::array<float, 2> historyScale()
+{
+    const auto& history = QNT0007Meters::descriptor (QNT0007Meters::grHistory).bounds;
+    const auto panel = QNT0007EditorLayout::meterDisplay();
+    return {history.x + history.width - 8, panel.y + panel.height / 2};
+}
+
+// The preset dialogs stand over the window dimmed by the backdrop, which the editor shows at this
+// opacity; the lightest window under it leaves the lightest backdrop.
+constexpr double dialogBackdropOpacity = 0.925;
+
+Rgb dialogBackdrop (int theme)
+{
+    uint32_t dimming = 0;
+    for (const auto& [id, colour] : KVXLookAndFeel::buildColourScheme (theme, false))
+        if (id == KVXLookAndFeel::dimmingColour)
+            dimming = colour;
+
+    const auto alpha = static_cast<uint32_t> (std::lround (dialogBackdropOpacity * 255.0));
+    return over ((alpha << 24) | (dimming & 0xFFFFFFu), {255, 255, 255});
+}
 
 TEST (KVXWindowContrast, TextsAndGlyphsStandOutFromTheArtwork)
 {
@@ -117,6 +147,20 @@ TEST (KVXWindowContrast, TextsAndGlyphsStandOutFromTheArtwork)
         {"output trim's value", [] (KVDrawingJSON&, int t) { return valueInk (P::postprocessOutputGain, t); },
          bodyCentre (P::postprocessOutputGain), text},
         {"Color's value", [] (KVDrawingJSON&, int t) { return valueInk (P::color, t); }, bodyCentre (P::color), text},
+        {"Color's unit", [] (KVDrawingJSON&, int t) { return unitInk (P::color, t); }, bodyCentre (P::color), text},
+        {"Attack's unit", [] (KVDrawingJSON&, int t) { return unitInk (P::attackTimeConstant, t); },
+         bodyCentre (P::attackTimeConstant), text},
+        {"Link Amount's unit", [] (KVDrawingJSON&, int t) { return unitInk (P::linkAmount, t); },
+         bodyCentre (P::linkAmount), text},
+        {"input trim's unit", [] (KVDrawingJSON&, int t) { return unitInk (P::preprocessInputGain, t); },
+         bodyCentre (P::preprocessInputGain), text},
+        {"history's scale numbers", [] (KVDrawingJSON&, int t) { return QNTGRHistory::scaleColour (t == 1); },
+         historyScale(), text},
+        {"dialog's \"Optional\"",
+         [] (KVDrawingJSON&, int) { return KVXTextEditorWithLabel::Painter::markerFont().textColour; },
+         {0, 0},
+         text,
+         dialogBackdrop},
         {"HQ off", [] (KVDrawingJSON& d, int t) { return inkOf (d.readChoiceLabel (P::hqMode, 0, 0, t)); },
          bodyCentre (P::hqMode), text},
         {"HQ on", [] (KVDrawingJSON& d, int t) { return inkOf (d.readChoiceLabel (P::hqMode, 1, 0, t)); },
@@ -133,7 +177,7 @@ TEST (KVXWindowContrast, TextsAndGlyphsStandOutFromTheArtwork)
         for (const auto& c : cases)
         {
             SCOPED_TRACE (std::string (c.what) + (theme == 1 ? ", dark" : ", light"));
-            const auto below = artworkAt (*document, theme, c.at[0], c.at[1]);
+            const auto below = c.below ? c.below (theme) : artworkAt (*document, theme, c.at[0], c.at[1]);
             EXPECT_GE (contrast (over (c.ink (*document, theme), below), below), c.least);
         }
 }

@@ -242,17 +242,21 @@ TEST_F (KVXControlPainterTest, ADrawingMenuItemIsSixteenPointsWiderThanItsDrawin
         const char* name;
         std::vector<sk::SkRect> rectangles; // an empty one stands for an element with only a path
         sk::SkRect pathBounds;
+        int standardItemHeight; // the row's least height
         int width, height;
     };
 
     const Case cases[] = {
-        {"one rectangle", {sk::SkRect::MakeXYWH (0, 0, 30, 12)}, {}, 46, 12},
+        {"one rectangle", {sk::SkRect::MakeXYWH (0, 0, 30, 12)}, {}, 0, 46, 12},
         {"a union rounded up",
          {sk::SkRect::MakeXYWH (2, 1, 10.2f, 4), sk::SkRect::MakeXYWH (5, 3, 20, 9.5f)},
          {},
+         0,
          41,
          13},
-        {"a path where the rectangle is empty", {sk::SkRect()}, sk::SkRect::MakeLTRB (1, 2, 20, 10), 36, 10},
+        {"a path where the rectangle is empty", {sk::SkRect()}, sk::SkRect::MakeLTRB (1, 2, 20, 10), 0, 36, 10},
+        {"a short drawing in a row of the standard height", {sk::SkRect::MakeXYWH (0, 0, 30, 8.5f)}, {}, 22, 46, 22},
+        {"a drawing taller than the standard height", {sk::SkRect::MakeXYWH (0, 0, 30, 24.5f)}, {}, 22, 46, 25},
     };
 
     for (const auto& c : cases)
@@ -272,7 +276,7 @@ TEST_F (KVXControlPainterTest, ADrawingMenuItemIsSixteenPointsWiderThanItsDrawin
             drawing.elements.push_back (element);
         }
 
-        KVXDrawableCustomComponent item (drawing, drawing);
+        KVXDrawableCustomComponent item (drawing, drawing, c.standardItemHeight);
         int width = 0, height = 0;
         item.getIdealSize (width, height);
         EXPECT_EQ (width, c.width);

@@ -6,6 +6,8 @@
 
 #include "framework/ui/controls/KVXIndexedControl.h"
 
+#include "framework/ui/controls/KVXDrawableCustomComponent.h"
+
 #include "ui/ControlTestSupport.h"
 #include "ui/GLTestSupport.h"
 #include "ui/RasterPainting.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +271,71 @@ TEST_F (KVXIndexedControlTest, MenuListsTheAllowedChoicesAsDrawings)
     }
 
     EXPECT_EQ (control.selectedItem, 3) << "the current choice is highlighted";
+}
+
+// A shown menu closes when another program's window takes the focus: this one has a display of its own.
+class KVXIndexedControlMenuWindowTest : public OnPrivateDisplay<>
+{
+};
+
+TEST_F (KVXIndexedControlMenuWindowTest, ShownMenuRowsHaveTheStandardItemHeightAtEveryWindowScale)
+{
+    // The readout's choices are drawings only about 9 points tall; their rows in the real menu are
+    // still of the standard item height in the window's points, and the menu follows the window's
+    // scale on the screen.
+    for (const float scale : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        ControlRig rig;
+        KVXIndexedControl control (&rig.processor.parameter (P::topBarReadout), P::topBarReadout);
+        const auto& bounds = P::descriptor (P::topBarReadout).bounds;
+        control.setBounds (int (bounds.x), int (bounds.y), int (bounds.width), int (bounds.height));
+
+        // The window scales its content as the editor does: one transform on a root component.
+        Component window, root;
+        window.setSize (500, 400);
+        root.setSize (250, 200);
+        root.setTransform (AffineTransform::scale (scale));
+        root.addAndMakeVisible (control);
+        window.addAndMakeVisible (root);
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        control.openMenu();
+
+        std::vector<Component*> rows;
+        for (int attempt = 0; attempt < 300 && rows.size() < 3; ++attempt)
+        {
+            MessageManager::getInstance()->runDispatchLoopUntil (10);
+            rows.clear();
+
+            std::function<void (Component&)> walk = [&] (Component& c)
+            {
+                if (dynamic_cast<KVXDrawableCustomComponent*> (&c) != nullptr && c.getParentComponent() != nullptr)
+                    rows.push_back (c.getParentComponent());
+
+                for (auto* child : c.getChildren())
+                    walk (*child);
+            };
+
+            for (int i = 0; i < Desktop::getInstance().getNumComponents(); ++i)
+                if (auto* shown = Desktop::getInstance().getComponent (i); shown != &window && shown->isShowing())
+                    walk (*shown);
+        }
+
+        ASSERT_EQ (rows.size(), 3u) << "one row per readout choice";
+
+        for (const auto* row : rows)
+        {
+            EXPECT_EQ (row->getHeight(), KVXIndexedControl::menuItemHeight);
+            EXPECT_EQ (row->getScreenBounds().getHeight(), roundToInt (KVXIndexedControl::menuItemHeight * scale));
+        }
+
+        PopupMenu::dismissAllActiveMenus();
+        for (int attempt = 0; attempt < 50 && control.getOpenMenus() > 0; ++attempt)
+            MessageManager::getInstance()->runDispatchLoopUntil (10);
+        window.removeFromDesktop();
+    }
 }
 
 TEST_F (KVXIndexedControlTest, MenuOfTextsWithoutTheDrawingsFlag)

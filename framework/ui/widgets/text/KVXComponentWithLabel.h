@@ -49,9 +49,11 @@ public:
             drawTextInRect (canvas, caption.c_str(), captionFont(), 1, r);
         }
 
-        /** The styles of the caption and of the smaller, translucent marker. */
+        /** The styles of the caption and of the smaller, translucent marker. The marker's alpha
+            (that of the dialogs' button outlines) keeps it at 4.5:1 over the dialogs' backdrop even
+            where the window under it is white; 0x88 left it at 3.4:1. */
         static KVXFont captionFont() { return KVXFont (0, 0xffffffffu, 0, 0xff111111u, 0, 14.0f); }
-        static KVXFont markerFont() { return KVXFont (1, 0x88ffffffu, 2, 0xff111111u, 0, 10.0f); }
+        static KVXFont markerFont() { return KVXFont (1, 0xb2ffffffu, 2, 0xff111111u, 0, 10.0f); }
 
         const std::string caption;
         const bool optional;

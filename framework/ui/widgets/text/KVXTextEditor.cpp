@@ -273,9 +273,34 @@ sk::SkRect KVXTextEditor::firstBox (int start, int end) const
 
 float KVXTextEditor::caretOffset() const
 {
-    if (caretPosition <= 0)
+    if (!hasLaidOutParagraph())
         return 0.0f;
-    return firstBox (caretPosition - 1, caretPosition).fRight;
+
+    // The caret stands at the trailing edge of the character before it (at the start, the leading
+    // edge of the first one): its right edge in a left-to-right run, its left edge in a
+    // right-to-left one, so End in Arabic text goes to the text's left and Home to its right.
+    const auto edge = [this] (int character, bool trailing) -> std::optional<float>
+    {
+        const auto boxes = displayParagraph->getParagraph()->getRectsForRange (
+            static_cast<unsigned> (toUtf16 (character)), static_cast<unsigned> (toUtf16 (character + 1)),
+            tl::RectHeightStyle::kTight, tl::RectWidthStyle::kTight);
+
+        if (boxes.empty())
+            return std::nullopt;
+
+        const bool rightToLeft = boxes.front().direction == tl::TextDirection::kRtl;
+        return trailing != rightToLeft ? boxes.front().rect.fRight : boxes.front().rect.fLeft;
+    };
+
+    if (caretPosition > 0)
+        if (const auto x = edge (caretPosition - 1, true))
+            return *x;
+
+    if (caretPosition < getTotalNumChars())
+        if (const auto x = edge (caretPosition, false))
+            return *x;
+
+    return 0.0f;
 }
 
 int KVXTextEditor::positionAt (Point<float> point) const

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Xlib's event-type macro of the same name would replace JUCE's key class below.
@@ -529,6 +532,80 @@ TEST_F (KVXTextEditorTest, LongTextScrollsWithTheCaretAndReturnsToTheLeftEdge)
         field->keyPressed (key (KeyPress::backspaceKey, 0, 8));
     EXPECT_EQ (field->getTextOffset().x, 7.0f);
     EXPECT_EQ (field->getTextOffset().y, 3.0f);
+}
+
+TEST_F (KVXTextEditorTest, HomeAndEndDrawTheCaretWhereTheShapedLinePutsTheTextsStartAndEnd)
+{
+    // Home and End move to the logical start and end; the caret is drawn at the x the shaped line
+    // gives that position: the leading edge of the first character and the trailing edge of the
+    // last one, which in a right-to-left run are its right and left edges.
+    namespace tl = corvane::sk::textlayout;
+
+    enum Edge
+    {
+        left,
+        right
+    };
+
+    // The edge of the shaped extent of the characters [from, to) where the caret must stand.
+    struct Place
+    {
+        int from, to;
+        Edge edge;
+    };
+
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        Place home, end;
+    };
+
+    const Case cases[] = {
+        {"left to right", "Preset", {0, 6, left}, {0, 6, right}},
+        {"right to left",
+         "\xd8\xa7\xd9\x84\xd8\xb9\xd8\xaa\xd8\xa8\xd8\xa9 "
+         "\xd9\x88\xd8\xa7\xd9\x84\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a\xd8\xa9",
+         {0, 15, right},
+         {0, 15, left}},
+        {"right to left, then left to right",
+         "\xd8\xa7\xd9\x84\xd8\xb9\xd8\xaa\xd8\xa8\xd8\xa9 Preset",
+         {0, 6, right},
+         {0, 13, right}},
+        {"left to right, then right to left",
+         "Preset \xd8\xa7\xd9\x84\xd8\xb9\xd8\xaa\xd8\xa8\xd8\xa9",
+         {0, 13, left},
+         {7, 13, left}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto field = makeEditor (String::fromUTF8 (c.text), 400);
+        const auto painter = painterOf (*field);
+        const auto paragraph = painter->paragraph.load();
+        ASSERT_NE (paragraph, nullptr);
+
+        const auto expectedX = [&] (const Place& place)
+        {
+            const auto boxes = paragraph->getParagraph()->getRectsForRange (
+                unsigned (place.from), unsigned (place.to), tl::RectHeightStyle::kTight, tl::RectWidthStyle::kTight);
+            EXPECT_FALSE (boxes.empty());
+            float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+            for (const auto& box : boxes)
+                lo = std::min (lo, box.rect.fLeft), hi = std::max (hi, box.rect.fRight);
+            return field->getTextOffset().x + (place.edge == left ? lo : hi);
+        };
+
+        for (const auto& [keyName, code, place] :
+             {std::tuple{"Home", KeyPress::homeKey, c.home}, std::tuple{"End", KeyPress::endKey, c.end}})
+        {
+            SCOPED_TRACE (keyName);
+            field->keyPressed (key (code));
+            EXPECT_EQ (field->getCaretPosition(), code == KeyPress::homeKey ? 0 : field->getTotalNumChars());
+            EXPECT_NEAR (painter->data.writerData.caret.fLeft, expectedX (place), 0.01f);
+        }
+    }
 }
 
 TEST_F (KVXTextEditorTest, SizingAfterTheTextKeepsItAtTheLeftEdge)
