@@ -654,7 +654,7 @@ TEST_F (LV2Test, EachParameterSetByItsUriChangesTheAudioAsThroughTheProcessor)
     }
 }
 
-TEST_F (LV2Test, LatencyPortFollowsHQModeFromTheBlockThatSwaps)
+TEST_F (LV2Test, LatencyPortFollowsHQModeFromTheFirstSilentBlock)
 {
     const auto hqUri = uriOf (QNT0007Parameters::hqMode);
     ASSERT_FALSE (hqUri.empty());
@@ -682,13 +682,14 @@ TEST_F (LV2Test, LatencyPortFollowsHQModeFromTheBlockThatSwaps)
         ASSERT_EQ (lv2.latency, static_cast<float> (normalLatency));
     }
 
-    // The change fades the output to exactly 0 and swaps at a block boundary once the new
-    // instance is built and the fade is down; the new instance warms up silent for twice its
-    // latency, so sound comes back that long after the swap, which places the swap block. The
-    // wait for the build is bounded by blocks, not by time.
+    // The change fades the output to exactly 0. The first block that starts silent carries the new
+    // latency, so the host re-aligns while nothing sounds, and sound stays away until the host has
+    // read the port after that block and two more. The wait for the build is bounded by blocks, not
+    // by time.
     lv2.set (hqUri, 1.0f);
     const auto changeFrame = frame;
     std::vector<float> latencies;
+    int firstSilentBlock = -1;
     bool silent = false;
     int64_t soundBack = -1;
 
@@ -696,6 +697,9 @@ TEST_F (LV2Test, LatencyPortFollowsHQModeFromTheBlockThatSwaps)
     {
         lv2.run (frame, out);
         latencies.push_back (lv2.latency);
+
+        if (firstSilentBlock < 0 && out.findMinMax (0, 0, blockSize) == juce::Range<float>())
+            firstSilentBlock = b;
 
         for (int i = 0; i < blockSize && soundBack < 0; ++i)
         {
@@ -707,15 +711,16 @@ TEST_F (LV2Test, LatencyPortFollowsHQModeFromTheBlockThatSwaps)
     }
 
     ASSERT_GE (soundBack, 0) << "no swap";
-
-    // Half a block of slack around the new latency for the filters' first samples.
-    const auto swapBlock = static_cast<int> ((soundBack - 2 * hqLatency + blockSize / 2 - changeFrame) / blockSize);
-    ASSERT_GT (swapBlock, 0);
+    ASSERT_GT (firstSilentBlock, 0) << "no silent block";
+    EXPECT_GE (soundBack, changeFrame + (firstSilentBlock + 3) * blockSize)
+        << "sound back before the host could re-align";
 
     for (int b = 0; b < static_cast<int> (latencies.size()); ++b)
     {
-        SCOPED_TRACE ("block " + std::to_string (b) + " after the change, swap at " + std::to_string (swapBlock));
-        EXPECT_EQ (latencies[static_cast<size_t> (b)], static_cast<float> (b < swapBlock ? normalLatency : hqLatency));
+        SCOPED_TRACE ("block " + std::to_string (b) + " after the change, first silent " +
+                      std::to_string (firstSilentBlock));
+        EXPECT_EQ (latencies[static_cast<size_t> (b)],
+                   static_cast<float> (b < firstSilentBlock ? normalLatency : hqLatency));
     }
 }
 
