@@ -1,9 +1,11 @@
 // The window's HUD panel and the rules a parameter's value applies to other controls, driven
 // through a small product description (this product's HUD and rule tables are empty): a HUD
 // button bound to a parameter, values that hide and show controls, a control that follows the
-// disabled state of the one it depends on, and requests for parameters the processor lacks.
+// disabled state of the one it depends on, requests for parameters the processor lacks, and a
+// pair of parameters edited by one range control.
 
 #include "editor/EditorUITestSupport.h"
+#include "framework/ui/controls/KVXRangeControl.h"
 #include "framework/editor/menus/KVXEditorMenuDriver.h"
 #include "framework/editor/window/KVXAudioProcessorEditor.h"
 #include "product/ProductTestSupport.h"
@@ -318,4 +320,62 @@ TEST_F (EditorHUDTest, TheTooltipAndLanguageCommandsReachTheHUD)
     ASSERT_NE (before, nullptr);
     menus.setLanguage (KVXLanguage::French);
     EXPECT_NE (hudButton().getPainter().content.load(), before);
+}
+
+TEST_F (EditorHUDTest, ARangePartnerMakesOneRangeControlOfTwoParameters)
+{
+    // Threshold and Ratio become one range control; Ratio's own row would put it in the advanced
+    // pane, but the pair goes where its first parameter's row says.
+    auto ranged = table;
+    ranged[P::threshold].descriptor.rangePartner = P::ratio;
+    ranged[P::ratio].settings.pane = 2;
+    const QNTControlTable::ScopedReplacement rangedTable (ranged);
+    open();
+
+    auto* range = dynamic_cast<KVXRangeControl*> (control (P::threshold).getParentComponent());
+    ASSERT_NE (range, nullptr);
+    EXPECT_EQ (&control (P::threshold), &range->getLowSlider());
+    EXPECT_EQ (&control (P::ratio), &range->getHighSlider());
+
+    const auto holds = [range] (const KVXMetaComponent& container)
+    {
+        return std::count_if (container.heldChildren.begin(), container.heldChildren.end(),
+                              [range] (const auto& child) { return child.get() == range; });
+    };
+
+    EXPECT_EQ (range->getParentComponent(), editor->mainArea.get());
+    EXPECT_EQ (holds (*editor->mainArea), 1);
+    EXPECT_EQ (holds (*editor->advancedPane), 0);
+    const auto& bounds = ranged[P::threshold].descriptor.bounds;
+    EXPECT_EQ (range->getBounds() + editor->mainArea->getPosition(),
+               Rectangle<int> (int (bounds.x), int (bounds.y), int (bounds.width), int (bounds.height)));
+
+    // Every other parameter still has its own control, outside the pair.
+    for (unsigned i = 0; i < P::count; ++i)
+    {
+        SCOPED_TRACE (i);
+        ASSERT_NE (editor->controls.at (i), nullptr);
+        EXPECT_EQ (editor->controls[i]->getIndex(), i);
+        EXPECT_EQ (editor->controls[i]->getParentComponent() == range, i == P::threshold || i == P::ratio);
+    }
+
+    // The host moves either parameter: its handle follows on the next tick.
+    struct Case
+    {
+        unsigned index;
+        float normalised;
+    };
+
+    const Case cases[] = {{P::threshold, 0.25f}, {P::ratio, 1.0f}, {P::threshold, 0.75f}, {P::ratio, 0.0f}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        processor->parameters[c.index]->setValueNotifyingHost (c.normalised);
+        editor->timerCallback();
+        const auto expected = processor->parameters[c.index]->getValue();
+        EXPECT_EQ (control (c.index).getNormalisedValue(), expected);
+    }
+
+    editor.reset();
 }
