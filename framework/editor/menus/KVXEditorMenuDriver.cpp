@@ -9,6 +9,7 @@
 #include "platform/web/KVXWebPageLauncher.h"
 #include "product/parameters/QNT0007Constants.h"
 #include "product/layout/QNT0007EditorLayout.h"
+#include "product/layout/QNTControlTable.h"
 #include "product/parameters/QNT0007Parameters.h"
 #include "product/parameters/QNTParameterConversions.h"
 
@@ -201,27 +202,41 @@ void KVXEditorMenuDriver::onBannerButton (unsigned id)
 //==============================================================================
 std::optional<unsigned> KVXEditorMenuDriver::findTarget (Point<int> pointInRoot, Component* clicked) const
 {
-    if (clicked == nullptr)
+    if (clicked != nullptr)
+    {
+        const auto& order = QNT0007EditorLayout::presentationOrder;
+
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+        {
+            const auto parameter = static_cast<size_t> (*it);
+
+            if (parameter >= editor.controls.size() || editor.controls[parameter] == nullptr)
+                continue;
+
+            auto& control = *editor.controls[parameter];
+
+            if (!control.isShowing())
+                continue;
+
+            const auto local = control.getLocalPoint (clicked, pointInRoot);
+
+            if (local.x >= 0 && local.y >= 0 && local.x < control.getWidth() && local.y < control.getHeight())
+                return control.getIndex();
+        }
+    }
+
+    // The HUD's buttons are no controls: a click that hit no control finds them by their rectangles.
+    if (editor.hudControl == nullptr)
         return std::nullopt;
 
-    const auto& order = QNT0007EditorLayout::presentationOrder;
+    const auto point = pointInRoot.toFloat();
 
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    for (const auto& item : editor.hudControl->getItems())
     {
-        const auto parameter = static_cast<size_t> (*it);
+        const auto& r = item.bounds;
 
-        if (parameter >= editor.controls.size() || editor.controls[parameter] == nullptr)
-            continue;
-
-        auto& control = *editor.controls[parameter];
-
-        if (!control.isShowing())
-            continue;
-
-        const auto local = control.getLocalPoint (clicked, pointInRoot);
-
-        if (local.x >= 0 && local.y >= 0 && local.x < control.getWidth() && local.y < control.getHeight())
-            return control.getIndex();
+        if (r.x <= point.x && point.x < r.x + r.width && r.y <= point.y && point.y < r.y + r.height)
+            return static_cast<unsigned> (QNTControlTable::descriptor (static_cast<unsigned> (item.parameter)).index);
     }
 
     return std::nullopt;

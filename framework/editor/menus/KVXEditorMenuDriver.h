@@ -49,7 +49,9 @@ public:
     KVXEditorMenus::Context makeContext (Point<int> pointInRoot, Component* clicked);
 
     /** The clicked parameter: the showing control under the point, searched against the
-        presentation order from its end. */
+        presentation order from its end; failing that (or with no clicked component), the first
+        HUD item whose rectangle holds the point. A HUD item's parameter above 21 throws
+        std::out_of_range "array::at". */
     std::optional<unsigned> findTarget (Point<int> pointInRoot, Component* clicked) const;
 
     PopupMenu getLanguageMenu();

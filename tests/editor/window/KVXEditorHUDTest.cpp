@@ -2,11 +2,12 @@
 // through a small product description (this product's HUD and rule tables are empty): a HUD
 // button bound to a parameter, values that hide and show controls, a control that follows the
 // disabled state of the one it depends on, requests for parameters the processor lacks, and a
-// pair of parameters edited by one range control.
+// pair of parameters edited by one range control, and the right-click menu's target on the HUD.
 
 #include "editor/EditorUITestSupport.h"
 #include "framework/ui/controls/KVXRangeControl.h"
 #include "framework/editor/menus/KVXEditorMenuDriver.h"
+#include "framework/editor/menus/KVXEditorMenus.h"
 #include "framework/editor/window/KVXAudioProcessorEditor.h"
 #include "product/ProductTestSupport.h"
 #include "product/layout/QNTControlTable.h"
@@ -378,4 +379,64 @@ TEST_F (EditorHUDTest, ARangePartnerMakesOneRangeControlOfTwoParameters)
     }
 
     editor.reset();
+}
+
+TEST_F (EditorHUDTest, TheRightClickMenuTargetsTheHUDItemUnderAPointNoControlHolds)
+{
+    // Sidechain Listen's button lies over Master Mix's control; HQ Mode's and Link Mode's overlap
+    // each other on the free space above Ratio.
+    auto hud = testHUD();
+    QNTHUDItem quality;
+    quality.parameter = P::hqMode;
+    quality.bounds = {150, 90, 30, 20};
+    quality.states = {{0.0f, "Off"}, {1.0f, "On"}};
+    QNTHUDItem link = quality;
+    link.parameter = P::linkMode;
+    link.bounds = {160, 95, 40, 20};
+    hud.items.push_back (quality);
+    hud.items.push_back (link);
+    KVXAudioProcessorEditor::hudReplacement() = hud;
+
+    // Only showing controls are targets: the window goes on the display.
+    editor = std::make_unique<KVXAudioProcessorEditor> (*processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->isShowing(); }));
+
+    constexpr auto none = std::optional<unsigned>();
+
+    struct Case
+    {
+        const char* name;
+        Point<int> at;    // root coordinates
+        bool clickedRoot; // false: no clicked component, as for the options task button
+        std::optional<unsigned> parameter;
+    };
+
+    const Case cases[] = {
+        {"inside both overlapping items: the first listed", {165, 100}, true, P::hqMode},
+        {"on the first item's top-left corner", {150, 90}, true, P::hqMode},
+        {"on the first item's right edge, inside the second", {180, 100}, true, P::linkMode},
+        {"inside the second item only", {195, 112}, true, P::linkMode},
+        {"below both items, over no control", {195, 115}, true, none},
+        {"a control over a HUD item wins", {260, 310}, true, P::masterMix},
+        {"without a clicked component only the HUD is searched", {260, 310}, false, P::sidechainListen},
+        {"without a clicked component, off every item", {120, 140}, false, none},
+    };
+
+    auto& menus = editor->getMenuDriver();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto context = menus.makeContext (c.at, c.clickedRoot ? editor->root.get() : nullptr);
+        EXPECT_EQ (context.parameter, c.parameter);
+
+        // The menu opens with the target's name, or with the plug-in's own section.
+        const auto menu = KVXEditorMenus::contextMenu (context);
+        PopupMenu::MenuItemIterator first (menu, false);
+        ASSERT_TRUE (first.next());
+        EXPECT_EQ (first.getItem().text,
+                   c.parameter ? String (P::descriptors()[*c.parameter].name) : String ("Plugin Settings"));
+    }
 }
