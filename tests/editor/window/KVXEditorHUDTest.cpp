@@ -2,15 +2,18 @@
 // through a small product description (this product's HUD and rule tables are empty): a HUD
 // button bound to a parameter, values that hide and show controls, a control that follows the
 // disabled state of the one it depends on, requests for parameters the processor lacks, and a
-// pair of parameters edited by one range control, and the right-click menu's target on the HUD.
+// pair of parameters edited by one range control, and the right-click menu's target on the HUD and
+// on the display's sketch controls.
 
 #include "editor/EditorUITestSupport.h"
 #include "framework/ui/controls/KVXRangeControl.h"
 #include "framework/editor/menus/KVXEditorMenuDriver.h"
 #include "framework/editor/menus/KVXEditorMenus.h"
+#include "framework/ui/controls/KVXSketchControl.h"
 #include "framework/editor/window/KVXAudioProcessorEditor.h"
 #include "product/ProductTestSupport.h"
 #include "product/layout/QNTControlTable.h"
+#include "product/metering/QNT0007Meters.h"
 #include "product/parameters/QNT0007Parameters.h"
 #include "product/parameters/QNTParameterConversions.h"
 
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -439,4 +443,118 @@ TEST_F (EditorHUDTest, TheRightClickMenuTargetsTheHUDItemUnderAPointNoControlHol
         EXPECT_EQ (first.getItem().text,
                    c.parameter ? String (P::descriptors()[*c.parameter].name) : String ("Plugin Settings"));
     }
+}
+
+TEST_F (EditorHUDTest, TheRightClickMenuTargetsASketchControlOrItsMeter)
+{
+    // Ratio and Color become controls of the display's Sidechain Meter; Ratio's rectangle now
+    // runs across the top of Threshold and of the top-bar readout.
+    auto sketched = table;
+    for (const auto index : {P::ratio, P::color})
+    {
+        sketched[index].descriptor.controlStyle = 12;
+        sketched[index].settings.sketchId = QNT0007Meters::sidechainMeter;
+    }
+    sketched[P::ratio].descriptor.bounds = {0, 0, 200, 20};
+    const QNTControlTable::ScopedReplacement sketchedTable (sketched);
+
+    editor = std::make_unique<KVXAudioProcessorEditor> (*processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->isShowing(); }));
+
+    // The display gives Color a shape of its own (control coordinates); Ratio has none.
+    auto& color = dynamic_cast<KVXSketchControl&> (control (P::color));
+    color.getSketchPainter().hitRect.store ({10, 10, 30, 30});
+    const auto colorAt = color.getBounds().getPosition() + editor->mainArea->getPosition();
+
+    // Only the first parameter's lock flag is set: a lock item shows the meter's first parameter.
+    std::array<bool, P::count> locks{};
+    locks[P::ratio] = true;
+    processor->pluginState.setParameterLockStates (locks);
+
+    constexpr auto none = std::optional<int32_t>();
+    const int32_t meter = QNT0007Meters::sidechainMeter;
+
+    struct Case
+    {
+        const char* name;
+        Point<int> at; // root coordinates
+        unsigned parameter;
+        std::optional<int32_t> meter;
+        const char* title;
+        const char* reset;
+        bool lockTicked;
+    };
+
+    const Case cases[] = {
+        {"on Color's own shape", colorAt + Point<int> (20, 20), P::color, meter, "Color",
+         "Reset to Factory Default Values", true},
+        {"beside Color's shape: its meter", colorAt + Point<int> (60, 60), P::ratio, meter, "Sidechain Meter",
+         "Reset to Factory Default Values", true},
+        {"on Ratio, over nothing else: its meter",
+         {78, 10},
+         P::ratio,
+         meter,
+         "Sidechain Meter",
+         "Reset to Factory Default Values",
+         true},
+        {"on Ratio over the top-bar readout: the later control",
+         {100, 10},
+         P::topBarReadout,
+         none,
+         "Top Bar Readout",
+         "Reset to Factory Default Value",
+         false},
+        {"on Ratio over Threshold: the later control",
+         {30, 10},
+         P::threshold,
+         none,
+         "Threshold",
+         "Reset to Factory Default Value",
+         false},
+    };
+
+    auto& menus = editor->getMenuDriver();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto context = menus.makeContext (c.at, editor->root.get());
+        EXPECT_EQ (context.parameter, std::optional<unsigned> (c.parameter));
+        EXPECT_EQ (context.meter, c.meter);
+
+        std::vector<String> texts;
+        std::vector<bool> ticks;
+        const auto menu = KVXEditorMenus::contextMenu (context);
+        for (PopupMenu::MenuItemIterator it (menu, false); it.next() && texts.size() < 4;)
+        {
+            texts.push_back (it.getItem().text);
+            ticks.push_back (it.getItem().isTicked);
+        }
+
+        ASSERT_EQ (texts.size(), 4u);
+        EXPECT_EQ (texts[0], c.title);
+        EXPECT_EQ (texts[2], c.reset);
+        EXPECT_EQ (texts[3], "Lock When Switching Presets");
+        EXPECT_EQ (ticks[3], c.lockTicked);
+    }
+
+    // Choosing the reset on the meter resets every parameter of the meter, and nothing else.
+    for (const auto index : {P::threshold, P::ratio, P::color})
+        processor->parameters[index]->setValueNotifyingHost (
+            processor->parameters[index]->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+    const auto thresholdBefore = processor->parameters[P::threshold]->getValue();
+    const auto context = menus.makeContext (colorAt + Point<int> (60, 60), editor->root.get());
+    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::resetToDefault, 0), &menus,
+                                       {nullptr, context.parameter, context.meter});
+
+    for (const auto index : {P::ratio, P::color})
+    {
+        SCOPED_TRACE (index);
+        EXPECT_EQ (processor->parameters[index]->getValue(), processor->parameters[index]->getDefaultValue());
+    }
+    EXPECT_EQ (processor->parameters[P::threshold]->getValue(), thresholdBefore);
+
+    editor.reset();
 }
