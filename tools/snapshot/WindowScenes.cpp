@@ -233,7 +233,7 @@ Pixels captureMenus (SnapshotRenderer& renderer, const SceneOptions& options, fl
 
     const Point<int> click (menuClickX, menuClickY);
 
-    if (driver.findTarget (click, editor.root.get()))
+    if (driver.findTarget (click, editor.root.get()).parameter)
         throw std::runtime_error ("the menus scene would click a control, not the background");
 
     driver.showContextMenu (click, editor.root.get());

@@ -4,11 +4,14 @@
 #include "framework/editor/toolbars/KVXToolbar.h"
 #include "framework/processor/audio/KVXChannelLayouts.h"
 #include "framework/processor/state/KVXSettingsUrl.h"
+#include "framework/ui/controls/KVXControlDrawing.h"
 #include "framework/ui/canvas/paint/SkBlurMask.h"
 #include "framework/ui/canvas/paint/SkMaskFilter.h"
 #include "platform/web/KVXWebPageLauncher.h"
 #include "product/parameters/QNT0007Constants.h"
 #include "product/layout/QNT0007EditorLayout.h"
+#include "product/layout/QNTControlTable.h"
+#include "product/metering/QNT0007Meters.h"
 #include "product/parameters/QNT0007Parameters.h"
 #include "product/parameters/QNTParameterConversions.h"
 
@@ -199,32 +202,76 @@ void KVXEditorMenuDriver::onBannerButton (unsigned id)
 }
 
 //==============================================================================
-std::optional<unsigned> KVXEditorMenuDriver::findTarget (Point<int> pointInRoot, Component* clicked) const
+KVXEditorMenuDriver::Target KVXEditorMenuDriver::findTarget (Point<int> pointInRoot, Component* clicked) const
 {
-    if (clicked == nullptr)
-        return std::nullopt;
+    Target target;
 
-    const auto& order = QNT0007EditorLayout::presentationOrder;
-
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (clicked != nullptr)
     {
-        const auto parameter = static_cast<size_t> (*it);
+        const auto& order = QNT0007EditorLayout::presentationOrder;
 
-        if (parameter >= editor.controls.size() || editor.controls[parameter] == nullptr)
-            continue;
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+        {
+            const auto parameter = static_cast<size_t> (*it);
 
-        auto& control = *editor.controls[parameter];
+            if (parameter >= editor.controls.size() || editor.controls[parameter] == nullptr)
+                continue;
 
-        if (!control.isShowing())
-            continue;
+            auto& control = *editor.controls[parameter];
 
-        const auto local = control.getLocalPoint (clicked, pointInRoot);
+            if (!control.isShowing())
+                continue;
 
-        if (local.x >= 0 && local.y >= 0 && local.x < control.getWidth() && local.y < control.getHeight())
-            return control.getIndex();
+            const auto local = control.getLocalPoint (clicked, pointInRoot);
+            const bool inside =
+                local.x >= 0 && local.y >= 0 && local.x < control.getWidth() && local.y < control.getHeight();
+            const auto& d = control.getDescriptor();
+
+            if (d.controlStyle == 12)
+            {
+                const auto meter = QNTControlTable::settings (control.getIndex()).sketchId;
+
+                // The display draws around its controls: a click beside a control's own shape
+                // means the meter the control belongs to.
+                if (control.hitTest (local.x, local.y))
+                    return {control.getIndex(), meter, fromLatin1Text (d.name), true};
+
+                if (inside)
+                {
+                    const auto& m = QNT0007Meters::descriptor (meter);
+                    const auto parameters = KVXEditorMenus::meterParameters (m.index);
+                    target = {parameters.front(), m.index, fromLatin1Text (m.name), false};
+                }
+
+                continue;
+            }
+
+            if (inside)
+                return {control.getIndex(), std::nullopt, fromLatin1Text (d.name), false};
+        }
+
+        if (target.parameter)
+            return target;
     }
 
-    return std::nullopt;
+    // The HUD's buttons are no controls: a click that hit no control finds them by their rectangles.
+    if (editor.hudControl == nullptr)
+        return target;
+
+    const auto point = pointInRoot.toFloat();
+
+    for (const auto& item : editor.hudControl->getItems())
+    {
+        const auto& r = item.bounds;
+
+        if (r.x <= point.x && point.x < r.x + r.width && r.y <= point.y && point.y < r.y + r.height)
+        {
+            const auto& d = QNTControlTable::descriptor (static_cast<unsigned> (item.parameter));
+            return {static_cast<unsigned> (d.index), std::nullopt, fromLatin1Text (d.name), false};
+        }
+    }
+
+    return target;
 }
 
 bool KVXEditorMenuDriver::controlDisabled (unsigned index) const
@@ -235,13 +282,19 @@ bool KVXEditorMenuDriver::controlDisabled (unsigned index) const
 KVXEditorMenus::Context KVXEditorMenuDriver::makeContext (Point<int> pointInRoot, Component* clicked)
 {
     KVXEditorMenus::Context c;
-    c.parameter = findTarget (pointInRoot, clicked);
+    const auto target = findTarget (pointInRoot, clicked);
+    c.parameter = target.parameter;
+    c.meter = target.meter;
+    c.title = target.title;
 
     if (c.parameter)
     {
         c.parameterEnabled = !controlDisabled (*c.parameter);
         c.parameterLockable = KVXEditorMenus::isLockable (*c.parameter, controlDisabled (*c.parameter));
-        c.parameterLocked = processor.pluginState.getParameterLockStates().at (*c.parameter);
+
+        // The lock item of a sketch control acts on its meter's parameters: it shows the first one's.
+        const auto shown = target.sketchHit ? KVXEditorMenus::meterParameters (*target.meter).front() : *c.parameter;
+        c.parameterLocked = processor.pluginState.getParameterLockStates().at (shown);
     }
 
     c.clipboard = SystemClipboard::getTextFromClipboard();
@@ -264,7 +317,7 @@ KVXEditorMenus::Context KVXEditorMenuDriver::makeContext (Point<int> pointInRoot
 void KVXEditorMenuDriver::showContextMenu (Point<int> pointInRoot, Component* clicked)
 {
     const auto context = makeContext (pointInRoot, clicked);
-    show (KVXEditorMenus::contextMenu (context), pointInRoot, {clicked, context.parameter}, true);
+    show (KVXEditorMenus::contextMenu (context), pointInRoot, {clicked, context.parameter, context.meter}, true);
 }
 
 void KVXEditorMenuDriver::showPluginOptions() { showContextMenu (tableCorner (showPluginOptionsTask, true), nullptr); }

@@ -48,9 +48,22 @@ public:
     /** The right-click menu's context for a click at `pointInRoot` on `clicked` (null: none). */
     KVXEditorMenus::Context makeContext (Point<int> pointInRoot, Component* clicked);
 
-    /** The clicked parameter: the showing control under the point, searched against the
-        presentation order from its end. */
-    std::optional<unsigned> findTarget (Point<int> pointInRoot, Component* clicked) const;
+    /** What a right click resolved to. */
+    struct Target
+    {
+        std::optional<unsigned> parameter;
+        std::optional<int32_t> meter; /**< Set when the click resolved through a sketch control. */
+        String title;                 /**< The menu's header for the target. */
+        bool sketchHit = false;       /**< A sketch control's own hit test took the click. */
+    };
+
+    /** The clicked target: the showing controls under the point, searched against the
+        presentation order from its end (a sketch control its own shape takes the click for, or,
+        until a later control matches, the meter of one whose rectangle holds the point); failing
+        that (or with no clicked component), the first HUD item whose rectangle holds the point.
+        A HUD item's parameter above 21 throws std::out_of_range "array::at", a sketch control's
+        unknown meter std::out_of_range "map::at:  key not found". */
+    Target findTarget (Point<int> pointInRoot, Component* clicked) const;
 
     PopupMenu getLanguageMenu();
     PopupMenu getPreferencesMenu();

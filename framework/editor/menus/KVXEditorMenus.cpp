@@ -1,6 +1,7 @@
 #include "framework/editor/menus/KVXEditorMenus.h"
 
 #include "framework/editor/menus/KVXPopupMenu.h"
+#include "product/layout/QNTControlTable.h"
 #include "product/parameters/QNT0007Constants.h"
 #include "product/parameters/QNT0007Parameters.h"
 
@@ -25,12 +26,36 @@ PopupMenu::Item item (const String& text, int id, bool enabled = true, bool tick
     return i;
 }
 
+/** What a per-parameter command acts on: every parameter of the meter the click resolved to, else
+    the clicked parameter. */
+std::vector<unsigned> targetParameters (const KVXEditorMenus::PopupInfo& info)
+{
+    if (info.meter)
+        return KVXEditorMenus::meterParameters (*info.meter);
+
+    if (info.parameter)
+        return {*info.parameter};
+
+    return {};
+}
+
 String parameterName (unsigned index)
 {
     // Latin-1 in the tables; the product's names are all plain ASCII.
     return String (QNT0007Parameters::descriptors().at (index).name);
 }
 } // namespace
+
+std::vector<unsigned> KVXEditorMenus::meterParameters (int32_t meter)
+{
+    std::vector<unsigned> parameters;
+
+    for (unsigned i = 0; i < QNTControlTable::count; ++i)
+        if (QNTControlTable::descriptor (i).controlStyle == 12 && QNTControlTable::settings (i).sketchId == meter)
+            parameters.push_back (i);
+
+    return parameters;
+}
 
 std::optional<KVXEditorMenus::Decoded> KVXEditorMenus::decode (int result) noexcept
 {
@@ -88,8 +113,8 @@ void KVXEditorMenus::popupMenuCallback (int result, Commands* commands, const Po
             c.updateLastPreset();
             break;
         case resetToDefault:
-            if (info.parameter)
-                c.resetParameterToDefault (*info.parameter);
+            for (const auto index : targetParameters (info))
+                c.resetParameterToDefault (index);
             break;
         case showInManual:
             if (info.parameter)
@@ -135,8 +160,8 @@ void KVXEditorMenus::popupMenuCallback (int result, Commands* commands, const Po
             break;
         }
         case lock:
-            if (info.parameter)
-                c.toggleParameterLock (*info.parameter);
+            for (const auto index : targetParameters (info))
+                c.toggleParameterLock (index);
             break;
         case darkMode:
             c.setDarkMode (argument);
@@ -184,9 +209,11 @@ PopupMenu KVXEditorMenus::contextMenu (const Context& context)
     if (context.parameter)
     {
         const auto index = *context.parameter;
-        KVXPopupMenu::addHeader (menu, parameterName (index));
+        KVXPopupMenu::addHeader (menu, context.title.isNotEmpty() ? context.title : parameterName (index));
         menu.addItem (item ("Show in Plugin Manual", itemId (showInManual, 0)));
-        menu.addItem (item ("Reset to Factory Default Value", itemId (resetToDefault, 0), context.parameterEnabled));
+        const auto several = context.meter && meterParameters (*context.meter).size() > 1;
+        menu.addItem (item (String ("Reset to Factory Default Value") + (several ? "s" : ""),
+                            itemId (resetToDefault, 0), context.parameterEnabled));
 
         if (context.parameterLockable)
             menu.addItem (item ("Lock When Switching Presets", itemId (lock, 0), true, context.parameterLocked));

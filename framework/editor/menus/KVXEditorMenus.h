@@ -111,13 +111,18 @@ public:
         virtual void toggleMidiLearn() = 0;
     };
 
-    /** The payload of a menu's completion: the component the menu was opened on (may be null)
-        and the parameter of the clicked control, when there was one. */
+    /** The payload of a menu's completion: the component the menu was opened on (may be null),
+        the parameter of the clicked control, when there was one, and the meter, when the click
+        resolved through a sketch control. */
     struct PopupInfo
     {
         Component::SafePointer<Component> component;
         std::optional<unsigned> parameter;
+        std::optional<int32_t> meter;
     };
+
+    /** The parameters whose sketch controls belong to a meter, in index order. */
+    static std::vector<unsigned> meterParameters (int32_t meter);
 
     /** Runs the command of `result`. With no window (`commands` null: it closed while the menu
         was open) nothing happens. */
@@ -128,6 +133,8 @@ public:
     {
         /** The clicked parameter; none for the background or task button 2. */
         std::optional<unsigned> parameter;
+        std::optional<int32_t> meter;   /**< Set when the click resolved through a sketch control. */
+        String title;                   /**< The parameter section's header; empty: the parameter's name. */
         bool parameterEnabled = true;   /**< The parameter's control is enabled. */
         bool parameterLockable = false; /**< Not Master On/Off, not momentary, not disabled. */
         bool parameterLocked = false;   /**< Its "ParameterLockStates" flag. */

@@ -8,6 +8,7 @@
 #include "framework/ui/controls/KVXBlankControl.h"
 #include "framework/ui/controls/KVXIndexedControl.h"
 #include "framework/ui/controls/KVXNumberControl.h"
+#include "framework/ui/controls/KVXRangeControl.h"
 #include "framework/ui/controls/KVXSketchControl.h"
 #include "framework/ui/controls/KVXSlider.h"
 #include "framework/ui/controls/KVXToggle.h"
@@ -225,7 +226,21 @@ void KVXAudioProcessorEditor::buildInterface()
     advancedLayout->setBounds (0, 0, openWidth, windowHeight);
 
     controls.assign (KVXAudioProcessor::numParameters, nullptr);
-    std::map<int, std::shared_ptr<KVXControl>> byRow;
+
+    // What each presentation position places, and the parameter whose row says where.
+    struct Placed
+    {
+        std::shared_ptr<KVXComponent> component;
+        unsigned parameter;
+    };
+
+    std::map<int, Placed> byRow;
+
+    const auto connectSignals = [this] (KVXControl& control)
+    {
+        control.menuSignal.connect ([this] (bool shown) { setMenuShowing (shown); }, this);
+        control.abActionSignal.connect ([this] (KVXControl::ABAction a) { onControlABAction (a); }, this);
+    };
 
     for (unsigned i = 0; i < KVXAudioProcessor::numParameters; ++i)
     {
@@ -236,6 +251,26 @@ void KVXAudioProcessorEditor::buildInterface()
         switch (d.controlStyle)
         {
             case 0:
+                if (d.rangePartner >= 0)
+                {
+                    // One component edits this parameter and the next; each keeps its own entry in
+                    // `controls`, and the pair shares the range control's lifetime.
+                    auto range =
+                        std::make_shared<KVXRangeControl> (parameter, i, processor.parameters.at (i + 1), i + 1);
+                    range->setBounds (static_cast<int> (d.bounds.x), static_cast<int> (d.bounds.y),
+                                      static_cast<int> (d.bounds.width), static_cast<int> (d.bounds.height));
+
+                    for (auto* slider : {&range->getLowSlider(), &range->getHighSlider()})
+                    {
+                        connectSignals (*slider);
+                        controls[slider->getIndex()] = std::shared_ptr<KVXControl> (range, slider);
+                    }
+
+                    byRow[d.order] = {range, i};
+                    ++i;
+                    continue;
+                }
+
                 control = std::make_shared<KVXSlider> (parameter, i, 0, static_cast<unsigned> (d.trackLength));
                 break;
             case 1:
@@ -273,17 +308,14 @@ void KVXAudioProcessorEditor::buildInterface()
                             static_cast<int> (d.bounds.width), static_cast<int> (d.bounds.height));
 
         if (d.controlStyle != 11)
-        {
-            control->menuSignal.connect ([this] (bool shown) { setMenuShowing (shown); }, this);
-            control->abActionSignal.connect ([this] (KVXControl::ABAction a) { onControlABAction (a); }, this);
-        }
+            connectSignals (*control);
 
-        byRow[d.order] = control;
+        byRow[d.order] = {control, i};
         controls[i] = control;
     }
 
-    for (const auto& [row, control] : byRow)
-        placeControl (control, paneOf (control->getIndex()));
+    for (const auto& [row, entry] : byRow)
+        placeControl (entry.component, paneOf (entry.parameter));
 
     // The display finds the controls it shares its area with, and hears the keys its own get.
     for (const auto& control : controls)
@@ -408,7 +440,7 @@ void KVXAudioProcessorEditor::buildInterface()
     addAndMakeVisible (*root);
 }
 
-void KVXAudioProcessorEditor::placeControl (const std::shared_ptr<KVXControl>& control, int pane)
+void KVXAudioProcessorEditor::placeControl (const std::shared_ptr<KVXComponent>& control, int pane)
 {
     KVXMetaComponent* container = nullptr;
 

@@ -325,7 +325,7 @@ private:
     static bool inAdvancedPane (unsigned parameter);
 
     void buildInterface();
-    void placeControl (const std::shared_ptr<KVXControl>& control, int pane);
+    void placeControl (const std::shared_ptr<KVXComponent>& control, int pane);
 
     // Values (...Values.cpp)
 

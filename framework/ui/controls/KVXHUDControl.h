@@ -40,6 +40,9 @@ public:
     /** Ticks every button; the buttons mark their own layers dirty, so this returns false. */
     bool updateAnimations (bool force) override;
 
+    /** The items the panel was built from, in order. */
+    const std::vector<QNTHUDItem>& getItems() const noexcept { return items; }
+
     /** The buttons, in item order. */
     const std::vector<std::unique_ptr<KVXTextButton>>& getButtons() const noexcept { return buttons; }
 

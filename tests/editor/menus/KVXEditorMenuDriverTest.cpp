@@ -282,7 +282,7 @@ TEST_F (EditorMenuDriverTest, CommandsReachTheState)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        KVXEditorMenus::popupMenuCallback (c.result, driver, {nullptr, c.parameter});
+        KVXEditorMenus::popupMenuCallback (c.result, driver, {nullptr, c.parameter, std::nullopt});
         EXPECT_TRUE (c.check (*processor));
     }
 

@@ -315,7 +315,7 @@ TEST (EditorMenus, EveryItemIdRunsItsCommand)
     {
         SCOPED_TRACE (c.result);
         RecordingCommands commands;
-        M::popupMenuCallback (c.result, &commands, {nullptr, c.parameter});
+        M::popupMenuCallback (c.result, &commands, {nullptr, c.parameter, std::nullopt});
         EXPECT_EQ (commands.calls, c.calls);
         EXPECT_EQ (commands.closed, 1) << "every completion closes the menu state, also a dismissal";
     }

@@ -1,13 +1,19 @@
 // The window's HUD panel and the rules a parameter's value applies to other controls, driven
 // through a small product description (this product's HUD and rule tables are empty): a HUD
 // button bound to a parameter, values that hide and show controls, a control that follows the
-// disabled state of the one it depends on, and requests for parameters the processor lacks.
+// disabled state of the one it depends on, requests for parameters the processor lacks, and a
+// pair of parameters edited by one range control, and the right-click menu's target on the HUD and
+// on the display's sketch controls.
 
 #include "editor/EditorUITestSupport.h"
+#include "framework/ui/controls/KVXRangeControl.h"
 #include "framework/editor/menus/KVXEditorMenuDriver.h"
+#include "framework/editor/menus/KVXEditorMenus.h"
+#include "framework/ui/controls/KVXSketchControl.h"
 #include "framework/editor/window/KVXAudioProcessorEditor.h"
 #include "product/ProductTestSupport.h"
 #include "product/layout/QNTControlTable.h"
+#include "product/metering/QNT0007Meters.h"
 #include "product/parameters/QNT0007Parameters.h"
 #include "product/parameters/QNTParameterConversions.h"
 
@@ -17,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -318,4 +325,236 @@ TEST_F (EditorHUDTest, TheTooltipAndLanguageCommandsReachTheHUD)
     ASSERT_NE (before, nullptr);
     menus.setLanguage (KVXLanguage::French);
     EXPECT_NE (hudButton().getPainter().content.load(), before);
+}
+
+TEST_F (EditorHUDTest, ARangePartnerMakesOneRangeControlOfTwoParameters)
+{
+    // Threshold and Ratio become one range control; Ratio's own row would put it in the advanced
+    // pane, but the pair goes where its first parameter's row says.
+    auto ranged = table;
+    ranged[P::threshold].descriptor.rangePartner = P::ratio;
+    ranged[P::ratio].settings.pane = 2;
+    const QNTControlTable::ScopedReplacement rangedTable (ranged);
+    open();
+
+    auto* range = dynamic_cast<KVXRangeControl*> (control (P::threshold).getParentComponent());
+    ASSERT_NE (range, nullptr);
+    EXPECT_EQ (&control (P::threshold), &range->getLowSlider());
+    EXPECT_EQ (&control (P::ratio), &range->getHighSlider());
+
+    const auto holds = [range] (const KVXMetaComponent& container)
+    {
+        return std::count_if (container.heldChildren.begin(), container.heldChildren.end(),
+                              [range] (const auto& child) { return child.get() == range; });
+    };
+
+    EXPECT_EQ (range->getParentComponent(), editor->mainArea.get());
+    EXPECT_EQ (holds (*editor->mainArea), 1);
+    EXPECT_EQ (holds (*editor->advancedPane), 0);
+    const auto& bounds = ranged[P::threshold].descriptor.bounds;
+    EXPECT_EQ (range->getBounds() + editor->mainArea->getPosition(),
+               Rectangle<int> (int (bounds.x), int (bounds.y), int (bounds.width), int (bounds.height)));
+
+    // Every other parameter still has its own control, outside the pair.
+    for (unsigned i = 0; i < P::count; ++i)
+    {
+        SCOPED_TRACE (i);
+        ASSERT_NE (editor->controls.at (i), nullptr);
+        EXPECT_EQ (editor->controls[i]->getIndex(), i);
+        EXPECT_EQ (editor->controls[i]->getParentComponent() == range, i == P::threshold || i == P::ratio);
+    }
+
+    // The host moves either parameter: its handle follows on the next tick.
+    struct Case
+    {
+        unsigned index;
+        float normalised;
+    };
+
+    const Case cases[] = {{P::threshold, 0.25f}, {P::ratio, 1.0f}, {P::threshold, 0.75f}, {P::ratio, 0.0f}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        processor->parameters[c.index]->setValueNotifyingHost (c.normalised);
+        editor->timerCallback();
+        const auto expected = processor->parameters[c.index]->getValue();
+        EXPECT_EQ (control (c.index).getNormalisedValue(), expected);
+    }
+
+    editor.reset();
+}
+
+TEST_F (EditorHUDTest, TheRightClickMenuTargetsTheHUDItemUnderAPointNoControlHolds)
+{
+    // Sidechain Listen's button lies over Master Mix's control; HQ Mode's and Link Mode's overlap
+    // each other on the free space above Ratio.
+    auto hud = testHUD();
+    QNTHUDItem quality;
+    quality.parameter = P::hqMode;
+    quality.bounds = {150, 90, 30, 20};
+    quality.states = {{0.0f, "Off"}, {1.0f, "On"}};
+    QNTHUDItem link = quality;
+    link.parameter = P::linkMode;
+    link.bounds = {160, 95, 40, 20};
+    hud.items.push_back (quality);
+    hud.items.push_back (link);
+    KVXAudioProcessorEditor::hudReplacement() = hud;
+
+    // Only showing controls are targets: the window goes on the display.
+    editor = std::make_unique<KVXAudioProcessorEditor> (*processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->isShowing(); }));
+
+    constexpr auto none = std::optional<unsigned>();
+
+    struct Case
+    {
+        const char* name;
+        Point<int> at;    // root coordinates
+        bool clickedRoot; // false: no clicked component, as for the options task button
+        std::optional<unsigned> parameter;
+    };
+
+    const Case cases[] = {
+        {"inside both overlapping items: the first listed", {165, 100}, true, P::hqMode},
+        {"on the first item's top-left corner", {150, 90}, true, P::hqMode},
+        {"on the first item's right edge, inside the second", {180, 100}, true, P::linkMode},
+        {"inside the second item only", {195, 112}, true, P::linkMode},
+        {"below both items, over no control", {195, 115}, true, none},
+        {"a control over a HUD item wins", {260, 310}, true, P::masterMix},
+        {"without a clicked component only the HUD is searched", {260, 310}, false, P::sidechainListen},
+        {"without a clicked component, off every item", {120, 140}, false, none},
+    };
+
+    auto& menus = editor->getMenuDriver();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto context = menus.makeContext (c.at, c.clickedRoot ? editor->root.get() : nullptr);
+        EXPECT_EQ (context.parameter, c.parameter);
+
+        // The menu opens with the target's name, or with the plug-in's own section.
+        const auto menu = KVXEditorMenus::contextMenu (context);
+        PopupMenu::MenuItemIterator first (menu, false);
+        ASSERT_TRUE (first.next());
+        EXPECT_EQ (first.getItem().text,
+                   c.parameter ? String (P::descriptors()[*c.parameter].name) : String ("Plugin Settings"));
+    }
+}
+
+TEST_F (EditorHUDTest, TheRightClickMenuTargetsASketchControlOrItsMeter)
+{
+    // Ratio and Color become controls of the display's Sidechain Meter; Ratio's rectangle now
+    // runs across the top of Threshold and of the top-bar readout.
+    auto sketched = table;
+    for (const auto index : {P::ratio, P::color})
+    {
+        sketched[index].descriptor.controlStyle = 12;
+        sketched[index].settings.sketchId = QNT0007Meters::sidechainMeter;
+    }
+    sketched[P::ratio].descriptor.bounds = {0, 0, 200, 20};
+    const QNTControlTable::ScopedReplacement sketchedTable (sketched);
+
+    editor = std::make_unique<KVXAudioProcessorEditor> (*processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->isShowing(); }));
+
+    // The display gives Color a shape of its own (control coordinates); Ratio has none.
+    auto& color = dynamic_cast<KVXSketchControl&> (control (P::color));
+    color.getSketchPainter().hitRect.store ({10, 10, 30, 30});
+    const auto colorAt = color.getBounds().getPosition() + editor->mainArea->getPosition();
+
+    // Only the first parameter's lock flag is set: a lock item shows the meter's first parameter.
+    std::array<bool, P::count> locks{};
+    locks[P::ratio] = true;
+    processor->pluginState.setParameterLockStates (locks);
+
+    constexpr auto none = std::optional<int32_t>();
+    const int32_t meter = QNT0007Meters::sidechainMeter;
+
+    struct Case
+    {
+        const char* name;
+        Point<int> at; // root coordinates
+        unsigned parameter;
+        std::optional<int32_t> meter;
+        const char* title;
+        const char* reset;
+        bool lockTicked;
+    };
+
+    const Case cases[] = {
+        {"on Color's own shape", colorAt + Point<int> (20, 20), P::color, meter, "Color",
+         "Reset to Factory Default Values", true},
+        {"beside Color's shape: its meter", colorAt + Point<int> (60, 60), P::ratio, meter, "Sidechain Meter",
+         "Reset to Factory Default Values", true},
+        {"on Ratio, over nothing else: its meter",
+         {78, 10},
+         P::ratio,
+         meter,
+         "Sidechain Meter",
+         "Reset to Factory Default Values",
+         true},
+        {"on Ratio over the top-bar readout: the later control",
+         {100, 10},
+         P::topBarReadout,
+         none,
+         "Top Bar Readout",
+         "Reset to Factory Default Value",
+         false},
+        {"on Ratio over Threshold: the later control",
+         {30, 10},
+         P::threshold,
+         none,
+         "Threshold",
+         "Reset to Factory Default Value",
+         false},
+    };
+
+    auto& menus = editor->getMenuDriver();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto context = menus.makeContext (c.at, editor->root.get());
+        EXPECT_EQ (context.parameter, std::optional<unsigned> (c.parameter));
+        EXPECT_EQ (context.meter, c.meter);
+
+        std::vector<String> texts;
+        std::vector<bool> ticks;
+        const auto menu = KVXEditorMenus::contextMenu (context);
+        for (PopupMenu::MenuItemIterator it (menu, false); it.next() && texts.size() < 4;)
+        {
+            texts.push_back (it.getItem().text);
+            ticks.push_back (it.getItem().isTicked);
+        }
+
+        ASSERT_EQ (texts.size(), 4u);
+        EXPECT_EQ (texts[0], c.title);
+        EXPECT_EQ (texts[2], c.reset);
+        EXPECT_EQ (texts[3], "Lock When Switching Presets");
+        EXPECT_EQ (ticks[3], c.lockTicked);
+    }
+
+    // Choosing the reset on the meter resets every parameter of the meter, and nothing else.
+    for (const auto index : {P::threshold, P::ratio, P::color})
+        processor->parameters[index]->setValueNotifyingHost (
+            processor->parameters[index]->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+    const auto thresholdBefore = processor->parameters[P::threshold]->getValue();
+    const auto context = menus.makeContext (colorAt + Point<int> (60, 60), editor->root.get());
+    KVXEditorMenus::popupMenuCallback (KVXEditorMenus::itemId (KVXEditorMenus::resetToDefault, 0), &menus,
+                                       {nullptr, context.parameter, context.meter});
+
+    for (const auto index : {P::ratio, P::color})
+    {
+        SCOPED_TRACE (index);
+        EXPECT_EQ (processor->parameters[index]->getValue(), processor->parameters[index]->getDefaultValue());
+    }
+    EXPECT_EQ (processor->parameters[P::threshold]->getValue(), thresholdBefore);
+
+    editor.reset();
 }
