@@ -2,6 +2,7 @@
 
 #include "framework/editor/menus/KVXPopupMenu.h"
 #include "product/layout/QNTControlTable.h"
+#include "product/metering/QNT0007Meters.h"
 #include "product/parameters/QNT0007Constants.h"
 #include "product/parameters/QNT0007Parameters.h"
 
@@ -117,7 +118,10 @@ void KVXEditorMenus::popupMenuCallback (int result, Commands* commands, const Po
                 c.resetParameterToDefault (index);
             break;
         case showInManual:
-            if (info.parameter)
+            // A meter's anchor stands even when empty: the address then ends in "#".
+            if (info.meter)
+                c.openWebPage (QNT0007Constants::manualPage() + "#" + QNT0007Meters::descriptor (*info.meter).text);
+            else if (info.parameter)
                 c.openWebPage (manualAnchor (*info.parameter));
             break;
         case openProductPage:

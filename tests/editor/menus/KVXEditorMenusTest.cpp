@@ -263,6 +263,7 @@ TEST (EditorMenus, EveryItemIdRunsItsCommand)
         int result;
         std::optional<unsigned> parameter;
         std::vector<std::string> calls;
+        std::optional<int32_t> meter = std::nullopt;
     };
 
     const Case cases[] = {
@@ -277,6 +278,8 @@ TEST (EditorMenus, EveryItemIdRunsItsCommand)
         {36, {}, {}}, // no parameter target: nothing to reset
         {45, 5u, {"open " + manual + "#AttackTimeConstant"}},
         {45, {}, {}},
+        // A meter target opens the meter's own anchor, which no meter of the product sets.
+        {45, 5u, {"open " + manual + "#"}, 2},
         {55, {}, {"open " + QNT0007Constants::productPage()}},
         {66, {}, {"pane 0"}},
         {79, {}, {"pane 1"}},
@@ -315,7 +318,7 @@ TEST (EditorMenus, EveryItemIdRunsItsCommand)
     {
         SCOPED_TRACE (c.result);
         RecordingCommands commands;
-        M::popupMenuCallback (c.result, &commands, {nullptr, c.parameter, std::nullopt});
+        M::popupMenuCallback (c.result, &commands, {nullptr, c.parameter, c.meter});
         EXPECT_EQ (commands.calls, c.calls);
         EXPECT_EQ (commands.closed, 1) << "every completion closes the menu state, also a dismissal";
     }
