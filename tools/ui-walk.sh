@@ -46,6 +46,7 @@ start_app() { # [window manager]
     fi
 
     "$program" > "$dir/app.log" 2>&1 &
+    app_pid=$!
     run_pids=($! "${run_pids[@]}")
     pids+=("${run_pids[@]}")
     url=""
@@ -192,6 +193,23 @@ choose() { # x y item_x item_y
     settle
 }
 
+# Keys typed the moment a menu closes may reach no window: a window manager gives the window back
+# the system focus only after the menu's window is gone, later still on a loaded machine. Waits (at
+# most 3 s) until no menu is left and the focus is one of the program's windows; with no window
+# manager the focus may stay on the root, where keys go to the window under the pointer anyway.
+keys_ready() {
+    local focus
+    for _ in $(seq 30); do
+        focus=$(xdotool getwindowfocus 2> /dev/null || true)
+        if ! xwininfo -root -tree 2> /dev/null | grep -q '"menu"' &&
+            xdotool search --pid "$app_pid" 2> /dev/null | grep -qx -- "$focus"; then
+            break
+        fi
+        sleep 0.1
+    done
+    settle
+}
+
 color_value() { echo "$url" | sed -nE 's/.*[?&]co=([^&]*).*/\1/p'; }
 
 user_presets() { grep -o '"name": "[^"]*"' "$HOME/Music/Quintrel/QntUserPresets.json" 2>/dev/null || true; }
@@ -212,19 +230,19 @@ menu_keys_walk() { # label
     echo "ok: $1: a control clicked after a menu item takes the keys"
 
     # The save dialog from the background's menu: the name typed and Return saves it.
-    choose 200 80 60 187; sleep 0.3
+    choose 200 80 60 187; keys_ready
     xdotool type --delay 60 "Ab"; xdotool key Return; settle
     user_presets | grep -qx '"name": "Ab"' || fail "$1: Create New Preset from the menu: typed name not saved ($(user_presets))"
     echo "ok: $1: Create New Preset clicked in the menu, typed and saved"
 
     # The user preset's row menu in the browser: Edit takes the typed name, Delete takes Return.
     click 198 351
-    choose 60 54 35 56; sleep 0.3
+    choose 60 54 35 56; keys_ready
     xdotool type --delay 60 "Cd"; xdotool key Return; settle
     user_presets | grep -q 'Cd' || fail "$1: Edit from the row's menu: typed name not saved ($(user_presets))"
     echo "ok: $1: Edit clicked in the row's menu, typed and saved"
     sleep 0.5 # the list is rebuilt with the renamed row
-    choose 60 54 35 96; sleep 0.3
+    choose 60 54 35 96; keys_ready
     xdotool key Return; settle
     [ -z "$(user_presets)" ] || fail "$1: Delete from the row's menu: Return deleted nothing ($(user_presets))"
     echo "ok: $1: Delete clicked in the row's menu, confirmed with Return"
