@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -28,8 +29,10 @@ struct Load
 Load& load()
 {
     // Never destroyed: a thread still loading when the process ends must not meet a destroyed
-    // std::thread (which would end the process).
-    static auto* l = new Load();
+    // std::thread (which would end the process). Built in static storage rather than on the heap,
+    // so that a plug-in module unloaded by its host leaves no allocation behind.
+    alignas (Load) static unsigned char storage[sizeof (Load)];
+    static auto* l = new (storage) Load();
     return *l;
 }
 
