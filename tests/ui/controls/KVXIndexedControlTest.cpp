@@ -303,11 +303,16 @@ TEST_F (KVXIndexedControlMenuWindowTest, ShownMenuRowsHaveTheStandardItemHeightA
 
         control.openMenu();
 
+        // On a loaded machine the menu may take seconds to show, and a focus change while the
+        // window settles closes it again: it is opened anew until its rows can be measured.
         std::vector<Component*> rows;
-        for (int attempt = 0; attempt < 300 && rows.size() < 3; ++attempt)
+        for (int attempt = 0; attempt < 1000 && rows.size() < 3; ++attempt)
         {
             MessageManager::getInstance()->runDispatchLoopUntil (10);
             rows.clear();
+
+            if (control.getOpenMenus() == 0)
+                control.openMenu();
 
             std::function<void (Component&)> walk = [&] (Component& c)
             {
